@@ -1,0 +1,28 @@
+// The control and display unit: not simulated yet.
+#include "cdu/cdu.h"
+
+#include "core/log.h"
+
+int32_t CDU_Redraw = 0;
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t CDU_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("CDU install...");
+  return 0;
+}
+
+// Not simulated yet.
+void CDU_ResetAtModuleInit() {}
+// Not simulated yet.
+void CDU_ClearScratchpad() {}
+
+// Not simulated yet: the CDU display gauges draw nothing.
+int32_t CDU_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t CDU_DISP_2_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t CDU_DISP_M_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t CDU_DISP_VCP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+
+namespace {
+ElementHeader gCduSurface{ELEMENT_TYPE_SURFACE, 0, 0, 0, 320, 260, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+}
+ElementHeader* CDU_DispElements = &gCduSurface;

@@ -1,0 +1,47 @@
+// Display units: not simulated yet. The gauges exist so that the panel can place them; they
+// draw nothing yet.
+#include "display/du.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t DU_U_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("DU_U install...");
+  return 0;
+}
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t DU_L_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("DU_L install...");
+  return 0;
+}
+
+// Not simulated yet.
+void DU_TogglePopupWindow() {}
+
+// Not simulated yet: the display gauges draw nothing.
+int32_t MFDU_R_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t MFDU_L_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t MFDU_L2_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t DU_U_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t DU_L_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t DU_LG_U_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t DU_LG_L_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+
+namespace {
+// The display surfaces: one element the size of the display each (pixels).
+ElementHeader gMfduSurface{ELEMENT_TYPE_SURFACE, 0, 0, 0, 400, 400, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+ElementHeader gDuSurface{ELEMENT_TYPE_SURFACE, 0, 0, 0, 426, 328, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+ElementHeader gTrpImage{ELEMENT_TYPE_STATIC_IMAGE, 0, 0, 0, 200, 60, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+}  // namespace
+
+ElementHeader* MFDU_Elements = &gMfduSurface;
+ElementHeader* DU_Elements = &gDuSurface;
+ElementHeader* TRP_Elements = &gTrpImage;
+
+// Not simulated yet: no mouse areas.
+MouseRect MFDU_R_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
+MouseRect MFDU_L_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
+MouseRect DU_U_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
+MouseRect DU_L_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
+MouseRect TRP_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};

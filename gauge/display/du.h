@@ -1,0 +1,32 @@
+// Display units: the upper and lower display-unit modules and the display gauges.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// Module callbacks of the upper and lower display units (last in the MASTER order).
+int32_t DU_U_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t DU_L_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Toggles the pop-up display window; the MASTER gauge calls it on the update after a request.
+void DU_TogglePopupWindow();
+
+// Gauge callbacks the host calls directly.
+int32_t MFDU_R_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t MFDU_L_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t MFDU_L2_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t DU_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t DU_L_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t DU_LG_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t DU_LG_L_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Element lists and mouse rectangles of the display gauges and the TRP gauge.
+extern ElementHeader* MFDU_Elements;
+extern ElementHeader* DU_Elements;
+extern ElementHeader* TRP_Elements;
+extern MouseRect MFDU_R_MouseRects[];
+extern MouseRect MFDU_L_MouseRects[];
+extern MouseRect DU_U_MouseRects[];
+extern MouseRect DU_L_MouseRects[];
+extern MouseRect TRP_MouseRects[];

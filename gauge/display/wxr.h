@@ -1,0 +1,14 @@
+// Weather radar.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// The module callback: every panel-service message the MASTER gauge forwards.
+int32_t WXR_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Reads the weather-radar database files. Returns 1 on success.
+int WXR_LoadDatabase();
+// Frees what WXR_LoadDatabase took.
+void WXR_FreeDatabase();

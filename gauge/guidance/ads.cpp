@@ -1,0 +1,13 @@
+// Air data system and standby instruments: not simulated yet.
+#include "guidance/ads.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t ADS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("ADS install...");
+  return 0;
+}
+
+// Not simulated yet.
+void ADS_InitAltitudes() {}

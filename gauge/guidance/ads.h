@@ -1,0 +1,12 @@
+// Air data system and standby instruments.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// The module callback: every panel-service message the MASTER gauge forwards.
+int32_t ADS_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Sets the air-data altitudes to their start values.
+void ADS_InitAltitudes();

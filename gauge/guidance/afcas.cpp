@@ -1,0 +1,13 @@
+// Autoflight: not simulated yet.
+#include "guidance/afcas.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t AFCAS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("AFCAS install...");
+  return 0;
+}
+
+// Not simulated yet.
+void AFCAS_Init() {}

@@ -1,0 +1,12 @@
+// Autoflight.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// The module callback: every panel-service message the MASTER gauge forwards.
+int32_t AFCAS_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Sets the autoflight state to its start values.
+void AFCAS_Init();

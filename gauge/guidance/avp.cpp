@@ -1,0 +1,10 @@
+// Audio/voice recorder panel: not simulated yet.
+#include "guidance/avp.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t AVP_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("AVP install...");
+  return 0;
+}

@@ -1,0 +1,10 @@
+// Multifunction display selector: not simulated yet.
+#include "guidance/mfds.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t MFDS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("MFDS install...");
+  return 0;
+}

@@ -1,0 +1,10 @@
+// VOR/ILS receivers and RMI: not simulated yet.
+#include "guidance/vor.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t VOR_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("VOR install...");
+  return 0;
+}

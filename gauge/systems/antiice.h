@@ -1,0 +1,9 @@
+// Anti-ice, probe heat and wipers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// The module callback: every panel-service message the MASTER gauge forwards.
+int32_t ANTIICE_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);

@@ -1,0 +1,10 @@
+// Auxiliary power unit: not simulated yet.
+#include "systems/apu.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t APU_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("APU install...");
+  return 0;
+}

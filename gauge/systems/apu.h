@@ -1,0 +1,9 @@
+// Auxiliary power unit.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// The module callback: every panel-service message the MASTER gauge forwards.
+int32_t APU_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);

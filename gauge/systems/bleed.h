@@ -1,0 +1,9 @@
+// Bleed air and air conditioning.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// The module callback: every panel-service message the MASTER gauge forwards.
+int32_t BLEED_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);

@@ -1,0 +1,10 @@
+// Engines and ignition: not simulated yet.
+#include "systems/eng.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t ENG_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("ENG install...");
+  return 0;
+}

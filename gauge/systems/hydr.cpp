@@ -1,0 +1,10 @@
+// Hydraulic power and flight controls: not simulated yet.
+#include "systems/hydr.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t HYDR_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("HYDR install...");
+  return 0;
+}

@@ -1,0 +1,9 @@
+// Hydraulic power and flight controls.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// The module callback: every panel-service message the MASTER gauge forwards.
+int32_t HYDR_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);

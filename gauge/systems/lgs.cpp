@@ -1,0 +1,10 @@
+// Landing gear: not simulated yet.
+#include "systems/lgs.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t LGS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("LGS install...");
+  return 0;
+}

@@ -1,0 +1,10 @@
+// Exterior and cockpit lights: not simulated yet.
+#include "systems/light.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t LIGHT_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("LIGHT install...");
+  return 0;
+}

@@ -1,0 +1,10 @@
+// Cabin pressurisation: not simulated yet.
+#include "systems/press.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t PRESS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("PRESS install...");
+  return 0;
+}

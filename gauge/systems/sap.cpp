@@ -1,0 +1,10 @@
+// System annunciator panel: not simulated yet.
+#include "systems/sap.h"
+
+#include "core/log.h"
+
+// Not simulated yet: logs its install line and nothing else.
+int32_t SAP_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("SAP install...");
+  return 0;
+}
