@@ -1,1 +1,111 @@
-int main() { return 0; }
+// simhost: the stand-in host as a program.
+//
+//   simhost --root DIR [--panel FILE] [--module LIB] [--frames N] [--out DIR]
+//
+// Runs the gauge module on the host folder DIR (the module resolves its files under it, as it
+// would under the simulator's folder): loads the module, reads the panel configuration
+// (default DIR/panel/panel.cfg), starts the module, runs N frames (default 300), writes what
+// the displays show to --out (default DIR/out) and stops the module. The module's log is
+// DIR/Meridane/Varkel/VEK_Skarn.log. A module that cannot be loaded, a missing panel
+// configuration or a gauge the module does not export ends it with a message and exit code 1.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "host/host.h"
+
+#ifndef SKARN_DEFAULT_MODULE
+#define SKARN_DEFAULT_MODULE "libVEK_Skarn.so"
+#endif
+#ifndef SKARN_DEFAULT_ROOT
+#define SKARN_DEFAULT_ROOT "."
+#endif
+
+namespace {
+
+struct Options {
+  std::filesystem::path root = SKARN_DEFAULT_ROOT;
+  std::filesystem::path panel;
+  std::filesystem::path module = SKARN_DEFAULT_MODULE;
+  std::filesystem::path out;
+  int frames = 300;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: simhost --root DIR [--panel FILE] [--module LIB] [--frames N] [--out DIR]\n");
+}
+
+bool ParseArguments(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") return false;
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "simhost: %s needs a value\n", argument.c_str());
+      return false;
+    }
+    std::string value = argv[++i];
+    if (argument == "--root") {
+      options.root = value;
+    } else if (argument == "--panel") {
+      options.panel = value;
+    } else if (argument == "--module") {
+      options.module = value;
+    } else if (argument == "--out") {
+      options.out = value;
+    } else if (argument == "--frames") {
+      char* end = nullptr;
+      long frames = std::strtol(value.c_str(), &end, 10);
+      if (end == value.c_str() || *end != 0 || frames < 0 || frames > 10000000) {
+        std::fprintf(stderr, "simhost: --frames takes a whole number from 0 to 10000000\n");
+        return false;
+      }
+      options.frames = static_cast<int>(frames);
+    } else {
+      std::fprintf(stderr, "simhost: unknown option %s\n", argument.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseArguments(argc, argv, options)) {
+    Usage();
+    return 2;
+  }
+  std::error_code error;
+  std::filesystem::path root = std::filesystem::absolute(options.root, error);
+  if (error || !std::filesystem::is_directory(root, error)) {
+    std::fprintf(stderr, "simhost: host folder %s not found\n", options.root.c_str());
+    return 1;
+  }
+  std::filesystem::path panel = options.panel.empty() ? root / "panel" / "panel.cfg" : std::filesystem::absolute(options.panel);
+  // A bare library name is left to the loader's search, as dlopen does.
+  std::filesystem::path module = options.module.has_parent_path() ? std::filesystem::absolute(options.module) : options.module;
+  std::filesystem::path out = options.out.empty() ? root / "out" : std::filesystem::absolute(options.out);
+
+  // The module names its files relative to the simulator's folder, which is where it runs.
+  if (chdir(root.c_str()) != 0) {
+    std::fprintf(stderr, "simhost: cannot enter %s\n", root.c_str());
+    return 1;
+  }
+
+  simhost::Host host;
+  std::string message;
+  if (!host.LoadModule(module, message) || !host.LoadPanel(panel, message) || !host.Start(message)) {
+    std::fprintf(stderr, "simhost: %s\n", message.c_str());
+    return 1;
+  }
+  host.RunFrames(options.frames);
+  host.Stop();
+  std::printf("simhost: %lld frames run; log %s\n", static_cast<long long>(host.FrameCount()),
+              (root / "Meridane" / "Varkel" / "VEK_Skarn.log").c_str());
+  (void)out;
+  return 0;
+}

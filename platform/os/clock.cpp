@@ -47,8 +47,10 @@ void FormatTimeText(const LocalTime& time, char out[20]) {
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int weekday = (time.weekday >= 0 && time.weekday <= 6) ? time.weekday : 0;
   int month = (time.month >= 1 && time.month <= 12) ? time.month - 1 : 0;
-  std::snprintf(out, 20, "%s %s %2d %02d:%02d:%02d", kWeekdays[weekday], kMonths[month],
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d", kWeekdays[weekday], kMonths[month],
                 time.day % 100, time.hour % 100, time.minute % 100, time.second % 100);
+  std::snprintf(out, 20, "%.19s", text);
 }
 
 }  // namespace os

@@ -1,0 +1,177 @@
+/*
+ * The host interface.
+ *
+ * Every module reaches the host simulator through the routines here: the host's panel-service
+ * table (FS_Panels, delivered through ImportTable before the module starts), the table of host
+ * token variables that modules refresh on demand at the start of their update step, named
+ * variables for the aircraft's XML gauges, key events, and the panel windows.
+ *
+ * Key events the module sends from its own logic go through FS_SendOwnKeyEvent, which marks the
+ * event in FS_SelfSentKeys so that the key-event hook of the brakes module can tell the
+ * module's own events from the pilot's; the hook clears the mark when it sees the event.
+ *
+ * Host services are assumed present once the host has filled FS_Panels; before that (a test
+ * that calls a routine without a host) every call does nothing and reads as 0.
+ */
+#include "core/fs.h"
+
+PanelServiceTable* FS_Panels = nullptr;
+double FS_Tick = 0.0;
+std::array<uint8_t, kKeyEventFirst + kKeyEventCount> FS_SelfSentKeys{};
+uint32_t FS_StartupWindowFlags = kStartupWindowFlagsInitial;
+uint8_t FSUIPC_Buffer[kFsuipcBufferSize];
+uint32_t FSUIPC_Result = 0;
+
+namespace {
+
+// The token ids of FS_HostVarTable, in table order. Some tokens have two or three records:
+// each user refreshes its own.
+constexpr std::array<int32_t, kHostVarCount> kHostVarTokens = {
+    1,   73,  2,   60,  351, 832, 61,  64,  65,  349, 71,  72,  86,  81,  77,  79,  69,  343,
+    344, 834, 70,  82,  75,  128, 163, 128, 130, 165, 782, 784, 786, 333, 332, 334, 331, 320,
+    321, 323, 320, 305, 304, 303, 306, 335, 307, 906, 626, 645, 627, 646, 128, 163, 138, 173,
+    153, 188, 562, 572, 416, 455, 633, 652, 631, 650, 40,  41,  44,  46,  47,  48,  31,  32,
+    550, 50,  882, 53,  55,  52,  56,  57,  35,  36,  354, 58,  20,  21,  39,  23,  617, 870,
+    871, 623, 874, 875, 876, 783, 785, 787, 128, 163, 329, 326, 325, 341, 348, 350, 13,  742,
+    141, 176, 868, 364, 14,  369, 11,  368, 619, 620, 621, 622, 10};
+
+std::array<HostVarRecord, kHostVarCount> MakeHostVarTable() {
+  std::array<HostVarRecord, kHostVarCount> table{};
+  for (int i = 0; i < kHostVarCount; ++i) table[i].tokenId = kHostVarTokens[i];
+  return table;
+}
+
+// Panel windows closed when the pop-ups are reset, in this order.
+constexpr int32_t kResetClosedWindows[] = {5001, 5010, 5021, 5011, 5023, 5050};
+
+}  // namespace
+
+std::array<HostVarRecord, kHostVarCount> FS_HostVarTable = MakeHostVarTable();
+
+HostVarRecord* FS_HostVar(int32_t tokenId, int occurrence) {
+  for (auto& record : FS_HostVarTable) {
+    if (record.tokenId != tokenId) continue;
+    if (occurrence-- == 0) return &record;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Token and named variables
+// ---------------------------------------------------------------------------------------------
+
+void FS_LookupVar(HostVarRecord* record) {
+  if (FS_Panels != nullptr && record != nullptr) FS_Panels->lookupVar(record);
+}
+
+HostVarRecord* FS_RefreshVar(HostVarRecord* record) {
+  FS_LookupVar(record);
+  return record;
+}
+
+int32_t FS_RegisterNamedVar(const char* name) {
+  return FS_Panels != nullptr ? FS_Panels->registerNamedVar(name) : -1;
+}
+
+double FS_GetNamedVar(int32_t id) { return FS_Panels != nullptr ? FS_Panels->getNamedVar(id) : 0.0; }
+
+void FS_SetNamedVar(int32_t id, double value) {
+  if (FS_Panels != nullptr) FS_Panels->setNamedVar(id, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key events
+// ---------------------------------------------------------------------------------------------
+
+void FS_MarkSelfSent(int32_t eventId, uint8_t mark) {
+  if (eventId < 0 || eventId >= static_cast<int32_t>(FS_SelfSentKeys.size())) return;
+  FS_SelfSentKeys[static_cast<size_t>(eventId)] = mark;
+}
+
+void FS_ClearSelfSentKeys() {
+  for (int32_t id = kKeyEventFirst; id < kKeyEventFirst + kKeyEventCount; ++id) FS_MarkSelfSent(id, 0);
+}
+
+int32_t FS_TriggerKeyEvent(int32_t eventId, uint32_t value) {
+  return FS_Panels != nullptr ? FS_Panels->triggerKeyEvent(eventId, value) : 0;
+}
+
+int32_t FS_SendOwnKeyEvent(int32_t eventId, uint32_t value) {
+  FS_MarkSelfSent(eventId, 1);
+  return FS_TriggerKeyEvent(eventId, value);
+}
+
+void FS_SendKeyEvent(int32_t eventId, uint32_t value) {
+  if (FS_Panels != nullptr) FS_Panels->sendKeyEvent(eventId, value);
+}
+
+void FS_RegisterKeyEventHandler(KeyEventHandler handler, void* userData) {
+  if (FS_Panels != nullptr) FS_Panels->registerKeyEventHandler(handler, userData);
+}
+
+void FS_UnregisterKeyEventHandler(KeyEventHandler handler, void* userData) {
+  if (FS_Panels != nullptr) FS_Panels->unregisterKeyEventHandler(handler, userData);
+}
+
+void* FS_QueryInterface(const char* name) {
+  return FS_Panels != nullptr ? FS_Panels->queryInterface(name) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panel windows
+// ---------------------------------------------------------------------------------------------
+
+int32_t FS_IsPanelWindowVisible(int32_t windowId) {
+  return FS_Panels != nullptr ? FS_Panels->isPanelWindowVisible(windowId) : 0;
+}
+
+void FS_OpenPanelWindow(int32_t windowId) {
+  if (FS_Panels != nullptr) FS_Panels->openPanelWindow(windowId);
+}
+
+void FS_ClosePanelWindow(int32_t windowId) {
+  if (FS_Panels != nullptr) FS_Panels->closePanelWindow(windowId);
+}
+
+void FS_TogglePanelWindow(int32_t windowId) {
+  if (FS_Panels != nullptr) FS_Panels->togglePanelWindow(windowId);
+}
+
+void FS_ResetPanelWindows() {
+  FS_OpenPanelWindow(5000);
+  for (int32_t window : kResetClosedWindows) FS_ClosePanelWindow(window);
+  FS_StartupWindowFlags &= ~0x80000000u;
+}
+
+void FS_RestorePanelWindows() {
+  if (FS_StartupWindowFlags & 0x01) FS_OpenPanelWindow(5000);
+  if (FS_StartupWindowFlags & 0x02) FS_OpenPanelWindow(5001);
+  if (FS_StartupWindowFlags & 0x40) FS_OpenPanelWindow(5050);
+  if (FS_StartupWindowFlags == 0x80000000u) FS_ResetPanelWindows();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Element lists
+// ---------------------------------------------------------------------------------------------
+
+void FS_ElementListQuery(ElementHeader* element) {
+  if (FS_Panels != nullptr) FS_Panels->elementListQuery(element);
+}
+void FS_ElementListInstall(ElementHeader* element, void* resourceModule) {
+  if (FS_Panels != nullptr) FS_Panels->elementListInstall(element, resourceModule);
+}
+void FS_ElementListInitialize(ElementHeader* element) {
+  if (FS_Panels != nullptr) FS_Panels->elementListInitialize(element);
+}
+void FS_ElementListUpdate(ElementHeader* element) {
+  if (FS_Panels != nullptr) FS_Panels->elementListUpdate(element);
+}
+void FS_ElementListGenerate(ElementHeader* element, uint32_t phase) {
+  if (FS_Panels != nullptr) FS_Panels->elementListGenerate(element, phase);
+}
+void FS_ElementListPlot(ElementHeader* element) {
+  if (FS_Panels != nullptr) FS_Panels->elementListPlot(element);
+}
+void FS_ElementListKill(ElementHeader* element) {
+  if (FS_Panels != nullptr) FS_Panels->elementListKill(element);
+}

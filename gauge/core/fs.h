@@ -1,0 +1,79 @@
+// The host interface: the host's panel services, token variables, named variables, key events
+// and panel windows, as every module reaches them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// The host's panel-service table, delivered through the second word of ImportTable.
+extern PanelServiceTable* FS_Panels;
+
+// The host's token variables the module reads, refreshed on demand.
+inline constexpr int kHostVarCount = 121;
+extern std::array<HostVarRecord, kHostVarCount> FS_HostVarTable;
+
+// The host tick (token 1), refreshed on every update by the MASTER gauge.
+extern double FS_Tick;
+
+// Key events the module sent itself and the key-event hook has not seen yet, one byte per
+// event id; ids in use lie from 65536 on.
+inline constexpr int32_t kKeyEventFirst = 65536;
+inline constexpr int32_t kKeyEventCount = 1112;
+extern std::array<uint8_t, kKeyEventFirst + kKeyEventCount> FS_SelfSentKeys;
+
+// Start-up pop-up windows still to open: bit 0 window 5000, bit 1 5001, bit 6 5050, bit 31
+// windows not yet reset.
+inline constexpr uint32_t kStartupWindowFlagsInitial = 0x80000043;
+extern uint32_t FS_StartupWindowFlags;
+
+// The FSUIPC channel: the request buffer given to FSUIPC_Open and the result word.
+inline constexpr uint32_t kFsuipcBufferSize = 4095;
+extern uint8_t FSUIPC_Buffer[kFsuipcBufferSize];
+extern uint32_t FSUIPC_Result;
+
+// The `occurrence`-th record (0-based) of `tokenId` in FS_HostVarTable, or null.
+HostVarRecord* FS_HostVar(int32_t tokenId, int occurrence = 0);
+
+// The host's own lookup: refreshes the record in place.
+void FS_LookupVar(HostVarRecord* record);
+// Refreshes a record; on a linked seat without the controls shared tokens come from the peer.
+HostVarRecord* FS_RefreshVar(HostVarRecord* record);
+
+int32_t FS_RegisterNamedVar(const char* name);
+double FS_GetNamedVar(int32_t id);
+void FS_SetNamedVar(int32_t id, double value);
+
+// Sends a key event the module's own logic decided on, marked as self-sent.
+int32_t FS_SendOwnKeyEvent(int32_t eventId, uint32_t value);
+// Sends a key event without the self-sent mark.
+int32_t FS_TriggerKeyEvent(int32_t eventId, uint32_t value);
+void FS_SendKeyEvent(int32_t eventId, uint32_t value);
+// Marks or clears the self-sent byte of an event; ids outside the table are ignored.
+void FS_MarkSelfSent(int32_t eventId, uint8_t mark);
+// Clears the self-sent marks of every event in use.
+void FS_ClearSelfSentKeys();
+
+void FS_RegisterKeyEventHandler(KeyEventHandler handler, void* userData);
+void FS_UnregisterKeyEventHandler(KeyEventHandler handler, void* userData);
+void* FS_QueryInterface(const char* name);
+
+int32_t FS_IsPanelWindowVisible(int32_t windowId);
+void FS_OpenPanelWindow(int32_t windowId);
+void FS_ClosePanelWindow(int32_t windowId);
+void FS_TogglePanelWindow(int32_t windowId);
+
+// Opens window 5000, closes the other pop-ups and clears bit 31 of FS_StartupWindowFlags.
+void FS_ResetPanelWindows();
+// Opens the pop-ups whose start-up bits are set; resets the windows once only bit 31 is left.
+void FS_RestorePanelWindows();
+
+// The host's element-list services.
+void FS_ElementListQuery(ElementHeader* element);
+void FS_ElementListInstall(ElementHeader* element, void* resourceModule);
+void FS_ElementListInitialize(ElementHeader* element);
+void FS_ElementListUpdate(ElementHeader* element);
+void FS_ElementListGenerate(ElementHeader* element, uint32_t phase);
+void FS_ElementListPlot(ElementHeader* element);
+void FS_ElementListKill(ElementHeader* element);

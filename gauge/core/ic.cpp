@@ -1,0 +1,11 @@
+// The panel interconnection: not simulated yet. The link never comes up.
+#include "core/ic.h"
+
+int32_t IC_NoControls = 0;
+
+// Not simulated yet.
+void IC_Poll(int32_t) {}
+// Not simulated yet: the link is down.
+int32_t IC_GetState() { return 0; }
+// Not simulated yet.
+void IC_ExchangeSharedState() {}

@@ -1,0 +1,55 @@
+// The module spine: start and stop, the gauge table and the MASTER gauge's dispatcher.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/gauge_api.h"
+
+// The shape of every module's service callback and of MASTER_Callback.
+using ModuleCallback = int32_t (*)(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Start-up delay: 10 at start, lowered on each update; updates are forwarded from 2 on, draws
+// from 0 on.
+inline constexpr int32_t kStartupDelayUpdates = 10;
+inline constexpr int32_t kStartupDelayForwardUpdates = 2;
+// Updates without a MASTER draw after which every update runs the exchange step.
+inline constexpr int32_t kExchangeWithoutDrawUpdates = 6;
+
+extern int32_t MASTER_StartupDelay;
+extern int32_t MASTER_ExchangeCounter;
+extern int32_t MASTER_LightingModeVar;
+extern int32_t MASTER_GrossWeightVar;
+extern double MASTER_GrossWeight;
+extern int32_t MASTER_PanelOption2;
+extern int32_t MASTER_PanelOption4;
+extern int32_t DU_PopupToggleRequest;
+extern int32_t IC_LinkUp;
+extern std::array<int32_t, 6> ENG_DisplayJitter;
+// Exchange steps and shared-state exchanges run since start (diagnostics).
+extern uint32_t MASTER_ExchangeSteps;
+extern uint32_t MASTER_SharedStateExchanges;
+extern int32_t ENG_DisplayJitterSide;
+
+// The 35 module callbacks in their fixed forwarding order.
+inline constexpr int kModuleCount = 35;
+struct ModuleEntry {
+  const char* name;
+  ModuleCallback callback;
+};
+extern const std::array<ModuleEntry, kModuleCount> MASTER_Modules;
+
+// The gauge headers in Linkage order.
+inline constexpr int kGaugeCount = 14;
+extern std::array<GaugeHeader*, kGaugeCount> MASTER_GaugeTable;
+
+// The exported records the host reads.
+extern "C" ImportTableRecord ImportTable;
+extern "C" LinkageRecord Linkage;
+
+void MASTER_ModuleInit();
+void MASTER_ModuleDeinit();
+int32_t MASTER_Callback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Seeds ENG_DisplayJitter from a millisecond value (0 to 999).
+void MASTER_SeedDisplayJitter(int millisecond);
