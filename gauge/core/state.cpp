@@ -1,9 +1,503 @@
-// Saved panel state and settings files: not simulated yet.
+/*
+ * Saved panel state and settings files.
+ *
+ * The module keeps two kinds of files in "Meridane\Varkel\":
+ *
+ * - Nine settings files (".val"), raw little-endian words, read at every load and written when
+ *   the pilot changes a setting on the CDU maintenance pages or in the calibration window:
+ *   "thrust.val" (int32), "brake.val" (int32 left, int32 right), "sound.val" (int32),
+ *   "FO_sound.val" (up to 24 bytes of text, no terminator), "ControlSelect.val" (three int32),
+ *   "irs.val", "abs.val", "Baro.val" and "Weights.val" (one int32 each). A missing file is
+ *   logged ("thrust.val not preset, back to init") and its words defaulted; a short file fills
+ *   the whole words it holds and the rest keep their values.
+ *
+ * - Saved panel states: "PANEL.dat" and the states the pilot names on the CDU, written only on
+ *   the pilot's request. A state file holds the restore flag and the 31 module blocks in their
+ *   fixed order (STATE_BlockTable), each written by its module's field list, and ends with a
+ *   frame that lets the loader check the file before it changes anything:
+ *
+ *       offset 0           restore flag (uint8); at start only this decides whether to restore
+ *       offset 1           block 2 ... block 32, back to back, no padding
+ *       size - 132         31 x uint32: the length in bytes of blocks 2 to 32
+ *       size - 8           uint32 frame version (1)
+ *       size - 4           "VKPS"
+ *
+ *   A module that is not simulated yet writes an empty block. When it is built later, a file
+ *   written before then still loads: its empty block is skipped and the module keeps its state.
+ *   A file without the frame (cut short, or not a state file at all), with lengths that do not
+ *   add up to its size, or with a block whose length differs from what its module writes now
+ *   (the block's layout changed) is refused with a log line, and nothing is changed.
+ *
+ * Every save goes through a temporary file and a rename, so a crash never leaves half a file.
+ * After a load the modules recompute their lights, texts and power words from the restored
+ * state (the post-load refresh); the CDU then sends PANEL_SERVICE_STATE_LOADED through the MASTER
+ * gauge so that every module publishes its variables again.
+ */
 #include "core/state.h"
 
-int32_t CAL_FilesFound = 2;
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
 
-// Not simulated yet: nothing is read.
-int STATE_Load(const char16_t*, bool) { return 0; }
-// Not simulated yet: nothing is written.
-int STATE_Save(const char16_t*) { return 0; }
+#include "core/log.h"
+#include "display/du.h"
+#include "guidance/acp.h"
+#include "guidance/adf.h"
+#include "guidance/ads.h"
+#include "guidance/afcas.h"
+#include "guidance/avp.h"
+#include "guidance/baro.h"
+#include "guidance/clock.h"
+#include "guidance/efis.h"
+#include "guidance/fac.h"
+#include "guidance/isdu.h"
+#include "guidance/mfds.h"
+#include "guidance/srcsel.h"
+#include "guidance/vor.h"
+#include "guidance/xpndr.h"
+#include "platform/os/paths.h"
+#include "systems/antiice.h"
+#include "systems/apu.h"
+#include "systems/bleed.h"
+#include "systems/brake.h"
+#include "systems/call.h"
+#include "systems/elec.h"
+#include "systems/eng.h"
+#include "systems/fire.h"
+#include "systems/fuel.h"
+#include "systems/fws.h"
+#include "systems/gpws.h"
+#include "systems/hydr.h"
+#include "systems/lgs.h"
+#include "systems/light.h"
+#include "systems/press.h"
+#include "systems/sap.h"
+
+// ---------------------------------------------------------------------------------------------
+// Settings words
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr int32_t kCalibrationMissing = 1;  // raw axis units: idle at the axis' low end
+inline constexpr int32_t kIrsAlignQuickSeconds = 180;
+
+int32_t CAL_FilesFound = 0;
+int32_t CAL_ThrustCalib = kCalibrationMissing;
+int32_t CAL_BrakeCalibLeft = kCalibrationMissing;
+int32_t CAL_BrakeCalibRight = kCalibrationMissing;
+int32_t SET_SoundMode = kSoundModeReal;
+std::array<char, kFoSoundBytes + 1> SET_FoSound{};
+std::array<int32_t, kControlSelectCount> SET_ControlSelect{};
+int32_t SET_IrsAlignTime = kIrsAlignQuickSeconds;
+int32_t SET_AbsSetting = 0;
+int32_t SET_BaroUnitInHg = 0;
+int32_t SET_WeightUnitLbs = 0;
+
+uint8_t STATE_RestoreFlag = 0;
+int32_t STATE_ReservedWord = 0;
+
+namespace {
+
+constexpr std::string_view kFolder = "Meridane\\Varkel\\";
+constexpr std::string_view kDefaultStateName = "PANEL.dat";
+constexpr size_t kStateNameMaxChars = 24;  // wide characters the CDU accepts for a name
+constexpr size_t kStateNameMaxBytes = 32;  // the name in 8-bit text
+constexpr size_t kWordBytes = 4;
+
+// One settings file: its words in file order, or its text, and what a missing file means.
+constexpr int kSettingsWordsMax = 3;
+struct SettingsFileSpec {
+  const char* name;
+  std::array<int32_t*, kSettingsWordsMax> words;
+  int wordCount;
+  bool defaultWhenMissing;  // missing: the words take missingValue (else they keep theirs)
+  int32_t missingValue;
+  char* text;               // the text file: kFoSoundBytes bytes, emptied when missing
+};
+
+const std::array<SettingsFileSpec, SETTINGS_FILE_COUNT> kSettingsFiles = {{
+    {"thrust.val", {&CAL_ThrustCalib}, 1, true, kCalibrationMissing, nullptr},
+    {"brake.val", {&CAL_BrakeCalibLeft, &CAL_BrakeCalibRight}, 2, true, kCalibrationMissing, nullptr},
+    {"sound.val", {&SET_SoundMode}, 1, false, 0, nullptr},
+    {"FO_sound.val", {}, 0, true, 0, SET_FoSound.data()},
+    {"ControlSelect.val", {&SET_ControlSelect[0], &SET_ControlSelect[1], &SET_ControlSelect[2]}, 3,
+     false, 0, nullptr},
+    {"irs.val", {&SET_IrsAlignTime}, 1, false, 0, nullptr},
+    {"abs.val", {&SET_AbsSetting}, 1, false, 0, nullptr},
+    {"Baro.val", {&SET_BaroUnitInHg}, 1, false, 0, nullptr},
+    {"Weights.val", {&SET_WeightUnitLbs}, 1, false, 0, nullptr},
+}};
+
+// The file system path of a file in the module's folder.
+std::filesystem::path FolderPath(std::string_view fileName) {
+  return os::HostPath(std::string(kFolder) + std::string(fileName));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Little-endian fields
+// ---------------------------------------------------------------------------------------------
+
+// Takes `size` bytes from the block being read; past its end it takes nothing and marks the
+// overrun, so the field keeps its value.
+bool TakeBytes(PanelStateFile& file, void* out, size_t size) {
+  if (file.position > file.bytes.size() || file.bytes.size() - file.position < size) {
+    file.overrun = true;
+    return false;
+  }
+  std::memcpy(out, file.bytes.data() + file.position, size);
+  file.position += size;
+  return true;
+}
+
+// Writes or reads one unsigned field, least significant byte first.
+template <typename Unsigned>
+void UnsignedField(PanelStateFile& file, Unsigned& value) {
+  uint8_t raw[sizeof(Unsigned)];
+  if (!file.reading) {
+    for (size_t i = 0; i < sizeof(Unsigned); ++i) raw[i] = static_cast<uint8_t>(value >> (8 * i));
+    file.bytes.append(reinterpret_cast<const char*>(raw), sizeof(Unsigned));
+    return;
+  }
+  if (!TakeBytes(file, raw, sizeof(Unsigned))) return;
+  Unsigned result = 0;
+  for (size_t i = 0; i < sizeof(Unsigned); ++i) result |= static_cast<Unsigned>(raw[i]) << (8 * i);
+  value = result;
+}
+
+// Writes or reads a signed or floating field through its unsigned bit pattern.
+template <typename Unsigned, typename T>
+void BitField(PanelStateFile& file, T& value) {
+  Unsigned bits = std::bit_cast<Unsigned>(value);
+  UnsignedField(file, bits);
+  value = std::bit_cast<T>(bits);
+}
+
+}  // namespace
+
+void STATE_Field(PanelStateFile& file, uint8_t& value) { UnsignedField(file, value); }
+void STATE_Field(PanelStateFile& file, uint16_t& value) { UnsignedField(file, value); }
+void STATE_Field(PanelStateFile& file, uint32_t& value) { UnsignedField(file, value); }
+void STATE_Field(PanelStateFile& file, int16_t& value) { BitField<uint16_t>(file, value); }
+void STATE_Field(PanelStateFile& file, int32_t& value) { BitField<uint32_t>(file, value); }
+void STATE_Field(PanelStateFile& file, float& value) { BitField<uint32_t>(file, value); }
+void STATE_Field(PanelStateFile& file, double& value) { BitField<uint64_t>(file, value); }
+
+void STATE_Bytes(PanelStateFile& file, void* bytes, size_t size) {
+  if (!file.reading) {
+    file.bytes.append(static_cast<const char*>(bytes), size);
+    return;
+  }
+  TakeBytes(file, bytes, size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings files
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Reads one settings file into its words. Returns false when the file is missing (logged and
+// defaulted).
+bool ReadSettingsFile(const SettingsFileSpec& spec) {
+  std::string bytes;
+  std::filesystem::path path = FolderPath(spec.name);
+  if (path.empty() || !os::ReadWholeFile(path, bytes)) {
+    LOG_Printf("%s not preset, back to init", spec.name);
+    if (spec.text != nullptr) std::memset(spec.text, 0, kFoSoundBytes + 1);
+    if (spec.defaultWhenMissing) {
+      for (int i = 0; i < spec.wordCount; ++i) *spec.words[i] = spec.missingValue;
+    }
+    return false;
+  }
+  if (spec.text != nullptr) {
+    // A shorter text than before must not leave the old text's tail behind.
+    std::memset(spec.text, 0, kFoSoundBytes + 1);
+    std::memcpy(spec.text, bytes.data(), std::min(bytes.size(), kFoSoundBytes));
+    return true;
+  }
+  PanelStateFile file{std::move(bytes), 0, true, false};
+  for (int i = 0; i < spec.wordCount; ++i) STATE_Field(file, *spec.words[i]);
+  if (file.overrun) {
+    LOG_Printf("%s holds %zu bytes of %zu, the other values are kept", spec.name, file.bytes.size(),
+               spec.wordCount * kWordBytes);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SET_ReadAll() {
+  std::array<bool, SETTINGS_FILE_COUNT> found{};
+  for (int i = 0; i < SETTINGS_FILE_COUNT; ++i) found[i] = ReadSettingsFile(kSettingsFiles[i]);
+  if (!found[SETTINGS_BRAKE]) {
+    CAL_FilesFound = 0;
+  } else {
+    CAL_FilesFound = found[SETTINGS_THRUST] ? kCalFilesBothFound : 1;
+  }
+  // TODO(sound engine): hand the settings to the sound engine once core/sound.h declares it:
+  // SND_ApplySettings(SET_SoundMode, SET_FoSound.data());
+}
+
+int SET_WriteFile(SettingsValFile file) {
+  if (file < 0 || file >= SETTINGS_FILE_COUNT) return 0;
+  const SettingsFileSpec& spec = kSettingsFiles[file];
+  PanelStateFile out;
+  if (spec.text != nullptr) {
+    out.bytes.assign(spec.text, strnlen(spec.text, kFoSoundBytes));
+  } else {
+    for (int i = 0; i < spec.wordCount; ++i) STATE_Field(out, *spec.words[i]);
+  }
+  std::filesystem::path path = FolderPath(spec.name);
+  if (path.empty() || !os::WriteFileAtomically(path, out.bytes)) {
+    LOG_Printf("%s could not be written", spec.name);
+    return 0;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blocks kept by the framework itself
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Block 20: the TRP gauge's eight 4-byte text fields, raw.
+void TrpTextsBlock(PanelStateFile& file) {
+  for (auto& field : TRP_Texts) STATE_Bytes(file, field.data(), field.size());
+}
+
+// Block 21: whether the TRP texts are shown.
+void TrpFlagBlock(PanelStateFile& file) { STATE_Field(file, TRP_TextsShown); }
+
+// Block 23: the reserved word, written as held.
+void ReservedWordBlock(PanelStateFile& file) { STATE_Field(file, STATE_ReservedWord); }
+
+}  // namespace
+
+const std::array<StateBlock, kStateBlockCount> STATE_BlockTable = {{
+    {2, "ELEC", ELEC_SaveState, ELEC_LoadState},
+    {3, "BLEED", BLEED_SaveState, BLEED_LoadState},
+    {4, "ADF", ADF_SaveState, ADF_LoadState},
+    {5, "ADS", ADS_SaveState, ADS_LoadState},
+    {6, "ANTIICE", ANTIICE_SaveState, ANTIICE_LoadState},
+    {7, "APU", APU_SaveState, APU_LoadState},
+    {8, "BARO", BARO_SaveState, BARO_LoadState},
+    {9, "BRAKE", BRAKE_SaveState, BRAKE_LoadState},
+    {10, "EFIS", EFIS_SaveState, EFIS_LoadState},
+    {11, "ENG", ENG_SaveState, ENG_LoadState},
+    {12, "FUEL", FUEL_SaveState, FUEL_LoadState},
+    {13, "FWS", FWS_SaveState, FWS_LoadState},
+    {14, "HYDR", HYDR_SaveState, HYDR_LoadState},
+    {15, "ISDU", ISDU_SaveState, ISDU_LoadState},
+    {16, "LGS", LGS_SaveState, LGS_LoadState},
+    {17, "PRESS", PRESS_SaveState, PRESS_LoadState},
+    {18, "SAP", SAP_SaveState, SAP_LoadState},
+    {19, "SRCSEL", SRCSEL_SaveState, SRCSEL_LoadState},
+    {20, "TRP texts", TrpTextsBlock, TrpTextsBlock},
+    {21, "TRP flag", TrpFlagBlock, TrpFlagBlock},
+    {22, "VOR", VOR_SaveState, VOR_LoadState},
+    {23, "reserved", ReservedWordBlock, ReservedWordBlock},
+    {24, "LIGHT", LIGHT_SaveState, LIGHT_LoadState},
+    {25, "AFCAS", AFCAS_SaveState, AFCAS_LoadState},
+    {26, "FAC", FAC_SaveState, FAC_LoadState},
+    {27, "ACP", ACP_SaveState, ACP_LoadState},
+    {28, "AVP", AVP_SaveState, AVP_LoadState},
+    {29, "GPWS", GPWS_SaveState, GPWS_LoadState},
+    {30, "FIRE", FIRE_SaveState, FIRE_LoadState},
+    {31, "XPNDR", XPNDR_SaveState, XPNDR_LoadState},
+    {32, "CALL", CALL_SaveState, CALL_LoadState},
+}};
+
+// ---------------------------------------------------------------------------------------------
+// State file frame
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kFrameVersion = 1;
+constexpr char kFrameMagic[kWordBytes] = {'V', 'K', 'P', 'S'};
+constexpr size_t kRestoreFlagBytes = 1;
+constexpr size_t kFrameBytes = kStateBlockCount * kWordBytes + kWordBytes + sizeof(kFrameMagic);
+
+using BlockLengths = std::array<uint32_t, kStateBlockCount>;
+
+// Appends every block as its module writes it now; returns each block's length.
+BlockLengths WriteBlocks(PanelStateFile& file) {
+  BlockLengths lengths{};
+  for (int i = 0; i < kStateBlockCount; ++i) {
+    size_t before = file.bytes.size();
+    STATE_BlockTable[i].writer(file);
+    lengths[i] = static_cast<uint32_t>(file.bytes.size() - before);
+  }
+  return lengths;
+}
+
+// The length of every block as its module writes it now.
+BlockLengths CurrentBlockLengths() {
+  PanelStateFile scratch;
+  return WriteBlocks(scratch);
+}
+
+// The whole state file for the current state: restore flag, blocks, frame.
+std::string SerializeState() {
+  PanelStateFile file;
+  uint8_t flag = STATE_RestoreFlag;
+  STATE_Field(file, flag);
+  BlockLengths lengths = WriteBlocks(file);
+  for (uint32_t& length : lengths) STATE_Field(file, length);
+  uint32_t version = kFrameVersion;
+  STATE_Field(file, version);
+  file.bytes.append(kFrameMagic, sizeof(kFrameMagic));
+  return std::move(file.bytes);
+}
+
+// Checks a state file's frame against its size and the blocks of this build; returns the block
+// lengths the file records and those this build writes. Logs why a file is refused.
+bool CheckStateFile(const std::string& hostPath, const std::string& bytes, BlockLengths& lengths,
+                    BlockLengths& current) {
+  const char* path = hostPath.c_str();
+  if (bytes.size() < kRestoreFlagBytes + kFrameBytes) {
+    LOG_Printf("%s refused: %zu bytes, too short for a saved panel state", path, bytes.size());
+    return false;
+  }
+  PanelStateFile frame{bytes.substr(bytes.size() - kFrameBytes), 0, true, false};
+  for (uint32_t& length : lengths) STATE_Field(frame, length);
+  uint32_t version = 0;
+  STATE_Field(frame, version);
+  char magic[sizeof(kFrameMagic)] = {};
+  STATE_Bytes(frame, magic, sizeof(magic));
+  if (std::memcmp(magic, kFrameMagic, sizeof(kFrameMagic)) != 0) {
+    LOG_Printf("%s refused: not a saved panel state, or cut short", path);
+    return false;
+  }
+  if (version != kFrameVersion) {
+    LOG_Printf("%s refused: frame version %u, this module reads %u", path, version, kFrameVersion);
+    return false;
+  }
+  uint64_t expected = kRestoreFlagBytes + kFrameBytes;
+  for (uint32_t length : lengths) expected += length;
+  if (expected != bytes.size()) {
+    LOG_Printf("%s refused: its blocks add up to %llu bytes, the file holds %zu", path,
+               static_cast<unsigned long long>(expected), bytes.size());
+    return false;
+  }
+  current = CurrentBlockLengths();
+  for (int i = 0; i < kStateBlockCount; ++i) {
+    if (lengths[i] == 0 || current[i] == 0 || lengths[i] == current[i]) continue;
+    LOG_Printf("%s refused: block %d (%s) holds %u bytes, this module writes %u", path,
+               STATE_BlockTable[i].number, STATE_BlockTable[i].owner, lengths[i], current[i]);
+    return false;
+  }
+  return true;
+}
+
+// Hands every block of a checked state file to its module's reader. A block the file does not
+// hold leaves its module as it is; a block of a module this build does not simulate is skipped.
+void ReadBlocks(const std::string& hostPath, const std::string& bytes, const BlockLengths& lengths,
+                const BlockLengths& current) {
+  size_t offset = kRestoreFlagBytes;
+  for (int i = 0; i < kStateBlockCount; ++i) {
+    const StateBlock& block = STATE_BlockTable[i];
+    size_t length = lengths[i];
+    if (length == 0 || current[i] == 0) {
+      if (length != current[i]) {
+        LOG_Printf("%s: block %d (%s) skipped, %u bytes in the file, %u written by this module",
+                   hostPath.c_str(), block.number, block.owner, lengths[i], current[i]);
+      }
+      offset += length;
+      continue;
+    }
+    PanelStateFile file{bytes.substr(offset, length), 0, true, false};
+    offset += length;
+    block.reader(file);
+    if (file.overrun || file.position != length) {
+      LOG_Printf("%s: block %d (%s) read %zu of %zu bytes", hostPath.c_str(), block.number,
+                 block.owner, file.position, length);
+    }
+  }
+}
+
+// The host path of a saved state: "PANEL.dat" for none, else the pilot's name, which must be a
+// plain file name of at most 24 characters so that it can never leave the folder. Empty when
+// the name is refused.
+std::string StateHostPath(const char16_t* name) {
+  if (name == nullptr) return std::string(kFolder) + std::string(kDefaultStateName);
+  std::string narrow;
+  for (const char16_t* c = name; *c != u'\0'; ++c) {
+    if (narrow.size() == kStateNameMaxChars || *c >= 0x80) return {};
+    narrow.push_back(static_cast<char>(*c));
+  }
+  if (!os::IsSafeName(narrow, kStateNameMaxBytes)) return {};
+  return std::string(kFolder) + narrow;
+}
+
+// Recomputes the modules' lights, texts, sounds and power words from the state just loaded.
+void RefreshAfterLoad() {
+  constexpr int32_t kXpndrCurrentMode = -1;
+  ELEC_UpdateBuses();
+  BLEED_PowerChanged();
+  BLEED_UpdateAircondInop();
+  PRESS_PowerChanged();
+  ANTIICE_UpdateInopTexts();
+  HYDR_UpdateLights();
+  BLEED_UpdatePackSound();
+  BRAKE_PowerChanged();
+  MFDU_ApplyBusPower();
+  FUEL_Refresh();
+  FWS_UpdateMduInopAlert();
+  ENG_UpdateFuelLeverLights();
+  XPNDR_Refresh(kXpndrCurrentMode);
+  AFCAS_PowerChanged();
+  GPWS_UpdateLights();
+  CLOCK_RefreshDisplay();
+  MFDS_RefreshPage();
+  HYDR_RefreshAfterLoad();
+  DU_UpdatePowerState();
+  GPWS_UpdateLights();
+  CLOCK_RefreshDisplay();
+  MFDS_RefreshTrpLights();
+  EFIS_PublishPanel(EFIS_MinimumsSelector);
+  ISDU_Publish();
+  BARO_FormatWindows();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Load and save
+// ---------------------------------------------------------------------------------------------
+
+int STATE_Load(const char16_t* name, bool force) {
+  SET_ReadAll();
+  std::string hostPath = StateHostPath(name);
+  if (hostPath.empty()) {
+    LOG_Printf("Saved state name \"%S\" refused: not a plain file name", name);
+    return 0;
+  }
+  std::filesystem::path path = os::HostPath(hostPath);
+  std::string bytes;
+  if (path.empty() || !os::ReadWholeFile(path, bytes)) return 0;
+  BlockLengths lengths{};
+  BlockLengths current{};
+  if (!CheckStateFile(hostPath, bytes, lengths, current)) return 0;
+
+  STATE_RestoreFlag = static_cast<uint8_t>(bytes[0]);
+  if (STATE_RestoreFlag != 0 || force) ReadBlocks(hostPath, bytes, lengths, current);
+  RefreshAfterLoad();
+  return 1;
+}
+
+int STATE_Save(const char16_t* name) {
+  std::string hostPath = StateHostPath(name);
+  if (hostPath.empty()) {
+    LOG_Printf("Saved state name \"%S\" refused: not a plain file name", name);
+    return 0;
+  }
+  std::filesystem::path path = os::HostPath(hostPath);
+  if (path.empty() || !os::WriteFileAtomically(path, SerializeState())) {
+    LOG_Printf("%s could not be written", hostPath.c_str());
+    return 0;
+  }
+  return 1;
+}

@@ -45,3 +45,11 @@ MouseRect MFDU_L_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullpt
 MouseRect DU_U_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
 MouseRect DU_L_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
 MouseRect TRP_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
+
+// Not simulated yet: the TRP gauge shows nothing; the texts are kept only for the saved state.
+std::array<std::array<char, kTrpTextBytes>, kTrpTextCount> TRP_Texts{};
+int32_t TRP_TextsShown = 0;
+
+// Not simulated yet: nothing to recompute.
+void DU_UpdatePowerState() {}
+void MFDU_ApplyBusPower() {}

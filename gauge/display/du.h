@@ -1,6 +1,7 @@
 // Display units: the upper and lower display-unit modules and the display gauges.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gauge_api.h"
@@ -30,3 +31,16 @@ extern MouseRect MFDU_L_MouseRects[];
 extern MouseRect DU_U_MouseRects[];
 extern MouseRect DU_L_MouseRects[];
 extern MouseRect TRP_MouseRects[];
+
+// The TRP gauge's texts (eight 4-byte fields) and whether they are shown; saved and restored by
+// the framework as two blocks of the saved panel state.
+inline constexpr int kTrpTextCount = 8;
+inline constexpr int kTrpTextBytes = 4;
+extern std::array<std::array<char, kTrpTextBytes>, kTrpTextCount> TRP_Texts;
+extern int32_t TRP_TextsShown;
+
+// Sets the display units' powered word from bus power. A step of the refresh after a saved state
+// is loaded.
+void DU_UpdatePowerState();
+// Sets the two MFDU page words from bus power. A step of the refresh after a saved state is loaded.
+void MFDU_ApplyBusPower();

@@ -14,3 +14,7 @@ void ADF_ResetTuning() {}
 
 // Not simulated yet: no frequency is sent.
 void ADF_SendFrequencies() {}
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void ADF_SaveState(PanelStateFile&) {}
+void ADF_LoadState(PanelStateFile&) {}

@@ -11,3 +11,7 @@ int32_t ADS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 
 // Not simulated yet.
 void ADS_InitAltitudes() {}
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void ADS_SaveState(PanelStateFile&) {}
+void ADS_LoadState(PanelStateFile&) {}

@@ -11,3 +11,10 @@ int32_t AFCAS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 
 // Not simulated yet.
 void AFCAS_Init() {}
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void AFCAS_SaveState(PanelStateFile&) {}
+void AFCAS_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: nothing to recompute.
+void AFCAS_PowerChanged() {}

@@ -10,3 +10,12 @@ int32_t AFCAS_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extr
 
 // Sets the autoflight state to its start values.
 void AFCAS_Init();
+
+// Saved panel state: write and read this module's block, field by field, in the file's order.
+struct PanelStateFile;
+void AFCAS_SaveState(PanelStateFile& file);
+void AFCAS_LoadState(PanelStateFile& file);
+
+// Called after every bus recompute.
+// A step of the refresh after a saved state is loaded.
+void AFCAS_PowerChanged();

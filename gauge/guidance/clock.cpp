@@ -8,3 +8,6 @@ int32_t CLOCK_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("CLOCK install...");
   return 0;
 }
+
+// Not simulated yet: nothing to recompute.
+void CLOCK_RefreshDisplay() {}

@@ -8,3 +8,13 @@ int32_t EFIS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("EFIS install...");
   return 0;
 }
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void EFIS_SaveState(PanelStateFile&) {}
+void EFIS_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: nothing to recompute.
+void EFIS_PublishPanel(int32_t) {}
+
+// Not simulated yet: the selector stays at its start value (DH).
+uint8_t EFIS_MinimumsSelector = 2;

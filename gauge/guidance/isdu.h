@@ -7,3 +7,12 @@
 
 // The module callback: every panel-service message the MASTER gauge forwards.
 int32_t ISDU_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Saved panel state: write and read this module's block, field by field, in the file's order.
+struct PanelStateFile;
+void ISDU_SaveState(PanelStateFile& file);
+void ISDU_LoadState(PanelStateFile& file);
+
+// Writes the ISDU windows, dots and lights.
+// A step of the refresh after a saved state is loaded.
+void ISDU_Publish();

@@ -8,3 +8,9 @@ int32_t MFDS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("MFDS install...");
   return 0;
 }
+
+// Not simulated yet: nothing to recompute.
+void MFDS_RefreshPage() {}
+
+// Not simulated yet: nothing to recompute.
+void MFDS_RefreshTrpLights() {}

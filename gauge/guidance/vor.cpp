@@ -8,3 +8,7 @@ int32_t VOR_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("VOR install...");
   return 0;
 }
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void VOR_SaveState(PanelStateFile&) {}
+void VOR_LoadState(PanelStateFile&) {}

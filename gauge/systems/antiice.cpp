@@ -8,3 +8,10 @@ int32_t ANTIICE_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("ANTIICE install...");
   return 0;
 }
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void ANTIICE_SaveState(PanelStateFile&) {}
+void ANTIICE_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: nothing to recompute.
+void ANTIICE_UpdateInopTexts() {}

@@ -7,3 +7,8 @@
 
 // The module callback: every panel-service message the MASTER gauge forwards.
 int32_t APU_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Saved panel state: write and read this module's block, field by field, in the file's order.
+struct PanelStateFile;
+void APU_SaveState(PanelStateFile& file);
+void APU_LoadState(PanelStateFile& file);

@@ -8,3 +8,16 @@ int32_t BLEED_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("BLEED install...");
   return 0;
 }
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void BLEED_SaveState(PanelStateFile&) {}
+void BLEED_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: nothing to recompute.
+void BLEED_PowerChanged() {}
+
+// Not simulated yet: nothing to recompute.
+void BLEED_UpdateAircondInop() {}
+
+// Not simulated yet: nothing to recompute.
+void BLEED_UpdatePackSound() {}

@@ -8,3 +8,7 @@ int32_t CALL_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("CALL install...");
   return 0;
 }
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void CALL_SaveState(PanelStateFile&) {}
+void CALL_LoadState(PanelStateFile&) {}

@@ -8,3 +8,10 @@ int32_t ENG_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("ENG install...");
   return 0;
 }
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void ENG_SaveState(PanelStateFile&) {}
+void ENG_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: nothing to recompute.
+void ENG_UpdateFuelLeverLights() {}

@@ -7,3 +7,12 @@
 
 // The module callback: every panel-service message the MASTER gauge forwards.
 int32_t ENG_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// Saved panel state: write and read this module's block, field by field, in the file's order.
+struct PanelStateFile;
+void ENG_SaveState(PanelStateFile& file);
+void ENG_LoadState(PanelStateFile& file);
+
+// Recomputes the fuel-lever lights.
+// A step of the refresh after a saved state is loaded.
+void ENG_UpdateFuelLeverLights();

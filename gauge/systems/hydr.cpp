@@ -8,3 +8,13 @@ int32_t HYDR_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("HYDR install...");
   return 0;
 }
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void HYDR_SaveState(PanelStateFile&) {}
+void HYDR_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: nothing to recompute.
+void HYDR_UpdateLights() {}
+
+// Not simulated yet: nothing to recompute.
+void HYDR_RefreshAfterLoad() {}

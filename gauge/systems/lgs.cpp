@@ -8,3 +8,7 @@ int32_t LGS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("LGS install...");
   return 0;
 }
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void LGS_SaveState(PanelStateFile&) {}
+void LGS_LoadState(PanelStateFile&) {}

@@ -8,3 +8,7 @@ int32_t LIGHT_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("LIGHT install...");
   return 0;
 }
+
+// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+void LIGHT_SaveState(PanelStateFile&) {}
+void LIGHT_LoadState(PanelStateFile&) {}
