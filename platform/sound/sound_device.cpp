@@ -1,0 +1,326 @@
+/*
+ * Static sound buffers over OpenAL Soft.
+ *
+ * A device owns one OpenAL context on the default output device; when none can be opened
+ * (a machine without sound, a device already taken) the device is silent and everything else
+ * works the same. Each buffer is an OpenAL buffer with one source of its own, plus a copy of its
+ * samples, so that it can be written through Lock/Unlock and dropped on loss.
+ *
+ * Play state is kept by the buffer itself on the module's monotonic clock: the position at the
+ * moment it started and the moment itself. The bytes played since are the elapsed milliseconds
+ * times the sample rate times the frame size; a one-shot sound that reaches its end stops and
+ * goes back to the start, a looped one wraps. The OpenAL source is only told to follow.
+ *
+ * Buffers and the device share the output through a shared pointer, so the OpenAL context
+ * lives until the last buffer is released whatever the order of release.
+ */
+#include "platform/sound/sound_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/os/clock.h"
+
+namespace snd {
+
+// ---------------------------------------------------------------------------------------------
+// Call log and test faults
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kMinSampleRate = 100;     // samples per second
+constexpr uint32_t kMaxSampleRate = 192000;
+constexpr double kHundredthsDbPerGainDecade = 2000.0;  // 20 dB per decade of amplitude
+
+std::deque<CallRecord> gCallLog;
+FaultPlan gFaults;
+
+void RecordCall(Call call, int32_t tag, int32_t value, int32_t result) {
+  if (gCallLog.size() >= kCallLogLimit) gCallLog.pop_front();
+  gCallLog.push_back(CallRecord{os::MonotonicMilliseconds(), call, tag, value, result});
+}
+
+// The OpenAL sample format of an 8- or 16-bit mono or stereo PCM format; 0 for any other.
+ALenum AlFormat(const WaveFormat& f) {
+  if (f.channels == 1 && f.bitsPerSample == 8) return AL_FORMAT_MONO8;
+  if (f.channels == 1 && f.bitsPerSample == 16) return AL_FORMAT_MONO16;
+  if (f.channels == 2 && f.bitsPerSample == 8) return AL_FORMAT_STEREO8;
+  if (f.channels == 2 && f.bitsPerSample == 16) return AL_FORMAT_STEREO16;
+  return 0;
+}
+
+// True when the buffer can hold sounds of this format: PCM the output can play, frames that
+// match the sample width, a plausible rate.
+bool FormatAccepted(const WaveFormat& f) {
+  return f.formatTag == kWaveFormatPcm && AlFormat(f) != 0 &&
+         f.blockAlign == f.channels * f.bitsPerSample / 8 && f.samplesPerSec >= kMinSampleRate &&
+         f.samplesPerSec <= kMaxSampleRate;
+}
+
+}  // namespace
+
+const std::deque<CallRecord>& CallLog() { return gCallLog; }
+void ClearCallLog() { gCallLog.clear(); }
+void SetFaults(const FaultPlan& faults) { gFaults = faults; }
+
+// ---------------------------------------------------------------------------------------------
+// The output: an OpenAL device and context, or nothing
+// ---------------------------------------------------------------------------------------------
+
+struct Output {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+
+  Output() {
+    device = alcOpenDevice(nullptr);
+    if (device == nullptr) return;
+    context = alcCreateContext(device, nullptr);
+    if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
+      if (context != nullptr) alcDestroyContext(context);
+      alcCloseDevice(device);
+      context = nullptr;
+      device = nullptr;
+    }
+  }
+  ~Output() {
+    if (context != nullptr) {
+      if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device != nullptr) alcCloseDevice(device);
+  }
+  // Makes this output's context the current one; false when there is no output.
+  bool Use() const { return context != nullptr && alcMakeContextCurrent(context) == ALC_TRUE; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Buffers
+// ---------------------------------------------------------------------------------------------
+
+Buffer::Buffer(std::shared_ptr<Output> output, const BufferDesc& desc)
+    : output_(std::move(output)), desc_(desc), data_(desc.bytes, 0) {
+  if (!output_->Use()) return;
+  alGetError();
+  alGenBuffers(1, &alBuffer_);
+  alGenSources(1, &source_);
+  if (alGetError() != AL_NO_ERROR) {
+    if (source_ != 0) alDeleteSources(1, &source_);
+    if (alBuffer_ != 0) alDeleteBuffers(1, &alBuffer_);
+    source_ = 0;
+    alBuffer_ = 0;
+  }
+}
+
+Buffer::~Buffer() {
+  Record(Call::Release, 0, kOk);
+  if (source_ != 0 && output_->Use()) {
+    alSourceStop(source_);
+    alDeleteSources(1, &source_);
+    alDeleteBuffers(1, &alBuffer_);
+  }
+}
+
+void Buffer::Record(Call call, int32_t value, int32_t result) const {
+  RecordCall(call, desc_.tag, value, result);
+}
+
+uint64_t Buffer::LengthMilliseconds() const {
+  uint64_t bytesPerSecond = static_cast<uint64_t>(desc_.format.samplesPerSec) * desc_.format.blockAlign;
+  return (static_cast<uint64_t>(desc_.bytes) * 1000 + bytesPerSecond - 1) / bytesPerSecond;
+}
+
+// Bytes played since the buffer last started, whole frames, not wrapped.
+uint64_t Buffer::PlayedBytes() const {
+  uint64_t now = os::MonotonicMilliseconds();
+  uint64_t elapsedMs = now > playStartMs_ ? now - playStartMs_ : 0;
+  uint64_t bytesPerSecond = static_cast<uint64_t>(desc_.format.samplesPerSec) * desc_.format.blockAlign;
+  uint64_t played = elapsedMs * bytesPerSecond / 1000;
+  return played - played % desc_.format.blockAlign;
+}
+
+// Brings the play state up to the clock: a one-shot sound whose end has passed has stopped and
+// is back at its start.
+void Buffer::Settle() {
+  if (!playing_ || looping_) return;
+  if (PlayedBytes() >= desc_.bytes - position_) {
+    playing_ = false;
+    position_ = 0;
+  }
+}
+
+uint32_t Buffer::CurrentPosition() {
+  Settle();
+  if (!playing_) return position_;
+  uint64_t at = position_ + PlayedBytes();
+  return static_cast<uint32_t>(looping_ ? at % desc_.bytes : at);
+}
+
+// Tells the OpenAL source to play from the buffer's position as the clock has it.
+void Buffer::StartOutput() {
+  if (source_ == 0 || !output_->Use()) return;
+  alSourceStop(source_);
+  alSourcei(source_, AL_LOOPING, looping_ ? AL_TRUE : AL_FALSE);
+  alSourcei(source_, AL_BYTE_OFFSET, static_cast<ALint>(CurrentPosition()));
+  alSourcePlay(source_);
+}
+
+int32_t Buffer::Play(bool loop) {
+  int32_t result = kOk;
+  if (lost_) {
+    result = kBufferLost;
+  } else {
+    Settle();
+    position_ = CurrentPosition();
+    playing_ = true;
+    looping_ = loop;
+    playStartMs_ = os::MonotonicMilliseconds();
+    StartOutput();
+  }
+  Record(Call::Play, loop ? 1 : 0, result);
+  return result;
+}
+
+int32_t Buffer::Stop() {
+  Settle();
+  if (playing_) {
+    position_ = CurrentPosition();
+    playing_ = false;
+    if (source_ != 0 && output_->Use()) alSourceStop(source_);
+  }
+  Record(Call::Stop, 0, kOk);
+  return kOk;
+}
+
+int32_t Buffer::SetCurrentPosition(uint32_t bytes) {
+  int32_t result = kOk;
+  if (bytes >= desc_.bytes && bytes != 0) {
+    result = kInvalidParam;
+  } else {
+    Settle();
+    position_ = bytes - bytes % desc_.format.blockAlign;
+    playStartMs_ = os::MonotonicMilliseconds();
+    if (playing_) StartOutput();
+  }
+  Record(Call::SetPosition, static_cast<int32_t>(bytes), result);
+  return result;
+}
+
+int32_t Buffer::GetStatus(uint32_t* status) {
+  Settle();
+  *status = (playing_ ? kStatusPlaying : 0u) | (playing_ && looping_ ? kStatusLooping : 0u) |
+            (lost_ ? kStatusLost : 0u);
+  Record(Call::GetStatus, static_cast<int32_t>(*status), kOk);
+  return kOk;
+}
+
+int32_t Buffer::SetVolume(int32_t volume) {
+  int32_t result = kOk;
+  if ((desc_.flags & kBufferControlVolume) == 0) {
+    result = kControlUnavailable;
+  } else {
+    volume_ = std::clamp(volume, kVolumeMin, kVolumeMax);
+    if (source_ != 0 && output_->Use()) {
+      alSourcef(source_, AL_GAIN,
+                static_cast<ALfloat>(std::pow(10.0, volume_ / kHundredthsDbPerGainDecade)));
+    }
+  }
+  Record(Call::SetVolume, volume, result);
+  return result;
+}
+
+int32_t Buffer::Restore() {
+  int32_t result = kOk;
+  if (lost_ && restoreRefusals_ != 0) {
+    if (restoreRefusals_ > 0) --restoreRefusals_;
+    result = kBufferLost;
+  } else {
+    lost_ = false;
+  }
+  Record(Call::Restore, 0, result);
+  return result;
+}
+
+void Buffer::Lose() {
+  lost_ = true;
+  playing_ = false;
+  position_ = 0;
+  locked_ = false;
+  std::fill(data_.begin(), data_.end(), uint8_t{0});
+  if (source_ != 0 && output_->Use()) alSourceStop(source_);
+  Record(Call::Lost, 0, kOk);
+}
+
+int32_t Buffer::Lock(uint32_t offset, uint32_t bytes, std::span<uint8_t>* region) {
+  int32_t result = kOk;
+  if (lost_) {
+    result = kBufferLost;
+  } else if (locked_ || bytes == 0 || offset > desc_.bytes || bytes > desc_.bytes - offset) {
+    result = kInvalidParam;
+  } else {
+    *region = std::span<uint8_t>(data_.data() + offset, bytes);
+    locked_ = true;
+  }
+  Record(Call::Lock, static_cast<int32_t>(bytes), result);
+  return result;
+}
+
+int32_t Buffer::Unlock(std::span<uint8_t> region) {
+  int32_t result = kOk;
+  bool ours = region.data() >= data_.data() && region.data() + region.size() <= data_.data() + data_.size();
+  if (!locked_ || !ours) {
+    result = kInvalidParam;
+  } else {
+    locked_ = false;
+    if (source_ != 0 && output_->Use()) {
+      alSourceStop(source_);
+      alSourcei(source_, AL_BUFFER, 0);
+      alBufferData(alBuffer_, AlFormat(desc_.format), data_.data(), static_cast<ALsizei>(data_.size()),
+                   static_cast<ALsizei>(desc_.format.samplesPerSec));
+      alSourcei(source_, AL_BUFFER, static_cast<ALint>(alBuffer_));
+      if (playing_) StartOutput();
+    }
+  }
+  Record(Call::Unlock, static_cast<int32_t>(region.size()), result);
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The device
+// ---------------------------------------------------------------------------------------------
+
+Device::~Device() { RecordCall(Call::ReleaseDevice, -1, 0, kOk); }
+
+int32_t Device::Create(std::unique_ptr<Device>* out) {
+  int32_t result = gFaults.createDevice;
+  if (result == kOk) out->reset(new Device(std::make_shared<Output>()));
+  RecordCall(Call::CreateDevice, -1, 0, result);
+  return result;
+}
+
+int32_t Device::SetCooperativeLevel(int32_t level) {
+  int32_t result = gFaults.cooperativeLevel;
+  if (result == kOk && level != kCooperativeNormal) result = kInvalidParam;
+  RecordCall(Call::SetCooperativeLevel, -1, level, result);
+  return result;
+}
+
+int32_t Device::CreateBuffer(const BufferDesc& desc, std::unique_ptr<Buffer>* out) {
+  int32_t result = kOk;
+  if (!FormatAccepted(desc.format) || desc.bytes == 0 || desc.bytes > kMaxBufferBytes ||
+      desc.bytes % desc.format.blockAlign != 0) {
+    result = kInvalidParam;
+  } else {
+    out->reset(new Buffer(output_, desc));
+  }
+  RecordCall(Call::CreateBuffer, desc.tag, static_cast<int32_t>(desc.bytes), result);
+  return result;
+}
+
+bool Device::HasOutput() const { return output_->context != nullptr; }
+
+}  // namespace snd

@@ -1,0 +1,200 @@
+// The sound engine over hand-made files: loading and its failures, playing by id on the
+// module's clock, lost buffers, the voice folder and freeing at stop.
+#include <algorithm>
+#include <cstring>
+
+#include "core/sound_fixture.h"
+
+namespace {
+
+int CountCalls(snd::Call call, int32_t tag) {
+  const auto& log = snd::CallLog();
+  return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const snd::CallRecord& r) {
+    return r.call == call && r.tag == tag;
+  }));
+}
+
+}  // namespace
+
+TEST_F(SoundEngineBed, PlayOnceLoopStopAndRewindFollowTheClock) {
+  PutSound(0, Sound(400));
+  PutSound(2, Sound(300));
+  ASSERT_EQ(SND_LoadAll(), 1);
+
+  EXPECT_EQ(SND_Play(0, 0), 0);
+  now_ += 399;
+  EXPECT_EQ(SND_IsPlaying(0), 1);
+  now_ += 1;
+  EXPECT_EQ(SND_IsPlaying(0), 0);
+
+  EXPECT_EQ(SND_Play(2, 1), 0);  // the repetitive warning chime
+  now_ += 3000;
+  EXPECT_EQ(SND_IsPlaying(2), 1);
+  now_ += 150;
+  EXPECT_EQ(SND_Stop(2, 0), 0);
+  EXPECT_EQ(SND_IsPlaying(2), 0);
+  EXPECT_EQ(SND_Slots[2].Buffer->CurrentPosition(), 300u);  // halfway through its 600 bytes
+  SND_Play(2, 0);
+  now_ += 150;
+  EXPECT_EQ(SND_IsPlaying(2), 0);  // played out its second half
+
+  SND_Play(2, 1);
+  now_ += 100;
+  SND_Stop(2, 1);
+  EXPECT_EQ(SND_Slots[2].Buffer->CurrentPosition(), 0u);
+}
+
+TEST_F(SoundEngineBed, EmptySlotsAndIdsOutsideTheTableDoNothing) {
+  PutSound(0, Sound(100));
+  ASSERT_EQ(SND_LoadAll(), 1);
+  for (int32_t id : {1, 120, -1, 121, 65536, 65536 + 0}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(SND_Play(id, 0), SND_Fail);
+    EXPECT_EQ(SND_IsPlaying(id), 0);
+    EXPECT_EQ(SND_Stop(id, 1), 0);
+    EXPECT_EQ(SND_SetVolume(id, -1800), SND_Fail);
+  }
+  EXPECT_EQ(SND_IsPlaying(0), 0);  // the one loaded sound was not touched
+}
+
+TEST_F(SoundEngineBed, BrokenFilesAreRefusedWithALogLineAndTheRestLoad) {
+  struct Case {
+    int32_t id;
+    std::string bytes;
+    const char* reason;
+  };
+  auto spec = [](void (*change)(soundtest::WaveSpec&)) {
+    soundtest::WaveSpec s;
+    change(s);
+    return soundtest::MakeWave(s);
+  };
+  const Case broken[] = {
+      {0, "not a wave file at all", "not a RIFF file"},
+      {1, spec([](soundtest::WaveSpec& s) { s.dataSizeDelta = 4000; }), "chunk \"data\" runs past the end"},
+      {2, spec([](soundtest::WaveSpec& s) { s.riffSizeDelta = 100; }), "RIFF size runs past the end"},
+      {21, spec([](soundtest::WaveSpec& s) { s.formatTag = 3; s.bits = 32; }), "format tag 3 is not PCM"},
+      {22, spec([](soundtest::WaveSpec& s) { s.data = false; }), "no \"data\" chunk"},
+  };
+  for (const Case& c : broken) PutSound(c.id, c.bytes);
+  PutSound(23, spec([](soundtest::WaveSpec& s) { s.extraChunkBeforeData = true; }));
+  PutSound(120, Sound(100));
+
+  ASSERT_EQ(SND_LoadAll(), 1);
+  for (const Case& c : broken) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(SND_Slots[c.id].Buffer, nullptr);
+    EXPECT_EQ(SND_Play(c.id, 0), SND_Fail);
+    EXPECT_TRUE(Logged("Sound Load " + std::to_string(c.id) + " failed"));
+    EXPECT_TRUE(Logged(c.reason));
+  }
+  ASSERT_NE(SND_Slots[23].Buffer, nullptr);
+  EXPECT_TRUE(std::ranges::equal(SND_Slots[23].Buffer->Data(),
+                                 soundtest::SampleBytes(soundtest::WaveSpec{}),
+                                 [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
+  EXPECT_NE(SND_Slots[120].Buffer, nullptr);
+  EXPECT_TRUE(Logged("Sound Load 119 failed"));  // missing: empty, and loading went on
+}
+
+TEST_F(SoundEngineBed, WithoutADeviceNothingLoadsAndEveryCallFindsEmptySlots) {
+  struct Case {
+    snd::FaultPlan faults;
+    const char* line;
+  };
+  for (const Case& c : {Case{{snd::kNoDevice, snd::kOk}, "Sound Init failed with -1 "},
+                        Case{{snd::kOk, snd::kFailed}, "Sound Init failed with -2 "}}) {
+    SCOPED_TRACE(c.line);
+    PutSound(0, Sound(100));
+    snd::SetFaults(c.faults);
+    EXPECT_EQ(SND_LoadAll(), 0);
+    EXPECT_TRUE(Logged(c.line));
+    EXPECT_EQ(SND_Device, nullptr);
+    EXPECT_EQ(SND_Slots[0].Buffer, nullptr);
+    EXPECT_EQ(SND_Play(0, 0), SND_Fail);
+    EXPECT_EQ(SND_IsPlaying(0), 0);
+  }
+}
+
+TEST_F(SoundEngineBed, ALostBufferIsRestoredAndRefilledBeforeItPlays) {
+  PutSound(46, Sound(100, 9));
+  ASSERT_EQ(SND_LoadAll(), 1);
+  snd::Buffer& buffer = *SND_Slots[46].Buffer;
+  buffer.Lose();
+  buffer.RefuseRestores(2);
+  EXPECT_EQ(SND_Play(46, 0), 0);
+  EXPECT_EQ(SND_IsPlaying(46), 1);
+  EXPECT_EQ(CountCalls(snd::Call::Restore, 46), 3);
+  soundtest::WaveSpec spec;
+  spec.dataBytes = 200;
+  spec.seed = 9;
+  std::string expected = soundtest::SampleBytes(spec);
+  EXPECT_TRUE(std::ranges::equal(buffer.Data(), expected,
+                                 [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
+}
+
+TEST_F(SoundEngineBed, ABufferThatIsNeverGivenBackCostsABoundedWait) {
+  PutSound(46, Sound(100));
+  ASSERT_EQ(SND_LoadAll(), 1);
+  SND_Slots[46].Buffer->Lose();
+  SND_Slots[46].Buffer->RefuseRestores(-1);
+  EXPECT_EQ(SND_Play(46, 0), SND_Fail);
+  EXPECT_EQ(SND_IsPlaying(46), 0);
+  int attempts = CountCalls(snd::Call::Restore, 46);
+  EXPECT_GE(attempts, 1);
+  EXPECT_LE(attempts, 10);
+  EXPECT_TRUE(Logged("Sound 46 lost and not restored"));
+}
+
+TEST_F(SoundEngineBed, VoicesComeFromTheFolderNamedInTheSettings) {
+  PutSound(52, Sound(100, 3), "Cabin_FO_Sounds.Anna");
+  PutSound(53, Sound(100, 4), "Cabin_FO_Sounds");
+  SND_ApplySettings(-2800, ".Anna");
+  ASSERT_EQ(SND_LoadAll(), 1);
+  EXPECT_EQ(SND_SoundMode, -2800);
+  EXPECT_NE(SND_Slots[52].Buffer, nullptr);
+  EXPECT_EQ(SND_Slots[53].Buffer, nullptr);  // the plain folder is not looked at
+}
+
+TEST_F(SoundEngineBed, WithoutSettingsVoicesComeFromCabinFoSounds) {
+  PutSound(53, Sound(100), "Cabin_FO_Sounds");
+  ASSERT_EQ(SND_LoadAll(), 1);
+  EXPECT_EQ(SND_SoundMode, SND_DefaultSoundMode);
+  EXPECT_NE(SND_Slots[53].Buffer, nullptr);
+}
+
+TEST_F(SoundEngineBed, AVoiceFolderTextThatCouldLeaveItsFolderIsRefused) {
+  PutSound(53, Sound(100), "Cabin_FO_Sounds");
+  for (const char* text : {"/../../../tmp", "\\..\\Sounds", ".Anna\n", "./x", "\x01\x02"}) {
+    SCOPED_TRACE(text);
+    SND_ApplySettings(-1800, text);
+    EXPECT_STREQ(SND_FoVoiceSuffix, "");
+  }
+  EXPECT_TRUE(Logged("FO_sound.val: voice folder refused, voices from Cabin_FO_Sounds"));
+  ASSERT_EQ(SND_LoadAll(), 1);
+  EXPECT_NE(SND_Slots[53].Buffer, nullptr);
+}
+
+TEST_F(SoundEngineBed, AVoiceFolderTextWithoutTerminatorIsCutAtTwentyFourBytes) {
+  char text[32];
+  std::memset(text, 'A', sizeof text);  // no terminator anywhere in the file's 24 bytes
+  text[0] = '.';
+  SND_ApplySettings(-1800, text);
+  EXPECT_EQ(std::strlen(SND_FoVoiceSuffix), SND_FoSoundBytes);
+  std::string folder = "Cabin_FO_Sounds" + std::string(text, SND_FoSoundBytes);
+  PutSound(52, Sound(100), folder);
+  ASSERT_EQ(SND_LoadAll(), 1);
+  EXPECT_NE(SND_Slots[52].Buffer, nullptr);
+}
+
+TEST_F(SoundEngineBed, FreeAllReleasesEveryBufferAndTheDevice) {
+  PutSound(0, Sound(100));
+  PutSound(59, Sound(100));
+  ASSERT_EQ(SND_LoadAll(), 1);
+  EXPECT_EQ(SND_ReleaseDevice(), 1);  // buffers still held: the device stays
+  EXPECT_NE(SND_Device, nullptr);
+  SND_FreeAll();
+  EXPECT_EQ(SND_Device, nullptr);
+  EXPECT_TRUE(std::ranges::none_of(SND_Slots, [](const SoundSlot& s) { return s.Buffer || s.Reader; }));
+  EXPECT_EQ(CountCalls(snd::Call::Release, 0), 1);
+  EXPECT_FALSE(Logged("Sound Free failed"));
+  EXPECT_EQ(SND_Play(0, 0), SND_Fail);
+}

@@ -1,0 +1,131 @@
+// The WAV reader: which chunk layouts are refused and what an accepted file yields.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sound/wave_reader.h"
+#include "platform/sound_wave_fixture.h"
+
+using soundtest::MakeWave;
+using soundtest::WaveSpec;
+
+namespace {
+
+WaveSpec Spec(void (*change)(WaveSpec&)) {
+  WaveSpec spec;
+  change(spec);
+  return spec;
+}
+
+std::string ReadAll(snd::WaveReader& reader, size_t piece) {
+  std::string out;
+  std::vector<uint8_t> buffer(piece);
+  for (size_t n; (n = reader.Read(buffer)) > 0;) out.append(reinterpret_cast<char*>(buffer.data()), n);
+  return out;
+}
+
+}  // namespace
+
+TEST(WaveReader, RefusesBrokenChunkLayoutsWithTheReason) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty file", "", "not a RIFF file"},
+      {"five bytes", "RIFF\x01", "not a RIFF file"},
+      {"RIFX", MakeWave(Spec([](WaveSpec& s) { s.riff = false; })), "not a RIFF file"},
+      {"form not WAVE", [] { std::string w = MakeWave({}); w.replace(8, 4, "AVI "); return w; }(),
+       "RIFF form is not WAVE"},
+      {"RIFF size past the end", MakeWave(Spec([](WaveSpec& s) { s.riffSizeDelta = 2; })),
+       "RIFF size runs past the end"},
+      {"data size past the end", MakeWave(Spec([](WaveSpec& s) { s.dataSizeDelta = 2; })),
+       "chunk \"data\" runs past the end"},
+      {"data size near 4 GiB", MakeWave(Spec([](WaveSpec& s) { s.dataSizeDelta = 0xFFFFF000; })),
+       "chunk \"data\" runs past the end"},
+      {"IEEE float", MakeWave(Spec([](WaveSpec& s) { s.formatTag = 3; s.bits = 32; })),
+       "format tag 3 is not PCM"},
+      {"ADPCM", MakeWave(Spec([](WaveSpec& s) { s.formatTag = 2; s.bits = 4; })),
+       "format tag 2 is not PCM"},
+      {"extensible", MakeWave(Spec([](WaveSpec& s) { s.formatTag = 0xFFFE; })),
+       "format tag 65534 is not PCM"},
+      {"no fmt chunk", MakeWave(Spec([](WaveSpec& s) { s.fmt = false; })), "no \"fmt \" chunk"},
+      {"no data chunk", MakeWave(Spec([](WaveSpec& s) { s.data = false; })), "no \"data\" chunk"},
+      {"no channels", MakeWave(Spec([](WaveSpec& s) { s.channels = 0; })), "describes no samples"},
+      {"fmt too short", [] { std::string w = MakeWave({}); w[16] = 14; return w; }(),
+       "chunk too short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(snd::WaveReader::FromBytes(c.bytes, &why), nullptr);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+}
+
+TEST(WaveReader, AcceptedFilesYieldExactlyTheirSamples) {
+  struct Case {
+    const char* name;
+    WaveSpec spec;
+  };
+  const Case cases[] = {
+      {"16-bit mono", Spec([](WaveSpec&) {})},
+      {"8-bit stereo", Spec([](WaveSpec& s) { s.bits = 8; s.channels = 2; s.dataBytes = 600; })},
+      {"extra chunk before data", Spec([](WaveSpec& s) { s.extraChunkBeforeData = true; })},
+      {"trailing bytes after the RIFF body", Spec([](WaveSpec& s) { s.trailingBytes = 5; })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    auto reader = snd::WaveReader::FromBytes(MakeWave(c.spec), &why);
+    ASSERT_NE(reader, nullptr) << why;
+    EXPECT_EQ(reader->Format().channels, c.spec.channels);
+    EXPECT_EQ(reader->Format().bitsPerSample, c.spec.bits);
+    EXPECT_EQ(reader->DataBytes(), c.spec.dataBytes);
+    EXPECT_EQ(ReadAll(*reader, 4096), soundtest::SampleBytes(c.spec));
+  }
+}
+
+TEST(WaveReader, RewindGivesTheSameSamplesAgainWhateverThePieceSize) {
+  WaveSpec spec;
+  spec.extraChunkBeforeData = true;
+  std::string why;
+  auto reader = snd::WaveReader::FromBytes(MakeWave(spec), &why);
+  ASSERT_NE(reader, nullptr) << why;
+  std::string first = ReadAll(*reader, 37);  // odd pieces are cut to whole frames
+  ASSERT_TRUE(reader->RewindToData());
+  EXPECT_EQ(ReadAll(*reader, 1000), first);
+  EXPECT_EQ(first, soundtest::SampleBytes(spec));
+}
+
+TEST(WaveReader, ReadsTheNameAndCommentOfAListInfoChunk) {
+  // Built by hand: "LIST" "INFO" with INAM and ICMT, the way the generated sounds carry their id.
+  std::string info = "INFOINAM";
+  soundtest::PutU32(info, 8);
+  info += std::string("dong.wav", 8);
+  info += "ICMT";
+  soundtest::PutU32(info, 14);
+  info += std::string("sound 59 63\0\0\0", 14);
+  std::string wave = MakeWave({});
+  std::string list = "LIST";
+  soundtest::PutU32(list, info.size());
+  list += info;
+  size_t dataAt = wave.find("data");
+  wave.insert(dataAt, list);
+  std::string riffSize;
+  soundtest::PutU32(riffSize, wave.size() - 8);
+  wave.replace(4, 4, riffSize);
+
+  std::string why;
+  auto reader = snd::WaveReader::FromBytes(wave, &why);
+  ASSERT_NE(reader, nullptr) << why;
+  EXPECT_EQ(reader->Name(), "dong.wav");
+  EXPECT_EQ(reader->Comment(), "sound 59 63");
+}
+
+TEST(WaveReader, AMissingFileIsRefused) {
+  std::string why;
+  EXPECT_EQ(snd::WaveReader::Open("/nonexistent/skarn/none.wav", &why), nullptr);
+  EXPECT_EQ(why, "cannot be read");
+}

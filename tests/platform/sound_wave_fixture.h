@@ -1,0 +1,83 @@
+// Hand-made WAV files for the sound tests: a valid file by default, each field of the chunk
+// layout adjustable so that a test can break exactly one thing.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace soundtest {
+
+struct WaveSpec {
+  bool riff = true;                // "RIFF" or "RIFX"
+  uint16_t formatTag = 1;
+  uint16_t channels = 1;
+  uint32_t rate = 1000;            // samples per second; 1000 makes bytes and ms easy to relate
+  uint16_t bits = 16;
+  uint32_t dataBytes = 1000;       // 500 ms at 1000 Hz, 16-bit mono
+  bool fmt = true;
+  bool data = true;
+  bool extraChunkBeforeData = false;   // an odd-sized "LIST" chunk with a pad byte
+  int64_t riffSizeDelta = 0;           // added to the true RIFF size
+  int64_t dataSizeDelta = 0;           // added to the true "data" size
+  uint32_t trailingBytes = 0;          // bytes after the RIFF body, outside every chunk
+  uint8_t seed = 1;                    // varies the sample bytes
+};
+
+inline void PutU16(std::string& out, uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+inline void PutU32(std::string& out, uint64_t v) {
+  PutU16(out, static_cast<uint32_t>(v & 0xFFFF));
+  PutU16(out, static_cast<uint32_t>((v >> 16) & 0xFFFF));
+}
+
+// The sample bytes a WaveSpec's "data" chunk holds.
+inline std::string SampleBytes(const WaveSpec& spec) {
+  std::string samples;
+  for (uint32_t i = 0; i < spec.dataBytes; ++i) samples += static_cast<char>((i * 7 + spec.seed) & 0xFF);
+  return samples;
+}
+
+inline std::string MakeWave(const WaveSpec& spec) {
+  std::string body = "WAVE";
+  if (spec.fmt) {
+    uint16_t blockAlign = static_cast<uint16_t>(spec.channels * spec.bits / 8);
+    body += "fmt ";
+    PutU32(body, 16);
+    PutU16(body, spec.formatTag);
+    PutU16(body, spec.channels);
+    PutU32(body, spec.rate);
+    PutU32(body, static_cast<uint64_t>(spec.rate) * blockAlign);
+    PutU16(body, blockAlign);
+    PutU16(body, spec.bits);
+  }
+  if (spec.extraChunkBeforeData) {
+    std::string info = "INFOINAM";
+    PutU32(info, 5);
+    info += std::string("test", 5);  // odd size: the chunk needs a pad byte
+    body += "LIST";
+    PutU32(body, info.size());
+    body += info;
+    if (info.size() % 2 != 0) body += '\0';
+  }
+  if (spec.data) {
+    body += "data";
+    PutU32(body, static_cast<uint64_t>(static_cast<int64_t>(spec.dataBytes) + spec.dataSizeDelta));
+    body += SampleBytes(spec);
+  }
+  std::string file = spec.riff ? "RIFF" : "RIFX";
+  PutU32(file, static_cast<uint64_t>(static_cast<int64_t>(body.size()) + spec.riffSizeDelta));
+  return file + body + std::string(spec.trailingBytes, '\x7F');
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace soundtest
