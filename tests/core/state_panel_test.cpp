@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/master.h"
 #include "core/state.h"
 #include "display/du.h"
 #include "host/bench.h"
@@ -117,6 +118,41 @@ TEST_F(PanelState, SaveThenLoadRestoresEveryRegisteredBlockByteForByte) {
     EXPECT_EQ(loaded[i], saved[i]);
   }
   EXPECT_EQ(STATE_RestoreFlag, 1);
+}
+
+TEST(PanelStateOnTheBench, StateSavedWithTheRestoreFlagComesBackAtTheNextStart) {
+  auto bench = simhost::Bench::ColdAndDark();
+  bench->runFrames(3);
+  TRP_Texts[2] = {'C', 'L', 'B', ' '};
+  TRP_TextsShown = 1;
+  STATE_RestoreFlag = 1;
+  const std::vector<std::string> saved = BlockBytes();
+  ASSERT_EQ(STATE_Save(nullptr), 1);
+  bench->stop();
+  ScrambleBlocks();
+  STATE_RestoreFlag = 0;
+
+  bench->start().runFrames(3);
+
+  EXPECT_EQ(STATE_RestoreFlag, 1);
+  EXPECT_EQ(BlockBytes(), saved);
+}
+
+TEST(PanelStateOnTheBench, PilotLoadOfANamedStateRestoresItWhileFramesRun) {
+  auto bench = simhost::Bench::ColdAndDark();
+  bench->runFrames(3);
+  TRP_TextsShown = 1;
+  const std::vector<std::string> saved = BlockBytes();
+  ASSERT_EQ(STATE_Save(u"CRUISE.dat"), 1);
+  bench->runFrames(2);
+  ScrambleBlocks();
+
+  // As the CDU does it: a forced load, then the state-loaded message with no gauge header.
+  ASSERT_EQ(STATE_Load(u"CRUISE.dat", true), 1);
+  MASTER_Callback(nullptr, PANEL_SERVICE_STATE_LOADED, 0);
+  bench->runFrames(2);
+
+  EXPECT_EQ(BlockBytes(), saved);
 }
 
 TEST_F(PanelState, FileHoldsTheFlagThenTheBlocksInOrderThenTheirLengths) {
