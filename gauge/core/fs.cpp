@@ -15,6 +15,12 @@
  */
 #include "core/fs.h"
 
+#include <cstring>
+
+#include "core/ic.h"
+#include "core/log.h"
+#include "platform/fsuipc/fsuipc.h"
+
 PanelServiceTable* FS_Panels = nullptr;
 double FS_Tick = 0.0;
 std::array<uint8_t, kKeyEventFirst + kKeyEventCount> FS_SelfSentKeys{};
@@ -53,6 +59,7 @@ HostVarRecord* FS_HostVar(int32_t tokenId, int occurrence) {
     if (record.tokenId != tokenId) continue;
     if (occurrence-- == 0) return &record;
   }
+  LOG_Printf("host token %d not in the token table", tokenId);
   return nullptr;
 }
 
@@ -64,9 +71,65 @@ void FS_LookupVar(HostVarRecord* record) {
   if (FS_Panels != nullptr && record != nullptr) FS_Panels->lookupVar(record);
 }
 
+bool FS_ApplySharedState(HostVarRecord* record, const uint8_t* sharedState) {
+  for (int i = 0; i < kSharedStateTokenCount; ++i) {
+    if (kSharedStateTokens[static_cast<size_t>(i)] != record->tokenId) continue;
+    double value;
+    std::memcpy(&value, sharedState + i * sizeof(double), sizeof value);
+    record->value = value;  // the previous value is left as it was
+    return true;
+  }
+  return false;
+}
+
 HostVarRecord* FS_RefreshVar(HostVarRecord* record) {
+  if (record == nullptr) return record;
+  if (IC_NoControls == 1 && IC_GetState() > 105) {
+    uint8_t shared[kSharedStateBytes];
+    if (IC_GetSharedState(shared) != 0) {
+      IC_SharedStateUsed = 1;
+      if (FS_ApplySharedState(record, shared)) return record;
+    }
+  }
   FS_LookupVar(record);
   return record;
+}
+
+// ---------------------------------------------------------------------------------------------
+// FSUIPC offsets
+// ---------------------------------------------------------------------------------------------
+
+bool FS_ReadSharedOffset(const uint8_t* sharedState, uint32_t offset, uint32_t size, void* destination) {
+  uint32_t position;
+  uint32_t available;
+  if (offset == 0x02B8) {
+    position = kSharedStateOffset02B8;
+    available = 2;
+  } else if (offset == 0x02B4) {
+    position = kSharedStateOffset02B4;
+    available = 4;
+  } else {
+    return false;
+  }
+  std::memset(destination, 0, size);
+  std::memcpy(destination, sharedState + position, size < available ? size : available);
+  return true;
+}
+
+int32_t FS_ReadOffset(uint32_t offset, uint32_t size, void* destination, uint32_t* result) {
+  if (destination == nullptr || size == 0 || offset >= fsuipc::kOffsetSpaceSize ||
+      size > fsuipc::kOffsetSpaceSize - offset) {
+    LOG_Printf("FSUIPC read of %u bytes at offset 0x%X out of range, ignored", size, offset);
+    return 0;
+  }
+  if (IC_NoControls == 1 && IC_GetState() >= IC_STATE_EXCHANGING) {
+    uint8_t shared[kSharedStateBytes];
+    if (IC_GetSharedState(shared) != 0 && FS_ReadSharedOffset(shared, offset, size, destination)) {
+      if (result != nullptr) *result = 1;
+      return 1;
+    }
+  }
+  return FSUIPC_Read(offset, size, destination, result);
 }
 
 int32_t FS_RegisterNamedVar(const char* name) {
@@ -84,8 +147,18 @@ void FS_SetNamedVar(int32_t id, double value) {
 // ---------------------------------------------------------------------------------------------
 
 void FS_MarkSelfSent(int32_t eventId, uint8_t mark) {
-  if (eventId < 0 || eventId >= static_cast<int32_t>(FS_SelfSentKeys.size())) return;
+  if (eventId < 0 || eventId >= static_cast<int32_t>(FS_SelfSentKeys.size())) {
+    LOG_Printf("key event %d out of range, not marked", eventId);
+    return;
+  }
   FS_SelfSentKeys[static_cast<size_t>(eventId)] = mark;
+}
+
+bool FS_TakeSelfSentMark(int32_t eventId) {
+  if (eventId < 0 || eventId >= static_cast<int32_t>(FS_SelfSentKeys.size())) return false;
+  bool selfSent = FS_SelfSentKeys[static_cast<size_t>(eventId)] != 0;
+  FS_SelfSentKeys[static_cast<size_t>(eventId)] = 0;
+  return selfSent;
 }
 
 void FS_ClearSelfSentKeys() {

@@ -40,6 +40,15 @@ HostVarRecord* FS_HostVar(int32_t tokenId, int occurrence = 0);
 void FS_LookupVar(HostVarRecord* record);
 // Refreshes a record; on a linked seat without the controls shared tokens come from the peer.
 HostVarRecord* FS_RefreshVar(HostVarRecord* record);
+// Writes the shared state's value of the record's token into it; false when the token is not
+// one the shared state carries.
+bool FS_ApplySharedState(HostVarRecord* record, const uint8_t* sharedState);
+
+// Queues an FSUIPC read; on a linked seat without the controls offsets 0x02B8 and 0x02B4 are
+// answered at once from the peer's shared state (result 1).
+int32_t FS_ReadOffset(uint32_t offset, uint32_t size, void* destination, uint32_t* result);
+// Answers a read of 0x02B8 or 0x02B4 from a shared state; false for any other offset.
+bool FS_ReadSharedOffset(const uint8_t* sharedState, uint32_t offset, uint32_t size, void* destination);
 
 int32_t FS_RegisterNamedVar(const char* name);
 double FS_GetNamedVar(int32_t id);
@@ -52,6 +61,9 @@ int32_t FS_TriggerKeyEvent(int32_t eventId, uint32_t value);
 void FS_SendKeyEvent(int32_t eventId, uint32_t value);
 // Marks or clears the self-sent byte of an event; ids outside the table are ignored.
 void FS_MarkSelfSent(int32_t eventId, uint8_t mark);
+// For the key-event hook: true when the event was sent by the module itself, whose mark is
+// then cleared, so the next event with that id counts as the pilot's.
+bool FS_TakeSelfSentMark(int32_t eventId);
 // Clears the self-sent marks of every event in use.
 void FS_ClearSelfSentKeys();
 

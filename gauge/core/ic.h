@@ -1,13 +1,28 @@
 // The panel interconnection between two linked simulators.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Link states: 106 and above means connected and exchanging.
 inline constexpr int32_t IC_STATE_EXCHANGING = 106;
 
+// The leader's host values carried to the follower: 60 doubles in the order of
+// kSharedStateTokens, then the two bytes of FSUIPC offset 0x02B8 at byte 480 and the four of
+// 0x02B4 at byte 482.
+inline constexpr int kSharedStateTokenCount = 60;
+inline constexpr int kSharedStateBytes = 486;
+inline constexpr int kSharedStateOffset02B8 = 480;
+inline constexpr int kSharedStateOffset02B4 = 482;
+inline constexpr std::array<int32_t, kSharedStateTokenCount> kSharedStateTokens = {
+    2,   60,  832, 61,  64,  65,  349, 71,  72,  86,  81,  77,  79,  69,  343, 344, 834, 70,  82,  333,
+    332, 334, 331, 320, 321, 323, 305, 304, 303, 306, 626, 645, 627, 646, 128, 163, 138, 173, 153, 188,
+    562, 572, 416, 455, 631, 650, 783, 329, 326, 341, 348, 350, 868, 14,  369, 5,   6,   7,   8,   9};
+
 // 1 while this seat does not have the controls.
 extern int32_t IC_NoControls;
+// Set when a token value was taken from the shared state.
+extern int32_t IC_SharedStateUsed;
 
 // One step of the link on the host tick.
 void IC_Poll(int32_t tick);
@@ -15,3 +30,7 @@ void IC_Poll(int32_t tick);
 int32_t IC_GetState();
 // One step of the shared-state exchange.
 void IC_ExchangeSharedState();
+// Queues a command for the linked seat (refused while the link is not exchanging).
+void IC_QueueCommand(int32_t number, int32_t mouseIndex);
+// Copies the received shared state into `destination` (kSharedStateBytes); 1 when delivered.
+int32_t IC_GetSharedState(uint8_t* destination);

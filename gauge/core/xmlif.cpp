@@ -1,10 +1,211 @@
-// The command interface of the aircraft's XML gauges: not simulated yet.
+/*
+ * The command interface of the aircraft's XML gauges.
+ *
+ * Most cockpit switches, knobs and buttons are drawn by the host's XML gauges. A click is
+ * reported by writing a command number (1 to 511) into "XMLIF_mouse_cmd" and a mouse-event
+ * index (1 to 6) into "pCXMLIF_mouse_flag". On the next exchange step XMLIF_Poll reads both,
+ * clears them, and XMLIF_Dispatch calls the handler in the command's slot with the host's mouse
+ * flags of that index. Commands are also queued for the linked seat, except the few each seat
+ * keeps to itself (EFIS control panel 27-47, source selection 57-64, clock 65-70 and the GPWS
+ * switch 72); a command received from the linked seat runs after the local one and is not sent
+ * back.
+ *
+ * Each module owns blocks of numbers (the numbers are the contract with the XML gauges):
+ *
+ *   AFCAS 1-16 18-26 51-54 248 408-409   EFIS 27-47        BRAKE 48-49 440
+ *   ADS 50 78-79 410                     FWS 55-56 249-252 263-264 373 399
+ *   SRCSEL 57-64   CLOCK 65-70   GPWS 71-76 448   MFDS 80-88 129-135 265   ELEC 89-107 261
+ *   HYDR 108-121 351 406-407 417-418 421-424 426  ANTIICE 122-124 142 233-239 430-431
+ *   MSU 125-128   ENG 136-141   PRESS 143-152   BLEED 153-166 262 419-420 437
+ *   CDU keys 167-230 449-450   APU 231-232   FUEL 240-247   LIGHT 253-260 432-434 441-447
+ *   ISDU 266-281   BARO 282-287   VOR 288-299   ADF 300-325   WXR 326-332
+ *   COM 333-350 435-436   XPNDR 352-372   DU 374-376   FAC 377-384   ACP 385-395
+ *   AVP 396-398   FIRE 400-405 427-429 438-439   CALL 411-416   SAP 425
+ *
+ * 17, 77 and 451-511 are free: valid, empty, still forwarded. A module that is not simulated
+ * yet has one placeholder handler in all of its slots; its own code replaces it in kBlocks.
+ */
 #include "core/xmlif.h"
 
-// Not simulated yet: no command table.
-void XMLIF_Init() {}
-// Not simulated yet: no command is dispatched.
-void XMLIF_Poll() {}
-// Not simulated yet.
-void XMLIF_RegisterModelVars() {}
+#include <cmath>
+
+#include "core/fs.h"
+#include "core/ic.h"
+#include "core/log.h"
+
+std::array<MouseCallback, kCommandSlots> XMLIF_CommandTable{};
+std::array<int32_t, kMouseEventIndexes> XMLIF_MouseFlagTable{};
+PendingCommand XMLIF_PendingCommand{0, 0};
+ModelVarIds XMLIF_ModelVarIds{};
+UnsimulatedCommand XMLIF_LastUnsimulated{nullptr, 0, 0};
+
+namespace {
+
+int32_t gCommandVar = -1;     // "XMLIF_mouse_cmd"
+int32_t gMouseFlagVar = -1;   // "pCXMLIF_mouse_flag"
+
+// Handlers are always called with this one zeroed point.
+MousePoint gFixedPoint{0, 0};
+
+// Placeholder handler of a module that is not simulated yet: it remembers that it was reached.
+template <const char* kOwner>
+int32_t NotSimulated(MousePoint*, uint32_t mouseFlags) {
+  XMLIF_LastUnsimulated.owner = kOwner;
+  XMLIF_LastUnsimulated.mouseFlags = mouseFlags;
+  ++XMLIF_LastUnsimulated.calls;
+  return 1;
+}
+
+constexpr char kAfcas[] = "AFCAS", kEfis[] = "EFIS", kBrake[] = "BRAKE", kAds[] = "ADS", kFws[] = "FWS",
+               kSrcsel[] = "SRCSEL", kClock[] = "CLOCK", kGpws[] = "GPWS", kMfds[] = "MFDS", kElec[] = "ELEC",
+               kHydr[] = "HYDR", kAntiice[] = "ANTIICE", kMsu[] = "MSU", kEng[] = "ENG", kPress[] = "PRESS",
+               kBleed[] = "BLEED", kCdu[] = "CDU", kApu[] = "APU", kFuel[] = "FUEL", kLight[] = "LIGHT",
+               kIsdu[] = "ISDU", kBaro[] = "BARO", kVor[] = "VOR", kAdf[] = "ADF", kWxr[] = "WXR", kCom[] = "COM",
+               kXpndr[] = "XPNDR", kDu[] = "DU", kFac[] = "FAC", kAcp[] = "ACP", kAvp[] = "AVP", kFire[] = "FIRE",
+               kCall[] = "CALL", kSap[] = "SAP";
+
+// One block of command numbers and the handler its slots take.
+struct CommandBlock {
+  int16_t first;
+  int16_t last;
+  const char* owner;
+  MouseCallback handler;
+};
+
+#define BLOCK(first, last, owner) CommandBlock{first, last, owner, NotSimulated<owner>}
+constexpr CommandBlock kBlocks[] = {
+    BLOCK(1, 16, kAfcas),     BLOCK(18, 26, kAfcas),    BLOCK(51, 54, kAfcas),    BLOCK(248, 248, kAfcas),
+    BLOCK(408, 409, kAfcas),  BLOCK(27, 47, kEfis),     BLOCK(48, 49, kBrake),    BLOCK(440, 440, kBrake),
+    BLOCK(50, 50, kAds),      BLOCK(78, 79, kAds),      BLOCK(410, 410, kAds),    BLOCK(55, 56, kFws),
+    BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
+    BLOCK(57, 64, kSrcsel),   BLOCK(65, 70, kClock),    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
+    BLOCK(80, 88, kMfds),     BLOCK(129, 135, kMfds),   BLOCK(265, 265, kMfds),   BLOCK(89, 107, kElec),
+    BLOCK(261, 261, kElec),   BLOCK(108, 121, kHydr),   BLOCK(351, 351, kHydr),   BLOCK(406, 407, kHydr),
+    BLOCK(417, 418, kHydr),   BLOCK(421, 424, kHydr),   BLOCK(426, 426, kHydr),   BLOCK(122, 124, kAntiice),
+    BLOCK(142, 142, kAntiice), BLOCK(233, 239, kAntiice), BLOCK(430, 431, kAntiice), BLOCK(125, 128, kMsu),
+    BLOCK(136, 141, kEng),    BLOCK(143, 152, kPress),  BLOCK(153, 166, kBleed),  BLOCK(262, 262, kBleed),
+    BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),  BLOCK(167, 230, kCdu),    BLOCK(449, 450, kCdu),
+    BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
+    BLOCK(441, 447, kLight),  BLOCK(266, 281, kIsdu),   BLOCK(282, 287, kBaro),   BLOCK(288, 299, kVor),
+    BLOCK(300, 325, kAdf),    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
+    BLOCK(352, 372, kXpndr),  BLOCK(374, 376, kDu),     BLOCK(377, 384, kFac),    BLOCK(385, 395, kAcp),
+    BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
+    BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
+};
+#undef BLOCK
+
+// The mouse flags of mouse-event indexes 0 to 6.
+constexpr std::array<int32_t, kMouseEventIndexes> kMouseFlags = {
+    0,
+    static_cast<int32_t>(MOUSE_LEFTSINGLE),
+    static_cast<int32_t>(MOUSE_RIGHTSINGLE),
+    static_cast<int32_t>(MOUSE_WHEEL_UP),
+    static_cast<int32_t>(MOUSE_WHEEL_DOWN),
+    static_cast<int32_t>(MOUSE_LEFTRELEASE),
+    static_cast<int32_t>(MOUSE_RIGHTRELEASE),
+};
+
+bool IsValidNumber(int32_t number) { return number >= 1 && number < kCommandSlots; }
+
+// The host mouse flags of a mouse-event index; an index outside 0 to 6 counts as 0.
+uint32_t MouseFlagsOf(int32_t mouseIndex) {
+  if (mouseIndex < 0 || mouseIndex >= kMouseEventIndexes) return 0;
+  return static_cast<uint32_t>(XMLIF_MouseFlagTable[static_cast<size_t>(mouseIndex)]);
+}
+
+// A command variable as written by an XML gauge, as a whole number; 0 for a value that is not
+// a finite number within the int32 range.
+int32_t ReadCommandVar(int32_t id, const char* name) {
+  double value = FS_GetNamedVar(id);
+  if (std::isfinite(value) && value > -2147483648.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+  LOG_Printf("XMLIF: %s holds no number, ignored", name);
+  return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Table
+// ---------------------------------------------------------------------------------------------
+
+void XMLIF_BuildCommandTable() {
+  XMLIF_MouseFlagTable = kMouseFlags;
+  XMLIF_CommandTable.fill(nullptr);
+  for (const CommandBlock& block : kBlocks) {
+    for (int number = block.first; number <= block.last; ++number) {
+      XMLIF_CommandTable[static_cast<size_t>(number)] = block.handler;
+    }
+  }
+}
+
+const char* XMLIF_CommandOwner(int32_t number) {
+  for (const CommandBlock& block : kBlocks) {
+    if (number >= block.first && number <= block.last) return block.owner;
+  }
+  return nullptr;
+}
+
+bool XMLIF_IsKeptToSeat(int32_t number) {
+  return (number >= 27 && number <= 47) || (number >= 57 && number <= 64) || (number >= 65 && number <= 70) ||
+         number == 72;
+}
+
+void XMLIF_Init() {
+  XMLIF_BuildCommandTable();
+  gCommandVar = FS_RegisterNamedVar("XMLIF_mouse_cmd");
+  gMouseFlagVar = FS_RegisterNamedVar("pCXMLIF_mouse_flag");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch
+// ---------------------------------------------------------------------------------------------
+
+int32_t XMLIF_Dispatch(int32_t number, int32_t mouseIndex, bool forward) {
+  if (!IsValidNumber(number)) {
+    if (number != 0) LOG_Printf("XMLIF: command %d out of range, ignored", number);
+    return 0;
+  }
+  if (forward && !XMLIF_IsKeptToSeat(number)) IC_QueueCommand(number, mouseIndex);
+  MouseCallback handler = XMLIF_CommandTable[static_cast<size_t>(number)];
+  if (handler != nullptr) handler(&gFixedPoint, MouseFlagsOf(mouseIndex));
+  return 1;
+}
+
+void XMLIF_Poll() {
+  int32_t number = ReadCommandVar(gCommandVar, "XMLIF_mouse_cmd");
+  int32_t mouseIndex = ReadCommandVar(gMouseFlagVar, "pCXMLIF_mouse_flag");
+  XMLIF_Dispatch(number, mouseIndex, true);
+  FS_SetNamedVar(gCommandVar, 0.0);
+  FS_SetNamedVar(gMouseFlagVar, 0.0);
+
+  // The command received from the linked seat runs here and is not sent back.
+  PendingCommand received = XMLIF_PendingCommand;
+  XMLIF_PendingCommand = {0, 0};
+  if (IsValidNumber(received.number)) {
+    MouseCallback handler = XMLIF_CommandTable[static_cast<size_t>(received.number)];
+    if (handler != nullptr) handler(&gFixedPoint, MouseFlagsOf(received.mouseIndex));
+  }
+}
+
+void XMLIF_RegisterModelVars() {
+  ModelVarIds& ids = XMLIF_ModelVarIds;
+  ids.NoseWheelSteer = FS_RegisterNamedVar("NoseWheelSteer");
+  ids.Ailerons = FS_RegisterNamedVar("Ailerons");
+  ids.Elevator = FS_RegisterNamedVar("Elevator");
+  ids.Rudder = FS_RegisterNamedVar("Rudder");
+  ids.Flaps = FS_RegisterNamedVar("Flaps");
+  ids.ElevTrim = FS_RegisterNamedVar("ElevTrim");
+  ids.LiftDumper = FS_RegisterNamedVar("LiftDumper");
+  ids.SpeedBrakes = FS_RegisterNamedVar("SpeedBrakes");
+  ids.LandingLightPos_Right = FS_RegisterNamedVar("LandingLightPos_Right");
+  ids.LandingLightPos_Left = FS_RegisterNamedVar("LandingLightPos_Left");
+  ids.LandingLight_Right = FS_RegisterNamedVar("LandingLight_Right");
+  ids.LandingLight_Left = FS_RegisterNamedVar("LandingLight_Left");
+  ids.TaxiLightPos = FS_RegisterNamedVar("TaxiLightPos");
+  ids.ParkedCovers = FS_RegisterNamedVar("ParkedCovers");
+  ids.WheelChoks = FS_RegisterNamedVar("WheelChoks");
+  ids.ReverseL = FS_RegisterNamedVar("ReverseL");
+  ids.ReverseR = FS_RegisterNamedVar("ReverseR");
+}
+
 void XMLIF_Shutdown() {}
