@@ -1,13 +1,19 @@
 // The control and display unit: not simulated yet.
 #include "cdu/cdu.h"
 
+#include "core/fs.h"
 #include "core/log.h"
 
 int32_t CDU_Redraw = 0;
 
-// Not simulated yet: logs its install line and nothing else.
+// Not simulated yet: logs its install line and takes its part in bringing up the start-up
+// pop-up windows, nothing else.
 int32_t CDU_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("CDU install...");
+  if (message == PANEL_SERVICE_PRE_INSTALL) {
+    LOG_Write("CDU install...");
+    FS_StartupWindowFlags &= ~0x40u;  // window 5050 is up
+  }
+  if (message == PANEL_SERVICE_PRE_UPDATE && FS_StartupWindowFlags != 0) FS_RestorePanelWindows();
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // draw nothing yet.
 #include "display/du.h"
 
+#include "core/fs.h"
 #include "core/log.h"
 
 // Not simulated yet: logs its install line and nothing else.
@@ -20,7 +21,10 @@ int32_t DU_L_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 void DU_TogglePopupWindow() {}
 
 // Not simulated yet: the display gauges draw nothing.
-int32_t MFDU_R_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
+int32_t MFDU_R_GaugeCallback(GaugeHeader*, uint32_t message, uint32_t) {
+  if (message == PANEL_SERVICE_PRE_INSTALL) FS_StartupWindowFlags &= ~0x02u;  // window 5001 is up
+  return 0;
+}
 int32_t MFDU_L_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
 int32_t MFDU_L2_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
 int32_t DU_U_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }

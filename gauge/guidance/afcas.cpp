@@ -1,11 +1,17 @@
 // Autoflight: not simulated yet.
 #include "guidance/afcas.h"
 
+#include "core/fs.h"
 #include "core/log.h"
 
-// Not simulated yet: logs its install line and nothing else.
+// Not simulated yet: logs its install line and takes its part in bringing up the start-up
+// pop-up windows, nothing else.
 int32_t AFCAS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("AFCAS install...");
+  if (message == PANEL_SERVICE_PRE_INSTALL) {
+    LOG_Write("AFCAS install...");
+    FS_StartupWindowFlags &= ~0x01u;  // window 5000 is up
+  }
+  if (message == PANEL_SERVICE_PRE_UPDATE && FS_StartupWindowFlags != 0) FS_RestorePanelWindows();
   return 0;
 }
 
