@@ -42,6 +42,7 @@
 #include <string_view>
 
 #include "core/log.h"
+#include "core/sound.h"
 #include "display/du.h"
 #include "guidance/acp.h"
 #include "guidance/adf.h"
@@ -235,8 +236,7 @@ void SET_ReadAll() {
   } else {
     CAL_FilesFound = found[SETTINGS_THRUST] ? kCalFilesBothFound : 1;
   }
-  // TODO(sound engine): hand the settings to the sound engine once core/sound.h declares it:
-  // SND_ApplySettings(SET_SoundMode, SET_FoSound.data());
+  SND_ApplySettings(SET_SoundMode, SET_FoSound.data());
 }
 
 int SET_WriteFile(SettingsValFile file) {

@@ -79,7 +79,7 @@ struct PanelStateFile {
   std::string bytes;
   size_t position = 0;
   bool reading = false;
-  bool overrun = false;  // a read went past the end of the block; it read zeros
+  bool overrun = false;  // a read went past the end of the block; that field kept its value
 };
 
 // A module's block writer or reader.
