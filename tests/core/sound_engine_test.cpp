@@ -47,7 +47,8 @@ TEST_F(SoundEngineBed, PlayOnceLoopStopAndRewindFollowTheClock) {
 TEST_F(SoundEngineBed, EmptySlotsAndIdsOutsideTheTableDoNothing) {
   PutSound(0, Sound(100));
   ASSERT_EQ(SND_LoadAll(), 1);
-  for (int32_t id : {1, 120, -1, 121, 65536, 65536 + 0}) {
+  // 65536 would be id 0 if ids were cut to 16 bits; it must not play the loaded sound 0.
+  for (int32_t id : {1, 120, -1, 121, 65536}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(SND_Play(id, 0), SND_Fail);
     EXPECT_EQ(SND_IsPlaying(id), 0);
