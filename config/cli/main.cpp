@@ -1,0 +1,170 @@
+// quenloft-cli: the weight and balance and the fuel plan of one plane type, as text.
+//
+//   quenloft-cli --dir data/quenloft [--plane 0..3] [--unit lbs|kg] [--random N]
+//
+// Reads setup.ini and Quenloft.ini from the folder, sets the fuel planner up with the type's
+// saved slider positions and fuel table, puts the default load (or the N-th random load of a
+// fresh program) into the type's load control, hands the planner's fuel to the load and the
+// load's fuel capacity back to the planner, as the window does, and prints what the window
+// would show. The plane type and unit default to the active ones of Quenloft.ini. Exit status
+// 0, or 1 when an error number was raised (its message is printed last).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "config/model/conversion.h"
+#include "config/model/fuelplanner.h"
+#include "config/model/fuelsettings.h"
+#include "config/model/global.h"
+#include "config/model/inifile.h"
+#include "config/model/loadcontrol.h"
+
+using namespace quenloft;
+
+namespace {
+
+constexpr int kHeadwindTextNumber = 57;
+constexpr int kTailwindTextNumber = 58;
+
+struct Options {
+  std::string folder = ".";
+  int planeType = -1;
+  std::string unit;
+  int randomLoads = 0;
+};
+
+void Usage() {
+  std::fprintf(stderr, "usage: quenloft-cli --dir FOLDER [--plane 0..3] [--unit lbs|kg] [--random N]\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* text = nullptr;
+    if (std::strcmp(argv[i], "--dir") == 0 && (text = value())) {
+      options.folder = text;
+    } else if (std::strcmp(argv[i], "--plane") == 0 && (text = value())) {
+      options.planeType = std::atoi(text);
+      if (options.planeType < 0 || options.planeType >= kPlaneTypes) return false;
+    } else if (std::strcmp(argv[i], "--unit") == 0 && (text = value())) {
+      options.unit = text;
+      if (options.unit != "lbs" && options.unit != "kg") return false;
+    } else if (std::strcmp(argv[i], "--random") == 0 && (text = value())) {
+      options.randomLoads = std::atoi(text);
+      if (options.randomLoads < 0) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Row(const char* label, const std::string& value, const char* unit, bool warning = false) {
+  std::printf("  %-26s %10s %-3s%s\n", label, value.c_str(), unit, warning ? "  <-- beyond limit" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    Usage();
+    return 2;
+  }
+  SetProgramFolder(options.folder);
+
+  int16_t error = 0;
+  FormVariables vars;
+  cGlobal global;
+  Veskfuel planner;
+  cFuel fuel(planner);
+  global.readPathTables(vars, fuel, error);
+  vars.gLanguage = global.getActiveLanguage(error);
+  vars.gPlanetype = options.planeType >= 0 ? static_cast<int16_t>(options.planeType)
+                                           : global.getActivePlanetype(0, error);
+  std::string unit = options.unit.empty() ? global.getActiveUnit(error) : options.unit;
+  vars.gUnit = unit == "kg";
+  const char* unitText = vars.gUnit ? "kg" : "lb";
+
+  RandomSource random;
+  std::unique_ptr<LoadControl> load;
+  if (IsLongBody(vars.gPlanetype)) {
+    load = std::make_unique<Zarnload>(random);
+  } else {
+    load = std::make_unique<Veskload>(random);
+  }
+  load->setUnitLbs(!vars.gUnit);
+  planner.setUnitLbs(!vars.gUnit);
+  int16_t ignored = 0;
+  planner.setWindWords(global.getControlText(vars.gLanguage, kHeadwindTextNumber, ignored),
+                       global.getControlText(vars.gLanguage, kTailwindTextNumber, ignored));
+  planner.setFuelFile(vars.gFuelFile[vars.gPlanetype]);
+
+  // The window's wiring: fuel into the load, the load's fuel capacity back into the planner.
+  planner.fuelChange = [&]() {
+    load->setFuelLoad(planner.FuelTotalLbs() - planner.TaxiFuel());
+    load->setTripFuel(planner.TripFuel());
+    load->setLandingFuel(planner.LandingFuel());
+  };
+  load->onChange = [&]() { planner.setMaxFuelLoad(load->MaxFuelLoad()); };
+
+  if (options.randomLoads > 0) {
+    for (int n = 0; n < options.randomLoads; ++n) load->randomLoad();
+  } else {
+    load->defaultLoad();
+  }
+  fuel.Init(vars.gPlanetype, error);
+
+  int16_t nameError = 0;
+  std::printf("Plane type %d: %s (%s body), folder %s\n", vars.gPlanetype,
+              global.getPlanetypeName(vars.gPlanetype, nameError).c_str(),
+              IsLongBody(vars.gPlanetype) ? "long" : "short", options.folder.c_str());
+  std::printf("Load: %s\n", options.randomLoads > 0 ? "random" : "default");
+
+  const LoadControl& l = *load;
+  const LoadView& v = l.view();
+  std::printf("\nPassengers by zone:");
+  for (int zone = 0; zone < l.body().zones; ++zone) std::printf(" %d/%d", l.Pax(zone), l.body().seats[zone]);
+  std::printf("  total %s\nCargo by hold (%s, tight %s):", v.paxTotal.c_str(), unitText,
+              l.CargoCheckTight() ? "yes" : "no");
+  for (int hold = 0; hold < l.body().holds; ++hold) {
+    std::printf(" %s (%d/1000)", v.holdWeight[hold].c_str(), l.HoldPosition(hold));
+  }
+  std::printf("\n\nWeight and balance\n");
+  Row("Passengers and crew", v.paxWeight, unitText);
+  Row("Cargo", v.cargoWeight, unitText);
+  Row("Zero-fuel weight", v.zeroFuel, unitText, v.zeroFuelWarning);
+  Row("  maximum zero-fuel", v.maxZerofuel, unitText);
+  Row("Centre of gravity", v.mac, "MAC", v.macWarning);
+  Row("Fuel load", v.fuelLoad, unitText, v.fuelLoadWarning);
+  Row("  fuel capacity left", v.maxFuelLoad, unitText);
+  Row("Take-off weight", v.totalLoad, unitText, v.totalLoadWarning);
+  Row("  maximum take-off", v.maxTakeoff, unitText);
+  Row("Trip fuel", v.tripFuel, unitText);
+  Row("Landing weight", v.landing, unitText);
+
+  const FuelView& f = planner.view();
+  std::printf("\nFuel plan (fuel table %s)\n", planner.FuelFile().c_str());
+  Row("Trip distance", f.lblDistance, "");
+  Row("Cruise level", f.lblHeight, "");
+  Row("Wind", f.lblWind, "");
+  Row("Trip fuel", f.txtDistance, unitText);
+  Row("Alternate distance", f.lblAltDistance, "");
+  Row("Alternate fuel", f.txtAltdistance, unitText);
+  Row("Taxi fuel", f.txtTaxi, unitText);
+  Row("Holding fuel", f.txtHolding, unitText);
+  Row("Landing fuel", f.txtLanding, unitText);
+  Row("Total fuel", f.txtFuel, unitText, f.warningColour);
+  std::printf("  %-26s %9.0f%%\n", "Tank gauge", f.gaugePercent);
+  if (f.warning1) std::printf("  Warning: tank overload\n");
+  if (f.warning2) std::printf("  Warning: weight overload\n");
+  if (f.warning3) std::printf("  Warning: no fuel figure at this level\n");
+
+  if (error > 0) {
+    std::printf("\n%s\n", global.errorMessage(vars.gLanguage, error).c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,190 @@
+// Program-wide settings of the configuration program (see global.h).
+#include "config/model/global.h"
+
+#include <system_error>
+
+#include "config/model/fuelsettings.h"
+
+namespace quenloft {
+
+// ---------------------------------------------------------------------------------------------
+// Plane types
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kPlaneTypeSections[kPlaneTypes] = {"Vesk", "Zarn", "Tolk", "Zarnex"};
+constexpr int16_t kListOrder[kPlaneTypes] = {0, 2, 1, 3};
+constexpr const char* kTextFileMissingMessage = "Quenloft.ini File not found.";
+}  // namespace
+
+const char* PlaneTypeSection(int16_t planeType) {
+  return planeType >= 0 && planeType < kPlaneTypes ? kPlaneTypeSections[planeType] : "";
+}
+
+bool IsLongBody(int16_t planeType) { return planeType == 1 || planeType == 3; }
+
+int16_t PlaneTypeAtListPosition(int position) {
+  return position >= 0 && position < kPlaneTypes ? kListOrder[position] : -1;
+}
+
+int ListPositionOfPlaneType(int16_t planeType) {
+  for (int position = 0; position < kPlaneTypes; ++position) {
+    if (kListOrder[position] == planeType) return position;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accessor helpers
+// ---------------------------------------------------------------------------------------------
+
+std::string cGlobal::read(std::string_view file, std::string_view section, std::string_view key) {
+  mIni.setPath(ProgramFile(file));
+  mIni.setSection(section);
+  mIni.setKey(key);
+  return mIni.Value();
+}
+
+bool cGlobal::write(std::string_view file, std::string_view section, std::string_view key,
+                    std::string_view value) {
+  mIni.setPath(ProgramFile(file));
+  mIni.setSection(section);
+  mIni.setKey(key);
+  mIni.setValue(value);
+  return mIni.Success();
+}
+
+std::string cGlobal::text(std::string_view language, std::string_view prefix, int number,
+                          int16_t& error) {
+  std::string value = read(kTextFile, language, std::string(prefix) + std::to_string(number));
+  if (!mIni.Success()) error = kErrorTextMissing;
+  return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// setup.ini
+// ---------------------------------------------------------------------------------------------
+
+std::string cGlobal::getAircraftPath(int16_t planeType, int16_t& error) {
+  std::string value = read(kSetupFile, PlaneTypeSection(planeType), "Path");
+  if (!mIni.Success()) error = kErrorPathMissing;
+  return value;
+}
+
+std::string cGlobal::getLoadSheetPath(int16_t planeType, int16_t& error) {
+  std::string value = read(kSetupFile, PlaneTypeSection(planeType), "LoadSheetPath");
+  if (!mIni.Success()) error = kErrorPathMissing;
+  return value;
+}
+
+void cGlobal::checkConfigFile(int16_t& error) {
+  std::error_code ignored;
+  std::filesystem::path file = ProgramFile(kTextFile);
+  if (file.empty() || !std::filesystem::is_regular_file(file, ignored)) error = kErrorTextFileMissing;
+}
+
+bool cGlobal::readPathTables(FormVariables& vars, cFuel& fuel, int16_t& error) {
+  for (int16_t type = 0; type < kPlaneTypes; ++type) vars.gAircraftPath[type] = getAircraftPath(type, error);
+  for (int16_t type = 0; type < kPlaneTypes; ++type) vars.gFuelFile[type] = fuel.getFuelFile(type, error);
+  for (int16_t type = 0; type < kPlaneTypes; ++type) vars.gLoadSheetPath[type] = getLoadSheetPath(type, error);
+  checkConfigFile(error);
+  return error <= 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quenloft.ini
+// ---------------------------------------------------------------------------------------------
+
+std::vector<std::string> cGlobal::getLanguageList() {
+  std::vector<std::string> names;
+  for (int number = 0; number <= kLanguageListMax; ++number) {
+    std::string name = read(kTextFile, "Language", "Lang" + std::to_string(number));
+    if (!mIni.Success()) break;
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::string cGlobal::getActiveLanguage(int16_t& error) {
+  std::string value = read(kTextFile, "Language", "Active");
+  if (!mIni.Success()) {
+    error = kErrorTextMissing;
+    return "English";
+  }
+  return value;
+}
+
+void cGlobal::saveLanguage(std::string_view language, int16_t& error) {
+  if (!write(kTextFile, "Language", "Active", language)) error = kErrorTextWrite;
+}
+
+int16_t cGlobal::getActivePlanetype(int16_t current, int16_t& error) {
+  std::string value = read(kTextFile, "Planetype", "Active");
+  if (!mIni.Success()) {
+    error = kErrorTextMissing;
+    return 0;
+  }
+  for (int16_t type = 0; type < kPlaneTypes; ++type) {
+    if (value == "Type" + std::to_string(type)) return type;
+  }
+  return current;
+}
+
+void cGlobal::saveActivePlaneType(int16_t planeType, int16_t& error) {
+  if (!write(kTextFile, "Planetype", "Active", "Type" + std::to_string(planeType))) {
+    error = kErrorTextWrite;
+  }
+}
+
+std::string cGlobal::getPlanetypeName(int16_t planeType, int16_t& error) {
+  std::string value = read(kTextFile, "Planetype", "Type" + std::to_string(planeType));
+  if (!mIni.Success()) {
+    error = kErrorTextMissing;
+    return "Type0";
+  }
+  return value;
+}
+
+std::string cGlobal::getActiveUnit(int16_t& error) {
+  std::string value = read(kTextFile, "Unit", "Active");
+  if (!mIni.Success()) error = kErrorTextMissing;
+  return value;
+}
+
+void cGlobal::saveActiveUnit(std::string_view unit, int16_t& error) {
+  if (!write(kTextFile, "Unit", "Active", unit)) error = kErrorTextWrite;
+}
+
+std::string cGlobal::getControlText(std::string_view language, int number, int16_t& error) {
+  return text(language, "Control", number, error);
+}
+
+std::string cGlobal::getTooltipText(std::string_view language, int number, int16_t& error) {
+  return text(language, "Tip", number, error);
+}
+
+std::string cGlobal::getErrorText(std::string_view language, int number, int16_t& error) {
+  return text(language, "Error", number, error);
+}
+
+std::string cGlobal::getWindowTitle(std::string_view language, int16_t& error) {
+  std::string title = read(kTextFile, language, "Title");
+  if (!mIni.Success()) error = kErrorTextMissing;
+  return title + " " + kVersionText;
+}
+
+// The language's own text, else its "Error0", else the English text of the number.
+std::string cGlobal::errorMessage(std::string_view language, int16_t number) {
+  std::string message;
+  if (number == kErrorTextFileMissing) {
+    message = kTextFileMissingMessage;
+  } else {
+    int16_t ignored = 0;
+    message = getErrorText(language, number, ignored);
+    if (message.empty()) message = getErrorText(language, 0, ignored);
+    if (message.empty()) message = getErrorText("English", number, ignored);
+  }
+  return "Error" + std::to_string(number) + "   " + message;
+}
+
+}  // namespace quenloft
