@@ -37,12 +37,19 @@ constexpr uint32_t kMinSampleRate = 100;     // samples per second
 constexpr uint32_t kMaxSampleRate = 192000;
 constexpr double kHundredthsDbPerGainDecade = 2000.0;  // 20 dB per decade of amplitude
 
-std::deque<CallRecord> gCallLog;
 FaultPlan gFaults;
 
+// The call log is never destroyed: buffers still held by other static state are released
+// after this file's statics would be, and record their release.
+std::deque<CallRecord>& Log() {
+  static auto* log = new std::deque<CallRecord>();
+  return *log;
+}
+
 void RecordCall(Call call, int32_t tag, int32_t value, int32_t result) {
-  if (gCallLog.size() >= kCallLogLimit) gCallLog.pop_front();
-  gCallLog.push_back(CallRecord{os::MonotonicMilliseconds(), call, tag, value, result});
+  std::deque<CallRecord>& log = Log();
+  if (log.size() >= kCallLogLimit) log.pop_front();
+  log.push_back(CallRecord{os::MonotonicMilliseconds(), call, tag, value, result});
 }
 
 // The OpenAL sample format of an 8- or 16-bit mono or stereo PCM format; 0 for any other.
@@ -64,8 +71,8 @@ bool FormatAccepted(const WaveFormat& f) {
 
 }  // namespace
 
-const std::deque<CallRecord>& CallLog() { return gCallLog; }
-void ClearCallLog() { gCallLog.clear(); }
+const std::deque<CallRecord>& CallLog() { return Log(); }
+void ClearCallLog() { Log().clear(); }
 void SetFaults(const FaultPlan& faults) { gFaults = faults; }
 
 // ---------------------------------------------------------------------------------------------
