@@ -1,6 +1,9 @@
 // The INI accessor and the program folder (see inifile.h).
 #include "config/model/inifile.h"
 
+#include <cerrno>
+#include <iconv.h>
+
 #include "platform/os/paths.h"
 #include "platform/os/profile.h"
 
@@ -25,13 +28,51 @@ std::filesystem::path ProgramFile(std::string_view storedName) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Text encoding
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Converts between the files' 8-bit code page and the program's UTF-8 with the C library's
+// converter; a byte or character that has no counterpart becomes '?'.
+std::string Recode(const char* from, const char* to, std::string_view text) {
+  iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+  std::string result;
+  std::string input(text);
+  char* in = input.data();
+  size_t inLeft = input.size();
+  char buffer[256];
+  while (inLeft > 0) {
+    char* out = buffer;
+    size_t outLeft = sizeof buffer;
+    size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
+    result.append(buffer, static_cast<size_t>(out - buffer));
+    if (done != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    // An unconvertible or broken sequence: skip one byte (and the rest of a UTF-8 sequence).
+    result += '?';
+    do {
+      ++in;
+      --inLeft;
+    } while (inLeft > 0 && std::string_view(from) == "UTF-8" && (*in & 0xC0) == 0x80);
+  }
+  iconv_close(converter);
+  return result;
+}
+
+constexpr const char* kFileCodePage = "WINDOWS-1252";
+constexpr const char* kProgramEncoding = "UTF-8";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
 // cInifile
 // ---------------------------------------------------------------------------------------------
 
 std::string cInifile::Value() {
   std::string value = os::ProfileGetString(mPath, mSection, mKey, mDefault);
   mLastReturnCode = value.empty() ? 0 : 1;
-  return value;
+  return Recode(kFileCodePage, kProgramEncoding, value);
 }
 
 void cInifile::setValue(std::string_view value) {
@@ -40,7 +81,8 @@ void cInifile::setValue(std::string_view value) {
   for (char c : value) {
     if (c != '\0') clean += c;
   }
-  mLastReturnCode = os::ProfileWriteString(mPath, mSection, mKey, clean) ? 1 : 0;
+  std::string stored = Recode(kProgramEncoding, kFileCodePage, clean);
+  mLastReturnCode = os::ProfileWriteString(mPath, mSection, mKey, stored) ? 1 : 0;
 }
 
 }  // namespace quenloft

@@ -3,7 +3,8 @@
 // Every class of the program that touches a settings file owns one cInifile, sets Path,
 // Section and Key before each access, reads or writes Value and then tests Success; on a
 // failure it writes its own error number into the caller's error code. Nothing is cached: each
-// access goes to the file through the profile services of platform/os.
+// access goes to the file through the profile services of platform/os. The files are 8-bit
+// text in the Windows-1252 code page; values are converted to and from UTF-8 on the way.
 //
 // The program's files live beside the program: "setup.ini", "Quenloft.ini" and the files that
 // setup.ini names relative to the program's folder with a leading backslash
@@ -47,8 +48,8 @@ class cInifile {
   const std::string& Section() const { return mSection; }
   const std::string& Key() const { return mKey; }
 
-  // The value of Key in Section of Path (at most 254 characters); empty, with Success false,
-  // when the file, section or key is missing or the value is empty.
+  // The value of Key in Section of Path (at most 254 bytes of the file, as UTF-8); empty, with
+  // Success false, when the file, section or key is missing or the value is empty.
   std::string Value();
 
   // Stores `value` (NUL characters removed) as the value of Key; creates the file, section and

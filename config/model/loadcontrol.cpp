@@ -62,7 +62,7 @@ constexpr double kMacLeadingEdgeMm = 13335.25;
 constexpr double kMacChordMm = 3832.6;
 
 // Share of a zone's seats, and of a hold's upper bound, that a random load fills at least.
-constexpr float kRandomLowerShare = 0.3f;
+constexpr double kRandomLowerShare = 0.3;
 
 }  // namespace
 

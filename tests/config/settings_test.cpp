@@ -39,6 +39,21 @@ TEST_F(SettingsTest, AccessorReadsMissingAsEmptyAndWritesWithoutNul) {
   EXPECT_FALSE(ini.Success());
 }
 
+TEST_F(SettingsTest, AccessorConvertsTheFilesCodePageToUtf8AndBack) {
+  WriteFile("Quenloft.ini", "[Deutsch]\nControl55=Reiseflugh\xf6he\nOdd=a\x81z\n");
+  cInifile ini;
+  ini.setPath(ProgramFile(kTextFile));
+  ini.setSection("Deutsch");
+  ini.setKey("Control55");
+  EXPECT_EQ(ini.Value(), "Reiseflugh\u00f6he");
+  ini.setKey("Odd");
+  EXPECT_EQ(ini.Value(), "a?z");   // a byte the code page does not define
+  ini.setKey("Title");
+  ini.setValue("Gr\u00f6\u00dfe \u20ac \u4e2d \xff!");   // the last two have no 8-bit form
+  EXPECT_EQ(ReadFile("Quenloft.ini"),
+            "[Deutsch]\nControl55=Reiseflugh\xf6he\nOdd=a\x81z\nTitle=Gr\xf6\xdf" "e \x80 ? ?!\n");
+}
+
 TEST_F(SettingsTest, ProgramFilesStayInsideTheProgramFolder) {
   EXPECT_EQ(ProgramFile("\\fuel\\Vesk.ini"), mFolder / "fuel" / "Vesk.ini");
   EXPECT_EQ(ProgramFile("setup.ini"), mFolder / "setup.ini");
