@@ -1,0 +1,646 @@
+// Graphics over Cairo: the world transform, saved states and containers, the clip, pens and
+// brushes, shapes, images and strings (see graphics.h for the conventions).
+//
+// The state that Save/Restore and containers keep is held here, not in Cairo's own save stack,
+// because GDI+-style states can be restored out of order and a container's transform and clip
+// stack on top of the outer ones. The clip is a list of device-space paths (each one narrowing
+// the picture, or cut out of it); whenever it changes, Cairo's clip is built again from the list.
+// Items of the enclosing containers stay at the front of the list, so a Replace or a reset
+// inside a container never widens the clip past the container's.
+//
+// Brush sources are set with the identity transform, so that hatch patterns sit on device
+// pixels whatever the world transform; paths are built with the world transform, and a pen's
+// width is in world units (never below one device pixel, as the thinnest line shows).
+//
+// Strings are laid out with Pango on one PangoContext and PangoLayout per Graphics, with
+// hinting off and unrounded glyph positions, so that a layout scales exactly with the world
+// transform and a row of text fits its rectangle at any scale.
+#include "platform/gfx/graphics.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/calllog.h"
+
+namespace gfx {
+
+namespace {
+constexpr double kMinDeviceLineWidthPx = 1.0;
+constexpr int kHatchCellPx = 8;
+
+void SetRgba(cairo_t* cr, Argb argb) {
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                        (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+}
+
+cairo_matrix_t ToCairo(const Matrix& m) {
+  cairo_matrix_t c;
+  cairo_matrix_init(&c, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
+  return c;
+}
+
+// The Pango font map of the present font generation, shared by every Graphics.
+PangoFontMap* CurrentFontMap() {
+  static PangoFontMap* map = nullptr;
+  static uint32_t generation = 0;
+  if (!map || generation != FontGeneration()) {
+    if (map) g_object_unref(map);
+    map = pango_cairo_font_map_new();
+    generation = FontGeneration();
+  }
+  return map;
+}
+}  // namespace
+
+struct Graphics::ClipItem {
+  std::shared_ptr<cairo_path_t> path;  // device pixels
+  bool evenOdd = true;
+  bool exclude = false;
+};
+
+struct Graphics::State {
+  Matrix world;  // on top of the container's transform
+  Matrix base;   // the enclosing containers' transform
+  std::vector<ClipItem> clip;
+  size_t containerClipItems = 0;  // items at the front that belong to enclosing containers
+  SmoothingMode smoothing = SmoothingMode::Default;
+  TextRenderingHint hint = TextRenderingHint::SystemDefault;
+};
+
+struct Graphics::Text {
+  PangoContext* context = nullptr;
+  PangoLayout* layout = nullptr;
+  uint32_t generation = 0;
+  ~Text() {
+    if (layout) g_object_unref(layout);
+    if (context) g_object_unref(context);
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+// ---------------------------------------------------------------------------------------------
+
+Graphics::Graphics(Bitmap* target) : target_(target), state_(std::make_unique<State>()) {
+  if (!target_ || !target_->Surface()) return;
+  cr_ = cairo_create(target_->Surface());
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    return;
+  }
+  ApplyQuality();
+}
+
+Graphics::~Graphics() {
+  text_.reset();
+  if (cr_) cairo_destroy(cr_);
+}
+
+Status Graphics::GetStatus() const { return Ready() ? Status::Ok : Status::InvalidParameter; }
+
+bool Graphics::Ready() const { return cr_ != nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// World transform
+// ---------------------------------------------------------------------------------------------
+
+Matrix Graphics::Effective() const {
+  Matrix m = state_->world;
+  m.Multiply(state_->base, MatrixOrder::Append);
+  return m;
+}
+
+void Graphics::ApplyMatrix() {
+  if (!Ready()) return;
+  cairo_matrix_t m = ToCairo(Effective());
+  cairo_set_matrix(cr_, &m);
+}
+
+void Graphics::ResetTransform() {
+  state_->world = Matrix{};
+  ApplyMatrix();
+}
+
+void Graphics::SetTransform(const Matrix& m) {
+  state_->world = m;
+  ApplyMatrix();
+}
+
+Matrix Graphics::GetTransform() const { return state_->world; }
+
+void Graphics::TranslateTransform(double dx, double dy, MatrixOrder order) {
+  state_->world.Translate(dx, dy, order);
+  ApplyMatrix();
+}
+
+void Graphics::ScaleTransform(double sx, double sy, MatrixOrder order) {
+  state_->world.Scale(sx, sy, order);
+  ApplyMatrix();
+}
+
+void Graphics::RotateTransform(double angleDeg, MatrixOrder order) {
+  state_->world.Rotate(angleDeg, order);
+  ApplyMatrix();
+}
+
+void Graphics::MultiplyTransform(const Matrix& m, MatrixOrder order) {
+  state_->world.Multiply(m, order);
+  ApplyMatrix();
+}
+
+// The axis-aligned device-pixel box round a world rectangle.
+RectF Graphics::DeviceBounds(const RectF& r) const {
+  Matrix m = Effective();
+  PointF corners[] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}),
+                      m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height})};
+  double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const PointF& p : corners) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saved states and containers
+// ---------------------------------------------------------------------------------------------
+
+GraphicsState Graphics::Save() {
+  uint32_t token = nextToken_++;
+  saved_.emplace_back(token, *state_);
+  return token;
+}
+
+void Graphics::Restore(GraphicsState token) {
+  auto it = std::find_if(saved_.begin(), saved_.end(),
+                         [token](const auto& entry) { return entry.first == token; });
+  if (it == saved_.end()) return;
+  *state_ = it->second;
+  saved_.erase(it, saved_.end());
+  ApplyMatrix();
+  ApplyClip();
+  ApplyQuality();
+}
+
+GraphicsContainer Graphics::BeginContainer() {
+  GraphicsContainer token = Save();
+  state_->base = Effective();
+  state_->world = Matrix{};
+  state_->containerClipItems = state_->clip.size();
+  return token;
+}
+
+void Graphics::EndContainer(GraphicsContainer container) { Restore(container); }
+
+// ---------------------------------------------------------------------------------------------
+// Clip
+// ---------------------------------------------------------------------------------------------
+
+void Graphics::ApplyClip() {
+  if (!Ready()) return;
+  cairo_new_path(cr_);
+  cairo_reset_clip(cr_);
+  cairo_identity_matrix(cr_);
+  // Clips are whole pixels: a pixel is inside when its centre is.
+  cairo_antialias_t antialias = cairo_get_antialias(cr_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  for (const ClipItem& item : state_->clip) {
+    cairo_append_path(cr_, item.path.get());
+    if (item.exclude) {
+      // Everything but the item: the whole picture and the item, alternate fill.
+      cairo_rectangle(cr_, -1.0, -1.0, target_->Width() + 2.0, target_->Height() + 2.0);
+    }
+    cairo_set_fill_rule(cr_, item.evenOdd || item.exclude ? CAIRO_FILL_RULE_EVEN_ODD
+                                                          : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr_);
+  }
+  cairo_set_antialias(cr_, antialias);
+  ApplyMatrix();
+}
+
+// Adds one narrowing (or cut-out) path, fixed in device pixels with the present transform.
+void Graphics::AddClip(const Path& path, bool exclude) {
+  cairo_new_path(cr_);
+  path.AppendTo(cr_);
+  cairo_identity_matrix(cr_);
+  ClipItem item;
+  item.path.reset(cairo_copy_path(cr_), cairo_path_destroy);
+  item.evenOdd = path.GetFillMode() == FillMode::Alternate;
+  item.exclude = exclude;
+  cairo_new_path(cr_);
+  ApplyMatrix();
+  state_->clip.push_back(std::move(item));
+}
+
+Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
+  Path p;
+  p.AddRectangle(rect);
+  return SetClip(p, mode);
+}
+
+Status Graphics::SetClip(const Path& path, CombineMode mode) {
+  Region region(path);
+  return SetClip(region, mode);
+}
+
+Status Graphics::SetClip(const Region& region, CombineMode mode) {
+  if (!Ready()) return Status::InvalidParameter;
+  if (mode == CombineMode::Exclude) {
+    if (region.IsEmpty()) return Status::Ok;
+    if (region.IsInfinite()) {
+      AddClip(Path{}, false);  // nothing is left
+    } else if (region.parts_.size() == 1 && !region.parts_[0].exclude) {
+      AddClip(region.parts_[0].path, true);
+    } else {
+      return Status::NotImplemented;
+    }
+    ApplyClip();
+    return Status::Ok;
+  }
+  if (mode == CombineMode::Replace) state_->clip.resize(state_->containerClipItems);
+  else if (mode != CombineMode::Intersect) return Status::NotImplemented;
+  if (region.IsEmpty()) AddClip(Path{}, false);
+  for (const Region::Part& part : region.parts_) AddClip(part.path, part.exclude);
+  ApplyClip();
+  return Status::Ok;
+}
+
+void Graphics::ResetClip() {
+  state_->clip.resize(state_->containerClipItems);
+  ApplyClip();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quality settings
+// ---------------------------------------------------------------------------------------------
+
+void Graphics::ApplyQuality() {
+  if (!Ready()) return;
+  bool smooth = state_->smoothing == SmoothingMode::HighQuality ||
+                state_->smoothing == SmoothingMode::AntiAlias;
+  cairo_set_antialias(cr_, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  if (text_ && text_->context) {
+    bool singleBit = state_->hint == TextRenderingHint::SingleBitPerPixel ||
+                     state_->hint == TextRenderingHint::SingleBitPerPixelGridFit;
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, singleBit ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(text_->context, options);
+    cairo_font_options_destroy(options);
+  }
+}
+
+void Graphics::SetSmoothingMode(SmoothingMode mode) {
+  state_->smoothing = mode;
+  ApplyQuality();
+}
+
+SmoothingMode Graphics::GetSmoothingMode() const { return state_->smoothing; }
+
+void Graphics::SetTextRenderingHint(TextRenderingHint hint) {
+  state_->hint = hint;
+  ApplyQuality();
+}
+
+TextRenderingHint Graphics::GetTextRenderingHint() const { return state_->hint; }
+
+// ---------------------------------------------------------------------------------------------
+// Sources, strokes and fills
+// ---------------------------------------------------------------------------------------------
+
+// Makes the brush Cairo's source, aligned to device pixels; call with the identity transform.
+void Graphics::SetSource(const Brush& brush) {
+  uint8_t rows[8];
+  if (brush.GetKind() == Brush::Kind::Solid || !HatchPattern(brush.GetHatchStyle(), rows)) {
+    SetRgba(cr_, brush.Color());
+    return;
+  }
+  cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kHatchCellPx, kHatchCellPx);
+  cairo_t* pc = cairo_create(cell);
+  cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
+  SetRgba(pc, brush.BackColor());
+  cairo_paint(pc);
+  SetRgba(pc, brush.Color());
+  for (int y = 0; y < kHatchCellPx; ++y) {
+    for (int x = 0; x < kHatchCellPx; ++x) {
+      if (rows[y] & (0x80 >> x)) cairo_rectangle(pc, x, y, 1, 1);
+    }
+  }
+  cairo_fill(pc);
+  cairo_destroy(pc);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cell);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_set_source(cr_, pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(cell);
+}
+
+// Records the current path's device box; call with the identity transform.
+void Graphics::RecordPath(const char* op, Argb argb) {
+  if (!CallLogEnabled()) return;
+  double x0, y0, x1, y1;
+  cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
+  AppendCallRecord({op, {x0, y0, x1 - x0, y1 - y0}, argb, {}, 0.0, {}});
+}
+
+Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
+  if (!Ready()) return Status::InvalidParameter;
+  cairo_new_path(cr_);
+  path.AppendTo(cr_);
+  cairo_identity_matrix(cr_);
+  RecordPath(op, pen.Color());
+  SetRgba(cr_, pen.Color());
+
+  Matrix m = Effective();
+  double deviceScale = std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
+  double width = pen.Width();
+  if (width * deviceScale < kMinDeviceLineWidthPx) {
+    width = kMinDeviceLineWidthPx;  // stays in device pixels
+  } else {
+    ApplyMatrix();
+  }
+  cairo_set_line_width(cr_, width);
+  static constexpr double kDash[] = {3, 1}, kDot[] = {1, 1}, kDashDot[] = {3, 1, 1, 1},
+                          kDashDotDot[] = {3, 1, 1, 1, 1, 1};
+  std::span<const double> pattern;
+  switch (pen.GetDashStyle()) {
+    case DashStyle::Solid: break;
+    case DashStyle::Dash: pattern = kDash; break;
+    case DashStyle::Dot: pattern = kDot; break;
+    case DashStyle::DashDot: pattern = kDashDot; break;
+    case DashStyle::DashDotDot: pattern = kDashDotDot; break;
+  }
+  double dashes[6];
+  for (size_t i = 0; i < pattern.size(); ++i) dashes[i] = pattern[i] * width;
+  cairo_set_dash(cr_, dashes, int(pattern.size()), 0.0);
+  cairo_stroke(cr_);
+  cairo_set_dash(cr_, nullptr, 0, 0.0);
+  ApplyMatrix();
+  return Status::Ok;
+}
+
+Status Graphics::Fill(const Brush& brush, const Path& path, const char* op) {
+  if (!Ready()) return Status::InvalidParameter;
+  if (brush.GetStatus() != Status::Ok) return brush.GetStatus();
+  cairo_new_path(cr_);
+  path.AppendTo(cr_);
+  cairo_identity_matrix(cr_);
+  RecordPath(op, brush.Color());
+  SetSource(brush);
+  cairo_set_fill_rule(cr_, path.GetFillMode() == FillMode::Alternate ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                      : CAIRO_FILL_RULE_WINDING);
+  cairo_fill(cr_);
+  ApplyMatrix();
+  return Status::Ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes
+// ---------------------------------------------------------------------------------------------
+
+Status Graphics::Clear(Argb argb) {
+  if (!Ready()) return Status::InvalidParameter;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  if (CallLogEnabled()) {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    AppendCallRecord({"Clear", {x0, y0, x1 - x0, y1 - y0}, argb, {}, 0.0, {}});
+  }
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  SetRgba(cr_, argb);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+  return Status::Ok;
+}
+
+// One-figure paths of the shape calls.
+static Path LinesPath(std::span<const PointF> points, bool closed, FillMode mode = FillMode::Alternate) {
+  Path p(mode);
+  if (closed) p.AddPolygon(points);
+  else p.AddLines(points);
+  return p;
+}
+
+static Path RectanglePath(const RectF& rect) {
+  Path p;
+  p.AddRectangle(rect);
+  return p;
+}
+
+static Path EllipsePath(const RectF& rect) {
+  Path p;
+  p.AddEllipse(rect);
+  return p;
+}
+
+// An open arc, or a pie: from the centre to the arc's start, along the arc, back to the centre.
+static Path ArcPath(const RectF& r, double startDeg, double sweepDeg, bool pie) {
+  Path p;
+  double cx = r.x + r.width / 2.0, cy = r.y + r.height / 2.0;
+  if (pie) p.AddLine(cx, cy, cx, cy);
+  p.AddArc(r, startDeg, sweepDeg);
+  if (pie) p.CloseFigure();
+  return p;
+}
+
+Status Graphics::DrawLine(const Pen& pen, double x1, double y1, double x2, double y2) {
+  const PointF ends[] = {{x1, y1}, {x2, y2}};
+  return Stroke(pen, LinesPath(ends, false), "DrawLine");
+}
+
+Status Graphics::DrawLines(const Pen& pen, std::span<const PointF> points) {
+  if (points.size() < 2) return Status::InvalidParameter;
+  return Stroke(pen, LinesPath(points, false), "DrawLines");
+}
+
+Status Graphics::DrawPolygon(const Pen& pen, std::span<const PointF> points) {
+  if (points.size() < 2) return Status::InvalidParameter;
+  return Stroke(pen, LinesPath(points, true), "DrawPolygon");
+}
+
+Status Graphics::FillPolygon(const Brush& brush, std::span<const PointF> points, FillMode mode) {
+  if (points.size() < 3) return Status::InvalidParameter;
+  return Fill(brush, LinesPath(points, true, mode), "FillPolygon");
+}
+
+Status Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
+  return Stroke(pen, RectanglePath(rect), "DrawRectangle");
+}
+
+Status Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
+  return Fill(brush, RectanglePath(rect), "FillRectangle");
+}
+
+Status Graphics::DrawEllipse(const Pen& pen, const RectF& rect) {
+  return Stroke(pen, EllipsePath(rect), "DrawEllipse");
+}
+
+Status Graphics::FillEllipse(const Brush& brush, const RectF& rect) {
+  return Fill(brush, EllipsePath(rect), "FillEllipse");
+}
+
+Status Graphics::DrawArc(const Pen& pen, const RectF& rect, double startDeg, double sweepDeg) {
+  return Stroke(pen, ArcPath(rect, startDeg, sweepDeg, false), "DrawArc");
+}
+
+Status Graphics::DrawPie(const Pen& pen, const RectF& rect, double startDeg, double sweepDeg) {
+  return Stroke(pen, ArcPath(rect, startDeg, sweepDeg, true), "DrawPie");
+}
+
+Status Graphics::FillPie(const Brush& brush, const RectF& rect, double startDeg, double sweepDeg) {
+  return Fill(brush, ArcPath(rect, startDeg, sweepDeg, true), "FillPie");
+}
+
+Status Graphics::DrawPath(const Pen& pen, const Path& path) { return Stroke(pen, path, "DrawPath"); }
+
+Status Graphics::FillPath(const Brush& brush, const Path& path) { return Fill(brush, path, "FillPath"); }
+
+// ---------------------------------------------------------------------------------------------
+// Images
+// ---------------------------------------------------------------------------------------------
+
+Status Graphics::DrawImage(const Bitmap& image, double x, double y) {
+  return DrawImage(image, RectF{x, y, double(image.Width()), double(image.Height())});
+}
+
+Status Graphics::DrawImage(const Bitmap& image, const RectF& dest) {
+  if (!Ready() || !image.Surface()) return Status::InvalidParameter;
+  if (image.Width() == 0 || image.Height() == 0) return Status::Ok;
+  if (CallLogEnabled()) AppendCallRecord({"DrawImage", DeviceBounds(dest), 0, {}, 0.0, {}});
+  cairo_save(cr_);
+  cairo_translate(cr_, dest.x, dest.y);
+  cairo_scale(cr_, dest.width / image.Width(), dest.height / image.Height());
+  cairo_set_source_surface(cr_, image.Surface(), 0.0, 0.0);
+  cairo_pattern_t* pattern = cairo_get_source(cr_);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+  cairo_rectangle(cr_, 0.0, 0.0, image.Width(), image.Height());
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+  return Status::Ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Strings
+// ---------------------------------------------------------------------------------------------
+
+// Lays `text` out for `layout` and gives where the layout's top-left corner goes and the
+// rectangle its lines fill, both in world units. Blanks at the end are not laid out.
+Status Graphics::LayoutText(std::u16string_view text, const Font& font, const RectF& rect,
+                            const StringFormat* format, double* offsetX, double* offsetY,
+                            RectF* bounds) {
+  if (!Ready()) return Status::InvalidParameter;
+  if (font.GetStatus() != Status::Ok) return font.GetStatus();
+  if (!text_ || text_->generation != FontGeneration()) {
+    text_ = std::make_unique<Text>();
+    text_->context = pango_font_map_create_context(CurrentFontMap());
+    pango_context_set_round_glyph_positions(text_->context, FALSE);
+    text_->layout = pango_layout_new(text_->context);
+    text_->generation = FontGeneration();
+    ApplyQuality();
+  }
+  StringFormat defaults;
+  const StringFormat& f = format ? *format : defaults;
+
+  size_t end = text.find_last_not_of(u' ');
+  std::string utf8 = end == std::u16string_view::npos ? std::string() : ToUtf8(text.substr(0, end + 1));
+
+  ApplyMatrix();
+  pango_cairo_update_context(cr_, text_->context);
+  PangoLayout* layout = text_->layout;
+  pango_layout_context_changed(layout);
+  pango_layout_set_font_description(layout, font.Description());
+  pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+  bool wrap = rect.width > 0.0;
+  pango_layout_set_width(layout, wrap ? int(rect.width * PANGO_SCALE) : -1);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  static constexpr PangoAlignment kPango[] = {PANGO_ALIGN_LEFT, PANGO_ALIGN_CENTER, PANGO_ALIGN_RIGHT};
+  pango_layout_set_alignment(layout, kPango[std::clamp(int(f.alignment), 0, 2)]);
+
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  double lx = double(logical.x) / PANGO_SCALE, ly = double(logical.y) / PANGO_SCALE;
+  double lw = double(logical.width) / PANGO_SCALE, lh = double(logical.height) / PANGO_SCALE;
+
+  // Without a width, Pango aligns nothing: place the lines round x ourselves.
+  double x = rect.x;
+  if (!wrap && f.alignment == StringAlignment::Center) x -= lw / 2.0;
+  if (!wrap && f.alignment == StringAlignment::Far) x -= lw;
+  double y = rect.y;
+  double room = rect.height > 0.0 ? rect.height : 0.0;
+  if (f.lineAlignment == StringAlignment::Center) y += (room - lh) / 2.0;
+  if (f.lineAlignment == StringAlignment::Far) y += room - lh;
+  *offsetX = x;
+  *offsetY = y;
+  if (bounds) {
+    RectF b{x + lx, y + ly, lw, lh};
+    if (rect.width > 0.0) {
+      double x0 = std::max(b.x, rect.x), x1 = std::min(b.x + b.width, rect.x + rect.width);
+      b.x = x0;
+      b.width = std::max(0.0, x1 - x0);
+    }
+    if (rect.height > 0.0) {
+      double y0 = std::max(b.y, rect.y), y1 = std::min(b.y + b.height, rect.y + rect.height);
+      b.y = y0;
+      b.height = std::max(0.0, y1 - y0);
+    }
+    *bounds = b;
+  }
+  return Status::Ok;
+}
+
+Status Graphics::DrawString(std::u16string_view text, const Font& font, const RectF& rect,
+                            const StringFormat* format, const Brush& brush) {
+  if (brush.GetStatus() != Status::Ok) return brush.GetStatus();
+  double x = 0.0, y = 0.0;
+  RectF bounds;
+  Status status = LayoutText(text, font, rect, format, &x, &y, &bounds);
+  if (status != Status::Ok) return status;
+  if (pango_layout_get_character_count(text_->layout) == 0) return Status::Ok;
+
+  if (CallLogEnabled()) {
+    RectF box = rect.width > 0.0 && rect.height > 0.0 ? rect : bounds;
+    AppendCallRecord({"DrawString", DeviceBounds(box), brush.Color(), font.FamilyName(),
+                      font.Size(), ToUtf8(text)});
+  }
+  cairo_save(cr_);
+  if (rect.width > 0.0 || rect.height > 0.0) {
+    // Clip to the rectangle in the direction(s) it limits.
+    constexpr double kUnlimited = 1e5;
+    double cx = rect.width > 0.0 ? rect.x : -kUnlimited;
+    double cw = rect.width > 0.0 ? rect.width : 2 * kUnlimited;
+    double cy = rect.height > 0.0 ? rect.y : -kUnlimited;
+    double ch = rect.height > 0.0 ? rect.height : 2 * kUnlimited;
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, cx, cy, cw, ch);
+    cairo_clip(cr_);
+  }
+  cairo_identity_matrix(cr_);
+  SetSource(brush);
+  ApplyMatrix();
+  cairo_move_to(cr_, x, y);
+  pango_cairo_show_layout(cr_, text_->layout);
+  cairo_new_path(cr_);
+  cairo_restore(cr_);
+  return Status::Ok;
+}
+
+Status Graphics::MeasureString(std::u16string_view text, const Font& font, const RectF& rect,
+                               const StringFormat* format, RectF* bounds) {
+  double x = 0.0, y = 0.0;
+  RectF b;
+  Status status = LayoutText(text, font, rect, format, &x, &y, &b);
+  if (status == Status::Ok && bounds) *bounds = b;
+  return status;
+}
+
+}  // namespace gfx

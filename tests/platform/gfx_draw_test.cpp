@@ -1,0 +1,265 @@
+// Drawing layer: pixel probes on the real Cairo picture for transforms, arcs and pies, clips,
+// pens, hatch brushes and images, and the call log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/gfx/gfx.h"
+
+namespace {
+
+constexpr gfx::Argb kWhite = 0xFFFFFFFF;
+constexpr gfx::Argb kRed = 0xFFFF0000;
+constexpr gfx::Argb kBlue = 0xFF0000FF;
+constexpr int kSide = 100;
+
+// A white 100 x 100 picture with a Graphics on it.
+struct Canvas {
+  gfx::Bitmap bitmap{kSide, kSide};
+  gfx::Graphics g{&bitmap};
+  Canvas() { bitmap.Clear(kWhite); }
+  bool Red(int x, int y) const { return bitmap.Pixel(x, y) == kRed; }
+};
+
+struct Probe {
+  int x, y;
+  bool red;
+};
+
+void ExpectProbes(const Canvas& c, std::initializer_list<Probe> probes) {
+  for (const Probe& p : probes) {
+    EXPECT_EQ(c.Red(p.x, p.y), p.red) << "pixel (" << p.x << ", " << p.y << ")";
+  }
+}
+
+TEST(GfxTransform, PrependAppliesInWorldUnitsAndAppendInPixels) {
+  gfx::SolidBrush red(kRed);
+  {
+    SCOPED_TRACE("translate prepended to a scale: (p + 10) * 2");
+    Canvas c;
+    c.g.ScaleTransform(2, 2);
+    c.g.TranslateTransform(10, 0, gfx::MatrixOrder::Prepend);
+    c.g.FillRectangle(red, {0, 0, 5, 5});
+    ExpectProbes(c, {{25, 5, true}, {15, 5, false}});
+  }
+  {
+    SCOPED_TRACE("translate appended to a scale: p * 2 + 10");
+    Canvas c;
+    c.g.ScaleTransform(2, 2);
+    c.g.TranslateTransform(10, 0, gfx::MatrixOrder::Append);
+    c.g.FillRectangle(red, {0, 0, 5, 5});
+    ExpectProbes(c, {{15, 5, true}, {25, 5, false}});
+  }
+  {
+    SCOPED_TRACE("a positive rotation turns clockwise on the screen");
+    Canvas c;
+    c.g.RotateTransform(90);
+    c.g.TranslateTransform(50, 50, gfx::MatrixOrder::Append);
+    c.g.FillRectangle(red, {10, 0, 10, 2});  // along +x, turned to +y
+    ExpectProbes(c, {{49, 65, true}, {51, 35, false}, {65, 51, false}});
+  }
+  {
+    SCOPED_TRACE("a display's set-up: (-4, -3.2) prepended, scale appended");
+    Canvas c;
+    c.g.TranslateTransform(-4.0, -3.2);
+    c.g.ScaleTransform(10, 10, gfx::MatrixOrder::Append);
+    c.g.FillRectangle(red, {4.0, 3.2, 1.0, 1.0});  // the top-left pixel square of 10 x 10
+    ExpectProbes(c, {{5, 5, true}, {12, 5, false}, {5, 12, false}});
+  }
+}
+
+TEST(GfxTransform, SaveRestoreAndContainersBringBackTransformAndClip) {
+  Canvas c;
+  gfx::SolidBrush red(kRed);
+  c.g.TranslateTransform(10, 10);
+  c.g.SetClip(gfx::RectF{0, 0, 40, 40});  // device (10, 10)-(50, 50)
+  gfx::GraphicsState saved = c.g.Save();
+  c.g.TranslateTransform(30, 0);
+  c.g.ResetClip();
+  c.g.Restore(saved);
+  EXPECT_EQ(c.g.GetTransform().dx, 10.0);
+
+  gfx::GraphicsContainer box = c.g.BeginContainer();
+  EXPECT_TRUE(c.g.GetTransform().IsIdentity());  // on top of the outer translate
+  c.g.ResetClip();                                // cannot widen past the outer clip
+  c.g.FillRectangle(red, {-10, -10, 200, 200});
+  c.g.EndContainer(box);
+  ExpectProbes(c, {{12, 12, true}, {48, 48, true}, {5, 5, false}, {55, 30, false}});
+}
+
+TEST(GfxArcs, AnglesRunClockwiseFromPlusXAndTheSweepSignGivesTheDirection) {
+  gfx::Pen pen(kRed, 3);
+  const gfx::RectF circle{10, 10, 80, 80};  // centre (50, 50), radius 40
+  {
+    SCOPED_TRACE("sweep +90 from 0 passes below right");
+    Canvas c;
+    c.g.DrawArc(pen, circle, 0, 90);
+    ExpectProbes(c, {{78, 78, true}, {78, 22, false}, {22, 78, false}});
+  }
+  {
+    SCOPED_TRACE("sweep -90 from 0 passes above right");
+    Canvas c;
+    c.g.DrawArc(pen, circle, 0, -90);
+    ExpectProbes(c, {{78, 22, true}, {78, 78, false}});
+  }
+  {
+    SCOPED_TRACE("a roll-scale arc: from -27.5 sweeping -125, over the top");
+    Canvas c;
+    c.g.DrawArc(pen, circle, -27.5, -125);
+    ExpectProbes(c, {{50, 10, true}, {50, 90, false}, {14, 32, false}});
+  }
+}
+
+TEST(GfxArcs, PieFillsTheSectorBetweenItsRays) {
+  gfx::SolidBrush red(kRed);
+  {
+    SCOPED_TRACE("circle, 0 to 90: the lower right quarter");
+    Canvas c;
+    c.g.FillPie(red, {10, 10, 80, 80}, 0, 90);
+    ExpectProbes(c, {{65, 65, true}, {35, 65, false}, {65, 35, false}, {95, 95, false}});
+  }
+  {
+    // On an ellipse the 45-degree ray is the direction seen from the centre, not the
+    // ellipse's parameter (which would put the edge at about 26.6 degrees).
+    SCOPED_TRACE("ellipse 100 x 50, 0 to 45");
+    Canvas c;
+    c.g.FillPie(red, {0, 25, 100, 50}, 0, 45);
+    ExpectProbes(c, {{50 + 15, 50 + 11, true}, {50 + 11, 50 + 15, false}});
+  }
+}
+
+TEST(GfxClip, RegionFromAPathClipsToItsInside) {
+  Canvas c;
+  gfx::Path sphere;
+  sphere.AddArc({10, 10, 80, 80}, -45, -90);  // over the top
+  sphere.AddLine(21.7, 21.7, 21.7, 78.3);
+  sphere.AddArc({10, 10, 80, 80}, 135, -90);  // under the bottom
+  sphere.CloseFigure();
+  ASSERT_EQ(c.g.SetClip(gfx::Region(sphere)), gfx::Status::Ok);
+  gfx::SolidBrush red(kRed);
+  c.g.FillRectangle(red, {0, 0, kSide, kSide});
+  ExpectProbes(c, {{50, 50, true}, {50, 12, true}, {25, 50, true}, {15, 50, false},
+                   {12, 12, false}, {88, 88, false}});
+}
+
+TEST(GfxClip, ExcludedRectangleStaysUntouchedAndClipStaysInPixels) {
+  Canvas c;
+  gfx::SolidBrush red(kRed);
+  c.g.ScaleTransform(2, 2);
+  c.g.SetClip(gfx::RectF{0, 0, 40, 40});     // device 0..80
+  c.g.ExcludeClip(gfx::RectF{10, 10, 10, 10});  // device 20..40
+  c.g.ResetTransform();                       // the clip does not move with the transform
+  c.g.FillRectangle(red, {0, 0, kSide, kSide});
+  ExpectProbes(c, {{10, 10, true}, {30, 30, false}, {70, 70, true}, {90, 90, false}});
+  c.g.Clear(kBlue);  // Clear fills the clip only
+  EXPECT_EQ(c.bitmap.Pixel(10, 10), kBlue);
+  EXPECT_EQ(c.bitmap.Pixel(30, 30), kWhite);
+}
+
+TEST(GfxPens, WidthIsInWorldUnitsAndDotsRepeatAtTwiceTheWidth) {
+  {
+    SCOPED_TRACE("width 2 at scale 4 is 8 pixels");
+    Canvas c;
+    c.g.ScaleTransform(4, 4);
+    c.g.DrawLine(gfx::Pen(kRed, 2), 0, 10, 25, 10);
+    ExpectProbes(c, {{50, 36, true}, {50, 43, true}, {50, 34, false}, {50, 45, false}});
+  }
+  {
+    SCOPED_TRACE("dotted, width 2: 2 on, 2 off");
+    Canvas c;
+    gfx::Pen dotted(kRed, 2);
+    dotted.SetDashStyle(gfx::DashStyle::Dot);
+    c.g.DrawLine(dotted, 0, 10, 40, 10);
+    ExpectProbes(c, {{1, 10, true}, {3, 10, false}, {5, 10, true}, {7, 10, false}});
+  }
+}
+
+TEST(GfxBrushes, HatchPatternsSitOnDevicePixels) {
+  struct Case {
+    gfx::HatchStyle style;
+    std::initializer_list<Probe> probes;  // red = foreground
+  };
+  const Case cases[] = {
+      {gfx::HatchStyle::Horizontal, {{0, 0, true}, {5, 8, true}, {5, 9, false}, {5, 7, false}}},
+      {gfx::HatchStyle::Vertical, {{8, 5, true}, {9, 5, false}}},
+      {gfx::HatchStyle::SmallCheckerBoard,
+       {{8, 8, true}, {9, 9, true}, {10, 8, false}, {8, 10, false}, {10, 10, true}}},
+      {gfx::HatchStyle::ForwardDiagonal, {{9, 9, true}, {10, 9, false}}},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(int(tc.style));
+    Canvas c;
+    gfx::HatchBrush hatch(tc.style, kRed, kBlue);
+    c.g.TranslateTransform(0, 3);  // the pattern must not move with the transform
+    c.g.FillRectangle(hatch, {0, -3, 16, 19});
+    for (const Probe& p : tc.probes)
+      EXPECT_EQ(c.bitmap.Pixel(p.x, p.y), p.red ? kRed : kBlue) << p.x << "," << p.y;
+  }
+  gfx::HatchBrush unknown(gfx::HatchStyle(99), kRed);
+  Canvas c;
+  EXPECT_EQ(c.g.FillRectangle(unknown, {0, 0, 10, 10}), gfx::Status::NotImplemented);
+  EXPECT_EQ(c.bitmap.Pixel(5, 5), kWhite);
+}
+
+TEST(GfxImages, CloneIsIndependentAndDrawImageScalesIntoTheRectangle) {
+  gfx::Bitmap source(2, 2);
+  source.Clear(kRed);
+  gfx::Bitmap copy = source.Clone();
+  source.Clear(kBlue);
+  EXPECT_EQ(copy.Pixel(1, 1), kRed);
+
+  Canvas c;
+  c.g.DrawImage(copy, gfx::RectF{10, 10, 40, 20});
+  ExpectProbes(c, {{12, 12, true}, {48, 28, true}, {52, 20, false}, {20, 32, false}});
+  c.g.DrawImage(source, 60.0, 60.0);  // at its pixel size
+  EXPECT_EQ(c.bitmap.Pixel(61, 61), kBlue);
+  EXPECT_EQ(c.bitmap.Pixel(62, 62), kWhite);
+}
+
+TEST(GfxImages, PngRoundTripAndResources) {
+  gfx::Bitmap picture(3, 2);
+  picture.Clear(0xFF102030);
+  auto path = std::filesystem::temp_directory_path() / ("gfx_png_" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(picture.SavePng(path));
+  std::optional<gfx::Bitmap> loaded = gfx::Bitmap::LoadPng(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->Width(), 3);
+  EXPECT_EQ(loaded->Pixel(2, 1), 0xFF102030u);
+  EXPECT_FALSE(gfx::Bitmap::LoadPng(path).has_value());
+
+  gfx::RegisterResource(49153, std::move(*loaded));
+  ASSERT_NE(gfx::FindResource(49153), nullptr);
+  EXPECT_EQ(gfx::FindResource(49153)->Height(), 2);
+  EXPECT_EQ(gfx::FindResource(25424), nullptr);
+}
+
+TEST(GfxCallLog, RecordsOperationDeviceBoxAndColourOnlyWhileOn) {
+  Canvas c;
+  gfx::SolidBrush red(kRed);
+  c.g.FillRectangle(red, {0, 0, 1, 1});
+  gfx::EnableCallLog(true);
+  c.g.ScaleTransform(2, 2);
+  c.g.FillRectangle(red, {10, 10, 5, 5});
+  c.g.DrawLine(gfx::Pen(kBlue, 1), 0, 30, 20, 30);
+  gfx::EnableCallLog(false);
+  c.g.FillRectangle(red, {0, 0, 1, 1});
+
+  const auto& log = gfx::CallLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].op, "FillRectangle");
+  EXPECT_DOUBLE_EQ(log[0].device.x, 20);
+  EXPECT_DOUBLE_EQ(log[0].device.y, 20);
+  EXPECT_DOUBLE_EQ(log[0].device.width, 10);
+  EXPECT_DOUBLE_EQ(log[0].device.height, 10);
+  EXPECT_EQ(log[0].argb, kRed);
+  EXPECT_EQ(log[1].op, "DrawLine");
+  EXPECT_DOUBLE_EQ(log[1].device.y, 60);
+  EXPECT_DOUBLE_EQ(log[1].device.width, 40);
+  EXPECT_EQ(log[1].argb, kBlue);
+  gfx::ClearCallLog();
+  EXPECT_TRUE(gfx::CallLog().empty());
+}
+
+}  // namespace
