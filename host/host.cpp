@@ -145,9 +145,10 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   gCurrent = this;
 }
 
+// A loaded module stays mapped until the process ends, as gauge modules do in the simulator:
+// what it keeps in its own static storage is released with the process.
 Host::~Host() {
   if (started_) Stop();
-  if (library_ != nullptr) dlclose(library_);
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -298,6 +299,14 @@ void Host::InstallGauge(PlacedGauge& gauge) {
   std::memset(header->parameters, 0, sizeof header->parameters);
   std::strncpy(header->parameters, gauge.parameters.c_str(), sizeof header->parameters - 1);
   Record("installGauge", 0, gauge.gaugeName);
+  // Each surface element gets its device context for as long as the gauge is installed.
+  for (ElementHeader* element = header->elementList != nullptr ? *header->elementList : nullptr; element != nullptr;
+       element = element->next) {
+    if (element->type != ELEMENT_TYPE_SURFACE || element->surface != nullptr) continue;
+    auto& surface = surfaces_[element];
+    surface = std::make_unique<gfx::Bitmap>(element->width, element->height);
+    element->surface = surface.get();
+  }
   header->queryRoutine(header);
   header->installRoutine(header, nullptr);
   header->initializeRoutine(header);
@@ -312,6 +321,26 @@ void Host::KillGauge(PlacedGauge& gauge) {
   if (header->callback != nullptr) header->callback(header, PANEL_SERVICE_PRE_KILL, 0);
   header->killRoutine(header);
   gauge.installed = false;
+  for (ElementHeader* element = header->elementList != nullptr ? *header->elementList : nullptr; element != nullptr;
+       element = element->next) {
+    auto it = surfaces_.find(element);
+    if (it == surfaces_.end()) continue;
+    element->surface = nullptr;
+    surfaces_.erase(it);
+  }
+}
+
+int Host::WriteSnapshots(const std::filesystem::path& folder) const {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  int written = 0;
+  for (const PlacedGauge* gauge : installOrder_) {
+    ElementHeader** list = gauge->header->elementList;
+    ElementHeader* element = list != nullptr ? *list : nullptr;
+    if (element == nullptr || element->surface == nullptr) continue;
+    if (element->surface->SavePng(folder / (gauge->gaugeName + ".png"))) ++written;
+  }
+  return written;
 }
 
 int32_t Host::SendMessage(const std::string& gaugeName, uint32_t message, uint32_t extra) {

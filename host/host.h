@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/fsuipc/fsuipc.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/gauge_api.h"
 
 namespace simhost {
@@ -125,6 +126,10 @@ class Host {
   // The writes of each FSUIPC_Process call, oldest first.
   const std::vector<std::vector<fsuipc::WriteRecord>>& FsuipcWrites() const { return fsuipcWrites_; }
 
+  // Writes a PNG of every installed gauge's drawing surface to `folder` ("<gauge>.png");
+  // returns how many were written.
+  int WriteSnapshots(const std::filesystem::path& folder) const;
+
   // Everything else the module asked of the host, in order.
   const std::vector<ServiceCall>& Calls() const { return calls_; }
   size_t CountCalls(const std::string& service) const;
@@ -158,6 +163,8 @@ class Host {
   std::vector<KeyEvent> pendingKeyEvents_;
   std::vector<std::pair<KeyEventHandler, void*>> keyHandlers_;
   std::vector<ServiceCall> calls_;
+  // The drawing surfaces the host gives the elements of installed gauges.
+  std::map<ElementHeader*, std::unique_ptr<gfx::Bitmap>> surfaces_;
 
   bool fsuipcAvailable_ = true;
   std::vector<uint8_t> offsets_;

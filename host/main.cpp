@@ -103,9 +103,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   host.RunFrames(options.frames);
+  int snapshots = host.WriteSnapshots(out);
   host.Stop();
-  std::printf("simhost: %lld frames run; log %s\n", static_cast<long long>(host.FrameCount()),
+  std::printf("simhost: %lld frames run; %d display snapshots in %s; log %s\n",
+              static_cast<long long>(host.FrameCount()), snapshots, out.c_str(),
               (root / "Meridane" / "Varkel" / "VEK_Skarn.log").c_str());
-  (void)out;
   return 0;
 }

@@ -29,6 +29,16 @@ int32_t CDU_DISP_M_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
 int32_t CDU_DISP_VCP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
 
 namespace {
-ElementHeader gCduSurface{ELEMENT_TYPE_SURFACE, 0, 0, 0, 320, 260, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+constexpr ElementHeader Surface() {
+  return ElementHeader{ELEMENT_TYPE_SURFACE, 0, 0, 0, 320, 260, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
 }
-ElementHeader* CDU_DispElements = &gCduSurface;
+ElementHeader gCduDisp = Surface();
+ElementHeader gCduDisp2 = Surface();
+ElementHeader gCduDispM = Surface();
+ElementHeader gCduDispVcp = Surface();
+}  // namespace
+
+ElementHeader* CDU_DISP_Elements = &gCduDisp;
+ElementHeader* CDU_DISP_2_Elements = &gCduDisp2;
+ElementHeader* CDU_DISP_M_Elements = &gCduDispM;
+ElementHeader* CDU_DISP_VCP_Elements = &gCduDispVcp;

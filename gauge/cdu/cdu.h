@@ -21,5 +21,8 @@ int32_t CDU_DISP_2_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t 
 int32_t CDU_DISP_M_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 int32_t CDU_DISP_VCP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 
-// The element list every CDU display gauge shares: one drawing surface.
-extern ElementHeader* CDU_DispElements;
+// The drawing surface element of each CDU display gauge.
+extern ElementHeader* CDU_DISP_Elements;
+extern ElementHeader* CDU_DISP_2_Elements;
+extern ElementHeader* CDU_DISP_M_Elements;
+extern ElementHeader* CDU_DISP_VCP_Elements;

@@ -53,7 +53,9 @@
 #include "guidance/vor.h"
 #include "guidance/xpndr.h"
 #include "platform/fsuipc/fsuipc.h"
+#include "platform/gfx/font.h"
 #include "platform/os/clock.h"
+#include "platform/os/paths.h"
 #include "systems/antiice.h"
 #include "systems/apu.h"
 #include "systems/bleed.h"
@@ -92,6 +94,9 @@ std::array<int32_t, 6> ENG_DisplayJitter{};
 int32_t ENG_DisplayJitterSide = 0;
 uint32_t MASTER_ExchangeSteps = 0;
 uint32_t MASTER_SharedStateExchanges = 0;
+std::unique_ptr<gfx::PrivateFontCollection> GFX_FontGlass;
+std::unique_ptr<gfx::PrivateFontCollection> GFX_FontFms2;
+std::unique_ptr<gfx::PrivateFontCollection> GFX_FontFms3;
 
 namespace {
 
@@ -109,6 +114,31 @@ constexpr int32_t kKeyStartupCheck = 66241;
 
 // FSUIPC says "registered" only the first time in the process.
 bool FSUIPC_Registered = false;
+
+// The module's font files, each in a private collection of its own.
+struct FontFile {
+  std::unique_ptr<gfx::PrivateFontCollection>* collection;
+  const char* hostPath;
+  const char* failure;
+};
+constexpr FontFile kFontFiles[] = {
+    {&GFX_FontGlass, "Meridane\\Varkel\\Fonts\\QV_Font_Glass_Varkel.ttf", "QV_Font_Glass_Varkel.ttf failed"},
+    {&GFX_FontFms2, "Meridane\\Varkel\\Fonts\\fms_font_2.ttf", "fms_font_2.ttf failed"},
+    {&GFX_FontFms3, "Meridane\\Varkel\\Fonts\\fms_font_3.ttf", "fms_font_3.ttf failed"},
+};
+
+// Creates each font collection that does not exist yet and adds its file; a failure is logged
+// and start-up goes on.
+void LoadFonts() {
+  for (const FontFile& font : kFontFiles) {
+    if (*font.collection == nullptr) *font.collection = std::make_unique<gfx::PrivateFontCollection>();
+    if ((*font.collection)->AddFontFile(os::HostPath(font.hostPath)) != gfx::Status::Ok) LOG_Write(font.failure);
+  }
+}
+
+void FreeFonts() {
+  for (const FontFile& font : kFontFiles) font.collection->reset();
+}
 
 }  // namespace
 
@@ -163,18 +193,18 @@ constexpr GaugeHeader MakeGauge(const char* name, ElementHeader** elements, Mous
 
 GaugeHeader gMaster = MakeGauge("MASTER", &gMasterElements, nullptr, MASTER_Callback);
 GaugeHeader gThrustL = MakeGauge("THRUST_L", &CAL_Elements, CAL_MouseRects, nullptr);
-GaugeHeader gMfduR = MakeGauge("MFDU_R", &MFDU_Elements, MFDU_R_MouseRects, MFDU_R_GaugeCallback);
-GaugeHeader gMfduL = MakeGauge("MFDU_L", &MFDU_Elements, MFDU_L_MouseRects, MFDU_L_GaugeCallback);
-GaugeHeader gMfduL2 = MakeGauge("MFDU_L2", &MFDU_Elements, MFDU_L_MouseRects, MFDU_L2_GaugeCallback);
+GaugeHeader gMfduR = MakeGauge("MFDU_R", &MFDU_R_Elements, MFDU_R_MouseRects, MFDU_R_GaugeCallback);
+GaugeHeader gMfduL = MakeGauge("MFDU_L", &MFDU_L_Elements, MFDU_L_MouseRects, MFDU_L_GaugeCallback);
+GaugeHeader gMfduL2 = MakeGauge("MFDU_L2", &MFDU_L2_Elements, MFDU_L_MouseRects, MFDU_L2_GaugeCallback);
 GaugeHeader gTrp = MakeGauge("TRP", &TRP_Elements, TRP_MouseRects, nullptr);
-GaugeHeader gDuUDisp = MakeGauge("DU_U_DISP", &DU_Elements, DU_U_MouseRects, DU_U_DISP_GaugeCallback);
-GaugeHeader gDuLDisp = MakeGauge("DU_L_DISP", &DU_Elements, DU_L_MouseRects, DU_L_DISP_GaugeCallback);
-GaugeHeader gDuLgUDisp = MakeGauge("DU_LG_U_DISP", &DU_Elements, DU_U_MouseRects, DU_LG_U_DISP_GaugeCallback);
-GaugeHeader gDuLgLDisp = MakeGauge("DU_LG_L_DISP", &DU_Elements, DU_L_MouseRects, DU_LG_L_DISP_GaugeCallback);
-GaugeHeader gCduDisp = MakeGauge("CDU_DISP", &CDU_DispElements, nullptr, CDU_DISP_GaugeCallback);
-GaugeHeader gCduDisp2 = MakeGauge("CDU_DISP_2", &CDU_DispElements, nullptr, CDU_DISP_2_GaugeCallback);
-GaugeHeader gCduDispM = MakeGauge("CDU_DISP_M", &CDU_DispElements, nullptr, CDU_DISP_M_GaugeCallback);
-GaugeHeader gCduDispVcp = MakeGauge("CDU_DISP_VCP", &CDU_DispElements, nullptr, CDU_DISP_VCP_GaugeCallback);
+GaugeHeader gDuUDisp = MakeGauge("DU_U_DISP", &DU_U_DISP_Elements, DU_U_MouseRects, DU_U_DISP_GaugeCallback);
+GaugeHeader gDuLDisp = MakeGauge("DU_L_DISP", &DU_L_DISP_Elements, DU_L_MouseRects, DU_L_DISP_GaugeCallback);
+GaugeHeader gDuLgUDisp = MakeGauge("DU_LG_U_DISP", &DU_LG_U_DISP_Elements, DU_U_MouseRects, DU_LG_U_DISP_GaugeCallback);
+GaugeHeader gDuLgLDisp = MakeGauge("DU_LG_L_DISP", &DU_LG_L_DISP_Elements, DU_L_MouseRects, DU_LG_L_DISP_GaugeCallback);
+GaugeHeader gCduDisp = MakeGauge("CDU_DISP", &CDU_DISP_Elements, nullptr, CDU_DISP_GaugeCallback);
+GaugeHeader gCduDisp2 = MakeGauge("CDU_DISP_2", &CDU_DISP_2_Elements, nullptr, CDU_DISP_2_GaugeCallback);
+GaugeHeader gCduDispM = MakeGauge("CDU_DISP_M", &CDU_DISP_M_Elements, nullptr, CDU_DISP_M_GaugeCallback);
+GaugeHeader gCduDispVcp = MakeGauge("CDU_DISP_VCP", &CDU_DISP_VCP_Elements, nullptr, CDU_DISP_VCP_GaugeCallback);
 
 }  // namespace
 
@@ -233,9 +263,11 @@ void MASTER_ModuleInit() {
   LOG_Write(SND_LoadAll() != 0 ? "Sound Loaded" : "Sound failed");
   FS_ClearSelfSentKeys();
   MASTER_SeedDisplayJitter(os::GetLocalTime().millisecond);
+  LoadFonts();
 }
 
 void MASTER_ModuleDeinit() {
+  FreeFonts();
   SND_FreeAll();
   XMLIF_Shutdown();
   WXR_FreeDatabase();

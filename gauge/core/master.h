@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/gauge_api.h"
 
@@ -30,6 +31,14 @@ extern std::array<int32_t, 6> ENG_DisplayJitter;
 extern uint32_t MASTER_ExchangeSteps;
 extern uint32_t MASTER_SharedStateExchanges;
 extern int32_t ENG_DisplayJitterSide;
+
+namespace gfx {
+class PrivateFontCollection;
+}
+// The module's three private font collections, made at start and freed at stop.
+extern std::unique_ptr<gfx::PrivateFontCollection> GFX_FontGlass;
+extern std::unique_ptr<gfx::PrivateFontCollection> GFX_FontFms2;
+extern std::unique_ptr<gfx::PrivateFontCollection> GFX_FontFms3;
 
 // The 35 module callbacks in their fixed forwarding order.
 inline constexpr int kModuleCount = 35;

@@ -34,13 +34,26 @@ int32_t DU_LG_L_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0;
 
 namespace {
 // The display surfaces: one element the size of the display each (pixels).
-ElementHeader gMfduSurface{ELEMENT_TYPE_SURFACE, 0, 0, 0, 400, 400, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
-ElementHeader gDuSurface{ELEMENT_TYPE_SURFACE, 0, 0, 0, 426, 328, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+constexpr ElementHeader Surface(int32_t width, int32_t height) {
+  return ElementHeader{ELEMENT_TYPE_SURFACE, 0, 0, 0, width, height, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+}
+ElementHeader gMfduR = Surface(400, 400);
+ElementHeader gMfduL = Surface(400, 400);
+ElementHeader gMfduL2 = Surface(400, 400);
+ElementHeader gDuU = Surface(426, 328);
+ElementHeader gDuL = Surface(426, 328);
+ElementHeader gDuLgU = Surface(852, 656);
+ElementHeader gDuLgL = Surface(852, 656);
 ElementHeader gTrpImage{ELEMENT_TYPE_STATIC_IMAGE, 0, 0, 0, 200, 60, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
 }  // namespace
 
-ElementHeader* MFDU_Elements = &gMfduSurface;
-ElementHeader* DU_Elements = &gDuSurface;
+ElementHeader* MFDU_R_Elements = &gMfduR;
+ElementHeader* MFDU_L_Elements = &gMfduL;
+ElementHeader* MFDU_L2_Elements = &gMfduL2;
+ElementHeader* DU_U_DISP_Elements = &gDuU;
+ElementHeader* DU_L_DISP_Elements = &gDuL;
+ElementHeader* DU_LG_U_DISP_Elements = &gDuLgU;
+ElementHeader* DU_LG_L_DISP_Elements = &gDuLgL;
 ElementHeader* TRP_Elements = &gTrpImage;
 
 // Not simulated yet: no mouse areas.

@@ -23,8 +23,14 @@ int32_t DU_LG_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_
 int32_t DU_LG_L_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 
 // Element lists and mouse rectangles of the display gauges and the TRP gauge.
-extern ElementHeader* MFDU_Elements;
-extern ElementHeader* DU_Elements;
+// Each display gauge has its own drawing surface element.
+extern ElementHeader* MFDU_R_Elements;
+extern ElementHeader* MFDU_L_Elements;
+extern ElementHeader* MFDU_L2_Elements;
+extern ElementHeader* DU_U_DISP_Elements;
+extern ElementHeader* DU_L_DISP_Elements;
+extern ElementHeader* DU_LG_U_DISP_Elements;
+extern ElementHeader* DU_LG_L_DISP_Elements;
 extern ElementHeader* TRP_Elements;
 extern MouseRect MFDU_R_MouseRects[];
 extern MouseRect MFDU_L_MouseRects[];

@@ -54,8 +54,12 @@ class SimhostTest : public ::testing::Test {
 
 TEST_F(SimhostTest, RunsTheModuleOnTheSamplePanel) {
   std::filesystem::copy_file(SKARN_SOURCE_DIR "/data/host/panel/panel.cfg", root_ / "panel" / "panel.cfg");
-  RunResult run = RunSimhost("--root " + Root() + " --frames 40 --module " SKARN_MODULE_PATH);
+  RunResult run = RunSimhost("--root " + Root() + " --frames 40 --out " + Root() + "/shots --module " SKARN_MODULE_PATH);
   ASSERT_EQ(run.exitCode, 0) << run.output;
+  // One picture of every display gauge installed on the windows shown.
+  for (const char* gauge : {"DU_U_DISP", "DU_L_DISP", "MFDU_L", "MFDU_L2", "CDU_DISP"}) {
+    EXPECT_TRUE(std::filesystem::exists(root_ / "shots" / (std::string(gauge) + ".png"))) << gauge;
+  }
   std::string log = Log();
   EXPECT_EQ(log.rfind(">>>\n", 0), 0u);
   EXPECT_NE(log.find("]:Start Logging...FS9\n"), std::string::npos);
