@@ -1,7 +1,692 @@
-// The navigation database: not simulated yet.
+/*
+ * The navigation database.
+ *
+ * Every place the flight management system can name lives in one array, NAV_Records, and is
+ * named everywhere else by its index: the flight-plan legs, the CDU pages and the navigation
+ * display all hold such indices. The array is loaded once at module start (NAV_LoadDatabase,
+ * called from the module start) and freed at module stop (NAV_FreeDatabase):
+ *
+ *   0 .. N-1        the database (airports, navaids, waypoints), sorted by latitude
+ *   N    .. N+31    pseudo-waypoint slots of the FMS driver and the flight-plan code
+ *   N+32 .. N+63    user waypoints ("Meridane\Varkel\userwpt.txt")
+ *   N+64 .. N+95    user navaids ("Meridane\Varkel\UserNavAid.txt")
+ *   N+96 .. N+127   runway-point ring, filled by NAV_FindIdent
+ *   N+128 ..        procedure legs, up to NAV_RecordCapacity
+ *
+ * Beside it: the runways (NAV_Runways), the airways (NAV_Airways with their fix table), the ident
+ * index with its first-character ranges, the latitude bands read by the nearby-airport scan, the
+ * magnetic-variation grid and the database identification shown on the CDU status page.
+ *
+ * Every table is allocated once before reading, sized from the line counts of the files (a line
+ * holds at most one record or runway, so no valid line of a file with short lines is lost) and
+ * capped by the limits below; a reader never writes past its table and logs what it refused.
+ * A missing user file is an empty list. From the end of the load on, only the spare blocks
+ * change.
+ *
+ * Searches by ident are a binary search inside the first-character range of the ident index;
+ * nearest searches rank the hits by a coarse metric in tenths of a degree.
+ */
 #include "fms/navdb.h"
 
-// Not simulated yet: the database is empty.
-int NAV_LoadDatabase() { return 0; }
-// Not simulated yet.
-void NAV_FreeDatabase() {}
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/log.h"
+#include "fms/geodesy.h"
+#include "platform/os/paths.h"
+
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
+
+NavRecord* NAV_Records = nullptr;
+int32_t NAV_RecordCount = 0;
+int32_t NAV_RecordCapacity = 0;
+int32_t* NAV_IdentIndex = nullptr;
+int32_t NavFirstCharIndex[37] = {};
+int32_t NavLatBandIndex[19] = {};
+
+RunwayRecord* NAV_Runways = nullptr;
+int32_t NAV_RunwayCount = 0;
+int32_t NAV_RunwayCapacity = 0;
+
+AirwayRecord* NAV_Airways = nullptr;
+int32_t NAV_AirwayCount = 0;
+int32_t NAV_AirwayMaxSegments = 0;
+int32_t AirwayFirstCharIndex[37] = {};
+
+float MagVarGrid[181][360] = {};
+NavDatabaseIdent NAV_DatabaseIdent = {};
+
+int32_t NAV_UserWaypointCount = 0;
+int32_t NAV_UserNavaidCount = 0;
+int32_t NAV_RunwayPointNext = 0;
+int32_t NAV_ProcLegCount = 0;
+
+namespace {
+
+constexpr const char* kAirportPath = "Meridane\\NavData\\airports.txt";
+constexpr const char* kNavaidPath = "Meridane\\NavData\\navaids.txt";
+constexpr const char* kWaypointPath = "Meridane\\NavData\\waypoints.txt";
+constexpr const char* kAirwayPath = "Meridane\\NavData\\ats.txt";
+
+// Stated limits of the tables, whatever the file sizes say.
+constexpr int32_t kMaxDatabaseRecords = 2000000;
+constexpr int32_t kMaxRunways = 400000;
+constexpr int32_t kMaxAirways = 200000;
+constexpr int32_t kMaxAirwayFixes = 2000000;
+
+constexpr double kMicroPerDegree = 1000000.0;
+constexpr int32_t kMetricUnitMicro = 100000;       // index metric works in tenths of a degree
+constexpr int32_t kLatBandMicro = 10000000;        // latitude bands of 10 degrees
+constexpr int kLatBandOffset = 9;
+constexpr int32_t kAirwayVorMetricLimit = 9;       // a short airway ident is a VOR within this
+constexpr int32_t kAirwayNdbMetricLimit = 1;       // ... else an NDB within this
+constexpr int kRunwayPrefixUnits = 4;              // airport part of a runway-point ident
+
+// Owners of the allocated tables; the shared pointers above point into them.
+std::unique_ptr<NavRecord[]> gRecords;
+std::unique_ptr<int32_t[]> gIdentIndex;
+std::unique_ptr<RunwayRecord[]> gRunways;
+std::unique_ptr<AirwayRecord[]> gAirways;
+std::unique_ptr<int32_t[]> gAirwayFixes;
+
+// One allocation, not value-initialised (the pages of an oversized table stay untouched).
+template <typename T>
+std::unique_ptr<T[]> Allocate(int64_t count) {
+  if (count <= 0) count = 1;
+  return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ident helpers
+// ---------------------------------------------------------------------------------------------
+
+// An ident as a 128-bit key that orders like an ordinal comparison of its units.
+struct IdentKey {
+  uint64_t High = 0;
+  uint64_t Low = 0;
+  auto operator<=>(const IdentKey&) const = default;
+};
+
+IdentKey KeyOf(const char16_t* ident) {
+  IdentKey key;
+  bool ended = false;
+  for (int i = 0; i < kNavIdentUnits; ++i) {
+    uint64_t unit = ended ? 0 : ident[i];
+    if (unit == 0) ended = true;
+    if (i < 4) key.High = (key.High << 16) | unit;
+    else key.Low = (key.Low << 16) | unit;
+  }
+  return key;
+}
+
+// Length of a zero-terminated wide text, at most `limit` (limit + 1 means longer).
+size_t WideLength(const char16_t* text, size_t limit) {
+  size_t n = 0;
+  while (n <= limit && text[n] != 0) ++n;
+  return n;
+}
+
+bool ValidRecord(int32_t index) { return NAV_Records != nullptr && index >= 0 && index < NAV_RecordCapacity; }
+
+// ---------------------------------------------------------------------------------------------
+// Loading steps
+// ---------------------------------------------------------------------------------------------
+
+// True when the host file exists.
+bool HostFileExists(const char* hostPath) {
+  std::error_code error;
+  std::filesystem::path path = os::HostPath(hostPath);
+  return !path.empty() && std::filesystem::exists(path, error);
+}
+
+// Number of lines the readers will be handed (0 for a file that could not be read).
+int64_t CountLines(NavTextFile& file) {
+  int64_t lines = 0;
+  NavLine line;
+  while (NAV_NextLine(file, line)) ++lines;
+  NAV_RewindTextFile(file);
+  return lines;
+}
+
+// Sorts records 0..N-1 by latitude: a sort of (latitude, index) keys, then one pass that moves
+// every record once along the cycles of the permutation.
+void SortRecordsByLatitude() {
+  int32_t n = NAV_RecordCount;
+  std::vector<uint64_t> keys(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    auto biased = static_cast<uint64_t>(static_cast<int64_t>(NAV_Records[i].Lat) + 0x80000000LL);
+    keys[static_cast<size_t>(i)] = (biased << 32) | static_cast<uint32_t>(i);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<int32_t> source(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) source[static_cast<size_t>(i)] = static_cast<int32_t>(keys[static_cast<size_t>(i)] & 0xFFFFFFFFu);
+  for (int32_t start = 0; start < n; ++start) {
+    if (source[static_cast<size_t>(start)] == start) continue;
+    NavRecord held = NAV_Records[start];
+    int32_t to = start;
+    while (source[static_cast<size_t>(to)] != start) {
+      int32_t from = source[static_cast<size_t>(to)];
+      NAV_Records[to] = NAV_Records[from];
+      source[static_cast<size_t>(to)] = to;
+      to = from;
+    }
+    NAV_Records[to] = held;
+    source[static_cast<size_t>(to)] = to;
+  }
+}
+
+// The first array position of each 10-degree latitude band (bands without records keep 0).
+void BuildLatBandIndex() {
+  std::memset(NavLatBandIndex, 0, sizeof NavLatBandIndex);
+  int previous = -1;
+  for (int32_t j = 0; j < NAV_RecordCount; ++j) {
+    int band = NAV_Records[j].Lat / kLatBandMicro + kLatBandOffset;
+    if (band < 0 || band >= 19) continue;
+    if (band != previous) NavLatBandIndex[band] = j;
+    previous = band;
+  }
+}
+
+// The ident index, sorted by ident (ties by array position), and its first-character ranges.
+// A character no ident begins with gets an empty range at the next character's start.
+void BuildIdentIndex() {
+  struct Entry {
+    IdentKey Key;
+    int32_t Index;
+  };
+  std::vector<Entry> entries(static_cast<size_t>(NAV_RecordCount));
+  for (int32_t i = 0; i < NAV_RecordCount; ++i) entries[static_cast<size_t>(i)] = {KeyOf(NAV_Records[i].Ident), i};
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
+  });
+  for (int32_t j = 0; j < NAV_RecordCount; ++j) NAV_IdentIndex[j] = entries[static_cast<size_t>(j)].Index;
+
+  for (int32_t& entry : NavFirstCharIndex) entry = -1;
+  char16_t previous = 0;
+  for (int32_t j = 0; j < NAV_RecordCount; ++j) {
+    char16_t first = NAV_Records[NAV_IdentIndex[j]].Ident[0];
+    int slot = NAV_IdentCharSlot(first);
+    if (slot >= 0 && (j == 0 || first != previous)) NavFirstCharIndex[slot] = j;
+    previous = first;
+  }
+  NavFirstCharIndex[36] = NAV_RecordCount;
+  for (int c = 35; c >= 0; --c) {
+    if (NavFirstCharIndex[c] < 0) NavFirstCharIndex[c] = NavFirstCharIndex[c + 1];
+  }
+}
+
+// The words every record gets at load: cosine of the latitude, variation, not in a plan.
+void FinishRecord(NavRecord& record) {
+  record.CosLat = static_cast<float>(std::cos(record.Lat / NAV_MICRODEG_PER_RAD));
+  record.InPlan = 0;
+  record.MagVar = NAV_MagVarAt(record.Lat, record.Lon);
+}
+
+// Clears the spare blocks and marks the user slots empty.
+void PrepareSpareBlocks(int32_t base) {
+  std::memset(static_cast<void*>(&NAV_Records[base]), 0, sizeof(NavRecord) * NAV_SPARE_RECORDS);
+  for (int i = 0; i < NAV_BLOCK_SLOTS; ++i) {
+    NavRecord& waypoint = NAV_Records[base + NAV_USER_WAYPOINT_BLOCK + i];
+    waypoint.Type = NAV_TYPE_EMPTY;
+    waypoint.Ident[0] = 0xFFFF;
+    waypoint.Lat = NAV_NO_POSITION;
+    waypoint.Lon = NAV_NO_POSITION;
+    waypoint.Data[NAV_DATA_USER_BEARING] = -1;
+    waypoint.Data[NAV_DATA_USER_DISTANCE] = -1;
+    waypoint.Data[NAV_DATA_USER_REFERENCE] = -1;
+    NAV_Records[base + NAV_USER_NAVAID_BLOCK + i].Type = NAV_TYPE_EMPTY;
+  }
+  NAV_UserWaypointCount = 0;
+  NAV_UserNavaidCount = 0;
+  NAV_RunwayPointNext = 0;
+  NAV_ProcLegCount = 0;
+}
+
+// Reads one user file into its block of 32 slots; returns the records added. A missing file is
+// an empty list.
+int32_t ReadUserBlock(const char* hostPath, int32_t blockStart, bool navaids, const char* missingText) {
+  NavTextFile file;
+  if (!NAV_OpenTextFile(file, hostPath)) {
+    LOG_Write(missingText);
+    return 0;
+  }
+  int32_t databaseCount = NAV_RecordCount;
+  NAV_RecordCount = blockStart;
+  if (navaids) NAV_ReadNavaidFile(file, blockStart + NAV_BLOCK_SLOTS);
+  else NAV_ReadWaypointFile(file, blockStart + NAV_BLOCK_SLOTS);
+  int32_t added = NAV_RecordCount - blockStart;
+  NAV_RecordCount = databaseCount;
+  for (int32_t i = blockStart; i < blockStart + added; ++i) {
+    FinishRecord(NAV_Records[i]);
+    if (!navaids) {
+      NAV_Records[i].Data[NAV_DATA_USER_BEARING] = -1;
+      NAV_Records[i].Data[NAV_DATA_USER_DISTANCE] = -1;
+      NAV_Records[i].Data[NAV_DATA_USER_REFERENCE] = -1;
+    }
+  }
+  return added;
+}
+
+// The airway file, counted, allocated and read.
+int LoadAirways() {
+  NavTextFile file;
+  if (!NAV_OpenTextFile(file, kAirwayPath)) {
+    LOG_Write("Route Data File failed");
+    return 0;
+  }
+  LOG_Write("Route Data File read");
+  NavAirwayCounts counts = NAV_CountAirways(file);
+  NAV_AirwayMaxSegments = counts.MaxSegments;
+  int32_t maxAirways = std::min(counts.Airways, kMaxAirways);
+  int32_t maxFixes = static_cast<int32_t>(std::min<int64_t>(int64_t{counts.Segments} + maxAirways, kMaxAirwayFixes));
+  gAirways = Allocate<AirwayRecord>(maxAirways);
+  gAirwayFixes = Allocate<int32_t>(maxFixes);
+  if (!gAirways || !gAirwayFixes) return 0;
+  NAV_Airways = gAirways.get();
+  NAV_ReadAirways(file, maxAirways, gAirwayFixes.get(), maxFixes);
+  LOG_Printf("Airways Found: %d", NAV_AirwayCount);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search helpers
+// ---------------------------------------------------------------------------------------------
+
+// Builds the search key of an ident; false when it cannot name a record (too long).
+bool SearchKey(const char16_t* ident, IdentKey& key) {
+  if (ident == nullptr || WideLength(ident, kNavIdentUnits) > static_cast<size_t>(kNavIdentUnits)) return false;
+  key = KeyOf(ident);
+  return true;
+}
+
+// Calls visit(index) for every database record with the ident, in ident-index order; stops when
+// visit returns false. Returns false when it was stopped.
+template <typename Visit>
+bool VisitDatabaseHits(const char16_t* ident, Visit&& visit) {
+  IdentKey key;
+  if (NAV_IdentIndex == nullptr || !SearchKey(ident, key)) return true;
+  int slot = NAV_IdentCharSlot(ident[0]);
+  if (slot < 0) return true;
+  int32_t low = NavFirstCharIndex[slot];
+  int32_t high = NavFirstCharIndex[slot + 1];
+  if (low < 0 || high > NAV_RecordCount || low >= high) return true;
+  const int32_t* first = NAV_IdentIndex + low;
+  const int32_t* last = NAV_IdentIndex + high;
+  const int32_t* hit = std::lower_bound(first, last, key, [](int32_t index, const IdentKey& k) {
+    return KeyOf(NAV_Records[index].Ident) < k;
+  });
+  for (; hit != last && KeyOf(NAV_Records[*hit].Ident) == key; ++hit) {
+    if (!visit(*hit)) return false;
+  }
+  return true;
+}
+
+// Makes the runway points of an ident such as "EGLL27L" in the ring and visits them.
+template <typename Visit>
+bool VisitRunwayPoints(const char16_t* ident, Visit&& visit) {
+  size_t length = WideLength(ident, kNavIdentUnits);
+  if (length <= static_cast<size_t>(kRunwayPrefixUnits) || length > static_cast<size_t>(kNavIdentUnits)) return true;
+  char16_t airportIdent[kNavIdentUnits + 1] = {};
+  std::memcpy(airportIdent, ident, kRunwayPrefixUnits * sizeof(char16_t));
+  int32_t airportIndex = -1;
+  VisitDatabaseHits(airportIdent, [&](int32_t index) {
+    airportIndex = index;
+    return false;
+  });
+  if (airportIndex < 0) return true;
+  const NavRecord& airport = NAV_Records[airportIndex];
+  if (airport.Type != NAV_TYPE_AIRPORT) return true;
+  int32_t runwayCount = std::clamp(airport.Data[NAV_DATA_RUNWAY_COUNT], 0, NAV_MAX_AIRPORT_RUNWAYS);
+  const char16_t* designator = ident + kRunwayPrefixUnits;
+  for (int32_t r = 1; r <= runwayCount; ++r) {
+    int32_t runwayIndex = airport.Data[r];
+    if (runwayIndex < 0 || runwayIndex >= NAV_RunwayCount) continue;
+    const RunwayRecord& runway = NAV_Runways[runwayIndex];
+    size_t idLength = WideLength(runway.RunwayId, 20);
+    if (idLength != WideLength(designator, kNavIdentUnits) ||
+        std::memcmp(runway.RunwayId, designator, idLength * sizeof(char16_t)) != 0) {
+      continue;
+    }
+    int32_t slot = NAV_RecordCount + NAV_RUNWAY_POINT_BLOCK + NAV_RunwayPointNext;
+    if (!ValidRecord(slot)) return true;
+    NavRecord& point = NAV_Records[slot];
+    point = airport;
+    std::memset(point.Ident, 0, sizeof point.Ident);
+    point.Ident[0] = u'R';
+    point.Ident[1] = u'W';
+    std::memcpy(point.Ident + 2, runway.RunwayId, std::min<size_t>(idLength, kNavIdentUnits - 3) * sizeof(char16_t));
+    std::memset(point.Name, 0, 8 * sizeof(char16_t));
+    point.Type = NAV_TYPE_WAYPOINT;
+    NAV_RunwayPointNext = (NAV_RunwayPointNext + 1) % NAV_BLOCK_SLOTS;
+    if (!visit(slot)) return false;
+  }
+  return true;
+}
+
+// Every record with the ident, in NAV_FindIdent order.
+template <typename Visit>
+void VisitIdentHits(const char16_t* ident, Visit&& visit) {
+  if (NAV_Records == nullptr || ident == nullptr || ident[0] == 0) return;
+  if (WideLength(ident, kNavIdentUnits) > static_cast<size_t>(kNavIdentUnits)) return;
+  if (!VisitDatabaseHits(ident, visit)) return;
+  for (int block : {NAV_USER_WAYPOINT_BLOCK, NAV_USER_NAVAID_BLOCK}) {
+    for (int i = 0; i < NAV_BLOCK_SLOTS; ++i) {
+      int32_t slot = NAV_RecordCount + block + i;
+      if (!ValidRecord(slot) || NAV_Records[slot].Type < 0) continue;
+      if (NAV_IdentEquals(NAV_Records[slot].Ident, ident) && !visit(slot)) return;
+    }
+  }
+  VisitRunwayPoints(ident, visit);
+}
+
+// Coarse distance in tenths of a degree squared, without cosine correction.
+int64_t IndexMetric(const NavRecord& record, int32_t lat, int32_t lon) {
+  int64_t dLat = record.Lat / kMetricUnitMicro - lat / kMetricUnitMicro;
+  int64_t dLon = record.Lon / kMetricUnitMicro - lon / kMetricUnitMicro;
+  return dLat * dLat + dLon * dLon;
+}
+
+bool InSearchClass(int32_t type, int32_t searchClass) {
+  switch (searchClass) {
+    case NAV_CLASS_AIRPORT: return type == NAV_TYPE_AIRPORT;
+    case NAV_CLASS_NDB: return type == NAV_TYPE_NDB;
+    case NAV_CLASS_VOR: return type >= 1 && type <= 5;
+    case NAV_CLASS_OTHER: return type < 0 || type > 6;
+    default: return false;
+  }
+}
+
+// The nearest hit of the ident (optionally of one class); the first of equal metrics wins.
+int32_t FindNearest(int32_t lat, int32_t lon, const char16_t* ident, bool anyClass, int32_t searchClass,
+                    int64_t& bestMetric) {
+  int32_t best = -1;
+  bestMetric = std::numeric_limits<int64_t>::max();
+  VisitIdentHits(ident, [&](int32_t index) {
+    const NavRecord& record = NAV_Records[index];
+    if (anyClass || InSearchClass(record.Type, searchClass)) {
+      int64_t metric = IndexMetric(record, lat, lon);
+      if (metric < bestMetric) {
+        bestMetric = metric;
+        best = index;
+      }
+    }
+    return true;
+  });
+  return best;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Loading and freeing
+// ---------------------------------------------------------------------------------------------
+
+// Loads the database in the order: grid, file check, tables, data files, latitude sort, indexes,
+// airways, spare blocks, user files.
+int NAV_LoadDatabase() {
+  NAV_FreeDatabase();
+  LOG_Write("Read NavData");
+  NAV_LoadMagVarGrid();
+  LOG_Write("MagVar Loaded");
+
+  // A missing data file ends the load before anything is taken; a missing user file is an
+  // empty list.
+  if (!HostFileExists(kAirportPath) || !HostFileExists(kNavaidPath) || !HostFileExists(kWaypointPath) ||
+      !HostFileExists(kAirwayPath)) {
+    return 0;
+  }
+
+  // Every line holds at most one record (one runway), so the line counts bound the tables.
+  NavTextFile airportFile, navaidFile, waypointFile;
+  bool airportsOpen = NAV_OpenTextFile(airportFile, kAirportPath);
+  bool navaidsOpen = NAV_OpenTextFile(navaidFile, kNavaidPath);
+  bool waypointsOpen = NAV_OpenTextFile(waypointFile, kWaypointPath);
+  int64_t airportLines = CountLines(airportFile);
+  int64_t lines = airportLines + CountLines(navaidFile) + CountLines(waypointFile);
+  int32_t databaseLimit = static_cast<int32_t>(std::min<int64_t>(lines, kMaxDatabaseRecords));
+  NAV_RecordCapacity = databaseLimit + NAV_SPARE_RECORDS;
+  NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, kMaxRunways));
+  gRecords = Allocate<NavRecord>(NAV_RecordCapacity);
+  gIdentIndex = Allocate<int32_t>(databaseLimit);
+  gRunways = Allocate<RunwayRecord>(NAV_RunwayCapacity);
+  if (!gRecords || !gIdentIndex || !gRunways) {
+    NAV_FreeDatabase();
+    return 0;
+  }
+  NAV_Records = gRecords.get();
+  NAV_Runways = gRunways.get();
+
+  if (!airportsOpen) {
+    LOG_Write("Airport Data File failed");
+    return 0;
+  }
+  NAV_ReadAirportFile(airportFile, databaseLimit);
+  LOG_Printf("Airport Data File read, %d Airports found", NAV_RecordCount);
+  airportFile = NavTextFile{};
+
+  if (!navaidsOpen) {
+    LOG_Write("Navaid Data File failed");
+    return 0;
+  }
+  int32_t before = NAV_RecordCount;
+  NAV_ReadNavaidFile(navaidFile, databaseLimit);
+  LOG_Printf("Navaid Data File read, %d NavAids found", NAV_RecordCount - before);
+  navaidFile = NavTextFile{};
+
+  if (!waypointsOpen) {
+    LOG_Write("Waypoints Data File failed");
+    return 0;
+  }
+  before = NAV_RecordCount;
+  NAV_ReadWaypointFile(waypointFile, databaseLimit);
+  LOG_Printf("Waypoints Data File read, %d Waypoints found", NAV_RecordCount - before);
+  LOG_Printf("NavAids Found: %d", NAV_RecordCount);
+  waypointFile = NavTextFile{};
+
+  SortRecordsByLatitude();
+  BuildLatBandIndex();
+  NAV_IdentIndex = gIdentIndex.get();
+  BuildIdentIndex();
+  for (int32_t i = 0; i < NAV_RecordCount; ++i) {
+    NavRecord& record = NAV_Records[i];
+    FinishRecord(record);
+    if (record.Type >= NAV_TYPE_VORDME && record.Type <= NAV_TYPE_DME) record.Data[2] = 0;
+  }
+
+  int32_t base = NAV_RecordCount;
+  PrepareSpareBlocks(base);
+  if (!LoadAirways()) return 0;
+
+  NAV_UserWaypointCount = ReadUserBlock(NAV_USER_WAYPOINT_FILE, base + NAV_USER_WAYPOINT_BLOCK, false,
+                                        "User waypoints Data File not present");
+  LOG_Printf("User waypoints Data File read: %d", NAV_UserWaypointCount);
+  NAV_UserNavaidCount = ReadUserBlock(NAV_USER_NAVAID_FILE, base + NAV_USER_NAVAID_BLOCK, true,
+                                      "User NavAids Data File not present");
+  LOG_Printf("User NavAids Data File read: %d", NAV_UserNavaidCount);
+  return 1;
+}
+
+// Frees every table and empties the counts, so that nothing points at freed memory.
+void NAV_FreeDatabase() {
+  NAV_Records = nullptr;
+  NAV_IdentIndex = nullptr;
+  NAV_Runways = nullptr;
+  NAV_Airways = nullptr;
+  gRecords.reset();
+  gIdentIndex.reset();
+  gRunways.reset();
+  gAirways.reset();
+  gAirwayFixes.reset();
+  NAV_RecordCount = NAV_RecordCapacity = 0;
+  NAV_RunwayCount = NAV_RunwayCapacity = 0;
+  NAV_AirwayCount = NAV_AirwayMaxSegments = 0;
+  NAV_UserWaypointCount = NAV_UserNavaidCount = NAV_RunwayPointNext = NAV_ProcLegCount = 0;
+  std::memset(NavFirstCharIndex, 0, sizeof NavFirstCharIndex);
+  std::memset(NavLatBandIndex, 0, sizeof NavLatBandIndex);
+  std::memset(AirwayFirstCharIndex, 0, sizeof AirwayFirstCharIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searches by ident
+// ---------------------------------------------------------------------------------------------
+
+int NAV_FindIdentInDatabase(std::span<int32_t> out, const char16_t* ident) {
+  size_t count = 0;
+  if (NAV_Records == nullptr) return 0;
+  VisitDatabaseHits(ident, [&](int32_t index) {
+    if (count >= out.size()) return false;
+    out[count++] = index;
+    return true;
+  });
+  return static_cast<int>(count);
+}
+
+int NAV_FindIdent(std::span<int32_t> out, const char16_t* ident) {
+  size_t count = 0;
+  VisitIdentHits(ident, [&](int32_t index) {
+    if (count >= out.size()) return false;
+    out[count++] = index;
+    return true;
+  });
+  return static_cast<int>(count);
+}
+
+int NAV_FilterByType(int32_t* indices, int count, const int32_t* types, int typeCount) {
+  if (indices == nullptr || count <= 0) return 0;
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    int32_t index = indices[i];
+    if (!ValidRecord(index)) continue;
+    const int32_t* end = types + std::max(typeCount, 0);
+    if (types != nullptr && std::find(types, end, NAV_Records[index].Type) != end) indices[kept++] = index;
+  }
+  return kept;
+}
+
+int NAV_FindNearestIdent(int32_t lat, int32_t lon, const char16_t* ident) {
+  int64_t metric = 0;
+  return FindNearest(lat, lon, ident, true, 0, metric);
+}
+
+int NAV_FindNearestIdentOfClass(int32_t lat, int32_t lon, const char16_t* ident, int32_t searchClass) {
+  int64_t metric = 0;
+  return FindNearest(lat, lon, ident, false, searchClass, metric);
+}
+
+int NAV_FindNearestWithMetric(int32_t lat, int32_t lon, const char16_t* ident, int32_t searchClass,
+                              int32_t& metric) {
+  int64_t best = 0;
+  int found = FindNearest(lat, lon, ident, false, searchClass, best);
+  metric = static_cast<int32_t>(std::min<int64_t>(best, std::numeric_limits<int32_t>::max()));
+  return found;
+}
+
+// Short idents are tried as a VOR close by, then as an NDB very close by, before any record.
+int NAV_FindAirwayFix(int32_t lat, int32_t lon, const char16_t* ident) {
+  if (ident == nullptr) return -1;
+  size_t length = WideLength(ident, kNavIdentUnits);
+  if (length < 4) {
+    int32_t metric = 0;
+    int found = NAV_FindNearestWithMetric(lat, lon, ident, NAV_CLASS_VOR, metric);
+    if (found >= 0 && metric < kAirwayVorMetricLimit) return found;
+    char16_t ndbIdent[kNavIdentUnits + 1] = {};
+    std::memcpy(ndbIdent, ident, length * sizeof(char16_t));
+    ndbIdent[length] = u'N';
+    ndbIdent[length + 1] = u'B';
+    found = NAV_FindNearestWithMetric(lat, lon, ndbIdent, NAV_CLASS_NDB, metric);
+    if (found >= 0 && metric <= kAirwayNdbMetricLimit) return found;
+  }
+  return NAV_FindNearestIdent(lat, lon, ident);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Airways
+// ---------------------------------------------------------------------------------------------
+
+int NAV_FindAirways(std::span<const AirwayRecord*> out, const char16_t* name) {
+  if (NAV_Airways == nullptr || name == nullptr) return 0;
+  int slot = NAV_IdentCharSlot(name[0]);
+  if (slot < 0) return 0;
+  size_t nameLength = WideLength(name, 8);
+  if (nameLength > 8) return 0;
+  size_t limit = std::min<size_t>(out.size(), NAV_MAX_AIRWAY_HITS);
+  size_t count = 0;
+  int32_t low = std::max(AirwayFirstCharIndex[slot], 0);
+  int32_t high = std::min(AirwayFirstCharIndex[slot + 1], NAV_AirwayCount);
+  for (int32_t i = low; i < high && count < limit; ++i) {
+    const AirwayRecord& airway = NAV_Airways[i];
+    if (WideLength(airway.Name, 8) == nameLength &&
+        std::memcmp(airway.Name, name, nameLength * sizeof(char16_t)) == 0) {
+      out[count++] = &airway;
+    }
+  }
+  return static_cast<int>(count);
+}
+
+int NAV_FindFixOnAirway(const AirwayRecord* airway, const char16_t* ident) {
+  if (airway == nullptr || ident == nullptr || airway->Fixes == nullptr) return -1;
+  for (int32_t i = 0; i < airway->FixCount; ++i) {
+    int32_t index = airway->Fixes[i];
+    if (ValidRecord(index) && NAV_IdentEquals(NAV_Records[index].Ident, ident)) return i;
+  }
+  return -1;
+}
+
+int NAV_FindAirwayIntersection(const AirwayRecord* airway1, const AirwayRecord* airway2) {
+  if (airway1 == nullptr || airway2 == nullptr || airway1->Fixes == nullptr || airway2->Fixes == nullptr) return -1;
+  const int32_t* end2 = airway2->Fixes + std::max(airway2->FixCount, 0);
+  for (int32_t i = 0; i < airway1->FixCount; ++i) {
+    int32_t index = airway1->Fixes[i];
+    if (index >= 0 && std::find(static_cast<const int32_t*>(airway2->Fixes), end2, index) != end2) return index;
+  }
+  return -1;
+}
+
+int NAV_ExtractAirwaySegment(std::span<int32_t> out, const char16_t* fromIdent, const char16_t* toIdent,
+                             const AirwayRecord* airway) {
+  int from = NAV_FindFixOnAirway(airway, fromIdent);
+  int to = NAV_FindFixOnAirway(airway, toIdent);
+  if (from < 0 || to < 0 || from == to) return 0;
+  int steps = std::abs(to - from);
+  if (out.size() < static_cast<size_t>(steps) + 1) return 0;
+  int direction = to > from ? 1 : -1;
+  for (int k = 0; k <= steps; ++k) out[static_cast<size_t>(k)] = airway->Fixes[from + k * direction];
+  return steps;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Magnetic variation and ident helpers
+// ---------------------------------------------------------------------------------------------
+
+// The grid value of the whole degrees of the position; longitude 180 reads the first column of
+// the next row, as the grid is laid out row after row.
+float NAV_MagVarAt(int32_t lat, int32_t lon) {
+  int d = static_cast<int>(lat / static_cast<int32_t>(kMicroPerDegree));
+  int e = static_cast<int>(lon / static_cast<int32_t>(kMicroPerDegree));
+  if (d < -90 || d > 89 || e < -180 || e > 180) return 0.0f;
+  int flat = (d + 90) * 360 + (e + 180);
+  return MagVarGrid[flat / 360][flat % 360];
+}
+
+int NAV_IdentCharSlot(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'Z') return c - u'A' + 10;
+  return -1;
+}
+
+bool NAV_IdentEquals(const char16_t* a, const char16_t* b) {
+  if (a == nullptr || b == nullptr) return false;
+  for (int i = 0; i < kNavIdentUnits; ++i) {
+    if (a[i] != b[i]) return false;
+    if (a[i] == 0) return true;
+  }
+  return true;
+}

@@ -1,0 +1,45 @@
+// Geodesy and angle functions: great-circle distance and bearing, flat-earth distance for
+// sorting, rounding and angle folding, the turn-anticipation distance.
+#pragma once
+
+#include <cstdint>
+
+// Degrees per radian, with the digits every navigation computation of the module uses.
+constexpr double NAV_DEG_PER_RAD = 57.29577951;
+// Micro-degrees per radian, the one-step divisor the database uses.
+constexpr double NAV_MICRODEG_PER_RAD = 57295779.51;
+// Nautical miles per radian of great-circle arc: one NM is one minute of arc.
+constexpr double GEO_NM_PER_RAD = 10800.0 / 3.141592653589793;
+
+// Great-circle distance (NM) from point 1 to point 2 and the initial bearing at point 1 less
+// `magVar` (degrees, [0, 360)). Positions in micro-degrees.
+void GEO_DistanceBearing(double lat1, double lon1, double lat2, double lon2, float& distance,
+                         float& bearing, float magVar);
+
+// The bearing part of GEO_DistanceBearing alone.
+void GEO_Bearing(double lat1, double lon1, double lat2, double lon2, float& bearing, float magVar);
+
+// Squared flat-earth distance in NM² between two positions in micro-degrees. A `cosLat` above 1
+// asks for the cosine of lat1 to be computed.
+float GEO_FlatDistanceSquared(float lat1, float lon1, float lat2, float lon2, float cosLat);
+
+// Sorts a list of NAV_Records indices in place by flat distance from the reference position
+// (micro-degrees), nearest first. Not stable.
+void GEO_SortByDistance(int32_t* indices, int count, float refLat, float refLon);
+
+// |x| rounded half up: -2.5 gives 3, 2.49 gives 2.
+int32_t GEO_RoundAbs(float x);
+
+// Size of the difference of two angles in degrees, in [0, 180] (one fold: exact for angles
+// less than 360 apart).
+float GEO_AngleDiffAbs(float a, float b);
+
+// a - b folded once into (-180, 180] for angles less than 360 apart.
+float GEO_AngleDiffSigned(float a, float b);
+
+// a - b * trunc(a / b), moved into [0, b) for b > 0.
+double GEO_FloatMod(double a, double b);
+
+// Turn-anticipation distance in NM for a ground speed (kt) and a track change (degrees).
+// Callers keep the angle away from 0 and 180, where the tangent is zero.
+float GUID_TurnLeadDistance(int32_t speedKt, double angleDeg);

@@ -1,0 +1,224 @@
+/*
+ * User waypoint and navaid files, and the position text of the host's flight plans.
+ *
+ * The pilot defines up to 32 waypoints and 32 navaids of their own on the CDU. They live in the
+ * user blocks of NAV_Records and survive a restart in two text files in "Meridane\Varkel\",
+ * read at module start by the waypoint and navaid line readers (navdata_files.cpp). The CDU
+ * pages and the flight-plan code add a line with the two append functions here; rewriting a
+ * whole file (empty it, append every slot in use) is theirs.
+ *
+ *   userwpt.txt      WPT01,52.500000,4.250000,0,1,AMS,12,270.500000,0      (place/bearing/distance)
+ *                    WPT02,51.000000,-1.500000,0,4,LON,90.000000,0,0       (place-bearing)
+ *                    WPT03,50.000000,1.000000,0,0,0,0,0,0                  (any other)
+ *   UserNavAid.txt   ABCNB,USER DEF,350.000000,0,0,56,51.000000,0.500000,120,XXX
+ *
+ * Read back, a user waypoint is a plain waypoint (the kind, reference, bearing and distance are
+ * not restored) and a user navaid gets its type from the two flags (an NDB "NB" appended to its
+ * ident, as the navaid reader does for every NDB).
+ *
+ * Numbers are written without the C library's locale so that the files read back the same on
+ * every system; each append rewrites the file through a temporary file and a rename, so that a
+ * crash never leaves half a line.
+ *
+ * The position text of the host's flight-plan files is "N52* 18.50', E4* 45.25', +000150.00":
+ * hemisphere and degrees, "*", minutes, "'", and after a comma the altitude in feet.
+ */
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "fms/navdb.h"
+#include "platform/os/paths.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------------------------
+
+constexpr double kMicroPerDegree = 1000000.0;
+constexpr double kMinutesPerDegree = 60.0;
+constexpr int kRangeNmPerClass = 28;
+constexpr int kLineReserve = 128;
+
+// ---------------------------------------------------------------------------------------------
+// Line building
+// ---------------------------------------------------------------------------------------------
+
+// printf "%f": six decimals, always a point.
+void AppendFixed(std::string& line, double value) {
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  line.append(buffer, result.ptr);
+}
+
+void AppendInt(std::string& line, int64_t value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  line.append(buffer, result.ptr);
+}
+
+// The ident as stored, one byte a unit; false when it is empty or holds a unit that would break
+// the line (a comma, a control character, anything outside printable ASCII).
+bool AppendIdent(std::string& line, const char16_t* ident) {
+  size_t start = line.size();
+  for (int i = 0; i < kNavIdentUnits && ident[i] != 0; ++i) {
+    char16_t unit = ident[i];
+    if (unit <= 0x20 || unit >= 0x7F || unit == u',') return false;
+    line += static_cast<char>(unit);
+  }
+  return line.size() > start;
+}
+
+// Adds the line to the end of a user file through a temporary file; false on any failure.
+bool AppendLine(const char* hostPath, const std::string& line) {
+  std::filesystem::path path = os::HostPath(hostPath);
+  if (path.empty()) return false;
+  std::string bytes;
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && !os::ReadWholeFile(path, bytes)) return false;
+  if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+  bytes += line;
+  return os::WriteFileAtomically(path, bytes);
+}
+
+// The record at `index`, or null when the index is outside the table.
+const NavRecord* RecordAt(int32_t index) {
+  if (NAV_Records == nullptr || index < 0 || index >= NAV_RecordCapacity) return nullptr;
+  return &NAV_Records[index];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Position text
+// ---------------------------------------------------------------------------------------------
+
+// A real number scanned from the start of `text`; 0 when none.
+double ScanOrZero(std::string_view text) {
+  double value = 0.0;
+  return NAV_ScanReal(text, value) ? value : 0.0;
+}
+
+// Degrees after the first of the two hemisphere letters found in `part` (the first letter is
+// searched for through the whole part before the second), with its sign.
+bool HemisphereDegrees(std::string_view part, char positive, char negative, double& degrees, double& sign) {
+  size_t letter = part.find(positive);
+  sign = 1.0;
+  if (letter == std::string_view::npos) {
+    letter = part.find(negative);
+    sign = -1.0;
+  }
+  if (letter == std::string_view::npos) return false;
+  degrees = ScanOrZero(part.substr(letter + 1));
+  return true;
+}
+
+// Degrees, minutes and sign as micro-degrees, truncated; false beyond +-limit degrees.
+bool AngleOf(double degrees, double minutes, double sign, double limit, int32_t& out) {
+  double value = (degrees + minutes / kMinutesPerDegree) * sign;
+  if (!(std::fabs(value) <= limit)) return false;
+  out = static_cast<int32_t>(value * kMicroPerDegree);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// User files
+// ---------------------------------------------------------------------------------------------
+
+// One line of "userwpt.txt": nine fields, the kind-dependent ones after "0".
+int NAV_AppendUserWaypoint(int32_t index) {
+  const NavRecord* record = RecordAt(index);
+  if (record == nullptr) return 0;
+  std::string line;
+  line.reserve(kLineReserve);
+  if (!AppendIdent(line, record->Ident)) return 0;
+  line += ',';
+  AppendFixed(line, record->Lat / kMicroPerDegree);
+  line += ',';
+  AppendFixed(line, record->Lon / kMicroPerDegree);
+  line += ",0,";
+
+  const NavRecord* reference = RecordAt(record->Data[NAV_DATA_USER_REFERENCE]);
+  std::string referenceIdent;
+  if (reference == nullptr || !AppendIdent(referenceIdent, reference->Ident)) referenceIdent = "0";
+  double bearing = record->Data[NAV_DATA_USER_BEARING] / 10.0;
+  if (record->Type == NAV_TYPE_PLACE_BEARING_DISTANCE) {
+    line += "1," + referenceIdent + ",";
+    AppendInt(line, record->Data[NAV_DATA_USER_DISTANCE]);
+    line += ',';
+    AppendFixed(line, bearing);
+    line += ",0";
+  } else if (record->Type == NAV_TYPE_PLACE_BEARING_BEARING) {
+    line += "4," + referenceIdent + ",";
+    AppendFixed(line, bearing);
+    line += ",0,0";
+  } else {
+    line += "0,0,0,0,0";
+  }
+  line += '\n';
+  return AppendLine(NAV_USER_WAYPOINT_FILE, line) ? 1 : 0;
+}
+
+// One line of "UserNavAid.txt" in the field order of "navaids.txt".
+int NAV_AppendUserNavaid(int32_t index) {
+  const NavRecord* record = RecordAt(index);
+  if (record == nullptr) return 0;
+  std::string line;
+  line.reserve(kLineReserve);
+  if (!AppendIdent(line, record->Ident)) return 0;
+  line += ",USER DEF,";
+  AppendFixed(line, record->Data[NAV_DATA_FREQUENCY] / 100.0);
+  switch (record->Type) {
+    case 1: case 4: line += ",1,1,"; break;
+    case 2: case 5: line += ",1,0,"; break;
+    case 3: line += ",0,1,"; break;
+    default: line += ",0,0,"; break;
+  }
+  AppendInt(line, int64_t{record->Data[NAV_DATA_RANGE_CLASS]} * kRangeNmPerClass);
+  line += ',';
+  AppendFixed(line, record->Lat / kMicroPerDegree);
+  line += ',';
+  AppendFixed(line, record->Lon / kMicroPerDegree);
+  line += ',';
+  AppendInt(line, record->Elevation);
+  line += ",XXX\n";
+  return AppendLine(NAV_USER_NAVAID_FILE, line) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Position text
+// ---------------------------------------------------------------------------------------------
+
+// Latitude after its minutes, longitude after its minutes, altitude after the comma; each
+// output is written only once its part has been read.
+int NAV_ParsePositionText(std::string_view text, int32_t& lat, int32_t& lon, int32_t& altitude) {
+  constexpr auto npos = std::string_view::npos;
+  double degrees = 0.0, sign = 1.0;
+
+  size_t latStar = text.find('*');
+  if (latStar == npos || !HemisphereDegrees(text.substr(0, latStar), 'N', 'S', degrees, sign)) return 0;
+  size_t latMark = text.find('\'', latStar + 1);
+  if (latMark == npos) return 0;
+  double minutes = ScanOrZero(text.substr(latStar + 1, latMark - latStar - 1));
+  int32_t latitude = 0;
+  if (!AngleOf(degrees, minutes, sign, 90.0, latitude)) return 0;
+  lat = latitude;
+
+  size_t lonStar = text.find('*', latMark + 1);
+  if (lonStar == npos) return 0;
+  if (!HemisphereDegrees(text.substr(latMark + 1, lonStar - latMark - 1), 'E', 'W', degrees, sign)) return 0;
+  size_t lonMark = text.find('\'', lonStar + 1);
+  if (lonMark == npos) return 0;
+  minutes = ScanOrZero(text.substr(lonStar + 1, lonMark - lonStar - 1));
+  int32_t longitude = 0;
+  if (!AngleOf(degrees, minutes, sign, 180.0, longitude)) return 0;
+  lon = longitude;
+
+  size_t comma = text.find(',', lonMark + 1);
+  if (comma == npos) return 0;
+  double feet = ScanOrZero(text.substr(comma + 1));
+  if (!std::isfinite(feet) || feet <= -2147483648.0 || feet >= 2147483648.0) return 0;
+  altitude = static_cast<int32_t>(feet);
+  return 1;
+}
