@@ -169,6 +169,9 @@ Font::Font(const FontFamily& family, double emSize, FontStyle style, Unit unit)
   pango_font_description_set_weight(description_,
                                     style == FontStyle::Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description_, PANGO_STYLE_NORMAL);
+  char* text = pango_font_description_to_string(description_);
+  key_ = text;
+  g_free(text);
 }
 
 Font::~Font() {

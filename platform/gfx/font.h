@@ -85,8 +85,9 @@ class Font {
   FontStyle Style() const { return style_; }
   Unit GetUnit() const { return unit_; }
 
-  // The Pango description of this font, for the drawing layer itself.
+  // The Pango description of this font and a text naming it, for the drawing layer itself.
   const PangoFontDescription* Description() const { return description_; }
+  const std::string& Key() const { return key_; }
 
  private:
   std::string family_;
@@ -95,6 +96,7 @@ class Font {
   Unit unit_ = Unit::World;
   Status status_ = Status::Ok;
   PangoFontDescription* description_ = nullptr;
+  std::string key_;
 };
 
 // Where strings sit in their layout rectangle: horizontally (alignment) and vertically

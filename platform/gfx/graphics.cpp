@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/gfx/calllog.h"
 
@@ -71,12 +73,49 @@ struct Graphics::State {
 };
 
 struct Graphics::Text {
+  // Laid-out texts kept for reuse: a screen redrawn with the same texts skips shaping them
+  // again. The key is the text, the font and the layout's width and alignment.
+  static constexpr size_t kCachedLayouts = 96;
+  struct Cached {
+    PangoLayout* layout = nullptr;
+    uint64_t lastUse = 0;
+  };
+
   PangoContext* context = nullptr;
-  PangoLayout* layout = nullptr;
+  std::unordered_map<std::string, Cached> layouts;
+  PangoLayout* current = nullptr;  // the layout of the last LayoutText, or null for no text
+  uint64_t uses = 0;
   uint32_t generation = 0;
+  Matrix matrix;  // the transform the context was last set up for
+  bool matrixSet = false;
+
   ~Text() {
-    if (layout) g_object_unref(layout);
+    Forget();
     if (context) g_object_unref(context);
+  }
+
+  void Forget() {
+    for (auto& entry : layouts) g_object_unref(entry.second.layout);
+    layouts.clear();
+    current = nullptr;
+  }
+
+  // The cached layout for `key`, or a new one (the least recently used goes when full).
+  PangoLayout* Find(const std::string& key, bool* isNew) {
+    auto it = layouts.find(key);
+    *isNew = it == layouts.end();
+    if (*isNew) {
+      if (layouts.size() >= kCachedLayouts) {
+        auto oldest = std::min_element(layouts.begin(), layouts.end(), [](const auto& a, const auto& b) {
+          return a.second.lastUse < b.second.lastUse;
+        });
+        g_object_unref(oldest->second.layout);
+        layouts.erase(oldest);
+      }
+      it = layouts.emplace(key, Cached{pango_layout_new(context), 0}).first;
+    }
+    it->second.lastUse = ++uses;
+    return it->second.layout;
   }
 };
 
@@ -522,7 +561,7 @@ Status Graphics::DrawImage(const Bitmap& image, const RectF& dest) {
   cairo_set_source_surface(cr_, image.Surface(), 0.0, 0.0);
   cairo_pattern_t* pattern = cairo_get_source(cr_);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
   cairo_rectangle(cr_, 0.0, 0.0, image.Width(), image.Height());
   cairo_fill(cr_);
   cairo_restore(cr_);
@@ -544,27 +583,50 @@ Status Graphics::LayoutText(std::u16string_view text, const Font& font, const Re
     text_ = std::make_unique<Text>();
     text_->context = pango_font_map_create_context(CurrentFontMap());
     pango_context_set_round_glyph_positions(text_->context, FALSE);
-    text_->layout = pango_layout_new(text_->context);
     text_->generation = FontGeneration();
     ApplyQuality();
   }
   StringFormat defaults;
   const StringFormat& f = format ? *format : defaults;
-
-  size_t end = text.find_last_not_of(u' ');
-  std::string utf8 = end == std::u16string_view::npos ? std::string() : ToUtf8(text.substr(0, end + 1));
+  bool wrap = rect.width > 0.0;
+  int widthPango = wrap ? int(rect.width * PANGO_SCALE) : -1;
+  int alignment = std::clamp(int(f.alignment), 0, 2);
 
   ApplyMatrix();
-  pango_cairo_update_context(cr_, text_->context);
-  PangoLayout* layout = text_->layout;
-  pango_layout_context_changed(layout);
-  pango_layout_set_font_description(layout, font.Description());
-  pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
-  bool wrap = rect.width > 0.0;
-  pango_layout_set_width(layout, wrap ? int(rect.width * PANGO_SCALE) : -1);
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  static constexpr PangoAlignment kPango[] = {PANGO_ALIGN_LEFT, PANGO_ALIGN_CENTER, PANGO_ALIGN_RIGHT};
-  pango_layout_set_alignment(layout, kPango[std::clamp(int(f.alignment), 0, 2)]);
+  Matrix m = Effective();
+  if (!text_->matrixSet || std::memcmp(&m, &text_->matrix, sizeof m) != 0) {
+    // A new transform changes the glyphs' outlines and positions; Pango lays every kept
+    // layout out again when it sees its context changed.
+    pango_cairo_update_context(cr_, text_->context);
+    text_->matrix = m;
+    text_->matrixSet = true;
+  }
+
+  size_t end = text.find_last_not_of(u' ');
+  if (end == std::u16string_view::npos) {
+    text_->current = nullptr;
+    *offsetX = rect.x;
+    *offsetY = rect.y;
+    if (bounds) *bounds = {rect.x, rect.y, 0.0, 0.0};
+    return Status::Ok;
+  }
+  std::string key = ToUtf8(text.substr(0, end + 1));
+  size_t textBytes = key.size();
+  key += '\0';
+  key += font.Key();
+  key += '\0' + std::to_string(widthPango) + '/' + std::to_string(alignment);
+
+  bool isNew = false;
+  PangoLayout* layout = text_->Find(key, &isNew);
+  text_->current = layout;
+  if (isNew) {
+    static constexpr PangoAlignment kPango[] = {PANGO_ALIGN_LEFT, PANGO_ALIGN_CENTER, PANGO_ALIGN_RIGHT};
+    pango_layout_set_font_description(layout, font.Description());
+    pango_layout_set_text(layout, key.data(), int(textBytes));
+    pango_layout_set_width(layout, widthPango);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, kPango[alignment]);
+  }
 
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
@@ -605,7 +667,7 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
   RectF bounds;
   Status status = LayoutText(text, font, rect, format, &x, &y, &bounds);
   if (status != Status::Ok) return status;
-  if (pango_layout_get_character_count(text_->layout) == 0) return Status::Ok;
+  if (!text_->current) return Status::Ok;
 
   if (CallLogEnabled()) {
     RectF box = rect.width > 0.0 && rect.height > 0.0 ? rect : bounds;
@@ -628,7 +690,7 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
   SetSource(brush);
   ApplyMatrix();
   cairo_move_to(cr_, x, y);
-  pango_cairo_show_layout(cr_, text_->layout);
+  pango_cairo_show_layout(cr_, text_->current);
   cairo_new_path(cr_);
   cairo_restore(cr_);
   return Status::Ok;

@@ -123,6 +123,15 @@ TEST_F(GfxText, TheLargeFamilyDrawsTallerCharactersInTheSameCells) {
   }
 }
 
+TEST_F(GfxText, TheSameTextDrawnAfterATransformChangeFollowsTheNewTransform) {
+  gfx::RectF row{kRowX, 10.0, kRowWidth, kRowHeight};
+  Ink before = Draw(u"H", largeFont, row);
+  g.ScaleTransform(2, 2, gfx::MatrixOrder::Append);
+  Ink after = Draw(u"H", largeFont, row);
+  ASSERT_FALSE(after.Empty());
+  EXPECT_NEAR(after.y1 - after.y0 + 1, 2 * (before.y1 - before.y0 + 1), 2);
+}
+
 TEST_F(GfxText, LeadingBlanksAreKeptAndTrailingBlanksDoNotMoveFarAlignedText) {
   gfx::RectF row{kRowX, 10.0, kRowWidth, kRowHeight};
   const double cellPx = kRowWidth / 24.0 * kCduScale;  // about one 24th of the row
