@@ -347,25 +347,31 @@ bool NAV_OpenTextFile(NavTextFile& file, std::string_view hostPath) {
 // file closes a last line that has none.
 bool NAV_NextLine(NavTextFile& file, NavLine& line) {
   const std::string& bytes = file.Bytes;
-  if (file.Position >= bytes.size()) return false;
-  ++file.LineNumber;
   size_t start = file.Position;
-  size_t end = start;
-  size_t limit = std::min(bytes.size(), start + kMaxLineChars);
-  while (end < limit && bytes[end] != '\n' && !(bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')) {
-    ++end;
-  }
-  line.Text = std::string_view(bytes).substr(start, end - start);
-  if (end < bytes.size() && bytes[end] == '\n') {
+  if (start >= bytes.size()) return false;
+  ++file.LineNumber;
+  // A line end within reach: up to 255 characters, a CR and the LF.
+  size_t window = std::min(bytes.size() - start, kMaxLineChars + 2);
+  const void* found = std::memchr(bytes.data() + start, '\n', window);
+  if (found != nullptr) {
+    size_t newline = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
+    size_t end = newline;
+    if (end > start && bytes[end - 1] == '\r') --end;
+    if (end - start <= kMaxLineChars) {
+      line.Text = std::string_view(bytes).substr(start, end - start);
+      line.Ended = true;
+      file.Position = newline + 1;
+      return true;
+    }
+  } else if (bytes.size() - start <= kMaxLineChars) {
+    line.Text = std::string_view(bytes).substr(start);  // the last line, closed by the file's end
     line.Ended = true;
-    file.Position = end + 1;
-  } else if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
-    line.Ended = true;
-    file.Position = end + 2;
-  } else {
-    line.Ended = end >= bytes.size();
-    file.Position = end;
+    file.Position = bytes.size();
+    return true;
   }
+  line.Text = std::string_view(bytes).substr(start, kMaxLineChars);  // split; the rest follows
+  line.Ended = false;
+  file.Position = start + kMaxLineChars;
   return true;
 }
 

@@ -134,6 +134,9 @@ size_t WideLength(const char16_t* text, size_t limit) {
   return n;
 }
 
+// The idents of NAV_IdentIndex in the same order, packed for a cache-friendly binary search.
+std::unique_ptr<IdentKey[]> gIdentKeys;
+
 bool ValidRecord(int32_t index) { return NAV_Records != nullptr && index >= 0 && index < NAV_RecordCapacity; }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,7 +210,10 @@ void BuildIdentIndex() {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
   });
-  for (int32_t j = 0; j < NAV_RecordCount; ++j) NAV_IdentIndex[j] = entries[static_cast<size_t>(j)].Index;
+  for (int32_t j = 0; j < NAV_RecordCount; ++j) {
+    NAV_IdentIndex[j] = entries[static_cast<size_t>(j)].Index;
+    gIdentKeys[j] = entries[static_cast<size_t>(j)].Key;
+  }
 
   for (int32_t& entry : NavFirstCharIndex) entry = -1;
   char16_t previous = 0;
@@ -312,19 +318,16 @@ bool SearchKey(const char16_t* ident, IdentKey& key) {
 template <typename Visit>
 bool VisitDatabaseHits(const char16_t* ident, Visit&& visit) {
   IdentKey key;
-  if (NAV_IdentIndex == nullptr || !SearchKey(ident, key)) return true;
+  if (NAV_IdentIndex == nullptr || !gIdentKeys || !SearchKey(ident, key)) return true;
   int slot = NAV_IdentCharSlot(ident[0]);
   if (slot < 0) return true;
   int32_t low = NavFirstCharIndex[slot];
   int32_t high = NavFirstCharIndex[slot + 1];
   if (low < 0 || high > NAV_RecordCount || low >= high) return true;
-  const int32_t* first = NAV_IdentIndex + low;
-  const int32_t* last = NAV_IdentIndex + high;
-  const int32_t* hit = std::lower_bound(first, last, key, [](int32_t index, const IdentKey& k) {
-    return KeyOf(NAV_Records[index].Ident) < k;
-  });
-  for (; hit != last && KeyOf(NAV_Records[*hit].Ident) == key; ++hit) {
-    if (!visit(*hit)) return false;
+  const IdentKey* keys = gIdentKeys.get();
+  const IdentKey* hit = std::lower_bound(keys + low, keys + high, key);
+  for (; hit != keys + high && *hit == key; ++hit) {
+    if (!visit(NAV_IdentIndex[hit - keys])) return false;
   }
   return true;
 }
@@ -456,8 +459,9 @@ int NAV_LoadDatabase() {
   NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, kMaxRunways));
   gRecords = Allocate<NavRecord>(NAV_RecordCapacity);
   gIdentIndex = Allocate<int32_t>(databaseLimit);
+  gIdentKeys = Allocate<IdentKey>(databaseLimit);
   gRunways = Allocate<RunwayRecord>(NAV_RunwayCapacity);
-  if (!gRecords || !gIdentIndex || !gRunways) {
+  if (!gRecords || !gIdentIndex || !gIdentKeys || !gRunways) {
     NAV_FreeDatabase();
     return 0;
   }
@@ -522,6 +526,7 @@ void NAV_FreeDatabase() {
   NAV_Airways = nullptr;
   gRecords.reset();
   gIdentIndex.reset();
+  gIdentKeys.reset();
   gRunways.reset();
   gAirways.reset();
   gAirwayFixes.reset();
