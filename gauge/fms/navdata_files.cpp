@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -340,7 +341,19 @@ bool NAV_OpenTextFile(NavTextFile& file, std::string_view hostPath) {
   file.Label = std::string(slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1));
   std::filesystem::path path = os::HostPath(hostPath);
   if (path.empty()) return false;
-  return os::ReadWholeFile(path, file.Bytes);
+  // Read straight into a buffer of the file's size: the data files are large.
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (stream == nullptr) return false;
+  std::error_code error;
+  uintmax_t size = std::filesystem::file_size(path, error);
+  bool ok = !error;
+  if (ok) {
+    file.Bytes.resize(static_cast<size_t>(size));
+    ok = std::fread(file.Bytes.data(), 1, file.Bytes.size(), stream) == file.Bytes.size();
+  }
+  std::fclose(stream);
+  if (!ok) file.Bytes.clear();
+  return ok;
 }
 
 // Hands out the next line: up to 255 characters or a line end (LF or CR LF); the end of the
