@@ -1,0 +1,145 @@
+// The HTML load sheet (see stationload.h).
+//
+// A template is any 8-bit text with placeholders, matched without case and replaced in this
+// order: varDateTime, varPaxTotal, varPaxDistribution1 ("7/18/23/11"), varPaxDistribution2
+// ("OA 7 OB 18 OC 23 OD 11"), varMacTow ("23.4%"), varUnit ("POUNDS" or "KILOS"), then the
+// weights as whole numbers in the chosen unit: varZeroFuelWeightAct, varPaxWeight (passengers
+// and three crew), varCargo1 .. varCargo4, varCargoTotal, varTakeOffWeightAct,
+// varTotalLoad (take-off weight without fuel less the dry operating weight),
+// varTakeOffFuel, varLandingWeight, varTripFuel.
+//
+// While the fuel planner shows a warning its total is 0; the take-off fuel (total less
+// taxi) would then be negative, and so would a trip the table cannot give. The sheet prints
+// such a fuel figure as 0 and adds no negative fuel to the take-off weight.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "config/model/conversion.h"
+#include "config/model/stationload.h"
+#include "platform/os/clock.h"
+#include "platform/os/paths.h"
+
+namespace quenloft {
+
+namespace {
+
+constexpr int16_t kErrorLoadSheet = kErrorTextFileMissing;   // 1
+constexpr std::string_view kPageExtension = "htm";
+constexpr const char* kZoneLabels[kMaxZones] = {"OA ", " OB ", " OC ", " OD ", " OE ", " OF "};
+constexpr const char* kCargoPlaceholders[kMaxHolds] = {"varCargo1", "varCargo2", "varCargo3",
+                                                       "varCargo4"};
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+// ---------------------------------------------------------------------------------------------
+
+void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::string_view value) {
+  if (placeholder.empty()) return;
+  std::string lowerText(text.size(), '\0');
+  std::transform(text.begin(), text.end(), lowerText.begin(), Lower);
+  std::string lowerPlaceholder(placeholder.size(), '\0');
+  std::transform(placeholder.begin(), placeholder.end(), lowerPlaceholder.begin(), Lower);
+
+  std::string result;
+  size_t from = 0;
+  for (size_t found = lowerText.find(lowerPlaceholder); found != std::string::npos;
+       found = lowerText.find(lowerPlaceholder, from)) {
+    result.append(text, from, found - from);
+    result.append(value);
+    from = found + placeholder.size();
+  }
+  if (from == 0) return;
+  result.append(text, from, std::string::npos);
+  text = std::move(result);
+}
+
+std::string LoadSheetName(std::string_view storedTemplate) {
+  if (storedTemplate.size() <= kPageExtension.size()) return {};
+  std::string_view stem = storedTemplate.substr(0, storedTemplate.size() - kPageExtension.size());
+  std::string_view extension = storedTemplate.substr(stem.size());
+  bool samePage = std::equal(extension.begin(), extension.end(), kPageExtension.begin(),
+                             [](char a, char b) { return Lower(a) == Lower(b); });
+  if (samePage) return {};
+  return std::string(stem) + std::string(kPageExtension);
+}
+
+std::string LoadSheetDateTime() {
+  os::LocalTime now = os::GetLocalTime();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// cLoad: the sheet
+// ---------------------------------------------------------------------------------------------
+
+void cLoad::generateLoadSheet(int16_t& error) {
+  LoadControl* load = control(mVars.gPlanetype);
+  if (load == nullptr) return;
+  writeLoadSheet(*load, IsLongBody(mVars.gPlanetype) ? kLongBodyDryOperatingLb
+                                                     : kShortBodyDryOperatingLb, error);
+}
+
+// A page name that is the template's own, or one outside the program folder, writes nothing.
+void cLoad::writeLoadSheet(const LoadControl& load, float dryOperatingLb, int16_t& error) {
+  const std::string& storedTemplate = mVars.gLoadSheetPath[mVars.gPlanetype];
+  std::string storedPage = LoadSheetName(storedTemplate);
+  std::filesystem::path page = storedPage.empty() ? std::filesystem::path() : ProgramFile(storedPage);
+  if (page.empty() || !os::IsSafeName(page.filename().string())) {
+    error = kErrorLoadSheet;
+    return;
+  }
+
+  std::string text;
+  std::filesystem::path templatePath = ProgramFile(storedTemplate);
+  if (templatePath.empty() || !os::ReadWholeFile(templatePath, text)) {
+    error = kErrorLoadSheet;
+    text.clear();
+  }
+
+  const LoadBody& body = load.body();
+  std::string distribution1, distribution2;
+  for (int zone = 0; zone < body.zones; ++zone) {
+    if (zone > 0) distribution1 += "/";
+    distribution1 += std::to_string(load.Pax(zone));
+    distribution2 += kZoneLabels[zone] + std::to_string(load.Pax(zone));
+  }
+  ReplacePlaceholder(text, "varDateTime", LoadSheetDateTime());
+  ReplacePlaceholder(text, "varPaxTotal", std::to_string(load.PaxTotal()));
+  ReplacePlaceholder(text, "varPaxDistribution1", distribution1);
+  ReplacePlaceholder(text, "varPaxDistribution2", distribution2);
+  ReplacePlaceholder(text, "varMacTow", FormatPercentFigure(load.Mac()) + "%");
+  ReplacePlaceholder(text, "varUnit", mVars.gUnit ? "KILOS" : "POUNDS");
+
+  // Pounds in single precision; shown in kilograms when that is the unit.
+  auto weight = [this](float pounds) { return FormatWhole(mVars.gUnit ? lb2kg(pounds) : pounds); };
+  float withoutFuel = load.TakeOffWeight();
+  float takeOffFuel = std::max(mPlanner.FuelTotalLbs() - mPlanner.TaxiFuel(), 0.0f);
+  float paxWeight = static_cast<float>((load.PaxTotal() + kCrewPersons) * kPersonWeightLb);
+  float cargoTotal = 0.0f;
+  for (int hold = 0; hold < body.holds; ++hold) cargoTotal += load.Cargo(hold);
+
+  ReplacePlaceholder(text, "varZeroFuelWeightAct", weight(load.ZeroFuel()));
+  ReplacePlaceholder(text, "varPaxWeight", weight(paxWeight));
+  for (int hold = 0; hold < body.holds; ++hold) {
+    ReplacePlaceholder(text, kCargoPlaceholders[hold], weight(load.Cargo(hold)));
+  }
+  ReplacePlaceholder(text, "varCargoTotal", weight(cargoTotal));
+  ReplacePlaceholder(text, "varTakeOffWeightAct", weight(withoutFuel + takeOffFuel));
+  ReplacePlaceholder(text, "varTotalLoad", weight(withoutFuel - dryOperatingLb));
+  ReplacePlaceholder(text, "varTakeOffFuel", weight(takeOffFuel));
+  ReplacePlaceholder(text, "varLandingWeight",
+                     weight(withoutFuel + std::max(mPlanner.LandingFuel(), 0.0f)));
+  ReplacePlaceholder(text, "varTripFuel", weight(std::max(mPlanner.TripFuel(), 0.0f)));
+
+  if (!os::WriteFileAtomically(page, text)) error = kErrorLoadSheet;
+}
+
+}  // namespace quenloft
