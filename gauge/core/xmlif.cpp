@@ -29,9 +29,12 @@
 
 #include <cmath>
 
+#include "cdu/cdu.h"
 #include "core/fs.h"
 #include "core/ic.h"
 #include "core/log.h"
+#include "systems/elec.h"
+#include "systems/fws.h"
 
 std::array<MouseCallback, kCommandSlots> XMLIF_CommandTable{};
 std::array<int32_t, kMouseEventIndexes> XMLIF_MouseFlagTable{};
@@ -73,26 +76,66 @@ struct CommandBlock {
 };
 
 #define BLOCK(first, last, owner) CommandBlock{first, last, owner, NotSimulated<owner>}
+#define HANDLER(number, owner, handler) CommandBlock{number, number, owner, handler}
 constexpr CommandBlock kBlocks[] = {
     BLOCK(1, 16, kAfcas),     BLOCK(18, 26, kAfcas),    BLOCK(51, 54, kAfcas),    BLOCK(248, 248, kAfcas),
     BLOCK(408, 409, kAfcas),  BLOCK(27, 47, kEfis),     BLOCK(48, 49, kBrake),    BLOCK(440, 440, kBrake),
-    BLOCK(50, 50, kAds),      BLOCK(78, 79, kAds),      BLOCK(410, 410, kAds),    BLOCK(55, 56, kFws),
+    BLOCK(50, 50, kAds),      BLOCK(78, 79, kAds),      BLOCK(410, 410, kAds),
     BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
     BLOCK(57, 64, kSrcsel),   BLOCK(65, 70, kClock),    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
-    BLOCK(80, 88, kMfds),     BLOCK(129, 135, kMfds),   BLOCK(265, 265, kMfds),   BLOCK(89, 107, kElec),
-    BLOCK(261, 261, kElec),   BLOCK(108, 121, kHydr),   BLOCK(351, 351, kHydr),   BLOCK(406, 407, kHydr),
+    BLOCK(80, 88, kMfds),     BLOCK(129, 135, kMfds),   BLOCK(265, 265, kMfds),
+    BLOCK(108, 121, kHydr),   BLOCK(351, 351, kHydr),   BLOCK(406, 407, kHydr),
     BLOCK(417, 418, kHydr),   BLOCK(421, 424, kHydr),   BLOCK(426, 426, kHydr),   BLOCK(122, 124, kAntiice),
     BLOCK(142, 142, kAntiice), BLOCK(233, 239, kAntiice), BLOCK(430, 431, kAntiice), BLOCK(125, 128, kMsu),
     BLOCK(136, 141, kEng),    BLOCK(143, 152, kPress),  BLOCK(153, 166, kBleed),  BLOCK(262, 262, kBleed),
-    BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),  BLOCK(167, 230, kCdu),    BLOCK(449, 450, kCdu),
+    BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),  BLOCK(266, 281, kIsdu),   BLOCK(282, 287, kBaro),   BLOCK(288, 299, kVor),
     BLOCK(300, 325, kAdf),    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
     BLOCK(352, 372, kXpndr),  BLOCK(374, 376, kDu),     BLOCK(377, 384, kFac),    BLOCK(385, 395, kAcp),
     BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
+    // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
+    // brightness keys.
+    {167, 167, kCdu, CDU_KeyInit}, {168, 168, kCdu, CDU_KeyDirTo}, {169, 169, kCdu, CDU_KeyRef},
+    {170, 170, kCdu, CDU_KeyNextPage}, {171, 171, kCdu, CDU_KeyStrat}, {172, 172, kCdu, CDU_KeyTact},
+    {173, 173, kCdu, CDU_KeyFplan}, {174, 174, kCdu, CDU_KeyToAppr}, {175, 175, kCdu, CDU_KeyProgress},
+    {176, 176, kCdu, CDU_KeyChar<u'A'>}, {177, 177, kCdu, CDU_KeyChar<u'B'>}, {178, 178, kCdu, CDU_KeyChar<u'C'>},
+    {179, 179, kCdu, CDU_KeyChar<u'D'>}, {180, 180, kCdu, CDU_KeyChar<u'E'>}, {181, 181, kCdu, CDU_KeyChar<u'F'>},
+    {182, 182, kCdu, CDU_KeyChar<u'G'>}, {183, 183, kCdu, CDU_KeyChar<u'H'>}, {184, 184, kCdu, CDU_KeyChar<u'I'>},
+    {185, 185, kCdu, CDU_KeyChar<u'J'>}, {186, 186, kCdu, CDU_KeyChar<u'K'>}, {187, 187, kCdu, CDU_KeyChar<u'L'>},
+    {188, 188, kCdu, CDU_KeyChar<u'M'>}, {189, 189, kCdu, CDU_KeyChar<u'N'>}, {190, 190, kCdu, CDU_KeyChar<u'O'>},
+    {191, 191, kCdu, CDU_KeyChar<u'P'>}, {192, 192, kCdu, CDU_KeyChar<u'Q'>}, {193, 193, kCdu, CDU_KeyChar<u'R'>},
+    {194, 194, kCdu, CDU_KeyChar<u'S'>}, {195, 195, kCdu, CDU_KeyChar<u'T'>}, {196, 196, kCdu, CDU_KeyChar<u'U'>},
+    {197, 197, kCdu, CDU_KeyChar<u'V'>}, {198, 198, kCdu, CDU_KeyChar<u'W'>}, {199, 199, kCdu, CDU_KeyChar<u'X'>},
+    {200, 200, kCdu, CDU_KeyChar<u'Y'>}, {201, 201, kCdu, CDU_KeyChar<u'Z'>}, {202, 202, kCdu, CDU_KeyChar<u'-'>},
+    {203, 203, kCdu, CDU_KeyChar<u'+'>}, {204, 204, kCdu, CDU_KeyChar<u'/'>}, {205, 205, kCdu, CDU_KeyChar<u'1'>},
+    {206, 206, kCdu, CDU_KeyChar<u'2'>}, {207, 207, kCdu, CDU_KeyChar<u'3'>}, {208, 208, kCdu, CDU_KeyChar<u'4'>},
+    {209, 209, kCdu, CDU_KeyChar<u'5'>}, {210, 210, kCdu, CDU_KeyChar<u'6'>}, {211, 211, kCdu, CDU_KeyChar<u'7'>},
+    {212, 212, kCdu, CDU_KeyChar<u'8'>}, {213, 213, kCdu, CDU_KeyChar<u'9'>}, {214, 214, kCdu, CDU_KeyChar<u'0'>},
+    {215, 215, kCdu, CDU_KeyChar<u'.'>}, {216, 216, kCdu, CDU_KeyClr}, {217, 217, kCdu, CDU_KeyLsk<0>},
+    {218, 218, kCdu, CDU_KeyLsk<1>}, {219, 219, kCdu, CDU_KeyLsk<2>}, {220, 220, kCdu, CDU_KeyLsk<3>},
+    {221, 221, kCdu, CDU_KeyLsk<4>}, {222, 222, kCdu, CDU_KeyLsk<5>}, {223, 223, kCdu, CDU_KeyLsk<6>},
+    {224, 224, kCdu, CDU_KeyLsk<7>}, {225, 225, kCdu, CDU_KeyLsk<8>}, {226, 226, kCdu, CDU_KeyLsk<9>},
+    {227, 227, kCdu, CDU_KeyLsk<10>}, {228, 228, kCdu, CDU_KeyLsk<11>},
+    {229, 229, kCdu, CDU_KeyLsk<CDU_KEY_SLEW_BACK>}, {230, 230, kCdu, CDU_KeyLsk<CDU_KEY_SLEW_FORWARD>},
+    {449, 449, kCdu, CDU_KeyBrightUp}, {450, 450, kCdu, CDU_KeyBrightDown},
+    // Flight warning: the master caution and master warning push-buttons.
+    HANDLER(55, kFws, FWS_MasterCautionReset), HANDLER(56, kFws, FWS_MasterWarningReset),
+    // Electrical panel.
+    HANDLER(89, kElec, ELEC_SourceSelectorDown), HANDLER(90, kElec, ELEC_SourceSelectorUp),
+    HANDLER(91, kElec, ELEC_BattSwitch),        HANDLER(92, kElec, ELEC_SelectLoad),
+    HANDLER(93, kElec, ELEC_SelectVolt),        HANDLER(94, kElec, ELEC_SelectFreq),
+    HANDLER(95, kElec, ELEC_Chg1Switch),        HANDLER(96, kElec, ELEC_Chg2Switch),
+    HANDLER(97, kElec, ELEC_Tru1Switch),        HANDLER(98, kElec, ELEC_Tru2Switch),
+    HANDLER(99, kElec, ELEC_Glc1Switch),        HANDLER(100, kElec, ELEC_Glc2Switch),
+    HANDLER(101, kElec, ELEC_DcXtieSwitch),     HANDLER(102, kElec, ELEC_AcXtie1Switch),
+    HANDLER(103, kElec, ELEC_AcXtie2Switch),    HANDLER(104, kElec, ELEC_GalleySwitch),
+    HANDLER(105, kElec, ELEC_EssOnlySwitch),    HANDLER(106, kElec, ELEC_ApcSwitch),
+    HANDLER(107, kElec, ELEC_EpcSwitch),        HANDLER(261, kElec, ELEC_ExtConnect),
 };
 #undef BLOCK
+#undef HANDLER
 
 // The mouse flags of mouse-event indexes 0 to 6.
 constexpr std::array<int32_t, kMouseEventIndexes> kMouseFlags = {

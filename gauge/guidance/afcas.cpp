@@ -24,3 +24,6 @@ void AFCAS_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: nothing to recompute.
 void AFCAS_PowerChanged() {}
+
+// Not simulated yet: the slew word is never read, so the aircraft never counts as slewing.
+int32_t AFCAS_SlewWord = 0;

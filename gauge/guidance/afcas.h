@@ -19,3 +19,7 @@ void AFCAS_LoadState(PanelStateFile& file);
 // Called after every bus recompute.
 // A step of the refresh after a saved state is loaded.
 void AFCAS_PowerChanged();
+
+// The autoflight module's copy of the slew word (FSUIPC 0x05DC), read on each of its updates;
+// 0 while the aircraft is not slewing.
+extern int32_t AFCAS_SlewWord;

@@ -14,3 +14,6 @@ void MFDS_RefreshPage() {}
 
 // Not simulated yet: nothing to recompute.
 void MFDS_RefreshTrpLights() {}
+
+// Not simulated yet: no page is selected.
+void MFDS_SelectPage(int32_t, int32_t) {}

@@ -18,3 +18,6 @@ int32_t APU_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 // Not simulated yet: the module keeps no saved block, so nothing is written or read.
 void APU_SaveState(PanelStateFile&) {}
 void APU_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: the APU stays off.
+int32_t APU_State = 0;

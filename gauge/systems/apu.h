@@ -12,3 +12,8 @@ int32_t APU_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra)
 struct PanelStateFile;
 void APU_SaveState(PanelStateFile& file);
 void APU_LoadState(PanelStateFile& file);
+
+// The APU's state; 4 and 5 while it is starting.
+inline constexpr int32_t kApuStateStarting = 4;
+inline constexpr int32_t kApuStateStartingLate = 5;
+extern int32_t APU_State;

@@ -1,15 +1,307 @@
-// Flight warning system: not simulated yet.
+/*
+ * Flight warning system.
+ *
+ * The alert service is the one place where every module posts what the crew must be told. It
+ * keeps five fixed lists, all of pointers owned by the posting modules and compared by
+ * identity:
+ *
+ *   FWS_ActiveAlerts   64   raised AlertRecords, in raising order
+ *   FWS_LevelLists     3x32 per level, indices of the shown engine-page alerts (rebuilt)
+ *   FWS_Messages       63   STATUS-page procedures, highest priority first
+ *   FWS_StatusTexts    64   STATUS-page texts, in adding order
+ *   FWS_Memos          32   engine-page memos, in adding order
+ *
+ * An alert is shown only in the flight phases its mask admits; one raised in another phase
+ * waits, active but hidden, for the first phase change that admits it, and once shown it stays
+ * shown until cleared. Showing an alert chimes it (level 1 single chime, level 2 double chime;
+ * level 3 has the repetitive aural of the warning module) unless a warning is already sounding,
+ * audio is inhibited (an alert with an annunciator word chimes anyway) or no AC source is
+ * online. Every raise, clear and phase change rebuilds the level lists and the master warning
+ * and caution requests, and sets the redraw flags that the multifunction displays clear.
+ *
+ * A push of master warning or master caution disarms the request bit of every active alert;
+ * clearing an alert arms it again for its next raise.
+ *
+ * Full lists store nothing more; nothing here reports an error. The warning module's own
+ * logic (flight phases, doors, take-off configuration, the MDU alert) is not simulated yet
+ * beyond the door variable that the electrical network reads.
+ */
 #include "systems/fws.h"
 
-#include "core/log.h"
+#include <algorithm>
 
-// Not simulated yet: logs its install line and nothing else.
+#include "core/fs.h"
+#include "core/log.h"
+#include "core/sound.h"
+#include "guidance/mfds.h"
+#include "systems/elec.h"
+
+std::array<AlertRecord*, kActiveAlertCapacity> FWS_ActiveAlerts{};
+int32_t FWS_ActiveAlertCount = 0;
+std::array<std::array<int32_t, kLevelListCapacity>, kAlertLevelCount> FWS_LevelLists{};
+std::array<int32_t, kAlertLevelCount> FWS_LevelCounts{};
+std::array<MfduMessage*, kMessageCapacity> FWS_Messages{};
+int32_t FWS_MessageCount = 0;
+std::array<const char16_t*, kStatusTextCapacity> FWS_StatusTexts{};
+int32_t FWS_StatusTextCount = 0;
+std::array<const char16_t*, kMemoCapacity> FWS_Memos{};
+int32_t FWS_MemoCount = 0;
+
+uint32_t FWS_WarningFlags = 0;
+uint32_t FWS_CautionFlags = 0;
+int32_t FWS_MessagePending = 0;
+int32_t FWS_AlertListDirty = 0;
+int32_t FWS_StatusPageDirty = 0;
+
+uint32_t FWS_FlightPhase = FWS_PHASE_BEFORE_START;
+int32_t FWS_AudioInhibit = 0;
+
+int32_t FWS_MainDoorLeftVar = -1;
+
+namespace {
+
+// The display selector's request that selects the STATUS page.
+constexpr int32_t kSelectStatusRequest = 5;
+constexpr int32_t kSelectStatusOn = 1;
+
+// ---------------------------------------------------------------------------------------------
+// List helpers
+// ---------------------------------------------------------------------------------------------
+
+// The place of `entry` among the first `count` entries of `list`, or -1.
+template <typename T, size_t N>
+int32_t Find(const std::array<T, N>& list, int32_t count, T entry) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (list[static_cast<size_t>(i)] == entry) return i;
+  }
+  return -1;
+}
+
+// Takes entry `index` out of a list; the entries after it move up one place.
+template <typename T, size_t N>
+void TakeOut(std::array<T, N>& list, int32_t& count, int32_t index) {
+  auto first = list.begin() + index;
+  std::move(first + 1, list.begin() + count, first);
+  --count;
+  list[static_cast<size_t>(count)] = nullptr;
+}
+
+// Appends a text to a text list unless it is full.
+template <size_t N>
+void AppendText(std::array<const char16_t*, N>& list, int32_t& count, const char16_t* text) {
+  if (count >= static_cast<int32_t>(N)) return;
+  list[static_cast<size_t>(count++)] = text;
+}
+
+// Takes the first entry equal to `text` out of a text list; true when there was one.
+template <size_t N>
+bool RemoveText(std::array<const char16_t*, N>& list, int32_t& count, const char16_t* text) {
+  if (text == nullptr) return false;
+  int32_t index = Find(list, count, text);
+  if (index < 0) return false;
+  TakeOut(list, count, index);
+  return true;
+}
+
+// Sets an alert's optional annunciator and active words.
+void SetAlertWords(const AlertRecord& alert, int32_t value) {
+  if (alert.annunciator != nullptr) *alert.annunciator = value;
+  if (alert.activeWord != nullptr) *alert.activeWord = value;
+}
+
+bool PhaseAdmits(const AlertRecord& alert) { return (alert.phaseMask & FWS_FlightPhase) != 0; }
+
+// Plays an alert's chime unless a warning is sounding, audio is inhibited for it or no AC
+// source is online. Level 3 has no chime of its own.
+void ChimeTest(const AlertRecord& alert) {
+  if (FWS_WarningFlags != 0) return;
+  if (FWS_AudioInhibit != 0 && alert.annunciator == nullptr) return;
+  if (ELEC_AcPowerOnline == 0) return;
+  if (alert.level == kAlertLevelCaution1) SND_Play(kSoundSingleChime, 0);
+  if (alert.level == kAlertLevelCaution2) SND_Play(kSoundDoubleChime, 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Alerts
+// ---------------------------------------------------------------------------------------------
+
+void FWS_RaiseAlert(AlertRecord* alert) {
+  if (alert == nullptr) return;
+  if (FWS_ActiveAlertCount < kActiveAlertCapacity) {
+    FWS_ActiveAlerts[static_cast<size_t>(FWS_ActiveAlertCount++)] = alert;
+  }
+  SetAlertWords(*alert, 1);
+  if (PhaseAdmits(*alert)) {
+    ChimeTest(*alert);
+    alert->shown = 1;
+  } else {
+    alert->shown = 0;
+  }
+  if (alert->message != nullptr && alert->message->progress != nullptr) *alert->message->progress = 0;
+  FWS_RebuildAlerts(0);
+}
+
+void FWS_ClearAlert(AlertRecord* alert) { FWS_ClearAlertEx(alert, 0); }
+
+void FWS_ClearAlertEx(AlertRecord* alert, int32_t removeMessage) {
+  int32_t index = alert == nullptr ? -1 : Find(FWS_ActiveAlerts, FWS_ActiveAlertCount, alert);
+  if (index >= 0) {
+    SetAlertWords(*alert, 0);
+    alert->shown = 0;
+    if (alert->level == kAlertLevelWarning) alert->flags |= kAlertMasterWarning;
+    if (alert->level == kAlertLevelCaution2) alert->flags |= kAlertMasterCaution;
+    if (alert->message != nullptr) {
+      if (removeMessage != 0) {
+        FWS_RemoveMessage(alert->message);
+      } else {
+        FWS_CancelMessage(alert->message);
+      }
+    }
+    TakeOut(FWS_ActiveAlerts, FWS_ActiveAlertCount, index);
+  }
+  FWS_RebuildAlerts(0);
+}
+
+void FWS_RebuildAlerts(int32_t mode) {
+  FWS_LevelCounts.fill(0);
+  FWS_WarningFlags = 0;
+  FWS_CautionFlags = 0;
+  if (FWS_ActiveAlertCount == 0) {
+    FWS_AlertListDirty = 1;
+    return;
+  }
+  for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) {
+    AlertRecord& alert = *FWS_ActiveAlerts[static_cast<size_t>(i)];
+    if (mode == 1 && (PhaseAdmits(alert) || alert.shown != 0)) {
+      if (alert.shown == 0) ChimeTest(alert);
+      alert.shown = 1;
+    }
+    if (alert.shown == 0) continue;
+    // A level outside 1 to 3 has no level list and no master request.
+    if (alert.level < kAlertLevelCaution1 || alert.level > kAlertLevelWarning) continue;
+    size_t level = static_cast<size_t>(alert.level - 1);
+    if ((alert.flags & kAlertEnginePage) != 0) {
+      if (FWS_LevelCounts[level] < kLevelListCapacity) {
+        FWS_LevelLists[level][static_cast<size_t>(FWS_LevelCounts[level]++)] = i;
+      }
+      FWS_AlertListDirty = 1;
+    }
+    if (alert.level == kAlertLevelWarning) {
+      FWS_WarningFlags |= alert.flags & kAlertWarningBits;
+    } else {
+      FWS_CautionFlags |= alert.flags & kAlertMasterCaution;
+    }
+    if (alert.message != nullptr) FWS_InsertMessage(alert.message, alert.level);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status texts and memos
+// ---------------------------------------------------------------------------------------------
+
+void FWS_AddStatusText(const char16_t* text) {
+  AppendText(FWS_StatusTexts, FWS_StatusTextCount, text);
+  FWS_AlertListDirty = 1;
+  FWS_StatusPageDirty = 1;
+}
+
+void FWS_RemoveStatusText(const char16_t* text) {
+  if (!RemoveText(FWS_StatusTexts, FWS_StatusTextCount, text)) return;
+  FWS_AlertListDirty = 1;
+  FWS_StatusPageDirty = 1;
+}
+
+void FWS_AddMemo(const char16_t* text) {
+  AppendText(FWS_Memos, FWS_MemoCount, text);
+  FWS_AlertListDirty = 1;
+}
+
+void FWS_RemoveMemo(const char16_t* text) {
+  if (RemoveText(FWS_Memos, FWS_MemoCount, text)) FWS_AlertListDirty = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Procedure messages
+// ---------------------------------------------------------------------------------------------
+
+void FWS_InsertMessage(MfduMessage* message, int32_t priority) {
+  if (message == nullptr || FWS_MessageCount >= kMessageCapacity) return;
+  message->priority = priority;
+  int32_t place = FWS_MessageCount;
+  for (int32_t i = 0; i < FWS_MessageCount; ++i) {
+    const MfduMessage* entry = FWS_Messages[static_cast<size_t>(i)];
+    if (entry == message) return;
+    if (entry->priority < priority) {
+      place = i;
+      break;
+    }
+  }
+  for (int32_t i = place; i < FWS_MessageCount; ++i) {
+    if (FWS_Messages[static_cast<size_t>(i)] == message) return;
+  }
+  auto first = FWS_Messages.begin() + place;
+  std::move_backward(first, FWS_Messages.begin() + FWS_MessageCount, FWS_Messages.begin() + FWS_MessageCount + 1);
+  *first = message;
+  ++FWS_MessageCount;
+  FWS_StatusPageDirty = 1;
+  MFDS_SelectPage(kSelectStatusRequest, kSelectStatusOn);
+  FWS_MessagePending = 1;
+}
+
+void FWS_RemoveMessage(MfduMessage* message) {
+  int32_t index = message == nullptr ? -1 : Find(FWS_Messages, FWS_MessageCount, message);
+  if (index < 0) return;
+  if (message->progress != nullptr) *message->progress = 0;
+  TakeOut(FWS_Messages, FWS_MessageCount, index);
+  if (FWS_MessageCount == 0) FWS_MessagePending = 0;
+  FWS_StatusPageDirty = 1;
+}
+
+void FWS_CancelMessage(MfduMessage* message) {
+  if (message == nullptr || Find(FWS_Messages, FWS_MessageCount, message) < 0) return;
+  message->priority = kMessagePriorityCancelled;
+  FWS_StatusPageDirty = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Master warning and caution push-buttons
+// ---------------------------------------------------------------------------------------------
+
+int32_t FWS_MasterWarningReset(MousePoint*, uint32_t) {
+  FWS_WarningFlags = 0;
+  for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) {
+    AlertRecord& alert = *FWS_ActiveAlerts[static_cast<size_t>(i)];
+    alert.flags &= ~kAlertMasterWarning;
+    FWS_WarningFlags |= alert.flags & kAlertWarningBits;
+  }
+  return 1;
+}
+
+int32_t FWS_MasterCautionReset(MousePoint*, uint32_t) {
+  FWS_CautionFlags = 0;
+  for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) {
+    FWS_ActiveAlerts[static_cast<size_t>(i)]->flags &= ~kAlertMasterCaution;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Service callback
+// ---------------------------------------------------------------------------------------------
+
+// Install registers the door variable the electrical network reads; the rest of the warning
+// module is not simulated yet.
 int32_t FWS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("FWS install...");
+  if (message == PANEL_SERVICE_PRE_INSTALL) {
+    LOG_Write("FWS install...");
+    FWS_MainDoorLeftVar = FS_RegisterNamedVar("Main_Door_Left");
+  }
   return 0;
 }
 
-// Not simulated yet: the module keeps no saved block, so nothing is written or read.
+// Not simulated yet: the warning module's block is not kept yet, so nothing is written or read.
 void FWS_SaveState(PanelStateFile&) {}
 void FWS_LoadState(PanelStateFile&) {}
 

@@ -18,3 +18,6 @@ void HYDR_UpdateLights() {}
 
 // Not simulated yet: nothing to recompute.
 void HYDR_RefreshAfterLoad() {}
+
+// Not simulated yet: the control lock is never latched.
+int32_t HYDR_ControlLock = 0;

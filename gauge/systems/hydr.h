@@ -20,3 +20,7 @@ void HYDR_UpdateLights();
 // Recomputes the hydraulic displays after a saved state was loaded.
 // A step of the refresh after a saved state is loaded.
 void HYDR_RefreshAfterLoad();
+
+// The latch of the control lock: 1 while the control lock is engaged with the elevator held
+// down.
+extern int32_t HYDR_ControlLock;

@@ -49,7 +49,7 @@ TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
   };
   const Case cases[] = {
       {29, 1, "EFIS", MOUSE_LEFTSINGLE},     {26, 2, "AFCAS", MOUSE_RIGHTSINGLE},
-      {100, 3, "ELEC", MOUSE_WHEEL_UP},      {170, 4, "CDU", MOUSE_WHEEL_DOWN},
+      {300, 3, "ADF", MOUSE_WHEEL_UP},       {170, 4, "CDU", MOUSE_WHEEL_DOWN},
       {425, 5, "SAP", MOUSE_LEFTRELEASE},    {449, 6, "CDU", MOUSE_RIGHTRELEASE},
       {375, 9, "DU", 0},  // an index outside 0 to 6 counts as 0
   };
@@ -64,6 +64,15 @@ TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
     EXPECT_EQ(bench->var("XMLIF_mouse_cmd"), 0.0);
     EXPECT_EQ(bench->var("pCXMLIF_mouse_flag"), 0.0);
   }
+
+  // A simulated module's own handler runs instead: GLC2 is a toggle that moves on any click.
+  uint32_t before = XMLIF_LastUnsimulated.calls;
+  Click(*bench, 100, 3);
+  bench->runFrames(1);
+  EXPECT_EQ(XMLIF_LastUnsimulated.calls, before);
+  EXPECT_EQ(bench->var("ELEC_XML_Switch_GLC2"), 1.0);
+  EXPECT_EQ(bench->var("XMLIF_mouse_cmd"), 0.0);
+  EXPECT_EQ(bench->var("pCXMLIF_mouse_flag"), 0.0);
 }
 
 TEST(Xmlif, InstalledHandlerIsCalledOncePerClick) {

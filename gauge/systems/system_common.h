@@ -1,0 +1,77 @@
+// Helpers every aircraft-system module shares: overhead-panel switches, alerts and texts raised
+// on transitions only, named-variable tables and checked fields of a saved block.
+//
+// A system module copies the shape of the electrical module (systems/elec.cpp): its named
+// variables in one table of names in registration order, its saved block in one field list
+// that both the writer and the reader run, its alerts through SYS_SetAlert, its switches
+// through the click helpers below.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "systems/fws.h"
+
+struct PanelStateFile;
+
+// ---------------------------------------------------------------------------------------------
+// Overhead-panel switches
+// ---------------------------------------------------------------------------------------------
+
+// A toggle: changes on any click.
+void SYS_Toggle(int32_t& flag);
+
+// Moves `position` by `step` when the result stays within lowest..highest; true when it moved.
+bool SYS_StepWithin(int32_t& position, int32_t step, int32_t lowest, int32_t highest);
+
+// A multi-position switch: a right click steps it up, any other click down, within its range.
+// True when it moved.
+bool SYS_MultiPositionClick(int32_t& position, int32_t lowest, int32_t highest, uint32_t mouseFlags);
+
+// What a click on a guarded switch moved.
+enum GuardedClick : int32_t {
+  SYS_GUARDED_NOTHING = 0,
+  SYS_GUARDED_GUARD = 1,   // a right click opened or closed the guard
+  SYS_GUARDED_SWITCH = 2,  // a left click with the guard open moved the switch
+};
+
+// A guarded switch: a right click toggles the guard (1 open), a left click toggles the switch
+// only while the guard is open.
+GuardedClick SYS_GuardedSwitchClick(int32_t& guardOpen, int32_t& switchFlag, uint32_t mouseFlags);
+
+// ---------------------------------------------------------------------------------------------
+// Alerts, status texts and memos, on transitions only
+// ---------------------------------------------------------------------------------------------
+
+// Raises the alert when it is wanted and its active word is 0, clears it when it is not wanted
+// and the word is 1; otherwise nothing. The record must have an active word.
+void SYS_SetAlert(AlertRecord& alert, bool wanted);
+
+// Adds or removes a memo (status text) when `wanted` differs from the module's `listed` flag,
+// which follows.
+void SYS_SetMemo(const char16_t* memo, int32_t& listed, bool wanted);
+void SYS_SetStatusText(const char16_t* text, int32_t& listed, bool wanted);
+
+// ---------------------------------------------------------------------------------------------
+// Named variables
+// ---------------------------------------------------------------------------------------------
+
+// Registers `names` in their order and keeps each id at the same index of `ids`.
+void SYS_RegisterNamedVars(std::span<const char* const> names, std::span<int32_t> ids);
+
+// Publishes a 0/1 condition.
+void SYS_PublishFlag(int32_t id, bool on);
+
+// ---------------------------------------------------------------------------------------------
+// Saved block fields
+// ---------------------------------------------------------------------------------------------
+
+// A field whose loaded value must lie within lowest..highest: written as held; a loaded value
+// outside the range is logged ("<module>: saved <field> ... out of range") and the field keeps
+// what it holds.
+void SYS_CheckedField(PanelStateFile& file, int32_t& value, int32_t lowest, int32_t highest,
+                      const char* module, const char* field);
+
+// A word the module recomputes after every load (a derived or reserved word): written as held,
+// its loaded value is read past and dropped.
+void SYS_RecomputedField(PanelStateFile& file, int32_t value);
