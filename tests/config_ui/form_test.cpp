@@ -1,0 +1,285 @@
+// The window on the sample files: start-up, plane type, load and fuel controls, Save, the
+// close question and the error routine. Message boxes are answered by the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabBar>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "config/model/conversion.h"
+#include "config/model/inifile.h"
+#include "config/ui/form1.h"
+
+using namespace quenloft;
+using namespace quenloft::ui;
+
+namespace {
+
+struct Message {
+  MessageKind kind;
+  QString title, text;
+};
+
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "test_config_ui";
+    static char* argv[] = {name, nullptr};
+    if (qApp == nullptr) new QApplication(argc, argv);
+    mFolder = std::filesystem::temp_directory_path() /
+              ("quenloft_ui_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(mFolder);
+    std::filesystem::copy(std::filesystem::path(SKARN_SOURCE_DIR) / "data" / "quenloft", mFolder,
+                          std::filesystem::copy_options::recursive);
+    SetProgramFolder(mFolder);
+  }
+  void TearDown() override {
+    window.reset();
+    std::filesystem::remove_all(mFolder);
+  }
+
+  // The window after its start-up, with message boxes recorded and answered.
+  form1& start() {
+    window = std::make_unique<form1>();
+    window->setMessageBox([this](MessageKind kind, const QString& title, const QString& text) {
+      messages.push_back({kind, title, text});
+      return answer;
+    });
+    window->Load();
+    window->show();
+    return *window;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(mFolder / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool titleMarked() const { return window->windowTitle().endsWith(" *"); }
+
+  std::filesystem::path mFolder;
+  std::unique_ptr<form1> window;
+  std::vector<Message> messages;
+  int answer = kAnswerOk;
+};
+
+}  // namespace
+
+TEST_F(FormTest, StartsOnTheSampleFilesWithoutError) {
+  form1& form = start();
+  EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+  EXPECT_EQ(form.windowTitle(), "Quenloft 1.0.6");
+  EXPECT_EQ(form.boxLanguage()->currentText(), "English");
+  EXPECT_EQ(form.boxPlanetype()->currentText(), "Vesk 100");
+  EXPECT_EQ(form.boxUnit()->currentText(), "kg");
+  EXPECT_EQ(form.command1()->text(), "Save");
+  EXPECT_EQ(form.tab1()->currentIndex(), 1);
+  EXPECT_TRUE(form.veskload1()->isVisible());
+  EXPECT_FALSE(form.zarnload1()->isVisible());
+  // The sample Vesk load, shown in kilograms: 59 passengers, 68707 lb = 31165 kg.
+  EXPECT_EQ(form.veskload1()->model().PaxTotal(), 59);
+  EXPECT_EQ(form.veskload1()->valueBox(kBoxZeroFuel)->text(), "31165");
+  EXPECT_TRUE(form.vars().gInitover);
+  EXPECT_FALSE(titleMarked());
+  EXPECT_TRUE(form.boxPlanetype()->isEnabled());
+}
+
+TEST_F(FormTest, StartWithoutTextFileReportsErrorOneAndLoadsNothing) {
+  std::filesystem::remove(mFolder / "Quenloft.ini");
+  form1& form = start();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, kMessageCritical);
+  EXPECT_EQ(messages[0].title, "Error");
+  EXPECT_EQ(messages[0].text, "Error1   Quenloft.ini File not found.");
+  EXPECT_EQ(form.boxLanguage()->count(), 0);
+  EXPECT_EQ(form.boxPlanetype()->count(), 0);
+  EXPECT_EQ(form.command1()->text(), "Command1");
+  EXPECT_FALSE(form.vars().gInitover);
+  EXPECT_EQ(form.veskload1()->model().PaxTotal(), 0);
+  EXPECT_EQ(form.list1()->count(), 0);
+
+  // Without a finished start-up a load change marks nothing.
+  form.veskload1()->zoneBar(0)->setValue(3);
+  EXPECT_FALSE(titleMarked());
+}
+
+TEST_F(FormTest, PlaneTypeChangeWritesTheTypeAndShowsTheLongBody) {
+  form1& form = start();
+  form.boxPlanetype()->setCurrentIndex(2);   // list position 2 is plane type 1
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(form.vars().gPlanetype, 1);
+  EXPECT_NE(read("Quenloft.ini").find("Active=Type1\r\n"), std::string::npos);
+  EXPECT_TRUE(form.zarnload1()->isVisible());
+  EXPECT_FALSE(form.veskload1()->isVisible());
+  EXPECT_EQ(form.zarnload1()->model().PaxTotal(), 90);   // the sample Zarn load
+  EXPECT_EQ(form.veskfuel1()->model().FuelFile(), "\\fuel\\Zarn_fuel.ini");
+  EXPECT_FALSE(titleMarked());
+  EXPECT_TRUE(form.boxPlanetype()->isEnabled());
+}
+
+TEST_F(FormTest, MovingAZoneOrHoldBarChangesTheWeightsShown) {
+  form1& form = start();
+  LoadPanel& panel = *form.veskload1();
+  QString paxWeight = panel.valueBox(kBoxPaxWeight)->text();
+  QString zeroFuel = panel.valueBox(kBoxZeroFuel)->text();
+  panel.zoneBar(0)->setValue(10);
+  EXPECT_EQ(panel.zoneCount(0)->text(), "10");
+  EXPECT_TRUE(panel.seatShown(9));
+  EXPECT_FALSE(panel.seatShown(10));
+  EXPECT_TRUE(panel.seatShown(15));    // the first seat of zone B
+  EXPECT_NE(panel.valueBox(kBoxPaxWeight)->text(), paxWeight);
+  EXPECT_NE(panel.valueBox(kBoxZeroFuel)->text(), zeroFuel);
+  EXPECT_TRUE(titleMarked());
+  EXPECT_FALSE(form.boxPlanetype()->isEnabled());
+
+  QString cargo = panel.valueBox(kBoxCargoWeight)->text();
+  panel.holdBar(1)->setValue(500);
+  EXPECT_EQ(panel.holdFill(1)->value(), 50);
+  EXPECT_EQ(panel.holdWeight(1)->text(), "868.5");   // 500 x 3829.3904 lb / 1000 in kg
+  EXPECT_NE(panel.valueBox(kBoxCargoWeight)->text(), cargo);
+
+  // Beyond the zero-fuel limit the box turns light red.
+  for (int zone = 0; zone < 4; ++zone) panel.zoneBar(zone)->setValue(25);
+  panel.holdBar(0)->setValue(1000);
+  panel.holdBar(1)->setValue(1000);
+  EXPECT_EQ(panel.valueBox(kBoxZeroFuel)->palette().color(QPalette::Base), LoadWarningColour());
+}
+
+TEST_F(FormTest, FuelPlannerShowsAndClearsItsWarnings) {
+  form1& form = start();
+  ui::Veskfuel& fuel = *form.veskfuel1();
+  fuel.slider(kSliderTaxi)->setValue(16);
+  fuel.slider(kSliderHolding)->setValue(25);
+  fuel.slider(kSliderLanding)->setValue(25);
+  EXPECT_TRUE(fuel.warningLabel(1)->isVisibleTo(&fuel));   // above the short body's tanks
+  EXPECT_TRUE(fuel.totalFuel()->text().startsWith("Warning"));
+  EXPECT_EQ(fuel.gauge()->value(), 100);
+  EXPECT_EQ(fuel.gauge()->palette().color(QPalette::Highlight), FuelGaugeColour(true));
+  EXPECT_TRUE(fuel.warningPicture()->isVisibleTo(&fuel));
+  // The load controls get the planner's total (0 while it warns) less the taxi fuel.
+  EXPECT_EQ(form.veskload1()->valueBox(kBoxFuelLoad)->text(),
+            QString::number(-CConversion::wholelb2kg(static_cast<int32_t>(fuel.model().TaxiFuel()))));
+
+  for (FuelSlider slider : {kSliderTaxi, kSliderHolding, kSliderLanding}) {
+    fuel.slider(slider)->setValue(0);
+  }
+  EXPECT_FALSE(fuel.warningLabel(1)->isVisibleTo(&fuel));
+  EXPECT_FALSE(fuel.warningPicture()->isVisibleTo(&fuel));
+  EXPECT_EQ(fuel.gauge()->palette().color(QPalette::Highlight), FuelGaugeColour(false));
+  EXPECT_EQ(fuel.totalFuel()->text().toStdString(), fuel.model().view().txtFuel);
+  EXPECT_FALSE(fuel.totalFuel()->text().startsWith("Warning"));
+  EXPECT_TRUE(titleMarked());
+}
+
+TEST_F(FormTest, SaveWritesOnlyTheStationValuesAndTheLoadSheet) {
+  std::string before = read("aircraft/Vesk/aircraft.cfg");
+  form1& form = start();
+  form.veskload1()->zoneBar(0)->setValue(10);
+  form.command1()->click();
+  EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+
+  std::string expected = before;
+  size_t at = expected.find("station_load.5 = 1296,");
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at, 22, "station_load.5 = 1852,");   // 10 x 185.1864 lb
+  EXPECT_EQ(read("aircraft/Vesk/aircraft.cfg"), expected);
+
+  std::string sheet = read("loadsheet/short.htm");
+  EXPECT_NE(sheet.find("10/18/23/11"), std::string::npos);
+  EXPECT_NE(sheet.find("KILOS"), std::string::npos);
+  EXPECT_EQ(sheet.find("varPax"), std::string::npos);
+  EXPECT_NE(read("loadsheet/short.txt").find("varPaxTotal"), std::string::npos);
+  EXPECT_FALSE(titleMarked());
+  EXPECT_TRUE(form.boxPlanetype()->isEnabled());
+}
+
+TEST_F(FormTest, FailedSaveIsReportedAndKeepsTheMarker) {
+  form1& form = start();
+  std::filesystem::remove(mFolder / "aircraft" / "Vesk" / "aircraft.cfg");
+  form.veskload1()->zoneBar(1)->setValue(2);
+  form.command1()->click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Error6   A path or a station load is missing.");
+  EXPECT_TRUE(titleMarked());
+  EXPECT_FALSE(form.boxPlanetype()->isEnabled());
+  EXPECT_TRUE(std::filesystem::exists(mFolder / "loadsheet" / "short.htm"));
+}
+
+TEST_F(FormTest, CloseAsksOnlyWhileChangesAreUnsaved) {
+  form1& form = start();
+  form.veskload1()->holdBar(0)->setValue(100);
+  answer = kAnswerNo;
+  EXPECT_FALSE(form.close());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, kMessageQuestion);
+  EXPECT_EQ(messages[0].title, "Quenloft");
+  EXPECT_EQ(messages[0].text, "There are changes that are not saved. Close anyway?");
+  EXPECT_TRUE(form.isVisible());
+
+  answer = kAnswerYes;
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(messages.size(), 2u);
+
+  // Nothing unsaved: no question.
+  messages.clear();
+  form1& again = start();
+  EXPECT_TRUE(again.close());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FormTest, OptionTabIsNotOfferedAndReturnsToTheLoadPage) {
+  form1& form = start();
+  form.tab1()->setCurrentIndex(0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, kNotProvidedText);
+  EXPECT_EQ(form.tab1()->currentIndex(), 1);
+  EXPECT_TRUE(form.frame(3)->isVisible());
+  EXPECT_FALSE(form.frame(1)->isVisible());
+
+  form.tab1()->setCurrentIndex(2);
+  EXPECT_TRUE(form.frame(2)->isVisible());
+  EXPECT_FALSE(form.frame(3)->isVisible());
+}
+
+TEST_F(FormTest, UnitAndLanguageChangesAreWrittenAtOnce) {
+  form1& form = start();
+  form.veskload1()->zoneBar(0)->setValue(1);   // unsaved: the marker must survive the language
+  form.boxUnit()->setCurrentIndex(0);
+  EXPECT_FALSE(form.vars().gUnit);
+  EXPECT_TRUE(form.veskload1()->model().UnitLbs());
+  EXPECT_EQ(form.veskload1()->valueBox(kBoxMaxTakeoff)->text(), "83764");
+  EXPECT_NE(read("Quenloft.ini").find("[Unit]\r\nActive=lbs\r\n"), std::string::npos);
+
+  form.boxLanguage()->setCurrentIndex(1);
+  EXPECT_EQ(form.command1()->text(), "Speichern");
+  EXPECT_EQ(form.windowTitle(), "Quenloft 1.0.6 *");
+  EXPECT_NE(read("Quenloft.ini").find("Active=Deutsch\r\n"), std::string::npos);
+  form.command1()->click();
+  EXPECT_EQ(form.windowTitle(), "Quenloft 1.0.6");
+}
+
+TEST_F(FormTest, OptionBoxesAndKeysComeFromTheSetupFile) {
+  form1& form = start();
+  EXPECT_TRUE(form.check1(0)->isChecked());
+  EXPECT_FALSE(form.check1(1)->isChecked());
+  EXPECT_EQ(form.list1()->count(), kKeyFunctionCount);
+  form.list1()->setCurrentRow(0);
+  EXPECT_EQ(form.text7()->text(), "[CTRL] + [ALT] + F1");
+  form.check1(1)->click();
+  EXPECT_TRUE(titleMarked());
+  EXPECT_TRUE(form.boxPlanetype()->isEnabled());   // options do not lock the plane type
+}
