@@ -2,6 +2,8 @@
 // close question and the error routine. Message boxes are answered by the test.
 #include <gtest/gtest.h>
 
+#include "application.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,10 +37,7 @@ struct Message {
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test_config_ui";
-    static char* argv[] = {name, nullptr};
-    if (qApp == nullptr) new QApplication(argc, argv);
+    quenloft_test::EnsureApplication();
     mFolder = std::filesystem::temp_directory_path() /
               ("quenloft_ui_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

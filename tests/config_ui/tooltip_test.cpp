@@ -2,6 +2,8 @@
 // program's tooltip events.
 #include <gtest/gtest.h>
 
+#include "application.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPushButton>
@@ -15,10 +17,7 @@ namespace {
 class TooltipTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test_config_ui";
-    static char* argv[] = {name, nullptr};
-    if (qApp == nullptr) new QApplication(argc, argv);
+    quenloft_test::EnsureApplication();
   }
   void TearDown() override { removeTooltipHook(); }
 };
