@@ -1,0 +1,958 @@
+/*
+ * Flight-plan editing.
+ *
+ * Every change to a flight plan goes through this file. The CDU pages call it with a plan, a
+ * leg position and a NAV_Records index; the FMS driver and the autoflight's lateral guidance
+ * call the sequencing when their passed-fix test reports the active fix passed. Callers end an
+ * edit with FPLN_Recompute, directly or through the ...AndRecompute wrappers.
+ *
+ * Writing a leg (FPLN_WriteLeg) shifts the later legs up, fixes the positions of computed
+ * procedure legs, takes distance and course from the previous fix and the constraints of a
+ * procedure record, and mends the turns around it. Inserting (FPLN_InsertLeg) expands:
+ *
+ *   hold (kind 16)            fix, HOLD1 arc, HOLD2 outbound, HOLD4 arc back, copy of the fix
+ *   procedure turn (kind 11)  fix, PT 0 outbound, PT2 180-degree arc, PT3 back to the radial
+ *
+ * The inner legs are hidden (Shown 0) and carry the index of the group's first leg in
+ * HoldGroup. Their records (HOLD0..HOLD4, PT 0..PT3 and the fix copy) are written into the
+ * procedure-leg block behind the database; HOLD0, HOLD3 and PT1 are arc centres, never legs.
+ *
+ * A plan holds at most FPLN_MAX_LEGS legs and the procedure-leg block FPLN_PROC_LEG_SLOTS
+ * records: an insertion that would pass either limit is refused as a whole, with a log line,
+ * before anything changes.
+ *
+ * Holds: the time-or-distance flag of a hold record is Data[7] (1 = the leg is a time in
+ * seconds in Data[8]), as the procedure loader and the HOLD page write it; Data[11] is the exit
+ * kind (0 to a fix, 1 at an altitude, 2 manual) and Data[14] an exit request.
+ */
+#include "fms/fpln_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/fs.h"
+#include "core/log.h"
+#include "fms/geodesy.h"
+#include "fms/leg_geometry.h"
+#include "fms/procedures.h"
+
+namespace {
+
+constexpr int32_t kHoldLegs = 5;
+constexpr int32_t kProcTurnLegs = 4;
+constexpr int32_t kHoldRecords = 6;            // HOLD0 to HOLD4 and the fix copy
+constexpr int32_t kProcTurnRecords = 4;        // PT 0 to PT3
+constexpr int32_t kHoldEntryTeardropLegs = 2;
+constexpr int32_t kHoldSearchLegs = 9;         // a hold's legs lie within this many legs
+constexpr int32_t kProcTurnMaxRemovals = 6;
+constexpr int32_t kProcTurnMaxRetries = 64;    // outbound lengthened by 1 NM each time
+constexpr int32_t kProcTurnLengthenTenths = 10;
+constexpr float kHoldRadiusFactor = 1.25f;     // hold turns are this much wider than the lead
+constexpr int32_t kHoldOutboundSpeedKt = 180;
+constexpr int32_t kProcTurnSpeedKt = 210;
+constexpr int32_t kProcTurnArcSpeedKt = 220;
+constexpr int32_t kProcTurnEntryOffsetDeg = 5;
+constexpr int32_t kHoldExitAltitudeBandFt = 200;
+constexpr int32_t kSecondsToTenthsKt = 210;    // seconds x 210 / 360 = tenths of NM at 210 kt
+constexpr int32_t kSecondsPerTenthHour = 360;
+constexpr float kMissedApproachRangeNm = 15.0f;
+constexpr int32_t kMissedApproachLegs = 128;
+constexpr int32_t kClimbPhase = 30;
+constexpr int32_t kInPlanLimit = NAV_RUNWAY_POINT_BLOCK;  // records below N + 96 are marked
+constexpr double kMicro = 1000000.0;
+constexpr double kDegPerRad = 57.29577951;
+constexpr double kRadPerDeg = 0.017453292519943295;
+
+constexpr int32_t kTokenGroundTrack = 834;     // radians
+
+// Procedure-leg record words, by what the hold and procedure-turn code keeps in them.
+enum ProcWord : int {
+  kAltCode = PROC_DATA_ALT_KIND,
+  kAltitude = PROC_DATA_ALTITUDE,
+  kSpeedCode = PROC_DATA_SPEED_KIND,
+  kSpeed = PROC_DATA_SPEED,
+  kTurn = PROC_DATA_TURN,
+  kCopied = PROC_DATA_TAIL_A,
+  kOverfly = PROC_DATA_TAIL_B,
+  kCourse = PROC_DATA_COURSE,        // course legs; hold: time flag
+  kDistance = PROC_DATA_DISTANCE10,  // NM x 10; hold with the time flag: seconds
+  kRadial = PROC_DATA_AUX,           // hold and procedure turn: inbound or outbound course
+  kReference = PROC_DATA_NAVAID,
+  kEndAngle = PROC_DATA_RADIAL,      // arcs; hold: exit kind
+  kArcFlag = PROC_DATA_ARC_FLAG,
+  kArcCourse = 13,
+  kStartLat = PROC_DATA_POINT_LAT,   // hold: exit request
+  kStartLon = PROC_DATA_POINT_LON,   // hold: course of the leg after the hold
+};
+constexpr int32_t kTurnRight = 2;
+constexpr int32_t kTurnLeft = 1;
+constexpr int32_t kHoldExitAtFix = 0;
+constexpr int32_t kHoldExitAtAltitude = 1;
+
+// Brings whole degrees into [0, 360).
+int32_t FoldWhole(int32_t degrees) {
+  degrees %= 360;
+  return degrees < 0 ? degrees + 360 : degrees;
+}
+
+// Brings degrees into [0, 360) with one step each way.
+float FoldDegrees(float degrees) {
+  if (degrees < 0.0f) degrees += 360.0f;
+  if (degrees >= 360.0f) degrees -= 360.0f;
+  return degrees;
+}
+
+// The window test of the display's angle helper: d = b - a folded once into (-179, 180];
+// non-zero when lo < d < hi. A stand-in until the display's PFD_SignedAngleDiffInWindow is in
+// the tree.
+int SignedAngleDiffInWindow(float a, float b, float lo, float hi) {
+  float d = b - a;
+  if (d >= 180.0f) d -= 360.0f;
+  if (d <= -179.0f) d += 360.0f;
+  if (lo < d && d < hi) return d >= 0.0f ? 1 : -1;
+  return 0;
+}
+
+// The two points of a turn seen from a reference position: the first abeam of it, a turn
+// radius away to the `side` of `track`; the second one radius further along bearing
+// x + 90 x side - 180. Positions micro-degrees, distance degrees of arc. The autoflight lateral
+// guidance owns AFCAS_ComputeAbeamPoints; this follows it until it is in the tree.
+void AbeamPoints(float x, float track, float distanceDeg, int32_t side, int32_t refLat, int32_t refLon,
+                 int32_t& firstLat, int32_t& firstLon, int32_t& secondLat, int32_t& secondLon) {
+  double k = std::cos(refLat / kMicro * kRadPerDeg);
+  double m = distanceDeg * kMicro;
+  if (side < 0) side = -1;
+  double out = FoldDegrees(track + (side >= 0 ? 90.0f : -90.0f)) * kRadPerDeg;
+  double lat = refLat + m * std::cos(out);
+  double lon = refLon + m * std::sin(out) / k;
+  firstLat = static_cast<int32_t>(lat);
+  firstLon = static_cast<int32_t>(lon);
+  double on = FoldDegrees(FoldDegrees(x + 90.0f * static_cast<float>(side)) - 180.0f) * kRadPerDeg;
+  secondLat = static_cast<int32_t>(firstLat + m * std::cos(on));
+  secondLon = static_cast<int32_t>(firstLon + m * std::sin(on) / k);
+}
+
+// True when the record's ident is `ident`.
+bool IdentIs(const NavRecord* record, const char* ident) {
+  if (record == nullptr) return false;
+  char16_t wide[kNavIdentUnits];
+  NAV_WidenText(wide, kNavIdentUnits, ident);
+  return NAV_IdentEquals(record->Ident, wide);
+}
+
+// Room for `legs` more legs; logs the refusal otherwise.
+bool PlanHasRoom(const FlightPlan* plan, int32_t legs) {
+  if (plan->LegCount + legs <= FPLN_MAX_LEGS) return true;
+  LOG_Printf("Flight plan full: %d legs, %d more refused", plan->LegCount, legs);
+  return false;
+}
+
+// Room for `records` more auxiliary records; logs the refusal otherwise.
+bool ProcBlockHasRoom(int32_t records) {
+  int32_t first = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
+  if (NAV_Records != nullptr && NAV_ProcLegCount + records <= FPLN_PROC_LEG_SLOTS &&
+      first + records <= NAV_RecordCapacity) {
+    return true;
+  }
+  LOG_Printf("Procedure leg records full: %d in use, %d more refused", NAV_ProcLegCount, records);
+  return false;
+}
+
+// Takes the next record of the procedure-leg block, emptied, with its kind, ident and name.
+// Callers check the room first.
+int32_t NewProcRecord(int32_t kind, const char* ident, const char* name) {
+  int32_t index = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
+  ++NAV_ProcLegCount;
+  NavRecord& record = NAV_Records[index];
+  record = NavRecord{};
+  record.Type = kind;
+  NAV_WidenText(record.Ident, kNavIdentUnits, ident);
+  NAV_WidenText(record.Name, kNavNameUnits, name);
+  return index;
+}
+
+// Sets a record's position with its cosine and variation.
+void PlaceRecord(NavRecord& record, int32_t lat, int32_t lon) {
+  record.Lat = lat;
+  record.Lon = lon;
+  record.CosLat = static_cast<float>(std::cos(lat / kMicro * kRadPerDeg));
+  record.MagVar = NAV_MagVarAt(lat, lon);
+}
+
+// Writes a text of at most units - 1 characters into a wide field.
+void WriteWide(char16_t* out, int units, const char* text) { NAV_WidenText(out, units, text); }
+
+// The altitude and speed constraints of a procedure record on its leg.
+void TakeRecordConstraints(FlightPlanLeg& leg, const NavRecord& record) {
+  char text[16];
+  int32_t code = record.Data[kAltCode];
+  if (code >= 1 && code <= 3) {
+    static constexpr int32_t kKinds[4] = {0, FPLN_ALT_AT, FPLN_ALT_AT_OR_ABOVE, FPLN_ALT_AT_OR_BELOW};
+    static constexpr const char* kSigns[4] = {"", "", "+", "-"};
+    leg.AltConstraintKind = kKinds[code];
+    leg.AltConstraint = record.Data[kAltitude];
+    leg.HasAltConstraint = 1;
+    if (code == 1) leg.AltLow = record.Data[kAltitude] - FPLN_AT_WINDOW_FT;
+    std::snprintf(text, sizeof text, "%-5d%s", record.Data[kAltitude], kSigns[code]);
+    WriteWide(leg.AltText, FPLN_ALT_TEXT_UNITS, text);
+  }
+  if (record.Data[kSpeedCode] == 1 || record.Data[kSpeedCode] == 2) {
+    leg.SpeedConstraint.Cas = record.Data[kSpeed];
+    PERF_ScheduleFromCas(leg.SpeedConstraint);
+    leg.HasSpeedConstraint = 1;
+    std::snprintf(text, sizeof text, "%3d", record.Data[kSpeed]);
+    WriteWide(leg.SpeedText, FPLN_SPEED_TEXT_UNITS, text);
+  }
+}
+
+// The position of a computed procedure record, from the previous fix or its reference record.
+void PlaceComputedRecord(FlightPlan* plan, int32_t p, NavRecord& record) {
+  const NavRecord* previous = FPLN_LegRecord(plan, p - 1);
+  float magVar = previous != nullptr ? previous->MagVar : 0.0f;
+  int32_t lat = record.Lat;
+  int32_t lon = record.Lon;
+  float distance = static_cast<float>(record.Data[kDistance]) / 10.0f;
+  int32_t reference = record.Data[kReference];
+  switch (record.Type) {
+    case NAV_TYPE_PROC_TO_DME:
+      if (!FPLN_ValidRecord(reference)) return;
+      GEO_DestinationPoint(lat, lon, NAV_Records[reference].Lat, NAV_Records[reference].Lon,
+                           static_cast<float>(record.Data[kEndAngle]), distance, magVar);
+      break;
+    case NAV_TYPE_PROC_TO_RADIAL: {
+      if (!FPLN_ValidRecord(reference) || previous == nullptr) return;
+      double ignored = 0.0;
+      GEO_RadialIntersection(previous->Lat, previous->Lon, record.Data[kCourse], NAV_Records[reference].Lat,
+                             NAV_Records[reference].Lon, record.Data[kRadial], lat, lon, ignored, magVar);
+      break;
+    }
+    case NAV_TYPE_PROC_TO_INTERCEPT:
+    case NAV_TYPE_PROC_TO_ALT:
+      if (previous == nullptr) return;
+      GEO_DestinationPoint(lat, lon, previous->Lat, previous->Lon, static_cast<float>(record.Data[kCourse]),
+                           distance, magVar);
+      break;
+    case NAV_TYPE_PROC_FIX_TO_DIST:
+      if (record.Lat != 0 || record.Lon != 0) return;
+      GEO_DestinationPoint(lat, lon, record.Data[kStartLat], record.Data[kStartLon],
+                           static_cast<float>(record.Data[kCourse]), distance, magVar);
+      break;
+    default:
+      return;
+  }
+  PlaceRecord(record, lat, lon);
+}
+
+// The arc leg at p (kind 14): its length along the arc, its courses and the arc itself in the
+// first turn block.
+void WriteArcLeg(FlightPlan* plan, int32_t p, const NavRecord& record) {
+  FlightPlanLeg& leg = plan->Legs[p];
+  if (p + 1 < plan->LegCount) FPLN_LegFromPrevious(plan, p + 1, 0.1f);
+  float radiusNm = static_cast<float>(record.Data[kDistance]) / 10.0f;
+  int32_t startAngle = record.Data[kRadial];
+  int32_t endAngle = record.Data[kEndAngle];
+  bool right = record.Data[kTurn] == kTurnRight;
+  leg.Distance = radiusNm * 2.0f * 3.14159265f * static_cast<float>(std::abs(endAngle - startAngle)) / 360.0f;
+  leg.Course = FoldDegrees(static_cast<float>(endAngle + (right ? 90 : -90)));
+  FPLN_UpdateLegTurn(plan, p);
+  LegTurnArc& arc = leg.Turn[0];
+  arc.Valid = 1;
+  arc.Direction = right ? 0 : 1;
+  int32_t centre = record.Data[kReference];
+  if (FPLN_ValidRecord(centre)) {
+    arc.CentreLat = NAV_Records[centre].Lat;
+    arc.CentreLon = NAV_Records[centre].Lon;
+  }
+  arc.Radius = static_cast<int32_t>(radiusNm * kMicro / 60.0);
+  arc.EndLat = record.Lat;
+  arc.EndLon = record.Lon;
+  if (const NavRecord* previous = FPLN_LegRecord(plan, p - 1)) {
+    arc.StartLat = previous->Lat;
+    arc.StartLon = previous->Lon;
+  }
+  arc.StartAngle = static_cast<float>(startAngle - 90);
+  int32_t swept = endAngle - startAngle;
+  if (right && swept < 0) swept += 360;
+  if (!right && swept > 0) swept -= 360;
+  arc.SweptAngle = static_cast<float>(swept);
+  arc.Angle2 = leg.Course;
+  leg.TurnValid = 1;
+  leg.Course = static_cast<float>(FoldWhole(startAngle + (right ? 90 : -90)));
+  arc.Angle1 = leg.Course;
+  FPLN_UpdateLegTurn(plan, p + 1);
+  FPLN_UpdateLegTurn(plan, p - 1);
+}
+
+// Sets the display words of an inserted leg.
+void MarkLeg(FlightPlan* plan, int32_t p, int32_t shown, int32_t flag, int32_t group) {
+  FlightPlanLeg& leg = plan->Legs[p];
+  leg.Shown = shown;
+  leg.Flag = flag;
+  leg.HoldGroup = group;
+}
+
+// Writes a leg and sets its display words; the room has been checked.
+void WriteHiddenLeg(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, int32_t group) {
+  FPLN_WriteLeg(plan, p, r);
+  MarkLeg(plan, p, shown, flag, group);
+}
+
+// Bearing from one record to another, less the variation of the second.
+float BearingBetween(const NavRecord& from, const NavRecord& to) {
+  float bearing = 0.0f;
+  GEO_Bearing(from.Lat, from.Lon, to.Lat, to.Lon, bearing, to.MagVar);
+  return bearing;
+}
+
+// The first leg from `from` on (at most kHoldSearchLegs) whose record has the ident, or -1.
+int32_t FindLegWithIdent(const FlightPlan* plan, int32_t from, const char* ident) {
+  for (int32_t i = std::max(from, 0); i < plan->LegCount && i < from + kHoldSearchLegs; ++i) {
+    if (IdentIs(FPLN_LegRecord(plan, i), ident)) return i;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Holds and procedure turns
+// ---------------------------------------------------------------------------------------------
+
+// The hold at p: fix, HOLD1, HOLD2, HOLD4 and the fix again.
+int InsertHold(FlightPlan* plan, int32_t p, int32_t r) {
+  if (!PlanHasRoom(plan, kHoldLegs) || !ProcBlockHasRoom(kHoldRecords)) return 0;
+  if (FPLN_WriteLeg(plan, p, r) == 0) return 0;
+  MarkLeg(plan, p, 1, 1, FPLN_NO_VALUE);
+  plan->Legs[p].Overfly = 0;
+  NavRecord* hold = &NAV_Records[r];
+  hold->Data[kSpeedCode] = 1;
+  hold->Data[kSpeed] = FPLN_HOLD_SPEED_KT;
+
+  float radiusNm = GUID_TurnDistanceForSpeed(FPLN_HOLD_ALTITUDE_FT, FPLN_HOLD_SPEED_KT) * kHoldRadiusFactor;
+  float radiusDeg = radiusNm / 60.0f;
+  float inbound = static_cast<float>(hold->Data[kRadial]);
+  int32_t side = hold->Data[kTurn] == kTurnRight ? 1 : -1;
+  float outbound = FoldDegrees(inbound + 180.0f * static_cast<float>(side));
+
+  // One 180-degree turn from `heading` onto `exit`: its centre and its end as records.
+  auto buildTurn = [&](float heading, float exit, int32_t fromLat, int32_t fromLon, const char* centreIdent,
+                       const char* endIdent) {
+    int32_t firstPerp = FoldWhole(static_cast<int32_t>(exit) + (side > 0 ? -90 : 90));
+    int32_t secondPerp = FoldWhole(static_cast<int32_t>(exit) + (side > 0 ? 90 : -90));
+    int32_t centreLat, centreLon, endLat, endLon;
+    AbeamPoints(exit, heading, radiusDeg, side, fromLat, fromLon, centreLat, centreLon, endLat, endLon);
+    int32_t centre = NewProcRecord(NAV_TYPE_PROC_FIX, centreIdent, "");
+    PlaceRecord(NAV_Records[centre], centreLat, centreLon);
+    int32_t end = NewProcRecord(NAV_TYPE_PROC_ARC, endIdent, "");
+    NavRecord& arc = NAV_Records[end];
+    PlaceRecord(arc, endLat, endLon);
+    for (int w : {kAltCode, kAltitude, kSpeedCode, kSpeed, kCopied}) arc.Data[w] = hold->Data[w];
+    arc.Data[kTurn] = hold->Data[kTurn];
+    arc.Data[kReference] = centre;
+    arc.Data[kRadial] = secondPerp;
+    arc.Data[kEndAngle] = firstPerp;
+    arc.Data[kDistance] = static_cast<int32_t>(radiusNm * 10.0f);
+    arc.Data[kOverfly] = 0;
+    arc.Data[kArcFlag] = 1;
+    arc.Data[kArcCourse] = static_cast<int32_t>(inbound);
+    return end;
+  };
+
+  int32_t hold1 = buildTurn(inbound, outbound, hold->Lat, hold->Lon, "HOLD0", "HOLD1");
+  WriteHiddenLeg(plan, p + 1, hold1, 0, 1, p);
+
+  int32_t hold2 = NewProcRecord(NAV_TYPE_PROC_TO_DME, "HOLD2", "");
+  NavRecord& outboundRecord = NAV_Records[hold2];
+  outboundRecord.Data[kEndAngle] = static_cast<int32_t>(outbound);
+  outboundRecord.Data[kDistance] = hold->Data[kCourse] == 0
+                                       ? hold->Data[kDistance]
+                                       : hold->Data[kDistance] * kSecondsToTenthsKt / kSecondsPerTenthHour;
+  outboundRecord.Data[kReference] = hold1;
+  outboundRecord.Data[kAltCode] = hold->Data[kAltCode];
+  outboundRecord.Data[kAltitude] = hold->Data[kAltitude];
+  outboundRecord.Data[kSpeedCode] = 1;
+  outboundRecord.Data[kSpeed] = kHoldOutboundSpeedKt;
+  WriteHiddenLeg(plan, p + 2, hold2, 0, 1, p);
+
+  int32_t hold4 = buildTurn(outbound, inbound, outboundRecord.Lat, outboundRecord.Lon, "HOLD3", "HOLD4");
+  WriteHiddenLeg(plan, p + 3, hold4, 0, 1, p);
+
+  int32_t copy = NewProcRecord(NAV_TYPE_PROC_FIX, "", "");
+  NavRecord& fixCopy = NAV_Records[copy];
+  std::memcpy(fixCopy.Ident, hold->Ident, sizeof fixCopy.Ident);
+  PlaceRecord(fixCopy, hold->Lat, hold->Lon);
+  for (int w : {kAltCode, kAltitude, kSpeedCode, kSpeed}) fixCopy.Data[w] = hold->Data[w];
+  WriteHiddenLeg(plan, p + 4, copy, 1, 1, FPLN_NO_VALUE);
+  plan->Legs[p + 4].Overfly = 0;
+  hold->Data[kStartLon] = static_cast<int32_t>(plan->Legs[p + 4].Course);
+  FPLN_BuildSequence(plan);
+  return kHoldLegs;
+}
+
+// The "PT 0" record: the outbound point of a procedure turn from its fix.
+int32_t NewOutboundPoint(int32_t r) {
+  const NavRecord& turn = NAV_Records[r];
+  int32_t index = NewProcRecord(NAV_TYPE_PROC_TO_DME, "PT 0", "PRC T");
+  NavRecord& point = NAV_Records[index];
+  point.Data[kReference] = r;
+  point.Data[kEndAngle] = turn.Data[kRadial];
+  point.Data[kDistance] = turn.Data[kDistance];
+  point.Data[kAltCode] = turn.Data[kAltCode];
+  point.Data[kAltitude] = turn.Data[kAltitude];
+  point.Data[kSpeedCode] = 1;
+  point.Data[kSpeed] = kProcTurnSpeedKt;
+  point.Data[kCopied] = turn.Data[kCopied];
+  point.Data[kOverfly] = 0;
+  return index;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Writing and inserting legs
+// ---------------------------------------------------------------------------------------------
+
+// One leg at p with its distances, constraints and the turns around it.
+int FPLN_WriteLeg(FlightPlan* plan, int32_t p, int32_t r) {
+  if (!FPLN_ValidRecord(r) || p < 0 || p > plan->LegCount) {
+    LOG_Printf("Flight plan leg %d to record %d refused", p, r);
+    return 0;
+  }
+  if (!PlanHasRoom(plan, 1)) return 0;
+  FlightPlanLeg* legs = plan->Legs;
+  int32_t before = plan->LegCount;
+  if (p < before) {
+    std::memmove(&legs[p + 1], &legs[p], sizeof(FlightPlanLeg) * static_cast<size_t>(before - p));
+  }
+  FlightPlanLeg& leg = legs[p];
+  leg.Nav = r;
+  NavRecord& record = NAV_Records[r];
+  PlaceComputedRecord(plan, p, record);
+
+  bool arc = record.Type == NAV_TYPE_PROC_ARC;
+  if (!arc) {
+    FPLN_LegFromPrevious(plan, p, 0.0f);
+    if (p < before) FPLN_LegFromPrevious(plan, p + 1, 0.1f);
+  }
+  leg.TurnDistance = 0.0f;
+  leg.CosLat = record.CosLat;
+  std::memset(leg.ViaName, 0, sizeof leg.ViaName);
+  std::memset(leg.AltText, 0, sizeof leg.AltText);
+  std::memset(leg.SpeedText, 0, sizeof leg.SpeedText);
+  leg.ViaKind = FPLN_VIA_DIRECT;
+  leg.SpeedLimit.Cas = PERF_NO_CONSTRAINT_CAS_KT;
+  leg.SpeedLimit.Mach = PERF_NO_CONSTRAINT_MACH;
+  leg.AltHigh = plan->CruiseAltitude;
+  leg.AltLow = FPLN_WINDOW_FLOOR_FT;
+  leg.HasSpeedConstraint = leg.HasAltConstraint = 0;
+  leg.WindSpeed = -1;
+  leg.WindDir = 0;
+  leg.DescentWindDir = leg.DescentWindSpeed = 0;
+  leg.WindEntered = 0;
+  leg.Flag = 1;
+  leg.Shown = 1;
+  leg.PredAltitude = leg.PredTime = leg.FuelUsed = FPLN_NO_VALUE;
+  leg.PredSpeed.Cas = FPLN_NO_VALUE;
+  leg.Sat = FPLN_NO_TEMPERATURE;
+  leg.Marker = 0;
+  leg.Overfly = 0;
+  leg.Turn[0] = leg.Turn[1] = LegTurnArc{};
+  leg.TurnValid = 0;
+
+  bool procedure = record.Type >= NAV_TYPE_PROC_FIX && record.Type <= NAV_TYPE_PROC_TO_ALT;
+  if (procedure) {
+    std::memcpy(leg.ViaName, record.Name, sizeof(char16_t) * (FPLN_VIA_UNITS - 1));
+    leg.Overfly = record.Data[kOverfly];
+    TakeRecordConstraints(leg, record);
+  }
+  plan->LegCount = before + 1;
+  if (arc) {
+    WriteArcLeg(plan, p, record);
+  } else {
+    FPLN_UpdateLegTurn(plan, p - 1);
+    FPLN_UpdateLegTurn(plan, p);
+    FPLN_UpdateLegTurn(plan, p + 1);
+  }
+  if (plan == &FPLN_Primary && r < NAV_RecordCount + kInPlanLimit) record.InPlan = 1;
+  if (procedure) FPLN_ApplyLegConstraints(plan);
+  return 1;
+}
+
+// Inserts a fix with its group.
+int FPLN_InsertLeg(FlightPlan* plan, int32_t p, int32_t r) {
+  if (!FPLN_ValidRecord(r)) {
+    LOG_Printf("Flight plan insert of record %d refused", r);
+    return 0;
+  }
+  int32_t kind = NAV_Records[r].Type;
+  if (kind == NAV_TYPE_PROC_TURN) {
+    int inserted = FPLN_InsertProcedureTurn(plan, p, r, 1, 1, FPLN_PROC_TURN_MINUTES, p);
+    FPLN_BuildSequence(plan);
+    return inserted;
+  }
+  if (kind == NAV_TYPE_PROC_HOLD) return InsertHold(plan, p, r);
+  if (FPLN_WriteLeg(plan, p, r) == 0) return 0;
+  plan->Legs[p].HoldGroup = FPLN_NO_VALUE;
+  FPLN_BuildSequence(plan);
+  return 1;
+}
+
+// The procedure turn at p: the fix, the outbound point, the 180-degree arc and the course back.
+int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, float minutes,
+                             int32_t group) {
+  if (!FPLN_ValidRecord(r) || !PlanHasRoom(plan, kProcTurnLegs) || !ProcBlockHasRoom(kProcTurnRecords)) return 0;
+  if (FPLN_WriteLeg(plan, p, r) == 0) return 0;
+  MarkLeg(plan, p, shown, flag, group);
+  NavRecord* turn = &NAV_Records[r];
+  int32_t side = turn->Data[kTurn] == kTurnRight ? 1 : -1;
+  float outbound = static_cast<float>(turn->Data[kRadial]);
+  float back = FoldDegrees(outbound + 180.0f * static_cast<float>(side));
+  float inbound = static_cast<float>(turn->Data[kCourse]);
+  float radiusDeg = 0.0f;
+  int32_t centre = -1;
+  int32_t endLat = 0, endLon = 0;
+  for (int attempt = 0;; ++attempt) {
+    int32_t point = NewOutboundPoint(r);
+    WriteHiddenLeg(plan, p + 1, point, 0, flag, group);
+    const NavRecord& outboundPoint = NAV_Records[point];
+    float b1 = BearingBetween(*turn, outboundPoint);
+    float radiusNm = GUID_TurnDistanceForSpeed(static_cast<float>(plan->Legs[p + 1].PredAltitude),
+                                               static_cast<float>(kProcTurnSpeedKt)) *
+                     minutes * kHoldRadiusFactor;
+    radiusDeg = radiusNm / 60.0f;
+    int32_t centreLat, centreLon;
+    AbeamPoints(back, outbound, radiusDeg, side, outboundPoint.Lat, outboundPoint.Lon, centreLat, centreLon, endLat,
+                endLon);
+    centre = NewProcRecord(NAV_TYPE_PROC_FIX, "PT1", "PRC T");
+    PlaceRecord(NAV_Records[centre], centreLat, centreLon);
+    NavRecord endPoint{};
+    PlaceRecord(endPoint, endLat, endLon);
+    float b2 = BearingBetween(*turn, endPoint);
+    float side1 = GEO_AngleDiffSigned(b1, inbound);
+    float side2 = GEO_AngleDiffSigned(b2, inbound);
+    bool oppositeSides = side1 * side2 < 0.0f;
+    // The turn must not cross the inbound course; a longer outbound leg keeps it clear. A turn
+    // at the plan's end cannot be taken back and stays as it is.
+    if (!oppositeSides || attempt >= kProcTurnMaxRetries || p + 1 >= plan->LegCount - 1) break;
+    FPLN_RemoveLeg(plan, p + 1);
+    NAV_ProcLegCount -= 2;
+    turn->Data[kDistance] += kProcTurnLengthenTenths;
+  }
+
+  int32_t arcIndex = NewProcRecord(NAV_TYPE_PROC_ARC, "PT2", "PRC T");
+  NavRecord& arc = NAV_Records[arcIndex];
+  PlaceRecord(arc, endLat, endLon);
+  arc.Data[kTurn] = turn->Data[kTurn];
+  arc.Data[kReference] = centre;
+  arc.Data[kRadial] = FoldWhole(static_cast<int32_t>(back) + (side > 0 ? 90 : -90));
+  arc.Data[kEndAngle] = FoldWhole(static_cast<int32_t>(back) + (side > 0 ? -90 : 90));
+  arc.Data[kDistance] = static_cast<int32_t>(radiusDeg * 600.0f);
+  arc.Data[kSpeedCode] = 1;
+  arc.Data[kSpeed] = kProcTurnArcSpeedKt;
+  arc.Data[kArcFlag] = 1;
+  arc.Data[kArcCourse] = turn->Data[kRadial];
+  WriteHiddenLeg(plan, p + 2, arcIndex, 0, flag, group);
+
+  int32_t backIndex = NewProcRecord(NAV_TYPE_PROC_TO_RADIAL, "PT3", "PRC T");
+  NavRecord& courseBack = NAV_Records[backIndex];
+  courseBack.Data[kCourse] = static_cast<int32_t>(back);
+  courseBack.Data[kRadial] = FoldWhole(turn->Data[kCourse] - 180);
+  courseBack.Data[kReference] = r;
+  courseBack.Data[kTurn] = turn->Data[kTurn];
+  courseBack.Data[kAltCode] = turn->Data[kAltCode];
+  courseBack.Data[kAltitude] = turn->Data[kAltitude];
+  courseBack.Data[kCopied] = turn->Data[kCopied];
+  courseBack.Data[kSpeedCode] = 1;
+  courseBack.Data[kSpeed] = kProcTurnArcSpeedKt;
+  courseBack.Data[kOverfly] = 0;
+  WriteHiddenLeg(plan, p + 3, backIndex, 0, flag, group);
+  return kProcTurnLegs;
+}
+
+// The present position as the "PPOS" record, inserted at p.
+int FPLN_InsertPresentPosition(FlightPlan* plan, int32_t p) {
+  int32_t index = NAV_RecordCount + FPLN_SLOT_PRESENT_POSITION;
+  if (!FPLN_ValidRecord(index)) return 0;
+  NavRecord& record = NAV_Records[index];
+  record = NavRecord{};
+  record.Type = NAV_TYPE_WAYPOINT;
+  NAV_WidenText(record.Ident, kNavIdentUnits, "PPOS");
+  PlaceRecord(record, FPLN_Neighbours.FmsLat, FPLN_Neighbours.FmsLon);
+  return FPLN_InsertLeg(plan, p, index);
+}
+
+// A fix in place of a discontinuity, with a new discontinuity after it when asked.
+int FPLN_InsertLegAndMark(FlightPlan* plan, int32_t p, int32_t r, int32_t marker) {
+  if (!FPLN_ValidRecord(r) || p < 0 || p > plan->LegCount) {
+    LOG_Printf("Flight plan insert of record %d at %d refused", r, p);
+    return 0;
+  }
+  int32_t kind = NAV_Records[r].Type;
+  int32_t needed = kind == NAV_TYPE_PROC_HOLD ? kHoldLegs : kind == NAV_TYPE_PROC_TURN ? kProcTurnLegs : 1;
+  if (marker != 0) ++needed;
+  if (!PlanHasRoom(plan, needed)) return 0;
+  if (p < plan->LegCount && plan->Legs[p].Marker != 0) FPLN_DeleteLeg(plan, p);
+  p = std::min(p, plan->LegCount);
+  int inserted = FPLN_InsertLeg(plan, p, r);
+  if (inserted == 0) return 0;
+  MarkLeg(plan, p, 1, 1, plan->Legs[p].HoldGroup);
+  plan->Legs[p].Marker = 0;
+  if (marker != 0 && FPLN_WriteLeg(plan, p + inserted, r) != 0) {
+    MarkLeg(plan, p + inserted, 1, 1, FPLN_NO_VALUE);
+    plan->Legs[p + inserted].Marker = marker;
+    ++inserted;
+  }
+  return inserted - FPLN_RemoveDuplicateFixes(plan);
+}
+
+// The same, then the plan's recompute.
+int FPLN_InsertLegAndRecompute(FlightPlan* plan, int32_t p, int32_t r, int32_t marker) {
+  int inserted = FPLN_InsertLegAndMark(plan, p, r, marker);
+  FPLN_Recompute(plan);
+  return inserted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Removes legs at p until one whose record has `lastIdent` has gone, at most `limit` removals;
+// stops early when the remover refuses.
+void RemoveGroup(FlightPlan* plan, int32_t p, const char* lastIdent, int32_t limit) {
+  for (int32_t n = 0; n < limit; ++n) {
+    bool last = IdentIs(FPLN_LegRecord(plan, p), lastIdent);
+    int32_t before = plan->LegCount;
+    FPLN_RemoveLeg(plan, p);
+    if (plan->LegCount == before || last) return;
+  }
+}
+
+// Removes every leg of one via kind, scanning from leg 1, down to two legs, and recomputes.
+void DeleteViaKind(FlightPlan* plan, int32_t viaKind) {
+  for (int32_t i = 1; i < plan->LegCount && plan->LegCount > 2;) {
+    if (plan->Legs[i].ViaKind != viaKind) {
+      ++i;
+      continue;
+    }
+    int32_t before = plan->LegCount;
+    FPLN_DeleteLeg(plan, i);
+    i = plan->LegCount == before ? i + 1 : 1;
+  }
+  FPLN_Recompute(plan);
+}
+
+}  // namespace
+
+// Deletes one leg, or the group of a hold or procedure turn, and mends discontinuities.
+void FPLN_DeleteLeg(FlightPlan* plan, int32_t p) {
+  if (p <= 0 || p >= plan->LegCount) return;
+  int32_t kind = FPLN_LegKind(plan, p);
+  if (kind == NAV_TYPE_PROC_TURN) {
+    RemoveGroup(plan, p, "PT3", kProcTurnMaxRemovals);
+  } else if (kind == NAV_TYPE_PROC_HOLD) {
+    int32_t before = plan->LegCount;
+    RemoveGroup(plan, p, "HOLD4", kHoldSearchLegs);
+    if (plan->LegCount != before) FPLN_RemoveLeg(plan, p);
+  } else {
+    FPLN_RemoveLeg(plan, p);
+    FPLN_RemoveDuplicateFixes(plan);
+  }
+  for (int32_t i = 1; i < plan->LegCount; ++i) {
+    if (plan->Legs[i - 1].Marker != 1 || plan->Legs[i].Marker == 0) continue;
+    int32_t before = plan->LegCount;
+    FPLN_RemoveLeg(plan, i - 1);
+    if (plan->LegCount == before) break;
+    i = 0;
+  }
+  FPLN_BuildSequence(plan);
+}
+
+// The same, then the plan's recompute.
+void FPLN_DeleteLegAndRecompute(FlightPlan* plan, int32_t p) {
+  FPLN_DeleteLeg(plan, p);
+  FPLN_Recompute(plan);
+}
+
+// Two legs in a row to one fix keep the later one, unless it is a discontinuity.
+int FPLN_RemoveDuplicateFixes(FlightPlan* plan) {
+  int removed = 0;
+  for (int32_t i = 2; i < plan->LegCount;) {
+    const NavRecord* first = FPLN_LegRecord(plan, i - 1);
+    const NavRecord* second = FPLN_LegRecord(plan, i);
+    bool same = plan->Legs[i - 1].Nav == plan->Legs[i].Nav;
+    if (!same && first != nullptr && second != nullptr && plan->Legs[i - 1].HoldGroup == FPLN_NO_VALUE) {
+      auto grouped = [](int32_t kind) {
+        return kind == NAV_TYPE_PROC_TURN || kind == FPLN_KIND_HOLD_TO_ALT || kind == NAV_TYPE_PROC_HOLD;
+      };
+      same = !grouped(first->Type) && !grouped(second->Type) && NAV_IdentEquals(first->Ident, second->Ident);
+    }
+    bool ndbBesideNavaid = first != nullptr && second != nullptr &&
+                           ((first->Type == NAV_TYPE_NDB && second->Type < NAV_TYPE_NDB) ||
+                            (second->Type == NAV_TYPE_NDB && first->Type < NAV_TYPE_NDB));
+    if (!same || plan->Legs[i].Marker != 0 || ndbBesideNavaid) {
+      ++i;
+      continue;
+    }
+    int32_t before = plan->LegCount;
+    FPLN_RemoveLeg(plan, i - 1);
+    if (plan->LegCount == before) {
+      ++i;
+      continue;
+    }
+    ++removed;
+    i = 2;
+  }
+  return removed;
+}
+
+void FPLN_DeleteSidLegs(FlightPlan* plan) { DeleteViaKind(plan, FPLN_VIA_SID); }
+void FPLN_DeleteStarLegs(FlightPlan* plan) { DeleteViaKind(plan, FPLN_VIA_STAR); }
+
+void FPLN_DeleteApproachLegs(FlightPlan* plan) {
+  FPLN_MissedApproach.LegCount = 0;
+  FPLN_MissedApproach.SeqCount = 0;
+  DeleteViaKind(plan, FPLN_VIA_APPROACH);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reset
+// ---------------------------------------------------------------------------------------------
+
+// Origin, discontinuity, destination.
+void FPLN_ResetToOriginDestination(FlightPlan* plan) {
+  if (!FPLN_ValidRecord(plan->Origin) || !FPLN_ValidRecord(plan->Destination)) {
+    LOG_Printf("Flight plan reset refused: origin %d, destination %d", plan->Origin, plan->Destination);
+    return;
+  }
+  NavRecord& origin = NAV_Records[plan->Origin];
+  FlightPlanLeg& first = plan->Legs[0];
+  plan->LegCount = 1;
+  first.Nav = plan->Origin;
+  std::memset(first.ViaName, 0, sizeof first.ViaName);
+  first.Distance = first.CumDistance = 0.0f;
+  first.ViaKind = FPLN_VIA_DIRECT;
+  first.Course = 0.0f;
+  first.Marker = 0;
+  first.CosLat = origin.CosLat;
+  first.TurnDistance = 0.0f;
+  MarkLeg(plan, 0, 1, 1, FPLN_NO_VALUE);
+  origin.InPlan = 1;
+  plan->SeqCount = 1;
+  plan->SeqList[0] = 0;
+  plan->SeqPrevPos = 0;
+
+  FPLN_WriteLeg(plan, 1, plan->Destination);
+  MarkLeg(plan, 1, 1, 1, FPLN_NO_VALUE);
+  FPLN_RemoveDuplicateFixes(plan);
+  FPLN_Recompute(plan);
+  plan->TotalDistance = plan->Legs[plan->LegCount - 1].CumDistance;
+
+  plan->OriginRunway = plan->DestinationRunway = FPLN_NO_VALUE;
+  for (int32_t q = FPLN_PSEUDO_FIRST; q < FPLN_LEG_INTERCEPT; ++q) plan->Legs[q].Shown = 0;
+  FPLN_Neighbours.LevelMarkerAltitude = FPLN_NO_VALUE;
+  FPLN_Neighbours.FplnScroll = 0;
+
+  FPLN_WriteLeg(plan, 1, plan->Origin);
+  MarkLeg(plan, 1, 1, 1, FPLN_NO_VALUE);
+  plan->Legs[1].Marker = 1;
+  FPLN_BuildSequence(plan);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sequencing
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Distance (NM) from the FMS position to the fix of the active leg, as lateral guidance
+// publishes it; a stand-in until the guidance outputs are in the tree.
+float DistanceToGoStandIn(const FlightPlan* plan) {
+  const NavRecord* fix = FPLN_LegRecord(plan, plan->ActiveLeg);
+  if (fix == nullptr) return 0.0f;
+  float distance = 0.0f;
+  float bearing = 0.0f;
+  GEO_DistanceBearing(FPLN_Neighbours.FmsLat, FPLN_Neighbours.FmsLon, fix->Lat, fix->Lon, distance, bearing,
+                      fix->MagVar);
+  return distance;
+}
+
+// The missed approach becomes the primary plan: its first 128 legs and its record, the
+// primary keeping its own storage and pseudo legs.
+void SwitchToMissedApproach() {
+  FlightPlan& primary = FPLN_Primary;
+  const FlightPlan& missed = FPLN_MissedApproach;
+  int32_t count = std::min(missed.LegCount, kMissedApproachLegs);
+  std::memcpy(primary.Legs, missed.Legs, sizeof(FlightPlanLeg) * static_cast<size_t>(count));
+  FlightPlanLeg* legs = primary.Legs;
+  int32_t* seq = primary.SeqList;
+  int32_t pseudoBase = primary.PseudoBase;
+  primary = missed;
+  primary.Legs = legs;
+  primary.SeqList = seq;
+  primary.PseudoBase = pseudoBase;
+  primary.LegCount = count;
+  for (int32_t i = 0; i < count; ++i) legs[i].ViaKind = FPLN_VIA_DIRECT;
+  FPLN_MissedApproach.LegCount = 0;
+  FPLN_MissedApproach.SeqCount = 0;
+  primary.EtaRefLeg = 0;
+  primary.ActiveLeg = 1;
+  legs[0].Flag = 1;
+  legs[count - 1].Flag = 1;
+  FPLN_BuildSequence(&primary);
+  FPLN_Neighbours.FlightPhase = kClimbPhase;
+}
+
+// The hold flown once more, or left, after its closing arc; returns the leg that now counts as
+// passed.
+int32_t ContinueOrLeaveHold(FlightPlan* plan, int32_t passed) {
+  int32_t group = plan->Legs[plan->EtaRefLeg].HoldGroup;
+  const NavRecord* hold = (group >= 0 && group < plan->LegCount) ? FPLN_LegRecord(plan, group) : nullptr;
+  if (hold == nullptr) {
+    ++plan->ActiveLeg;
+    return passed;
+  }
+  int32_t exitKind = hold->Data[kEndAngle];
+  bool atAltitude = exitKind == kHoldExitAtAltitude &&
+                    std::abs(FPLN_Neighbours.Adc1Altitude - hold->Data[kAltitude]) <= kHoldExitAltitudeBandFt;
+  if (exitKind == kHoldExitAtFix || atAltitude || hold->Data[kStartLat] != 0) {
+    ++plan->ActiveLeg;
+    return passed;
+  }
+  int32_t arc = FindLegWithIdent(plan, group, "HOLD1");
+  if (arc < 0) {
+    ++plan->ActiveLeg;
+    return passed;
+  }
+  plan->ActiveLeg = arc;
+  if (arc + 3 < plan->LegCount) plan->Legs[arc + 3].Course = static_cast<float>(hold->Data[kStartLon]);
+  return group;
+}
+
+// The procedure-turn entry of a hold at leg `fix`: the turn, then the hold's closing fix
+// overflown, all hidden.
+void EnterHoldByProcedureTurn(FlightPlan* plan, int32_t fix, const NavRecord& hold) {
+  const NavRecord* outbound = FPLN_LegRecord(plan, fix + 2);
+  int32_t arc = FindLegWithIdent(plan, fix + 1, "HOLD4");
+  if (outbound == nullptr || arc < 0 || arc + 1 >= plan->LegCount) return;
+  int32_t closingFix = plan->Legs[arc + 1].Nav;
+  if (!PlanHasRoom(plan, kProcTurnLegs + 1) || !ProcBlockHasRoom(kProcTurnRecords + 1)) return;
+  bool right = hold.Data[kTurn] == kTurnRight;
+  float bearing = BearingBetween(hold, *outbound);
+  int32_t course = right ? FoldWhole(static_cast<int32_t>(FoldDegrees(FoldDegrees(bearing + 180.0f) - 5.0f)))
+                         : FoldWhole(static_cast<int32_t>(FoldDegrees(bearing + kProcTurnEntryOffsetDeg)));
+  int32_t index = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
+  ++NAV_ProcLegCount;
+  NavRecord& turn = NAV_Records[index];
+  turn = hold;
+  turn.Type = NAV_TYPE_PROC_TURN;
+  turn.InPlan = 0;
+  turn.Data[kRadial] = FoldWhole(hold.Data[kRadial] + 180);
+  turn.Data[kTurn] = right ? kTurnRight : kTurnLeft;
+  turn.Data[kCourse] = course;
+  turn.Data[kDistance] = hold.Data[kCourse] == 0 ? hold.Data[kDistance]
+                                                 : hold.Data[kDistance] * kSecondsToTenthsKt / kSecondsPerTenthHour;
+  if (FPLN_InsertProcedureTurn(plan, fix + 1, index, 0, 0, FPLN_PROC_TURN_MINUTES, fix) == 0) return;
+  if (FPLN_WriteLeg(plan, fix + 1 + kProcTurnLegs, closingFix) == 0) return;
+  MarkLeg(plan, fix + 1 + kProcTurnLegs, 0, 0, fix);
+  plan->Legs[fix + 1 + kProcTurnLegs].Overfly = 1;
+}
+
+// Entry into the hold whose fix was just passed at leg `fix`.
+void EnterHold(FlightPlan* plan, int32_t fix) {
+  const NavRecord& hold = NAV_Records[plan->Legs[fix].Nav];
+  if (hold.Data[kStartLat] == 1) {
+    int32_t arc = FindLegWithIdent(plan, fix + 1, "HOLD4");
+    if (arc >= 0) plan->ActiveLeg = arc + 1;
+    return;
+  }
+  int entry = GUID_HoldEntryType(hold);
+  if (entry == 1) {
+    if (fix + 4 >= plan->LegCount || !PlanHasRoom(plan, kHoldEntryTeardropLegs)) return;
+    WriteHiddenLeg(plan, fix + 1, plan->Legs[fix + 2].Nav, 0, 0, fix);
+    WriteHiddenLeg(plan, fix + 2, plan->Legs[fix + 4].Nav, 0, 0, fix);
+  } else if (entry == 2) {
+    EnterHoldByProcedureTurn(plan, fix, hold);
+  }
+}
+
+// Records the aircraft's present values on the leg just passed.
+void RecordActuals(FlightPlan* plan, int32_t passed) {
+  FlightPlanLeg& leg = plan->Legs[passed];
+  const FplnNeighbourWords& now = FPLN_Neighbours;
+  leg.PredAltitude = now.Adc1Altitude;
+  leg.PredSpeed.Cas = now.Adc1Speed / 10;
+  leg.Efob = now.FuelOnBoard;
+  leg.Sat = now.OutsideAirTemp;
+  leg.WindDir = now.IrsWindDir;
+  leg.WindSpeed = now.IrsWindSpeed;
+  leg.WindEntered = now.IrsWindSpeed;
+  leg.Eta = now.ClockHours * 256 + now.ClockMinutes;
+}
+
+}  // namespace
+
+// The active leg moves on past the fix just passed.
+int FPLN_SequenceLegs(FlightPlan* plan) {
+  if (plan->LegCount < 1 || plan->ActiveLeg < 0) return FPLN_SEQ_PAST_END;
+  if (plan->ActiveLeg >= plan->LegCount) return FPLN_SEQ_PAST_END;
+  int32_t entryActive = plan->ActiveLeg;
+  int32_t passed = entryActive;
+  int32_t ref = plan->EtaRefLeg;
+  bool afterClosingArc = ref >= 0 && ref < plan->LegCount && IdentIs(FPLN_LegRecord(plan, ref), "HOLD4") &&
+                         FPLN_LegKind(plan, ref) == NAV_TYPE_PROC_ARC;
+  if (afterClosingArc) {
+    passed = ContinueOrLeaveHold(plan, passed);
+  } else if (plan->ActiveLeg < plan->LegCount - 1) {
+    ++plan->ActiveLeg;
+  } else if (plan == &FPLN_Primary && FPLN_MissedApproach.LegCount > 1 &&
+             DistanceToGoStandIn(plan) < kMissedApproachRangeNm) {
+    SwitchToMissedApproach();
+    return FPLN_SEQ_DONE;
+  }
+
+  if (FPLN_LegKind(plan, entryActive) == NAV_TYPE_PROC_HOLD) EnterHold(plan, entryActive);
+
+  while (true) {
+    if (plan->ActiveLeg >= plan->LegCount) return FPLN_SEQ_PAST_END;
+    int32_t kind = FPLN_LegKind(plan, plan->ActiveLeg);
+    if (kind == FPLN_KIND_SPEED_LIMIT) {
+      ++plan->ActiveLeg;
+      FPLN_BuildSequence(plan);
+      continue;
+    }
+    int32_t marker = plan->Legs[plan->ActiveLeg].Marker;
+    if (kind != FPLN_KIND_STOP && marker == 0) break;
+    if (plan->ActiveLeg > 2) --plan->ActiveLeg;
+    FPLN_BuildSequence(plan);
+    if (kind == FPLN_KIND_STOP) return FPLN_SEQ_STOP_RECORD;
+    return plan->Legs[plan->ActiveLeg + 1].Marker;
+  }
+  if (passed >= 0 && passed < plan->LegCount) {
+    plan->EtaRefLeg = passed;
+    RecordActuals(plan, passed);
+  }
+  FPLN_BuildSequence(plan);
+  return FPLN_SEQ_DONE;
+}
+
+// Entry kind by the angle between the hold's reference course and the ground track.
+int GUID_HoldEntryType(const NavRecord& hold) {
+  HostVarRecord* record = FS_HostVar(kTokenGroundTrack);
+  float track = record != nullptr ? static_cast<float>(FS_RefreshVar(record)->value * kDegPerRad) : 0.0f;
+  bool right = hold.Data[kTurn] == kTurnRight;
+  float reference = static_cast<float>(hold.Data[kRadial] + (right ? 20 : -20));
+  if (reference < 0.0f) reference += 360.0f;
+  if (reference > 360.0f) reference -= 360.0f;
+  auto within = [&](float lo, float hi) { return SignedAngleDiffInWindow(track, reference, lo, hi) != 0; };
+  if (within(-91.0f, 91.0f)) return 0;
+  if (right) {
+    if (within(90.0f, 180.0f)) return 2;
+    if (within(-160.0f, -90.0f)) return 1;
+    return within(-180.0f, -161.0f) ? 2 : 0;
+  }
+  if (within(-180.0f, -90.0f)) return 2;
+  if (within(90.0f, 160.0f)) return 1;
+  return within(161.0f, 180.0f) ? 2 : 0;
+}

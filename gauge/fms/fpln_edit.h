@@ -1,0 +1,59 @@
+// Flight-plan editing: writing and inserting legs (with the expansion of holds and procedure
+// turns), the present position, deleting legs and procedures, duplicate fixes, the reset to
+// origin and destination, and sequencing the active leg as fixes are passed.
+#pragma once
+
+#include <cstdint>
+
+#include "fms/flightplan.h"
+
+// Auxiliary records of holds and procedure turns go into the procedure-leg block.
+constexpr int32_t FPLN_PROC_LEG_SLOTS = NAV_SPARE_RECORDS - NAV_PROC_LEG_BLOCK;
+
+constexpr int32_t FPLN_HOLD_ALTITUDE_FT = 5000;   // a hold is built for this altitude and speed
+constexpr int32_t FPLN_HOLD_SPEED_KT = 210;
+constexpr float FPLN_PROC_TURN_MINUTES = 0.75f;
+
+// Results of FPLN_SequenceLegs besides a marker value.
+enum FplnSequenceResult : int32_t {
+  FPLN_SEQ_DONE = 0,
+  FPLN_SEQ_STOP_RECORD = 1,   // stopped at a record of kind 56
+  FPLN_SEQ_PAST_END = 2,      // the active leg ran past the last leg
+};
+
+// Writes one leg at position p without expansion, shifting the later legs up. Returns 1, or 0
+// when the plan is full, p is outside the plan or r names no record (nothing changes then).
+int FPLN_WriteLeg(FlightPlan* plan, int32_t p, int32_t r);
+// Inserts a fix at p, expanding procedure turns (4 legs) and holds (5 legs); rebuilds the
+// display sequence. Returns the legs inserted, 0 when refused (full plan or record block).
+int FPLN_InsertLeg(FlightPlan* plan, int32_t p, int32_t r);
+// Expands a procedure-turn record at p into its four legs. Returns 4, or 0 when refused.
+int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, float minutes,
+                             int32_t group);
+// Fills the "PPOS" record from the FMS position and inserts it at p.
+int FPLN_InsertPresentPosition(FlightPlan* plan, int32_t p);
+// Replaces a discontinuity standing at p with the record, followed (marker non-zero) by a copy
+// of it as a discontinuity; removes duplicates. Returns legs inserted minus legs removed.
+int FPLN_InsertLegAndMark(FlightPlan* plan, int32_t p, int32_t r, int32_t marker);
+int FPLN_InsertLegAndRecompute(FlightPlan* plan, int32_t p, int32_t r, int32_t marker);
+
+// Deletes the leg at p, or the whole hold or procedure turn it begins.
+void FPLN_DeleteLeg(FlightPlan* plan, int32_t p);
+void FPLN_DeleteLegAndRecompute(FlightPlan* plan, int32_t p);
+// Removes the first of two consecutive legs to the same fix. Returns the legs removed.
+int FPLN_RemoveDuplicateFixes(FlightPlan* plan);
+void FPLN_DeleteSidLegs(FlightPlan* plan);
+void FPLN_DeleteStarLegs(FlightPlan* plan);
+// Empties the missed-approach plan, then deletes the approach legs.
+void FPLN_DeleteApproachLegs(FlightPlan* plan);
+
+// The plan becomes origin, discontinuity, destination (from its Origin and Destination).
+void FPLN_ResetToOriginDestination(FlightPlan* plan);
+
+// Advances the active leg past the fix just passed: hold exits and entries, the missed
+// approach, pseudo-waypoints stepped over. Returns FPLN_SEQ_DONE, FPLN_SEQ_STOP_RECORD,
+// FPLN_SEQ_PAST_END or the marker of the discontinuity it stopped at.
+int FPLN_SequenceLegs(FlightPlan* plan);
+
+// Entry into a hold for the present ground track: 0 direct, 1 teardrop legs, 2 procedure turn.
+int GUID_HoldEntryType(const NavRecord& hold);
