@@ -3,8 +3,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
+#include "cdu/cdu.h"
 #include "core/master.h"
+#include "platform/gfx/calllog.h"
 #include "platform/os/paths.h"
 
 namespace simhost {
@@ -104,6 +107,81 @@ std::vector<std::string> Bench::logLines() const {
     if (line.size() >= kLogPrefixLength && line[0] == '[') line.erase(0, kLogPrefixLength);
     lines.push_back(line);
   }
+  return lines;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDU keys and screen
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Mouse-event indexes of "pCXMLIF_mouse_flag".
+constexpr int kLeftClickIndex = 1;    // MOUSE_LEFTSINGLE
+constexpr int kLeftReleaseIndex = 5;  // MOUSE_LEFTRELEASE
+
+struct CduKeyName {
+  const char* name;
+  int command;
+};
+constexpr CduKeyName kCduKeys[] = {
+    {"INIT", 167},       {"DIR TO", 168},    {"REF", 169},        {"NEXT PAGE", 170},   {"STRAT", 171},
+    {"TACT", 172},       {"FPLAN", 173},     {"TO/APPR", 174},    {"PROGRESS", 175},    {"-", 202},
+    {"+", 203},          {"/", 204},         {"0", 214},          {".", 215},           {"CLR", 216},
+    {"SLEW BACK", 229},  {"SLEW FORWARD", 230}, {"BRT+", 449},    {"BRT-", 450},
+};
+constexpr int kFirstLetterCommand = 176;
+constexpr int kFirstDigitCommand = 205;  // '1'
+constexpr int kFirstLeftLskCommand = 217;
+constexpr int kFirstRightLskCommand = 223;
+
+}  // namespace
+
+int Bench::cduCommand(const std::string& name) {
+  for (const CduKeyName& key : kCduKeys) {
+    if (name == key.name) return key.command;
+  }
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return kFirstLetterCommand + (name[0] - 'A');
+  if (name.size() == 1 && name[0] >= '1' && name[0] <= '9') return kFirstDigitCommand + (name[0] - '1');
+  if (name.size() == 2 && (name[0] == 'L' || name[0] == 'R') && name[1] >= '1' && name[1] <= '6') {
+    return (name[0] == 'L' ? kFirstLeftLskCommand : kFirstRightLskCommand) + (name[1] - '1');
+  }
+  return -1;
+}
+
+Bench& Bench::clickCommand(int command, int mouseIndex) {
+  host_.SetNamedVar("XMLIF_mouse_cmd", command);
+  host_.SetNamedVar("pCXMLIF_mouse_flag", mouseIndex);
+  host_.RunFrames(1);
+  return *this;
+}
+
+Bench& Bench::pressCduKey(const std::string& name) {
+  int command = cduCommand(name);
+  if (command < 0) throw std::invalid_argument("no CDU key named \"" + name + "\"");
+  clickCommand(command, kLeftClickIndex);
+  if (name == "CLR") clickCommand(command, kLeftReleaseIndex);
+  return *this;
+}
+
+Bench& Bench::typeCdu(const std::string& text) {
+  for (char c : text) pressCduKey(std::string(1, c));
+  return *this;
+}
+
+Bench& Bench::holdCduClr(int updates) {
+  int command = cduCommand("CLR");
+  clickCommand(command, kLeftClickIndex);
+  host_.RunFrames(updates);
+  clickCommand(command, kLeftReleaseIndex);
+  return *this;
+}
+
+std::vector<std::string> Bench::cduScreen() const {
+  CduComposedScreen screen;
+  CDU_ComposeScreen(screen);
+  std::vector<std::string> lines;
+  for (int row = 0; row < kCduScreenRows; ++row) lines.push_back(gfx::ToUtf8(CDU_ScreenRowText(screen, row)));
   return lines;
 }
 

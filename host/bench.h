@@ -50,6 +50,24 @@ class Bench {
   std::vector<std::string> logLines() const;
   double var(const std::string& name) const { return host_.NamedVar(name); }
 
+  // CDU keys, pressed through their XML command numbers; each press runs the frame that
+  // dispatches it. Names: the mode keys "INIT", "DIR TO", "REF", "NEXT PAGE", "STRAT", "TACT",
+  // "FPLAN", "TO/APPR", "PROGRESS"; one character "A".."Z", "0".."9", "-", "+", "/", ".";
+  // "L1".."L6", "R1".."R6", "SLEW BACK", "SLEW FORWARD"; "CLR" (a short press and release);
+  // "BRT+", "BRT-" (left clicks). An unknown name fails the calling test.
+  Bench& pressCduKey(const std::string& name);
+  // Presses the character key of every character of `text`.
+  Bench& typeCdu(const std::string& text);
+  // Presses CLR, keeps it down for `updates` frames, then releases it.
+  Bench& holdCduClr(int updates);
+  // Clicks XML command `command` with mouse-event index `mouseIndex` and runs one frame.
+  Bench& clickCommand(int command, int mouseIndex);
+  // The CDU screen as the pilot reads it: 14 lines of 24 characters (title, six label and data
+  // rows, scratchpad).
+  std::vector<std::string> cduScreen() const;
+  // The XML command number of a CDU key name, or -1.
+  static int cduCommand(const std::string& name);
+
  private:
   BenchOptions options_;
   std::filesystem::path root_;

@@ -1,44 +1,174 @@
-// The control and display unit: not simulated yet.
+/*
+ * The CDU module: its service callback and the FMS words it keeps.
+ *
+ * MASTER_Callback forwards every panel-service message here (33rd of 35). The callback is the
+ * clock of the flight management system:
+ *
+ *   install   makes the CDU screen image, applies the aircraft-variant defaults once per module
+ *             start (the variant is the fourth character of the MASTER gauge's parameter
+ *             string: '1' and '2', anything else 0) and registers the CDU's two lights;
+ *   update    brings up the start-up pop-up windows, renders the screen while a CDU view is
+ *             shown (window 5021 or 5050, or panel option 4), publishes the lights, runs the
+ *             CLR hold timer and the refresh tick of the page engine, and steps the FMS flight
+ *             phase through power-up and reset;
+ *   open      asks for a whole-screen redraw so that a newly shown window gets the picture;
+ *   kill      frees the screen's graphics.
+ *
+ * Power: without AC power the FMS phase goes to 2 on every update, whose step resets the FMS
+ * (CDU_InitPageTable) and returns to phase 0; the screen is then blank on most pages. With
+ * power phase 0 goes to 1, which enters the A/C STATUS page, then to 10 (preflight).
+ *
+ * Not simulated yet, each arriving with its own module: the FMS position from the inertial
+ * units, the flight phases after preflight, the nearby-facility scan, leg sequencing, lateral
+ * guidance and the pseudo waypoints, the gross-weight refresh, VOR autotuning, and the weight
+ * limits, plans and pseudo records of the variant defaults.
+ */
 #include "cdu/cdu.h"
+
+#include <cstring>
 
 #include "core/fs.h"
 #include "core/log.h"
+#include "core/master.h"
+#include "systems/elec.h"
 
-int32_t CDU_Redraw = 0;
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
 
-// Not simulated yet: logs its install line and takes its part in bringing up the start-up
-// pop-up windows, nothing else.
-int32_t CDU_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) {
-    LOG_Write("CDU install...");
-    FS_StartupWindowFlags &= ~0x40u;  // window 5050 is up
-  }
-  if (message == PANEL_SERVICE_PRE_UPDATE && FS_StartupWindowFlags != 0) FS_RestorePanelWindows();
+int32_t FMS_FlightPhase = FMS_PHASE_UNPOWERED;
+int32_t FMS_AircraftVariant = 0;
+int32_t NAV_FmsLat = 0;
+int32_t NAV_FmsLon = 0;
+int32_t CDU_DefaultsApplied = 0;
+CduText CDU_FlightNumber{};
+
+namespace {
+
+// Start-up window bit of the CDU pop-up (5050).
+constexpr uint32_t kCduPopupStartupBit = 0x40;
+// Windows that show a CDU.
+constexpr int32_t kCduWindow = 5021;
+constexpr int32_t kCduPopupWindow = 5050;
+// Index of the aircraft variant in the MASTER gauge's parameter string.
+constexpr size_t kVariantOption = 3;
+constexpr const char16_t* kEmptyFlightNumber = u"~~~~";
+
+int32_t gDispLightVar = -1;  // "XML_CDU_DISP_LIGHT"
+int32_t gMsgLightVar = -1;   // "XML_CDU_MSG_LIGHT"
+
+// The aircraft variant chosen by the MASTER gauge's parameter string.
+int32_t VariantOf(const GaugeHeader* gauge) {
+  if (gauge == nullptr) return 0;
+  if (strnlen(gauge->parameters, kGaugeParametersMax) <= kVariantOption) return 0;
+  char option = gauge->parameters[kVariantOption];
+  if (option == '1') return 1;
+  if (option == '2') return 2;
   return 0;
 }
 
-// Not simulated yet.
-void CDU_ResetAtModuleInit() {}
-// Not simulated yet.
-void CDU_ClearScratchpad() {}
-
-// Not simulated yet: the CDU display gauges draw nothing.
-int32_t CDU_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-int32_t CDU_DISP_2_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-int32_t CDU_DISP_M_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-int32_t CDU_DISP_VCP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-
-namespace {
-constexpr ElementHeader Surface() {
-  return ElementHeader{ELEMENT_TYPE_SURFACE, 0, 0, 0, 320, 260, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+bool CduViewShown() {
+  return FS_IsPanelWindowVisible(kCduWindow) != 0 || FS_IsPanelWindowVisible(kCduPopupWindow) != 0 ||
+         MASTER_PanelOption4 != 0;
 }
-ElementHeader gCduDisp = Surface();
-ElementHeader gCduDisp2 = Surface();
-ElementHeader gCduDispM = Surface();
-ElementHeader gCduDispVcp = Surface();
+
+void PublishLights() {
+  bool powered = ELEC_AcPowerOnline != 0;
+  FS_SetNamedVar(gMsgLightVar, powered && CDU_AdvisoryCount > 0 ? 1.0 : 0.0);
+  FS_SetNamedVar(gDispLightVar, powered && CDU_FplnScroll > 0 ? 1.0 : 0.0);
+}
+
+// One step of the flight-phase machine. Returns false when the update ends here.
+bool StepFlightPhase() {
+  switch (FMS_FlightPhase) {
+    case FMS_PHASE_UNPOWERED:
+      if (ELEC_AcPowerOnline != 0) FMS_FlightPhase = FMS_PHASE_STARTING;
+      return true;
+    case FMS_PHASE_STARTING:
+      CDU_GotoPage(CDU_PAGE_AC_STATUS);
+      FMS_FlightPhase = FMS_PHASE_PREFLIGHT;
+      return true;
+    case FMS_PHASE_RESET_PENDING:
+      CDU_Redraw = 1;
+      CDU_InitPageTable();
+      FMS_FlightPhase = FMS_PHASE_UNPOWERED;
+      return false;
+    default:
+      // Preflight and the phases of flight are not simulated yet.
+      return true;
+  }
+}
+
+void OnInstall(GaugeHeader* gauge) {
+  LOG_Write("CDU install...");
+  CDU_GraphicsPending = 1;
+  CDU_CreateScreenImage();
+  FS_StartupWindowFlags &= ~kCduPopupStartupBit;
+  if (CDU_DefaultsApplied == 0) {
+    CDU_ApplyVariantDefaults(VariantOf(gauge));
+    CDU_DefaultsApplied = 1;
+  }
+  gDispLightVar = FS_RegisterNamedVar("XML_CDU_DISP_LIGHT");
+  gMsgLightVar = FS_RegisterNamedVar("XML_CDU_MSG_LIGHT");
+}
+
+void OnUpdate() {
+  if (FS_StartupWindowFlags != 0) FS_RestorePanelWindows();
+  if (CduViewShown()) {
+    if (CDU_GraphicsPending != 0) {
+      CDU_SetupGraphics();
+      CDU_GraphicsPending = 0;
+    }
+    CDU_RenderScreen();
+  }
+  PublishLights();
+  CDU_RunClrHoldTimer();
+  CDU_RunRefreshTick();
+  if (ELEC_AcPowerOnline == 0) FMS_FlightPhase = FMS_PHASE_RESET_PENDING;
+  StepFlightPhase();
+}
+
 }  // namespace
 
-ElementHeader* CDU_DISP_Elements = &gCduDisp;
-ElementHeader* CDU_DISP_2_Elements = &gCduDisp2;
-ElementHeader* CDU_DISP_M_Elements = &gCduDispM;
-ElementHeader* CDU_DISP_VCP_Elements = &gCduDispVcp;
+// ---------------------------------------------------------------------------------------------
+// Defaults
+// ---------------------------------------------------------------------------------------------
+
+void CDU_ResetAtModuleInit() {
+  CDU_DefaultsApplied = 0;
+  CDU_SetText(CDU_FlightNumber, kEmptyFlightNumber);
+}
+
+void CDU_ApplyVariantDefaults(int32_t variant) {
+  FMS_AircraftVariant = variant;
+  CDU_InitPageTable();
+  CDU_GotoPage(CDU_PAGE_AC_STATUS);
+  CDU_V1Speed = -1;
+  CDU_VRSpeed = -1;
+  CDU_V2Speed = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Service callback
+// ---------------------------------------------------------------------------------------------
+
+int32_t CDU_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
+  switch (message) {
+    case PANEL_SERVICE_PRE_INSTALL:
+      OnInstall(gauge);
+      break;
+    case PANEL_SERVICE_PRE_UPDATE:
+      OnUpdate();
+      break;
+    case PANEL_SERVICE_PANEL_OPEN:
+      CDU_Redraw = 1;
+      break;
+    case PANEL_SERVICE_PRE_KILL:
+      CDU_FreeGraphics();
+      LOG_Write("CDU PANEL_SERVICE_PRE_KILL...");
+      break;
+    default:
+      break;
+  }
+  return 0;
+}

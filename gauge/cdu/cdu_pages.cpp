@@ -1,0 +1,120 @@
+/*
+ * The page initialisation routines of the 39 CDU pages.
+ *
+ * Every FMS reset (CDU_InitPageTable) runs them in page order; each fills its page record:
+ * every text (empty, a title, or box prompts), the NEXT PAGE target, the four routines, the
+ * periodic flag, both arrows 0 and no context. The page engine (cdu_engine.cpp) then enters
+ * and draws them.
+ *
+ * The pages themselves (their rows, entries and line-select handlers) are built page by page.
+ * A page that is not built yet shows its title and nothing else: its row in kPages below is
+ * marked "not built", and it gets no enter or line-select routine until it is, so its keys
+ * only redraw the screen. The periodic flag and NEXT PAGE target are already those of the
+ * finished page, so the refresh tick and NEXT PAGE treat it as they will.
+ *
+ * Example: INIT A (page 1) starts with the title "         INIT        }", NEXT PAGE going to
+ * INIT B (2) and the periodic flag set.
+ */
+#include <cstring>
+
+#include "cdu/cdu.h"
+#include "cdu/cdu_engine.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Page defaults
+// ---------------------------------------------------------------------------------------------
+
+// What a page record starts with before its own routine (when built) adds to it.
+struct PageDefaults {
+  const char16_t* title;
+  const char16_t* titleSmall;
+  int8_t nextPage;
+  int32_t periodic;
+};
+
+// Titles of the A/C STATUS page by aircraft variant: short body (0, 1) and long body (2).
+constexpr const char16_t* kStatusTitleShort = u"      VESK MODEL1      ";
+constexpr const char16_t* kStatusTitleLong = u"      ZARN MODEL2      ";
+constexpr int32_t kLongBodyVariant = 2;
+
+constexpr PageDefaults kPages[kCduPageCount] = {
+    {u"", u"", -1, 0},                                 // 0 A/C STATUS: title by variant; not built
+    {u"         INIT        }", u"", 2, 1},            // 1 INIT A: not built
+    {u"         INIT        }", u"", 1, 1},            // 2 INIT B: not built
+    {u"                     }", u" FROM", 4, 0},       // 3 F-PLN A: not built
+    {u"                     }", u" FROM   DIST", 3, 0},  // 4 F-PLN B: not built
+    {u"   LAT REV      ", u"", -1, 0},                 // 5 LAT REV: not built
+    {u"    DUPLICATE NAMES     ", u"", -1, 0},         // 6 DUPLICATE NAMES: not built
+    {u"   AIRWAYS            ", u"", -1, 0},           // 7 AIRWAYS: not built
+    {u"    PROC T    ", u"", -1, 0},                   // 8 PROC T: not built
+    {u"        ECON CLB       ", u"", -1, 0},          // 9 STRATEGIC: not built
+    {u"          CLB          ", u"", -1, 1},          // 10 TACTICAL: not built
+    {u"     SID      ", u"", -1, 0},                   // 11 SID: not built
+    {u"    STAR      ", u"", -1, 0},                   // 12 STAR: not built
+    {u"  VERT REV    ", u"", 14, 0},                   // 13 VERT REV: not built
+    {u"  VERT REV    ", u"", 13, 0},                   // 14 VERT REV B: not built
+    {u"         TAKEOFF", u"", -1, 0},                 // 15 TAKEOFF: not built
+    {u"         APPROACH", u"", -1, 0},                // 16 APPROACH: not built
+    {u"         GO AROUND", u"", -1, 0},               // 17 GO AROUND: not built
+    {u"", u"", -1, 1},                                 // 18 PROGRESS: title set on entry; not built
+    {u"      REF INDEX     ", u"", -1, 0},             // 19 REF INDEX: not built
+    {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4: not built
+    {u" APPR TRANS    ", u"", -1, 0},                  // 21 APPR TRANS: not built
+    {u" SID TRANS    ", u"", -1, 0},                   // 22 SID TRANS: not built
+    {u"                     }", u"", -1, 0},           // 23 DIR TO: not built
+    {u"    HOLD   ", u"", -1, 0},                      // 24 HOLD: not built
+    {u"    WAYPOINTS   ", u"", -1, 0},                 // 25 WAYPOINTS: not built
+    {u"    NAVAID   ", u"", -1, 0},                    // 26 NAVAID: not built
+    {u"DEFINED WAYPOINT", u"", -1, 0},                 // 27 DEFINED WAYPOINT: not built
+    {u"DEFINED NAVAID", u"", -1, 0},                   // 28 DEFINED NAVAID: not built
+    {u"    DES FORECAST", u"", -1, 0},                 // 29 DES FORECAST: not built
+    {u"     SELECT FILE", u"", -1, 0},                 // 30 SELECT FILE: not built
+    {u"  CLOSEST AIRPORTS ", u"", -1, 1},              // 31 CLOSEST AIRPORTS: not built
+    {u"     FUEL PREDICTION", u"", -1, 1},             // 32 FUEL PREDICTION: not built
+    {u"  MAINTENANCE PAGES 2/4", u"", 37, 1},          // 33 MAINTENANCE 2/4: not built
+    {u"  PANEL INTERCONNECTION", u"", 35, 1},          // 34 PANEL INTERCONNECTION: not built
+    {u"  PANEL INTERCON DEBUG", u"", 34, 1},           // 35 PANEL INTERCON DEBUG: not built
+    {u"", u"", -1, 0},                                 // 36 company routes: title set on entry; not built
+    {u"  MAINTENANCE PAGES 3/4", u"", 38, 1},          // 37 MAINTENANCE 3/4: not built
+    {u"  MAINTENANCE PAGES 4/4", u"", 20, 1},          // 38 MAINTENANCE 4/4: not built
+};
+
+// The routines the table gives as empty: they exist, so the engine treats the page as having
+// them, and do nothing.
+int32_t EmptyEnter() { return 0; }
+void EmptyLeave() {}
+int32_t EmptyLsk(int32_t, uint32_t) { return 0; }
+
+// Fills one page record from its defaults: every other text empty, no routines, no context.
+void FillDefaults(int32_t id) {
+  CduPage& page = CDU_PageTable[static_cast<size_t>(id)];
+  const PageDefaults& defaults = kPages[id];
+  std::memset(&page, 0, sizeof page);
+  CDU_SetText(page.Title, defaults.title);
+  CDU_SetText(page.TitleSmall, defaults.titleSmall);
+  page.NextPage = defaults.nextPage;
+  page.ReturnPage = 0;
+  page.Periodic = defaults.periodic;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Initialisation
+// ---------------------------------------------------------------------------------------------
+
+void CDU_InitPages() {
+  for (int32_t id = 0; id < kCduPageCount; ++id) FillDefaults(id);
+
+  CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
+              FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);
+  CDU_PageTable[CDU_FPLAN_PAGE_A].OnLeave = EmptyLeave;
+  CDU_PageTable[CDU_PAGE_REF].OnEnter = EmptyEnter;
+  CDU_PageTable[CDU_PAGE_REF].OnLeave = CDU_LeaveLinkedPage;
+  CDU_PageTable[CDU_PAGE_CLOSEST_AIRPORTS].OnLsk = EmptyLsk;
+  CDU_PageTable[CDU_PAGE_INTERCON].OnLeave = CDU_LeaveLinkedPage;
+  CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLeave = CDU_LeaveLinkedPage;
+  CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLsk = EmptyLsk;
+}

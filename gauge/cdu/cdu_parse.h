@@ -1,0 +1,82 @@
+// CDU entry parsers and text formatters: what the pilot typed into numbers, and numbers into the
+// fixed text forms of the pages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "cdu/cdu_engine.h"
+
+// An altitude without a value.
+inline constexpr int32_t kCduNoAltitude = 0x8000000;
+
+// ---------------------------------------------------------------------------------------------
+// Parsers: a parser never changes the scratchpad; the page reports a refusal with a message.
+// ---------------------------------------------------------------------------------------------
+
+// "FL" and -1..350 gives hundreds of feet; a plain -100..35000 gives feet; else kCduNoAltitude.
+int32_t CDU_ParseAltitudeEntry(std::u16string_view text);
+// DDMM.mN / DDMM.mS (at most 7 characters) into micro-degrees; 1 accepted, 0 refused.
+int32_t CDU_ParseLatitudeEntry(int32_t* microDeg, std::u16string_view text);
+// DDDMM.mE / DDDMM.mW (at most 8 characters) into micro-degrees; 1 accepted, 0 refused.
+int32_t CDU_ParseLongitudeEntry(int32_t* microDeg, std::u16string_view text);
+// A decimal bearing 0 <= x < 360; 1 accepted, 0 refused.
+int32_t CDU_ParseBearingEntry(std::u16string_view text, double* degrees);
+// A whole course 0 <= n < 360; 1 accepted, 0 refused.
+int32_t CDU_ParseCourseEntry(std::u16string_view text, int32_t* degrees);
+// A decimal number of at least 1, stored truncated; 1 accepted, 0 refused.
+int32_t CDU_ParseWholeEntry(int32_t* value, std::u16string_view text);
+// 1 with knots in `out` for a speed, 0 with hundredths in `out` for a Mach number; 0 with `out`
+// unchanged for text that is no number.
+int32_t CDU_ParseSpeedEntry(int32_t* out, std::u16string_view text);
+// Splits "a/b": bit 0 when there is a left part, bit 1 when there is a right part.
+int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view text);
+
+// ---------------------------------------------------------------------------------------------
+// Formatters: each writes into a caller's buffer of the stated size in characters.
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr size_t kCduAltitudeTextUnits = 12;
+inline constexpr size_t kCduPositionTextUnits = 24;
+
+// "FL%03d" above 18000 ft or above the airport's transition value (`which` 0 altitude,
+// 1 level), else "%-5d".
+void CDU_FormatAltitude(char16_t (&out)[kCduAltitudeTextUnits], int32_t altitudeFt, int32_t navIndex, int32_t which);
+void CDU_FormatLatitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg);
+void CDU_FormatLongitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg);
+void CDU_FormatCourse(char16_t (&out)[kCduPositionTextUnits], double degrees);
+
+// A speed target: CAS in knots (negative: none), Mach number, crossover altitude in feet.
+// The fields of the performance tables' SpeedSchedule, taken one by one until that record
+// lands with the performance module.
+struct CduSpeedTarget {
+  int32_t casKt;
+  float mach;
+  int32_t crossoverFt;
+};
+// "---" without a CAS; ".70" above the crossover at the leg's predicted altitude; else "%3d".
+void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const CduSpeedTarget& target, int32_t predictedAltitudeFt);
+// The Mach number above the crossover altitude, else the CAS.
+double FMS_SpeedAtAltitude(const CduSpeedTarget& target, int32_t altitudeFt);
+
+// ---------------------------------------------------------------------------------------------
+// List rows
+// ---------------------------------------------------------------------------------------------
+
+// Fills one row of a list page: (list, i, page id, first, past end, extra, row offset).
+using CduRowFiller = void (*)(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
+                              intptr_t extra, int32_t rowOffset);
+// Calls `filler` for rows 0..count-1; past end is 1 for i >= total - first.
+void CDU_ForEachRow(int32_t rowOffset, int32_t count, int32_t first, int32_t total, CduRowFiller filler,
+                    const void* list, int32_t pageId, intptr_t extra);
+
+// Procedure names are 11-unit texts, zero-terminated when shorter.
+inline constexpr int kCduProcedureNameUnits = 11;
+using CduProcedureName = char16_t[kCduProcedureNameUnits];
+// Left data row = the item's name from a CduProcedureName list; left label emptied.
+void CDU_FillProcedureRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
+                          intptr_t extra, int32_t rowOffset);
+// Right data row = the designator of the runway whose index is the item's entry of an int32 list.
+void CDU_FillRunwayRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
+                       intptr_t extra, int32_t rowOffset);

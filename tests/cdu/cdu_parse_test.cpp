@@ -1,0 +1,250 @@
+// Entry parsers and text formatters over tables of good and bad entries.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cdu/cdu_parse.h"
+#include "fms/navdb.h"
+#include "platform/gfx/calllog.h"
+
+namespace {
+
+std::string Utf8(const char16_t* text) { return gfx::ToUtf8(text); }
+
+}  // namespace
+
+TEST(CduParse, AltitudeEntriesGiveFeetOrNoValue) {
+  struct Case {
+    const char16_t* text;
+    int32_t feet;
+  };
+  const Case cases[] = {
+      {u"FL350", 35000},         {u"FL351", kCduNoAltitude}, {u"FL-1", -100},  {u"FL-2", kCduNoAltitude},
+      {u"FL0", 0},               {u"35000", 35000},          {u"35001", kCduNoAltitude},
+      {u"-100", -100},           {u"-101", kCduNoAltitude},  {u"ABC", kCduNoAltitude},
+      {u"FL", kCduNoAltitude},   {u"", kCduNoAltitude},      {u"4500FT", 4500},  // what follows is ignored
+      {u"99999999999", kCduNoAltitude},                                           // beyond 32 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.text));
+    EXPECT_EQ(CDU_ParseAltitudeEntry(c.text), c.feet);
+  }
+}
+
+TEST(CduParse, PositionEntriesAreDegreesAndMinutesInsideTheirLimits) {
+  struct Case {
+    const char16_t* text;
+    bool latitude;
+    int32_t accepted;
+    int32_t microDeg;
+  };
+  const Case cases[] = {
+      {u"5130.5N", true, 1, 51508333},   {u"5130.5S", true, 1, -51508333},
+      {u"5175N", true, 1, 52250000},     // minutes are not checked against 60
+      {u"8959.9N", true, 1, 89998333},   {u"9000.0N", true, 0, 0},   // not strictly inside
+      {u"9000.0S", true, 0, 0},          {u"5130.5X", true, 0, 0},   {u"51305.0N", true, 0, 0},  // 8 characters
+      {u"N", true, 0, 0},                {u"", true, 0, 0},          {u"5130.5E", true, 0, 0},
+      {u"00010.0W", false, 1, -166666},  {u"17959.9E", false, 1, 179998333},
+      {u"18000.0E", false, 0, 0},        {u"000430E", false, 1, 4500000},
+      {u"000430.0E", false, 0, 0},       // 9 characters
+      {u"0010.0N", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.text));
+    int32_t value = 12345;
+    int32_t result = c.latitude ? CDU_ParseLatitudeEntry(&value, c.text) : CDU_ParseLongitudeEntry(&value, c.text);
+    EXPECT_EQ(result, c.accepted);
+    EXPECT_EQ(value, c.accepted ? c.microDeg : 12345);  // a refusal leaves the output alone
+  }
+}
+
+TEST(CduParse, BearingCourseAndWholeEntriesKeepTheirRanges) {
+  struct Case {
+    const char16_t* text;
+    int32_t bearing, course, whole;
+  };
+  const Case cases[] = {
+      {u"0", 1, 1, 0},     {u"359.9", 1, 1, 1}, {u"360", 0, 0, 1}, {u"-1", 0, 0, 0},
+      {u"1", 1, 1, 1},     {u"0.99", 1, 1, 0},  {u"ABC", 0, 0, 0}, {u"", 0, 0, 0},
+      {u"NAN", 0, 0, 0},   {u"INF", 0, 0, 0},   {u"45X", 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.text));
+    double bearing = -1.0;
+    int32_t course = -1;
+    int32_t whole = -1;
+    EXPECT_EQ(CDU_ParseBearingEntry(c.text, &bearing), c.bearing);
+    EXPECT_EQ(CDU_ParseCourseEntry(c.text, &course), c.course);
+    EXPECT_EQ(CDU_ParseWholeEntry(&whole, c.text), c.whole);
+  }
+  double bearing = 0.0;
+  ASSERT_EQ(CDU_ParseBearingEntry(u"359.9", &bearing), 1);
+  EXPECT_DOUBLE_EQ(bearing, 359.9);
+  int32_t whole = 0;
+  ASSERT_EQ(CDU_ParseWholeEntry(&whole, u"12.9"), 1);
+  EXPECT_EQ(whole, 12);  // truncated
+}
+
+TEST(CduParse, SpeedEntriesAreKnotsOrMachInHundredths) {
+  struct Case {
+    const char16_t* text;
+    int32_t result;
+    int32_t out;
+  };
+  const Case cases[] = {
+      {u"250", 1, 250},  {u".78", 0, 78},   {u"0.78", 0, 78}, {u"0.995", 1, 1},  // rounds to 1.00
+      {u"-250", 1, 250}, {u"0.994", 0, 99}, {u"250.7", 1, 250}, {u"ABC", 0, -7},  // output unchanged
+      {u"", 0, -7},      {u"INF", 0, -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.text));
+    int32_t out = -7;
+    EXPECT_EQ(CDU_ParseSpeedEntry(&out, c.text), c.result);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
+TEST(CduParse, SlashEntriesSplitAtTheFirstSlash) {
+  struct Case {
+    const char16_t* text;
+    int32_t mask;
+    const char* left;
+    const char* right;
+  };
+  const Case cases[] = {
+      {u"120/35", 3, "120", "35"}, {u"120", 1, "120", ""},   {u"/35", 2, "", "35"},
+      {u"120/", 1, "120", ""},     {u"", 0, "", ""},         {u"/", 0, "", ""},
+      {u"A/B/C", 3, "A", "B/C"},
+      {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ/1", 3, "ABCDEFGHIJKLMNOPQRSTUVW", "1"},  // cut to 23
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.text));
+    CduText left, right;
+    EXPECT_EQ(CDU_SplitSlashEntry(left, right, c.text), c.mask);
+    EXPECT_EQ(Utf8(left), c.left);
+    EXPECT_EQ(Utf8(right), c.right);
+  }
+}
+
+// A one-airport database whose transition altitude and level the formatter looks up.
+class CduFormatAltitude : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = {NAV_Records, NAV_RecordCount};
+    airport_ = {};
+    airport_.Data[NAV_DATA_TRANSITION_ALT] = 4000;
+    airport_.Data[NAV_DATA_TRANSITION_LEVEL] = 6000;
+    NAV_Records = &airport_;
+    NAV_RecordCount = 1;
+  }
+  void TearDown() override {
+    NAV_Records = saved_.first;
+    NAV_RecordCount = saved_.second;
+  }
+  std::string Format(int32_t feet, int32_t index, int32_t which) {
+    char16_t out[kCduAltitudeTextUnits];
+    CDU_FormatAltitude(out, feet, index, which);
+    return Utf8(out);
+  }
+  NavRecord airport_;
+  std::pair<NavRecord*, int32_t> saved_;
+};
+
+TEST_F(CduFormatAltitude, FlightLevelAboveTheFixedLimitOrTheAirportsTransition) {
+  struct Case {
+    int32_t feet, index, which;
+    const char* text;
+  };
+  const Case cases[] = {
+      {18500, -1, 0, "FL185"}, {18500, 0, 0, "FL185"}, {18000, -1, 0, "18000"},
+      {5000, 0, 0, "FL050"},   {4000, 0, 0, "4000 "},  {5000, 0, 1, "5000 "},  // the level of which = 1
+      {6100, 0, 1, "FL061"},   {5000, 1, 0, "5000 "},  // index past the database
+      {5000, 0, 2, "5000 "},   {-100, -1, 0, "-100 "},  {0, -1, 0, "0    "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feet);
+    EXPECT_EQ(Format(c.feet, c.index, c.which), c.text);
+  }
+  // An airport without a transition value has the fixed limit only.
+  airport_.Data[NAV_DATA_TRANSITION_ALT] = 0;
+  EXPECT_EQ(Format(5000, 0, 0), "5000 ");
+}
+
+TEST(CduFormat, PositionsCoursesAndSpeedTargets) {
+  char16_t text[kCduPositionTextUnits];
+  struct Position {
+    int32_t microDeg;
+    bool latitude;
+    const char* text;
+  };
+  const Position positions[] = {
+      {51508333, true, "5130.5N"}, {4500000, true, "0430.0N"},   {-4500000, false, "00430.0W"},
+      {-33950000, true, "3357.0S"}, {179990000, false, "17959.4E"}, {0, true, "0000.0N"},
+  };
+  for (const Position& p : positions) {
+    SCOPED_TRACE(p.text);
+    if (p.latitude) {
+      CDU_FormatLatitude(text, p.microDeg);
+    } else {
+      CDU_FormatLongitude(text, p.microDeg);
+    }
+    EXPECT_EQ(Utf8(text), p.text);
+  }
+  CDU_FormatCourse(text, 5.4);
+  EXPECT_EQ(Utf8(text), "005");
+  CDU_FormatCourse(text, 359.0);
+  EXPECT_EQ(Utf8(text), "359");
+
+  char16_t speed[8];
+  const CduSpeedTarget climb{280, 0.70f, 29000};
+  CDU_FormatSpeedSchedule(speed, std::size(speed), climb, 31000);
+  EXPECT_EQ(Utf8(speed), ".70");
+  CDU_FormatSpeedSchedule(speed, std::size(speed), climb, 29000);
+  EXPECT_EQ(Utf8(speed), "280");
+  CDU_FormatSpeedSchedule(speed, std::size(speed), CduSpeedTarget{-1, 0.7f, 29000}, 31000);
+  EXPECT_EQ(Utf8(speed), "---");
+  CDU_FormatSpeedSchedule(speed, std::size(speed), CduSpeedTarget{95, 0.7f, 29000}, 1000);
+  EXPECT_EQ(Utf8(speed), " 95");
+  EXPECT_DOUBLE_EQ(FMS_SpeedAtAltitude(climb, 29001), static_cast<double>(0.70f));
+  EXPECT_DOUBLE_EQ(FMS_SpeedAtAltitude(climb, 29000), 280.0);
+}
+
+TEST(CduListRows, ProcedureNamesFillSixRowsAndEmptyThosePastTheEnd) {
+  const CduProcedureName names[] = {u"BPK7F", u"CPT3G", u"DVR1A", u"LAM2X", u"MAY1C", u"OCK2H", u"WOBUN3A"};
+  CduPage& page = CDU_PageTable[CDU_SID_PAGE];
+  for (int row = 0; row < kCduRowsPerSide; ++row) {
+    CDU_SetText(page.Data[row], u"OLD");
+    CDU_SetText(page.Label[row], u"LABEL");
+  }
+  // From the fifth name on: rows 0-2 show names 4-6, rows 3-5 are past the end.
+  CDU_ForEachRow(0, 6, 4, 7, CDU_FillProcedureRow, names, CDU_SID_PAGE, 0);
+  const char* expected[] = {"MAY1C", "OCK2H", "WOBUN3A", "", "", ""};
+  for (int row = 0; row < kCduRowsPerSide; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Utf8(page.Data[row]), expected[row]);
+  }
+  EXPECT_EQ(Utf8(page.Label[0]), "");
+  // A row offset beyond the six rows writes nothing outside the page.
+  CDU_ForEachRow(4, 6, 0, 7, CDU_FillProcedureRow, names, CDU_SID_PAGE, 0);
+  EXPECT_EQ(Utf8(page.Data[5]), "CPT3G");
+}
+
+TEST(CduListRows, RunwayRowsShowTheDesignatorsOfTheIndexedRunways) {
+  RunwayRecord runways[2] = {};
+  std::u16string_view a = u"27L", b = u"09R";
+  std::copy(a.begin(), a.end(), runways[0].RunwayId);
+  std::copy(b.begin(), b.end(), runways[1].RunwayId);
+  RunwayRecord* savedRunways = NAV_Runways;
+  int32_t savedCount = NAV_RunwayCount;
+  NAV_Runways = runways;
+  NAV_RunwayCount = 2;
+  const int32_t list[] = {1, 0, 7};  // 7 is no runway of the table
+  CduPage& page = CDU_PageTable[CDU_STAR_PAGE];
+  CDU_ForEachRow(0, 6, 0, 3, CDU_FillRunwayRow, list, CDU_STAR_PAGE, 0);
+  NAV_Runways = savedRunways;
+  NAV_RunwayCount = savedCount;
+  EXPECT_EQ(Utf8(page.Data[6]), "09R");
+  EXPECT_EQ(Utf8(page.Data[7]), "27L");
+  EXPECT_EQ(Utf8(page.Data[8]), "");
+  EXPECT_EQ(Utf8(page.Data[9]), "");
+}
