@@ -432,34 +432,11 @@ std::string StateHostPath(const char16_t* name) {
   return std::string(kFolder) + narrow;
 }
 
-// Recomputes the modules' lights, texts, sounds and power words from the state just loaded.
+// The post-load refresh: every bus word from the loaded switches, then every module that shows
+// or acts on power recomputes its lights, texts, sounds and alerts, in their fixed order.
 void RefreshAfterLoad() {
-  constexpr int32_t kXpndrCurrentMode = -1;
   ELEC_UpdateBuses();
-  BLEED_PowerChanged();
-  BLEED_UpdateAircondInop();
-  PRESS_PowerChanged();
-  ANTIICE_UpdateInopTexts();
-  HYDR_UpdateLights();
-  BLEED_UpdatePackSound();
-  BRAKE_PowerChanged();
-  MFDU_ApplyBusPower();
-  FUEL_Refresh();
-  FWS_UpdateMduInopAlert();
-  ENG_UpdateFuelLeverLights();
-  XPNDR_Refresh(kXpndrCurrentMode);
-  AFCAS_PowerChanged();
-  GPWS_UpdateLights();
-  CLOCK_RefreshDisplay();
-  MFDS_RefreshPage();
-  HYDR_RefreshAfterLoad();
-  DU_UpdatePowerState();
-  GPWS_UpdateLights();
-  CLOCK_RefreshDisplay();
-  MFDS_RefreshTrpLights();
-  EFIS_PublishPanel(EFIS_MinimumsSelector);
-  ISDU_Publish();
-  BARO_FormatWindows();
+  ELEC_RefreshPowerReaders();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/master.h"
 #include "core/state.h"
+#include "systems/elec.h"
 #include "display/du.h"
 #include "host/bench.h"
 
@@ -72,6 +73,9 @@ class PanelState : public ::testing::Test {
                   {'\x7f', '\x80', '\xff', '\x01'}, {}, {}, {}, {'E', 'N', 'D', '!'}}};
     TRP_TextsShown = 1;
     STATE_ReservedWord = 0x12345678;
+    // The electrical block holds words that every load recomputes from its switches: start
+    // from a state that recompute leaves as it is.
+    ELEC_UpdateBuses();
   }
   void TearDown() override { LOG_Close(); }
 
@@ -174,6 +178,7 @@ TEST_F(PanelState, RestoreFlagZeroAtStartReadsOnlyTheFlag) {
   STATE_RestoreFlag = 0;
   ASSERT_EQ(STATE_Save(nullptr), 1);
   ScrambleBlocks();
+  ELEC_UpdateBuses();  // the load's refresh recomputes the bus words of what it finds
   const std::vector<std::string> scrambled = BlockBytes();
   STATE_RestoreFlag = 1;
 
@@ -267,9 +272,9 @@ TEST_F(PanelState, FileWithoutABlockLeavesThatModuleAsItIs) {
 }
 
 TEST_F(PanelState, BlockOfAModuleThisBuildDoesNotKeepIsSkipped) {
-  // A file from a build that kept an ELEC and a VOR block: both are stepped over and the
+  // A file from a build that kept a BLEED and a VOR block: both are stepped over and the
   // framework's blocks around them are read from the right places.
-  Write("NEWER.dat", MakeStateFile(1, {{2, std::string(5, 'E')},
+  Write("NEWER.dat", MakeStateFile(1, {{3, std::string(5, 'B')},
                                        {20, std::string(32, 'T')},
                                        {21, Le32(9)},
                                        {22, std::string(11, 'V')},
