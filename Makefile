@@ -2,10 +2,12 @@
 #   make run    the stand-in host flies the sample panel; the log and a PNG of every display
 #               land in build/release/out
 #   make test   the sanitized debug build and every test
+#   make quenloft  the configuration program's window on a copy of the sample files in
+#               build/release/quenloft (files saved there are kept between runs)
 FRAMES ?= 600
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps bench clean
+.PHONY: run test deps bench clean quenloft
 
 deps:
 	@scripts/install-deps
@@ -19,6 +21,13 @@ run: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	build/release/simhost --root build/release/hostroot --frames $(FRAMES) --out build/release/out
+
+quenloft: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target Quenloft
+	mkdir -p build/release/quenloft
+	cp -rn data/quenloft/. build/release/quenloft/
+	build/release/config/ui/Quenloft --dir build/release/quenloft
 
 bench: deps
 	cmake --preset release

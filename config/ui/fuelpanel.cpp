@@ -25,7 +25,7 @@ constexpr QRect kHeightReadout(272, 350, 90, 20);
 constexpr QRect kWindCaption(8, 330, 180, 20);
 constexpr QRect kWindSlider(8, 354, 180, 22);
 constexpr QRect kWindReadout(8, 380, 180, 20);
-constexpr QRect kGauge(562, 16, 30, 420);
+constexpr QRect kGauge(562, 16, 30, 390);
 constexpr QRect kPicture(388, 290, 40, 36);
 constexpr int kWarningYPx = 334, kWarningStepPx = 26, kWarningWidthPx = 170;
 constexpr int kWindPageStep = 10;

@@ -31,7 +31,7 @@ constexpr int kHoldBarXTw = 6000, kHoldBarWidthTw = 1575;
 constexpr int kHoldWeightXTw = 7680, kHoldWeightWidthTw = 1200;
 constexpr int kButtonXTw = 7320, kButtonWidthTw = 1575, kButtonHeightTw = 495, kButtonGapTw = 120;
 constexpr int kImageWidthTw = 6615, kImageHeightTw = 1470;
-constexpr int kFillRowGapTw = 60, kFillSlotTw = 2100, kFillNameTw = 1140, kFillBarTw = 840;
+constexpr int kFillRowGapTw = 60, kFillSlotTw = 2300, kFillNameTw = 1300, kFillBarTw = 840;
 constexpr int kValueTopGapTw = 480;
 constexpr int kValueNameWidthTw = 2400, kValueBoxWidthTw = 735, kValueBoxHeightTw = 285;
 constexpr int kLeftNameXTw = 120, kLeftBoxXTw = 2580, kRightNameXTw = 3480, kRightBoxXTw = 5940;
