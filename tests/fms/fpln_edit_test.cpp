@@ -1,0 +1,324 @@
+// Flight-plan editing: holds and procedure turns with their legs, the present position, duplicate
+// fixes and discontinuities, and sequencing over aircraft positions into the missed approach.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flightplan_fixture.h"
+
+using FplnEdit = PlanFixture;
+
+namespace {
+
+constexpr double kNmPerMicroDeg = 60.0 / 1000000.0;  // on the equator, both ways
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Holds and procedure turns
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(FplnEdit, HoldExpandsIntoItsLegsAtFiveThousandFeetAndTwoHundredTenKnots) {
+  FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+  int32_t hold = NewHold("W2", 90, 2, true, 60, 2);  // inbound 090, right turns, 60 s legs
+  ASSERT_EQ(FPLN_InsertLeg(plan, 2, hold), 5);
+  FPLN_Recompute(plan);
+  ASSERT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "W2", "HOLD1", "HOLD2", "HOLD4", "W2", "DEST"}));
+  const int32_t shown[] = {1, 0, 0, 0, 1};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(plan->Legs[2 + k].Shown, shown[k]);
+    EXPECT_EQ(plan->Legs[2 + k].HoldGroup, (k >= 1 && k <= 3) ? 2 : -1);
+  }
+  const NavRecord& record = NAV_Records[hold];
+  EXPECT_EQ(record.Data[PROC_DATA_SPEED_KIND], 1);
+  EXPECT_EQ(record.Data[PROC_DATA_SPEED], 210);
+  // 60 s at 210 kt is 3.5 NM outbound.
+  const NavRecord& outbound = NAV_Records[plan->Legs[4].Nav];
+  EXPECT_EQ(outbound.Data[PROC_DATA_DISTANCE10], 35);
+  EXPECT_EQ(plan->Legs[4].HasSpeedConstraint, 1);
+  EXPECT_EQ(plan->Legs[4].SpeedConstraint.Cas, 180);
+
+  // The racetrack: right turns from an inbound course of 090 put it south of the fix; the
+  // second arc ends on the inbound course, the outbound leg's length behind the fix.
+  const NavRecord& fix = NAV_Records[Nav("W2")];
+  double diameter = 2.0 * GUID_TurnDistanceForSpeed(5000.0f, 210.0f) * 1.25;
+  const NavRecord& firstArc = NAV_Records[plan->Legs[3].Nav];
+  EXPECT_NEAR((firstArc.Lat - fix.Lat) * kNmPerMicroDeg, -diameter, 0.02);
+  EXPECT_NEAR((firstArc.Lon - fix.Lon) * kNmPerMicroDeg, 0.0, 0.02);
+  const NavRecord& secondArc = NAV_Records[plan->Legs[5].Nav];
+  EXPECT_NEAR((secondArc.Lat - fix.Lat) * kNmPerMicroDeg, 0.0, 0.05);
+  EXPECT_NEAR((secondArc.Lon - fix.Lon) * kNmPerMicroDeg, -3.5, 0.05);
+  // Along the arc, with the radius kept in whole tenths of a NM.
+  EXPECT_NEAR(plan->Legs[3].Distance, 3.14159 * std::floor(diameter * 5.0) / 10.0, 0.01);
+  EXPECT_NEAR(plan->Legs[6].Course, 90.0, 0.5);
+
+  FPLN_DeleteLegAndRecompute(plan, 2);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "DEST"}));
+}
+
+TEST_F(FplnEdit, HoldGivenAsDistanceKeepsItsLength) {
+  FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+  ASSERT_EQ(FPLN_InsertLeg(plan, 2, NewHold("W2", 270, 1, false, 40, 0)), 5);
+  EXPECT_EQ(NAV_Records[plan->Legs[4].Nav].Data[PROC_DATA_DISTANCE10], 40);
+  // Left turns from inbound 270: the racetrack lies south of the fix, east of it on the way out.
+  const NavRecord& fix = NAV_Records[Nav("W2")];
+  EXPECT_LT(NAV_Records[plan->Legs[3].Nav].Lat, fix.Lat);
+  EXPECT_NEAR((NAV_Records[plan->Legs[5].Nav].Lon - fix.Lon) * kNmPerMicroDeg, 4.0, 0.05);
+}
+
+TEST_F(FplnEdit, ProcedureTurnExpandsIntoFourLegsAndDeletesWhole) {
+  FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+  int32_t turn = NewProcRecord(NAV_TYPE_PROC_TURN, "W2");
+  NavRecord& record = NAV_Records[turn];
+  record.Data[PROC_DATA_TURN] = 2;
+  record.Data[PROC_DATA_COURSE] = 90;    // inbound
+  record.Data[PROC_DATA_AUX] = 225;      // outbound
+  record.Data[PROC_DATA_DISTANCE10] = 50;
+  ASSERT_EQ(FPLN_InsertLeg(plan, 2, turn), 4);
+  FPLN_Recompute(plan);
+  ASSERT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "W2", "PT 0", "PT2", "PT3", "DEST"}));
+  for (int32_t i = 3; i <= 5; ++i) {
+    EXPECT_EQ(plan->Legs[i].Shown, 0);
+    EXPECT_EQ(plan->Legs[i].HoldGroup, 2);
+  }
+  // PT 0 lies on the outbound course at the outbound distance (or further, when lengthened).
+  const NavRecord& fix = NAV_Records[Nav("W2")];
+  const NavRecord& outbound = NAV_Records[plan->Legs[3].Nav];
+  EXPECT_GE(DistanceNm(fix.Lat, fix.Lon, outbound.Lat, outbound.Lon), 4.99);
+  EXPECT_EQ(plan->Legs[3].SpeedConstraint.Cas, 210);
+  EXPECT_EQ(plan->Legs[4].SpeedConstraint.Cas, 220);
+  // PT3 ends on the inbound course line through the fix (the 270 radial).
+  const NavRecord& back = NAV_Records[plan->Legs[5].Nav];
+  EXPECT_NEAR((back.Lat - fix.Lat) * kNmPerMicroDeg, 0.0, 0.05);
+  EXPECT_LT(back.Lon, fix.Lon);
+
+  FPLN_DeleteLegAndRecompute(plan, 2);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "DEST"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Present position, duplicates and discontinuities
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(FplnEdit, DirectToFromPresentPosition) {
+  FlightPlan* plan = Route("ORIG", {"W1", "W2"}, "DEST");
+  FPLN_Neighbours.FmsLat = 100000;   // 6 NM north of the route
+  FPLN_Neighbours.FmsLon = 400000;
+  ASSERT_EQ(FPLN_InsertPresentPosition(plan, 1), 1);
+  FPLN_DeleteLegAndRecompute(plan, 2);  // W1 goes: PPOS straight to W2
+  ASSERT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "PPOS", "W2", "DEST"}));
+  const NavRecord& ppos = NAV_Records[plan->Legs[1].Nav];
+  EXPECT_EQ(plan->Legs[1].Nav, NAV_RecordCount + FPLN_SLOT_PRESENT_POSITION);
+  EXPECT_EQ(ppos.Type, NAV_TYPE_WAYPOINT);
+  EXPECT_EQ(ppos.Lat, 100000);
+  EXPECT_EQ(ppos.InPlan, 1);
+  double direct = DistanceNm(100000, 400000, 0, 1000000);
+  EXPECT_NEAR(plan->Legs[2].Distance, direct, 0.01);
+  EXPECT_NEAR(plan->TotalDistance, DistanceNm(0, 0, 100000, 400000) + direct + 60.0, 0.05);
+  EXPECT_EQ(plan->Legs[1].Shown, 1);
+}
+
+TEST_F(FplnEdit, DuplicateFixesKeepTheLaterLegButNotOverADiscontinuity) {
+  FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
+  EXPECT_EQ(FPLN_InsertLegAndRecompute(plan, 2, Nav("W1"), 0), 0);  // inserted, then removed
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "DEST"}));
+  EXPECT_EQ(FPLN_InsertLegAndRecompute(plan, 2, Nav("W2"), 1), 2);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "W2", "--", "DEST"}));
+  // Typing a fix over the discontinuity replaces it.
+  EXPECT_EQ(FPLN_InsertLegAndRecompute(plan, 3, Nav("W4"), 0), 1);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "W2", "W4", "DEST"}));
+}
+
+TEST_F(FplnEdit, ProcedureDeletionRemovesOnlyItsViaKind) {
+  FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
+  plan->Legs[1].ViaKind = FPLN_VIA_SID;
+  plan->Legs[3].ViaKind = FPLN_VIA_STAR;
+  FPLN_MissedApproach.LegCount = 3;
+  FPLN_DeleteSidLegs(plan);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "W4", "DEST"}));
+  FPLN_DeleteStarLegs(plan);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "DEST"}));
+  EXPECT_EQ(FPLN_MissedApproach.LegCount, 3);
+  FPLN_DeleteApproachLegs(plan);
+  EXPECT_EQ(FPLN_MissedApproach.LegCount, 0);
+  EXPECT_NEAR(plan->TotalDistance, 120.0, 0.05);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sequencing
+// ---------------------------------------------------------------------------------------------
+
+class Sequencing : public PlanFixture {
+ protected:
+  // ORIG W1 W2 DEST with a missed approach DEST MAP MA1 loaded.
+  FlightPlan* PlanWithMissedApproach() {
+    FlightPlan* plan = Route("ORIG", {"W1", "W2"}, "DEST");
+    FlightPlan* missed = &FPLN_MissedApproach;
+    missed->LegCount = 0;
+    for (const char* fix : {"DEST", "MAP", "MA1"}) FPLN_WriteLeg(missed, missed->LegCount, Nav(fix));
+    FPLN_Recompute(missed);
+    return plan;
+  }
+  static void AircraftAt(double latDeg, double lonDeg) {
+    FPLN_Neighbours.FmsLat = static_cast<int32_t>(latDeg * 1000000.0);
+    FPLN_Neighbours.FmsLon = static_cast<int32_t>(lonDeg * 1000000.0);
+  }
+};
+
+TEST_F(Sequencing, FixesPassedInTurnThenTheMissedApproach) {
+  FlightPlan* plan = PlanWithMissedApproach();
+  FPLN_Neighbours.Adc1Altitude = 8000;
+  FPLN_Neighbours.Adc1Speed = 2505;
+  FPLN_Neighbours.FuelOnBoard = 4100;
+  FPLN_Neighbours.ClockHours = 14;
+  FPLN_Neighbours.ClockMinutes = 7;
+  struct Step {
+    double lat, lon;           // aircraft position when the fix is reported passed
+    int32_t activeAfter;
+    int32_t etaRefAfter;
+    bool switched;
+  } steps[] = {
+      {0.0, 0.5, 2, 1, false},     // over W1
+      {0.0, 1.0, 3, 2, false},     // over W2: DEST becomes the TO fix
+      {0.0, 1.7333, 3, 3, false},  // DEST reported passed 16 NM out: stays, actuals again
+      {0.0, 1.7667, 1, 0, true},   // 14 NM out: the missed approach takes over
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.lon);
+    AircraftAt(step.lat, step.lon);
+    EXPECT_EQ(FPLN_SequenceLegs(plan), FPLN_SEQ_DONE);
+    EXPECT_EQ(plan->ActiveLeg, step.activeAfter);
+    EXPECT_EQ(plan->EtaRefLeg, step.etaRefAfter);
+    if (step.switched) continue;
+    const FlightPlanLeg& passed = plan->Legs[plan->EtaRefLeg];
+    EXPECT_EQ(passed.PredAltitude, 8000);
+    EXPECT_EQ(passed.PredSpeed.Cas, 250);
+    EXPECT_EQ(passed.Efob, 4100);
+    EXPECT_EQ(passed.Eta, 14 * 256 + 7);
+  }
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"DEST", "MAP", "MA1"}));
+  EXPECT_EQ(FPLN_MissedApproach.LegCount, 0);
+  EXPECT_EQ(FPLN_Neighbours.FlightPhase, 30);
+  EXPECT_EQ(plan->Legs, FPLN_Primary.Legs);
+  EXPECT_EQ(plan->PseudoBase, 0);
+  EXPECT_EQ(plan->SeqCount, 3);
+}
+
+TEST_F(Sequencing, DiscontinuityStopsTheSequenceAndReturnsItsMarker) {
+  FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
+  FPLN_InsertLegAndRecompute(plan, 3, Nav("W3"), 1);
+  ASSERT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "W2", "W3", "--", "W4", "DEST"}));
+  plan->ActiveLeg = 3;
+  EXPECT_EQ(FPLN_SequenceLegs(plan), 1);
+  EXPECT_EQ(plan->ActiveLeg, 3);
+  EXPECT_EQ(plan->EtaRefLeg, 0);  // nothing recorded at a stop
+}
+
+TEST_F(Sequencing, PastTheLastLegWithoutAMissedApproach) {
+  FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
+  plan->ActiveLeg = 3;
+  EXPECT_EQ(FPLN_SequenceLegs(plan), FPLN_SEQ_PAST_END);
+  plan->ActiveLeg = 2;
+  AircraftAt(0.0, 2.0);
+  EXPECT_EQ(FPLN_SequenceLegs(plan), FPLN_SEQ_DONE);
+  EXPECT_EQ(plan->ActiveLeg, 2);
+}
+
+TEST_F(Sequencing, SpeedLimitPseudoWaypointIsSteppedOver) {
+  FlightPlan* plan = Route("ORIG", {"W1", "W2"}, "DEST");
+  FPLN_WriteLeg(plan, 2, NAV_RecordCount + 0);  // the climb "(LIM)" record
+  plan->ActiveLeg = 1;
+  EXPECT_EQ(FPLN_SequenceLegs(plan), FPLN_SEQ_DONE);
+  EXPECT_EQ(plan->ActiveLeg, 3);
+  EXPECT_EQ(plan->EtaRefLeg, 1);
+}
+
+TEST_F(Sequencing, HoldIsFlownAgainUntilItsExitCondition) {
+  struct Case {
+    int32_t exitKind, altitude, exitRequest;
+    bool leaves;
+  } cases[] = {
+      {0, 9000, 0, true},    // to a fix: one circuit
+      {1, 5150, 0, true},    // at an altitude, within 200 ft of it
+      {1, 6000, 0, false},
+      {2, 5000, 0, false},   // manual
+      {2, 5000, 1, true},    // manual with the exit requested
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exitKind * 10 + c.exitRequest);
+    FPLN_InitPlans();
+    FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+    int32_t hold = NewHold("W2", 90, 2, false, 40, c.exitKind);
+    NAV_Records[hold].Data[PROC_DATA_ALTITUDE] = 5000;
+    ASSERT_EQ(FPLN_InsertLeg(plan, 2, hold), 5);
+    NAV_Records[hold].Data[PROC_DATA_POINT_LAT] = c.exitRequest;
+    FPLN_Recompute(plan);
+    // The closing arc (leg 5) was the last fix passed; now the fix copy (leg 6) is passed.
+    plan->EtaRefLeg = 5;
+    plan->ActiveLeg = 6;
+    FPLN_Neighbours.Adc1Altitude = c.altitude;
+    EXPECT_EQ(FPLN_SequenceLegs(plan), FPLN_SEQ_DONE);
+    EXPECT_EQ(plan->ActiveLeg, c.leaves ? 7 : 3);
+    EXPECT_EQ(plan->EtaRefLeg, c.leaves ? 6 : 2);
+  }
+}
+
+TEST_F(Sequencing, HoldEntryKindFollowsTheGroundTrack) {
+  int32_t right = NewHold("W2", 90, 2, false, 40, 0);
+  int32_t left = NewHold("W2", 90, 1, false, 40, 0);
+  struct Case {
+    double trackDeg;
+    int32_t right, left;
+  } cases[] = {
+      // The reference is 110 for the right-hand hold, 70 for the left-hand one.
+      {90.0, 0, 0},     // along the inbound course
+      {0.0, 2, 0},
+      {200.0, 0, 2},    // 90 off the right-hand reference: still direct
+      {240.0, 1, 2},
+      {270.5, 0, 1},    // 160.5 off: between the teardrop and the parallel windows
+      {280.0, 2, 1},
+      {300.0, 2, 1},
+      {340.0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trackDeg);
+    SetGroundTrackDeg(c.trackDeg);
+    EXPECT_EQ(GUID_HoldEntryType(NAV_Records[right]), c.right);
+    EXPECT_EQ(GUID_HoldEntryType(NAV_Records[left]), c.left);
+  }
+}
+
+TEST_F(Sequencing, TeardropEntryAddsTwoHiddenLegs) {
+  FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+  int32_t hold = NewHold("W2", 90, 2, false, 40, 0);
+  ASSERT_EQ(FPLN_InsertLeg(plan, 2, hold), 5);
+  FPLN_Recompute(plan);
+  SetGroundTrackDeg(240.0);  // teardrop for a right-hand hold inbound 090
+  plan->ActiveLeg = 2;
+  EXPECT_EQ(FPLN_SequenceLegs(plan), FPLN_SEQ_DONE);
+  EXPECT_EQ(Idents(plan),
+            (std::vector<std::string>{"ORIG", "W2", "W2", "HOLD2", "HOLD4", "HOLD1", "HOLD2", "HOLD4", "W2", "DEST"}));
+  EXPECT_EQ(plan->ActiveLeg, 3);
+  EXPECT_EQ(plan->Legs[3].Shown, 0);
+  EXPECT_EQ(plan->Legs[3].Flag, 0);
+  EXPECT_EQ(plan->Legs[4].Flag, 0);
+}
+
+TEST_F(Sequencing, ProcedureTurnEntryAddsItsLegsAndTheClosingFix) {
+  FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+  int32_t hold = NewHold("W2", 90, 2, false, 40, 0);
+  ASSERT_EQ(FPLN_InsertLeg(plan, 2, hold), 5);
+  FPLN_Recompute(plan);
+  SetGroundTrackDeg(0.0);  // parallel side: a procedure turn for a right-hand hold
+  plan->ActiveLeg = 2;
+  EXPECT_EQ(FPLN_SequenceLegs(plan), FPLN_SEQ_DONE);
+  std::vector<std::string> idents = Idents(plan);
+  ASSERT_EQ(plan->LegCount, 13);
+  EXPECT_EQ(std::vector<std::string>(idents.begin() + 3, idents.begin() + 8),
+            (std::vector<std::string>{"W2", "PT 0", "PT2", "PT3", "W2"}));
+  EXPECT_EQ(plan->Legs[3].Nav != hold, true);
+  EXPECT_EQ(FPLN_LegKind(plan, 3), NAV_TYPE_PROC_TURN);
+  EXPECT_EQ(plan->Legs[7].Overfly, 1);
+  for (int32_t i = 3; i <= 7; ++i) EXPECT_EQ(plan->Legs[i].Shown, 0);
+}
