@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -54,6 +56,25 @@ int ShowMessageBox(QWidget* parent, MessageKind kind, const QString& title, cons
   }
 }
 
+// The program's icon: a white Q on a blue rounded square.
+QIcon ProgramIcon() {
+  constexpr int kIconPx = 32;
+  QPixmap pixmap(kIconPx, kIconPx);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(30, 80, 170));
+  painter.drawRoundedRect(QRect(1, 1, kIconPx - 2, kIconPx - 2), 6, 6);
+  QFont letter;
+  letter.setBold(true);
+  letter.setPixelSize(22);
+  painter.setFont(letter);
+  painter.setPen(Qt::white);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, "Q");
+  return QIcon(pixmap);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -66,6 +87,7 @@ form1::form1(QWidget* parent)
   setObjectName("form1");
   setWindowTitle("Form1");
   setFixedSize(kFormWidthPx, kFormHeightPx);
+  setWindowIcon(ProgramIcon());
   mMessageBox = [this](MessageKind kind, const QString& title, const QString& text) {
     return ShowMessageBox(this, kind, title, text);
   };
