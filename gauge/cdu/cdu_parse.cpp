@@ -248,20 +248,21 @@ void CDU_FormatCourse(char16_t (&out)[kCduPositionTextUnits], double degrees) {
   Widen(out, kCduPositionTextUnits, text);
 }
 
-void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const CduSpeedTarget& target, int32_t predictedAltitudeFt) {
+void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& schedule, const FlightPlanLeg& leg) {
   char text[64];
-  if (target.casKt < 0) {
+  if (schedule.Cas < 0) {
     std::snprintf(text, sizeof text, "---");
-  } else if (predictedAltitudeFt > target.crossoverFt) {
-    std::snprintf(text, sizeof text, ".%2.0f", static_cast<double>(target.mach) * 100.0);
+  } else if (leg.PredAltitude > schedule.CrossoverAltitude) {
+    std::snprintf(text, sizeof text, ".%2.0f", static_cast<double>(schedule.Mach) * 100.0);
   } else {
-    std::snprintf(text, sizeof text, "%3d", target.casKt);
+    std::snprintf(text, sizeof text, "%3d", schedule.Cas);
   }
   Widen(out, size, text);
 }
 
-double FMS_SpeedAtAltitude(const CduSpeedTarget& target, int32_t altitudeFt) {
-  return altitudeFt > target.crossoverFt ? static_cast<double>(target.mach) : static_cast<double>(target.casKt);
+double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt) {
+  return altitudeFt > schedule.CrossoverAltitude ? static_cast<double>(schedule.Mach)
+                                                 : static_cast<double>(schedule.Cas);
 }
 
 // ---------------------------------------------------------------------------------------------

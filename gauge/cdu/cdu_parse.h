@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "cdu/cdu_engine.h"
+#include "fms/atmosphere.h"
+#include "fms/flightplan.h"
 
 // An altitude without a value.
 inline constexpr int32_t kCduNoAltitude = 0x8000000;
@@ -47,18 +49,11 @@ void CDU_FormatLatitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg
 void CDU_FormatLongitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg);
 void CDU_FormatCourse(char16_t (&out)[kCduPositionTextUnits], double degrees);
 
-// A speed target: CAS in knots (negative: none), Mach number, crossover altitude in feet.
-// The fields of the performance tables' SpeedSchedule, taken one by one until that record
-// lands with the performance module.
-struct CduSpeedTarget {
-  int32_t casKt;
-  float mach;
-  int32_t crossoverFt;
-};
-// "---" without a CAS; ".70" above the crossover at the leg's predicted altitude; else "%3d".
-void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const CduSpeedTarget& target, int32_t predictedAltitudeFt);
+// "---" without a CAS; ".70" when the leg's predicted altitude is above the crossover; else
+// "%3d" with the CAS.
+void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& schedule, const FlightPlanLeg& leg);
 // The Mach number above the crossover altitude, else the CAS.
-double FMS_SpeedAtAltitude(const CduSpeedTarget& target, int32_t altitudeFt);
+double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt);
 
 // ---------------------------------------------------------------------------------------------
 // List rows

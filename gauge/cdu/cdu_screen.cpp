@@ -207,8 +207,10 @@ int32_t DisplayCallback(CduDisplay& display, void (*create)(GaugeHeader*), void 
         create(gauge);
         display.surfacePending = 0;
       }
-      bool windowShown = FS_IsPanelWindowVisible(display.window) != 0;
-      if (display.mask >= kAlwaysCopyMask || windowShown == display.copiesWhileWindowShown) blit(gauge);
+      if (display.mask >= kAlwaysCopyMask ||
+          (FS_IsPanelWindowVisible(display.window) != 0) == display.copiesWhileWindowShown) {
+        blit(gauge);
+      }
       break;
     }
     case PANEL_SERVICE_PANEL_OPEN:

@@ -196,15 +196,22 @@ TEST(CduFormat, PositionsCoursesAndSpeedTargets) {
   EXPECT_EQ(Utf8(text), "359");
 
   char16_t speed[8];
-  const CduSpeedTarget climb{280, 0.70f, 29000};
-  CDU_FormatSpeedSchedule(speed, std::size(speed), climb, 31000);
-  EXPECT_EQ(Utf8(speed), ".70");
-  CDU_FormatSpeedSchedule(speed, std::size(speed), climb, 29000);
-  EXPECT_EQ(Utf8(speed), "280");
-  CDU_FormatSpeedSchedule(speed, std::size(speed), CduSpeedTarget{-1, 0.7f, 29000}, 31000);
-  EXPECT_EQ(Utf8(speed), "---");
-  CDU_FormatSpeedSchedule(speed, std::size(speed), CduSpeedTarget{95, 0.7f, 29000}, 1000);
-  EXPECT_EQ(Utf8(speed), " 95");
+  const SpeedSchedule climb{280, 0.70f, 29000};
+  FlightPlanLeg leg{};
+  struct Speed {
+    SpeedSchedule schedule;
+    int32_t predictedFt;
+    const char* text;
+  };
+  const Speed speeds[] = {
+      {climb, 31000, ".70"}, {climb, 29000, "280"}, {{-1, 0.7f, 29000}, 31000, "---"}, {{95, 0.7f, 29000}, 1000, " 95"},
+  };
+  for (const Speed& s : speeds) {
+    SCOPED_TRACE(s.text);
+    leg.PredAltitude = s.predictedFt;
+    CDU_FormatSpeedSchedule(speed, std::size(speed), s.schedule, leg);
+    EXPECT_EQ(Utf8(speed), s.text);
+  }
   EXPECT_DOUBLE_EQ(FMS_SpeedAtAltitude(climb, 29001), static_cast<double>(0.70f));
   EXPECT_DOUBLE_EQ(FMS_SpeedAtAltitude(climb, 29000), 280.0);
 }
