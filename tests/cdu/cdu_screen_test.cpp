@@ -263,3 +263,20 @@ TEST(CduBench, DisplayGaugesCopyTheImageByTheirMaskAndWindow) {
   EXPECT_NE(std::find(after.begin(), after.end(), "CDU DISP M PANEL_SERVICE_PRE_KILL..."), after.end());
   std::filesystem::remove_all(folder);
 }
+
+TEST(CduBench, PowerBringsUpTheStatusPageAndItsLossBlanksTheScreen) {
+  constexpr int kExtConnect = 261;
+  constexpr int kExtPowerSwitch = 107;
+  auto bench = CduBench();
+  bench->pressCduKey("INIT");
+  EXPECT_EQ(bench->cduScreen(), Lines({}));
+  bench->clickCommand(kExtConnect, 1).clickCommand(kExtPowerSwitch, 1).runFrames(3);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
+  EXPECT_EQ(bench->cduScreen(), Lines({"      VESK MODEL1"}));
+  bench->typeCdu("AB");
+  EXPECT_EQ(bench->cduScreen()[kCduScratchpadRow], "AB                      ");
+
+  bench->clickCommand(kExtPowerSwitch, 1).runFrames(2);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_UNPOWERED);
+  EXPECT_EQ(bench->cduScreen(), Lines({}));
+}
