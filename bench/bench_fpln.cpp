@@ -1,0 +1,88 @@
+// Flight plans over the sample London data: the recompute of a 60-leg plan (goal: under 150
+// microseconds) and the per-frame sequencing work (goal: under 5 microseconds): the turn point
+// of the active leg at the present speed that the passed-fix test asks for every frame, and one
+// sequencing step when a fix is passed.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "fms/flightplan.h"
+#include "fms/fpln_edit.h"
+#include "fms/geodesy.h"
+#include "fms/leg_geometry.h"
+#include "fms/navdb.h"
+#include "platform/os/paths.h"
+
+namespace {
+
+constexpr int32_t kPlanLegs = 60;
+
+// Loads the sample database once and builds a 60-leg primary plan over its records.
+bool PreparePlan() {
+  static bool ready = [] {
+    os::SetHostRoot(std::filesystem::path(SKARN_HOST_ROOT));
+    if (NAV_LoadDatabase() != 1 || NAV_RecordCount < 2) return false;
+    FPLN_InitPlans();
+    FlightPlan* plan = &FPLN_Primary;
+    plan->Origin = 0;
+    plan->Destination = NAV_RecordCount - 1;
+    FPLN_ResetToOriginDestination(plan);
+    FPLN_DeleteLeg(plan, 1);
+    for (int32_t i = 1; plan->LegCount < kPlanLegs; ++i) {
+      if (FPLN_WriteLeg(plan, plan->LegCount - 1, (i * 7) % NAV_RecordCount) == 0) return false;
+    }
+    FPLN_Neighbours.GrossWeight = 50000;
+    FPLN_Recompute(plan);
+    return plan->LegCount == kPlanLegs;
+  }();
+  return ready;
+}
+
+void BM_RecomputeSixtyLegs(benchmark::State& state) {
+  if (!PreparePlan()) {
+    state.SkipWithError("the sample plan could not be built");
+    return;
+  }
+  for (auto _ : state) {
+    FPLN_Recompute(&FPLN_Primary);
+    benchmark::DoNotOptimize(FPLN_Primary.TotalDistance);
+  }
+}
+BENCHMARK(BM_RecomputeSixtyLegs)->Unit(benchmark::kMicrosecond);
+
+void BM_TurnPointPerFrame(benchmark::State& state) {
+  if (!PreparePlan()) {
+    state.SkipWithError("the sample plan could not be built");
+    return;
+  }
+  const FlightPlan* plan = &FPLN_Primary;
+  int32_t leg = 1;
+  for (auto _ : state) {
+    int32_t lat = 0, lon = 0;
+    float distance = 0.0f, bearing = 0.0f;
+    GUID_TurnPoint(lat, lon, plan, leg, 280.0f);
+    GEO_DistanceBearing(FPLN_Neighbours.FmsLat, FPLN_Neighbours.FmsLon, lat, lon, distance, bearing, 0.0f);
+    benchmark::DoNotOptimize(distance);
+    leg = leg + 1 < kPlanLegs - 1 ? leg + 1 : 1;
+  }
+}
+BENCHMARK(BM_TurnPointPerFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SequenceOneFix(benchmark::State& state) {
+  if (!PreparePlan()) {
+    state.SkipWithError("the sample plan could not be built");
+    return;
+  }
+  FlightPlan* plan = &FPLN_Primary;
+  int32_t leg = 1;
+  for (auto _ : state) {
+    plan->ActiveLeg = leg;
+    benchmark::DoNotOptimize(FPLN_SequenceLegs(plan));
+    leg = leg + 1 < kPlanLegs - 1 ? leg + 1 : 1;
+  }
+}
+BENCHMARK(BM_SequenceOneFix)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
