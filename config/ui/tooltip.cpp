@@ -74,6 +74,15 @@ class TooltipFilter : public QObject {
 };
 
 struct TooltipState {
+  // A program that ends without removeTooltipHook has destroyed its application by now; its
+  // windows and timer can no longer be deleted and are left to the end of the process.
+  ~TooltipState() {
+    if (QCoreApplication::instance() != nullptr) return;
+    (void)window.release();
+    (void)hideTimer.release();
+    (void)filter.release();
+  }
+
   std::unique_ptr<TooltipFilter> filter;
   std::unique_ptr<TooltipLabel> window;
   QPointer<QWidget> owner;            // the widget whose tip is shown
