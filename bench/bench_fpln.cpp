@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "cdu/cdu.h"
 #include "fms/flightplan.h"
 #include "fms/fpln_edit.h"
 #include "fms/geodesy.h"
@@ -61,7 +62,7 @@ void BM_TurnPointPerFrame(benchmark::State& state) {
     int32_t lat = 0, lon = 0;
     float distance = 0.0f, bearing = 0.0f;
     GUID_TurnPoint(lat, lon, plan, leg, 280.0f);
-    GEO_DistanceBearing(FPLN_Neighbours.FmsLat, FPLN_Neighbours.FmsLon, lat, lon, distance, bearing, 0.0f);
+    GEO_DistanceBearing(NAV_FmsLat, NAV_FmsLon, lat, lon, distance, bearing, 0.0f);
     benchmark::DoNotOptimize(distance);
     leg = leg + 1 < kPlanLegs - 1 ? leg + 1 : 1;
   }

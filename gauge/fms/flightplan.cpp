@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cdu/cdu_engine.h"
 #include "core/ic.h"
 #include "fms/geodesy.h"
 #include "fms/leg_geometry.h"
@@ -280,7 +281,7 @@ bool LegTakesPseudoPoints(const FlightPlan* plan, int32_t i) {
 void ClampFplnScroll() {
   int32_t total = FPLN_Primary.SeqCount - FPLN_Primary.SeqPrevPos + FPLN_MissedApproach.SeqCount +
                   FPLN_Alternate.SeqCount;
-  int32_t& scroll = FPLN_Neighbours.FplnScroll;
+  int32_t& scroll = CDU_FplnScroll;
   if (scroll + kScrollLines >= total + 2) scroll = std::max(total - 3, 0);
 }
 

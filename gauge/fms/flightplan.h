@@ -147,16 +147,12 @@ extern FlightPlan FPLN_Primary;
 extern FlightPlan FPLN_MissedApproach;
 extern FlightPlan FPLN_Alternate;
 
-// Words of neighbours that are not in the tree yet: the FMS driver's position, flight phase and
-// F-PLN scroll, the INIT B gross weight, the ADC 1 air data, fuel on board, outside air
-// temperature, inertial wind and clock. The plan code reads and writes them here until each
-// owner declares its own; then the field goes.
+// Words of neighbours that are not in the tree yet: the FMS driver's level marker, the INIT B
+// gross weight, the ADC 1 air data, fuel on board, outside air temperature, inertial wind and
+// clock. The plan code reads and writes them here until each owner declares its own; then the
+// field goes.
 struct FplnNeighbourWords {
-  int32_t FmsLat = 0;              // NAV_FmsLat, micro-degrees
-  int32_t FmsLon = 0;              // NAV_FmsLon
-  int32_t FlightPhase = 0;         // FMS_FlightPhase
   int32_t LevelMarkerAltitude = -1;  // FMS_LevelMarkerAltitude
-  int32_t FplnScroll = 0;          // CDU_FplnScroll
   int32_t GrossWeight = -1;        // INIT B gross weight; negative: no predictions
   int32_t Adc1Altitude = 0;        // ft
   int32_t Adc1Speed = 0;           // kt x 10

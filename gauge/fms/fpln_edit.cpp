@@ -32,6 +32,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cdu/cdu.h"
+#include "cdu/cdu_engine.h"
+#include "cdu/cdu_parse.h"
 #include "core/fs.h"
 #include "core/log.h"
 #include "fms/geodesy.h"
@@ -59,13 +62,13 @@ constexpr int32_t kSecondsToTenthsKt = 210;    // seconds x 210 / 360 = tenths o
 constexpr int32_t kSecondsPerTenthHour = 360;
 constexpr float kMissedApproachRangeNm = 15.0f;
 constexpr int32_t kMissedApproachLegs = 128;
-constexpr int32_t kClimbPhase = 30;
 constexpr int32_t kInPlanLimit = NAV_RUNWAY_POINT_BLOCK;  // records below N + 96 are marked
 constexpr double kMicro = 1000000.0;
 constexpr double kDegPerRad = 57.29577951;
 constexpr double kRadPerDeg = 0.017453292519943295;
 
 constexpr int32_t kTokenGroundTrack = 834;     // radians
+constexpr int32_t kKindUserLatLon = 9;    // pilot-defined latitude/longitude waypoint
 
 // Procedure-leg record words, by what the hold and procedure-turn code keeps in them.
 enum ProcWord : int {
@@ -577,7 +580,7 @@ int FPLN_InsertPresentPosition(FlightPlan* plan, int32_t p) {
   record = NavRecord{};
   record.Type = NAV_TYPE_WAYPOINT;
   NAV_WidenText(record.Ident, kNavIdentUnits, "PPOS");
-  PlaceRecord(record, FPLN_Neighbours.FmsLat, FPLN_Neighbours.FmsLon);
+  PlaceRecord(record, NAV_FmsLat, NAV_FmsLon);
   return FPLN_InsertLeg(plan, p, index);
 }
 
@@ -751,8 +754,11 @@ void FPLN_ResetToOriginDestination(FlightPlan* plan) {
 
   plan->OriginRunway = plan->DestinationRunway = FPLN_NO_VALUE;
   for (int32_t q = FPLN_PSEUDO_FIRST; q < FPLN_LEG_INTERCEPT; ++q) plan->Legs[q].Shown = 0;
+  CDU_V1Speed = CDU_VRSpeed = CDU_V2Speed = FPLN_NO_VALUE;
+  CDU_SetText(CDU_V1Text, u"");
+  CDU_SetText(CDU_V2Text, u"");
   FPLN_Neighbours.LevelMarkerAltitude = FPLN_NO_VALUE;
-  FPLN_Neighbours.FplnScroll = 0;
+  CDU_FplnScroll = 0;
 
   FPLN_WriteLeg(plan, 1, plan->Origin);
   MarkLeg(plan, 1, 1, 1, FPLN_NO_VALUE);
@@ -773,7 +779,7 @@ float DistanceToGoStandIn(const FlightPlan* plan) {
   if (fix == nullptr) return 0.0f;
   float distance = 0.0f;
   float bearing = 0.0f;
-  GEO_DistanceBearing(FPLN_Neighbours.FmsLat, FPLN_Neighbours.FmsLon, fix->Lat, fix->Lon, distance, bearing,
+  GEO_DistanceBearing(NAV_FmsLat, NAV_FmsLon, fix->Lat, fix->Lon, distance, bearing,
                       fix->MagVar);
   return distance;
 }
@@ -801,7 +807,7 @@ void SwitchToMissedApproach() {
   legs[0].Flag = 1;
   legs[count - 1].Flag = 1;
   FPLN_BuildSequence(&primary);
-  FPLN_Neighbours.FlightPhase = kClimbPhase;
+  FMS_FlightPhase = FMS_PHASE_CLIMB;
 }
 
 // The hold flown once more, or left, after its closing arc; returns the leg that now counts as
@@ -955,4 +961,183 @@ int GUID_HoldEntryType(const NavRecord& hold) {
   if (within(-180.0f, -90.0f)) return 2;
   if (within(90.0f, 160.0f)) return 1;
   return within(161.0f, 180.0f) ? 2 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scratchpad waypoints
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kAlongTrackLimitNm = 100.0;   // an along-track offset stays strictly inside
+constexpr double kBearingDistanceLimitNm = 99.0;
+constexpr double kMaxBearingDeg = 359.0;
+constexpr int32_t kDiscontinuity = 1;
+
+// An entry part as 8-bit text (the CDU keys type ASCII only).
+std::string Narrow(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+// A typed ident as a terminated record ident; false when it cannot be one.
+bool TypedIdent(char16_t (&ident)[kNavIdentUnits], std::u16string_view text) {
+  if (text.empty() || text.size() >= static_cast<size_t>(kNavIdentUnits)) return false;
+  std::fill(std::begin(ident), std::end(ident), u'\0');
+  std::copy(text.begin(), text.end(), ident);
+  return true;
+}
+
+// The first leg from `from` on whose record has the ident, or -1.
+int32_t FindPlanFix(const FlightPlan* plan, int32_t from, const char16_t* ident) {
+  for (int32_t i = std::max(from, 0); i < plan->LegCount; ++i) {
+    const NavRecord* record = FPLN_LegRecord(plan, i);
+    if (record != nullptr && plan->Legs[i].Marker == 0 && NAV_IdentEquals(record->Ident, ident)) return i;
+  }
+  return -1;
+}
+
+// Refuses an entry with a CDU message.
+int Refuse(FplnEntryResult& result, int32_t message) {
+  result.Action = FPLN_ENTRY_REFUSED;
+  result.Message = message;
+  return -1;
+}
+
+// A new user waypoint of a kind at a position, inserted at p with a discontinuity after it and
+// appended to the user waypoint file. The block of 32 user waypoints is never overrun.
+int InsertUserWaypoint(FlightPlan* plan, int32_t p, int32_t kind, const char* ident, int32_t lat, int32_t lon,
+                       const int32_t (&data)[3], FplnEntryResult& result) {
+  if (NAV_UserWaypointCount >= NAV_BLOCK_SLOTS) {
+    LOG_Printf("User waypoints full: %d in use, %s refused", NAV_UserWaypointCount, ident);
+    return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  }
+  if (!PlanHasRoom(plan, 2)) return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  int32_t index = NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK + NAV_UserWaypointCount;
+  if (!FPLN_ValidRecord(index)) return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  NavRecord& record = NAV_Records[index];
+  record = NavRecord{};
+  record.Type = kind;
+  NAV_WidenText(record.Ident, kNavIdentUnits, ident);
+  PlaceRecord(record, lat, lon);
+  record.Elevation = 0;
+  record.Data[NAV_DATA_USER_REFERENCE] = data[0];
+  record.Data[NAV_DATA_USER_BEARING] = data[1];
+  record.Data[NAV_DATA_USER_DISTANCE] = data[2];
+  FPLN_InsertLegAndRecompute(plan, p, index, kDiscontinuity);
+  NAV_AppendUserWaypoint(index);
+  ++NAV_UserWaypointCount;
+  result.Action = FPLN_ENTRY_INSERTED;
+  return index;
+}
+
+// An ident alone: a later leg of that fix shortens the plan to it; otherwise the database
+// record, or the candidates when there are several.
+int EnterIdent(std::u16string_view text, FlightPlan* plan, int32_t p, std::span<int32_t> candidates,
+               FplnEntryResult& result) {
+  char16_t ident[kNavIdentUnits];
+  if (!TypedIdent(ident, text)) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
+  int32_t later = FindPlanFix(plan, p, ident);
+  if (later >= 0) {
+    for (int32_t n = later - p; n > 0; --n) FPLN_DeleteLegAndRecompute(plan, p);
+    result.Action = FPLN_ENTRY_SHORTENED;
+    return plan->Legs[std::min(p, plan->LegCount - 1)].Nav;
+  }
+  int count = NAV_FindIdent(candidates, ident);
+  if (count == 0) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
+  if (count > 1) {
+    result.Action = FPLN_ENTRY_DUPLICATES;
+    result.CandidateCount = count;
+    result.InsertAt = p;
+    return -1;
+  }
+  if (!PlanHasRoom(plan, 2) || FPLN_InsertLegAndRecompute(plan, p, candidates[0], kDiscontinuity) == 0) {
+    return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  }
+  result.Action = FPLN_ENTRY_INSERTED;
+  return candidates[0];
+}
+
+// "ident/distance": the point that far along the plan from a fix of the plan.
+int EnterAlongTrack(std::u16string_view identText, std::u16string_view distanceText, FlightPlan* plan, int32_t p,
+                    FplnEntryResult& result) {
+  char16_t ident[kNavIdentUnits];
+  double offset = 0.0;
+  int32_t fix = TypedIdent(ident, identText) ? FindPlanFix(plan, 0, ident) : -1;
+  if (fix < 0 || plan->LegCount < 2 || !NAV_ScanReal(Narrow(distanceText), offset) ||
+      !(offset > -kAlongTrackLimitNm && offset < kAlongTrackLimitNm)) {
+    return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  }
+  double target = plan->Legs[fix].CumDistance + offset;
+  int32_t k = std::min(fix, plan->LegCount - 2);
+  if (offset <= 0.0) {
+    while (k > 0 && plan->Legs[k].CumDistance > target) --k;
+  } else {
+    while (k + 2 < plan->LegCount && plan->Legs[k + 1].CumDistance <= target) ++k;
+  }
+  const NavRecord* from = FPLN_LegRecord(plan, k);
+  if (from == nullptr) return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  int32_t lat = 0, lon = 0;
+  GEO_DestinationPoint(lat, lon, from->Lat, from->Lon, plan->Legs[k + 1].Course,
+                       static_cast<float>(target - plan->Legs[k].CumDistance), 0.0f);
+  char name[kNavIdentUnits + 8];
+  std::snprintf(name, sizeof name, "PD%02d", NAV_UserWaypointCount);
+  return InsertUserWaypoint(plan, p, NAV_TYPE_PLACE_BEARING_BEARING, name, lat, lon, {0, 0, 0}, result);
+}
+
+// "ident/bearing/distance": the point at a magnetic bearing and distance from the nearest
+// record of that ident.
+int EnterBearingDistance(std::u16string_view identText, std::u16string_view bearingText,
+                         std::u16string_view distanceText, FlightPlan* plan, int32_t p, int32_t pageLeg,
+                         std::span<int32_t> candidates, FplnEntryResult& result) {
+  char16_t ident[kNavIdentUnits];
+  int count = TypedIdent(ident, identText) ? NAV_FindIdent(candidates, ident) : 0;
+  if (count == 0) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
+  if (const NavRecord* reference = FPLN_LegRecord(plan, pageLeg)) {
+    GEO_SortByDistance(candidates.data(), count, static_cast<float>(reference->Lat), static_cast<float>(reference->Lon));
+  }
+  double bearing = 0.0, distance = 0.0;
+  if (!NAV_ScanReal(Narrow(bearingText), bearing) || !NAV_ScanReal(Narrow(distanceText), distance) ||
+      bearing > kMaxBearingDeg) {
+    return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  }
+  if (distance < -kBearingDistanceLimitNm || distance > kBearingDistanceLimitNm) return Refuse(result, 0);
+  int32_t place = candidates[0];
+  if (!FPLN_ValidRecord(place)) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
+  const NavRecord& from = NAV_Records[place];
+  int32_t lat = 0, lon = 0;
+  GEO_DestinationPoint(lat, lon, from.Lat, from.Lon, static_cast<float>(bearing), static_cast<float>(distance),
+                       from.MagVar);
+  char name[kNavIdentUnits + 8];
+  std::snprintf(name, sizeof name, "PBD%02d", NAV_UserWaypointCount + 1);
+  const int32_t data[3] = {place, static_cast<int32_t>(bearing * 10.0), static_cast<int32_t>(distance)};
+  return InsertUserWaypoint(plan, p, NAV_TYPE_PLACE_BEARING_DISTANCE, name, lat, lon, data, result);
+}
+
+}  // namespace
+
+// A scratchpad entry on a flight-plan page, split at "/" into its form.
+int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, int32_t firstLeg, int32_t offset,
+                                  std::span<int32_t> candidates, FplnEntryResult& result) {
+  result = FplnEntryResult{};
+  int32_t p = firstLeg + offset;
+  if (text.empty() || plan == nullptr || p < 1 || p > plan->LegCount) return -1;
+  size_t slash = text.find(u'/');
+  if (slash == std::u16string_view::npos) return EnterIdent(text, plan, p, candidates, result);
+  CduText left{}, right{};
+  CDU_SplitSlashEntry(left, right, text);
+  std::u16string_view first(left), rest(right);
+  size_t second = rest.find(u'/');
+  if (second != std::u16string_view::npos) {
+    return EnterBearingDistance(first, rest.substr(0, second), rest.substr(second + 1), plan, p, firstLeg,
+                                candidates, result);
+  }
+  int32_t lat = 0, lon = 0;
+  if (CDU_ParseLatitudeEntry(&lat, first) == 1 && CDU_ParseLongitudeEntry(&lon, rest) == 1) {
+    char name[kNavIdentUnits + 8];
+    std::snprintf(name, sizeof name, "LL%02d", NAV_UserWaypointCount);
+    return InsertUserWaypoint(plan, p, kKindUserLatLon, name, lat, lon, {0, 0, 0}, result);
+  }
+  return EnterAlongTrack(first, rest, plan, p, result);
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "fms/flightplan.h"
 
@@ -57,3 +59,29 @@ int FPLN_SequenceLegs(FlightPlan* plan);
 
 // Entry into a hold for the present ground track: 0 direct, 1 teardrop legs, 2 procedure turn.
 int GUID_HoldEntryType(const NavRecord& hold);
+
+// ---------------------------------------------------------------------------------------------
+// Scratchpad waypoints
+// ---------------------------------------------------------------------------------------------
+
+// What a scratchpad entry did, for the CDU page that called it to finish: show the message,
+// show the page again, clear or keep the scratchpad, or open DUPLICATE NAMES.
+enum FplnEntryAction : int32_t {
+  FPLN_ENTRY_REFUSED = 0,     // Message says why; 0 refuses without a message
+  FPLN_ENTRY_INSERTED = 1,    // show the page again, clear the scratchpad
+  FPLN_ENTRY_SHORTENED = 2,   // legs up to a later leg of that fix deleted; scratchpad kept
+  FPLN_ENTRY_DUPLICATES = 3,  // CandidateCount records listed for a choice, to go in at InsertAt
+};
+struct FplnEntryResult {
+  int32_t Action = FPLN_ENTRY_REFUSED;
+  int32_t Message = 0;        // CDU message number (1 NOT IN DATABASE, 2 NOT ALLOWED), 0 none
+  int32_t CandidateCount = 0;
+  int32_t InsertAt = -1;
+};
+
+// Turns a scratchpad entry into a fix inserted at firstLeg + offset, followed by a
+// discontinuity: an ident, "lat/lon", "ident/distance" along the plan, or
+// "ident/bearing/distance". New places become user waypoints. Returns the record inserted (or
+// reached), -1 otherwise; `candidates` receives the records of an ident with several matches.
+int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, int32_t firstLeg, int32_t offset,
+                                  std::span<int32_t> candidates, FplnEntryResult& result);

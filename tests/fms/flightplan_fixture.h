@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cdu/cdu.h"
+#include "cdu/cdu_engine.h"
 #include "core/fs.h"
 #include "fms/flightplan.h"
 #include "fms/geodesy.h"
@@ -20,7 +22,7 @@ namespace planfixture {
 
 // ORIG and DEST 120 NM apart on the equator; W1, W2, W4 on the way, W3 30 NM north of W2;
 // SA 3 NM east of ORIG with SL (30 NM) and SS (4 NM) back toward the south-west of it; MAP
-// and MA1 for a missed approach beyond DEST.
+// and MA1 for a missed approach beyond DEST; two DUP waypoints share an ident.
 constexpr const char* kAirports =
     "A,ORIG,ORIGIN,0.0,0.0,100,5000,6000\n"
     "A,DEST,DESTINATION,0.0,2.0,200,5000,6000\n";
@@ -34,7 +36,9 @@ constexpr const char* kWaypoints =
     "SL,-0.25,-0.383013,XX\n"
     "SS,-0.033333,-0.007735,XX\n"
     "MAP,0.0,2.5,XX\n"
-    "MA1,0.5,2.5,XX\n";
+    "MA1,0.5,2.5,XX\n"
+    "DUP,0.2,0.2,XX\n"
+    "DUP,0.3,1.3,XX\n";
 
 }  // namespace planfixture
 

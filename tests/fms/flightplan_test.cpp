@@ -207,6 +207,19 @@ TEST_F(PseudoWaypoints, ActivePositionsFollowTheActiveLeg) {
   EXPECT_EQ(plan->SeqActivePos, 3);
 }
 
+TEST_F(PseudoWaypoints, ScrollOfTheFplnPagesIsPulledBackIntoRange) {
+  FlightPlan* plan = Route("ORIG", {"W1", "W2"}, "DEST");
+  struct Case {
+    int32_t scroll, after;
+  } cases[] = {{50, 1}, {2, 1}, {1, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scroll);
+    CDU_FplnScroll = c.scroll;
+    FPLN_BuildSequence(plan);  // four lines from the FROM line, no other plan
+    EXPECT_EQ(CDU_FplnScroll, c.after);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Limits and unresolved fixes
 // ---------------------------------------------------------------------------------------------

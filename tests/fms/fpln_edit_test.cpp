@@ -103,8 +103,8 @@ TEST_F(FplnEdit, ProcedureTurnExpandsIntoFourLegsAndDeletesWhole) {
 
 TEST_F(FplnEdit, DirectToFromPresentPosition) {
   FlightPlan* plan = Route("ORIG", {"W1", "W2"}, "DEST");
-  FPLN_Neighbours.FmsLat = 100000;   // 6 NM north of the route
-  FPLN_Neighbours.FmsLon = 400000;
+  NAV_FmsLat = 100000;   // 6 NM north of the route
+  NAV_FmsLon = 400000;
   ASSERT_EQ(FPLN_InsertPresentPosition(plan, 1), 1);
   FPLN_DeleteLegAndRecompute(plan, 2);  // W1 goes: PPOS straight to W2
   ASSERT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "PPOS", "W2", "DEST"}));
@@ -161,8 +161,8 @@ class Sequencing : public PlanFixture {
     return plan;
   }
   static void AircraftAt(double latDeg, double lonDeg) {
-    FPLN_Neighbours.FmsLat = static_cast<int32_t>(latDeg * 1000000.0);
-    FPLN_Neighbours.FmsLon = static_cast<int32_t>(lonDeg * 1000000.0);
+    NAV_FmsLat = static_cast<int32_t>(latDeg * 1000000.0);
+    NAV_FmsLon = static_cast<int32_t>(lonDeg * 1000000.0);
   }
 };
 
@@ -199,7 +199,7 @@ TEST_F(Sequencing, FixesPassedInTurnThenTheMissedApproach) {
   }
   EXPECT_EQ(Idents(plan), (std::vector<std::string>{"DEST", "MAP", "MA1"}));
   EXPECT_EQ(FPLN_MissedApproach.LegCount, 0);
-  EXPECT_EQ(FPLN_Neighbours.FlightPhase, 30);
+  EXPECT_EQ(FMS_FlightPhase, 30);
   EXPECT_EQ(plan->Legs, FPLN_Primary.Legs);
   EXPECT_EQ(plan->PseudoBase, 0);
   EXPECT_EQ(plan->SeqCount, 3);
@@ -321,4 +321,122 @@ TEST_F(Sequencing, ProcedureTurnEntryAddsItsLegsAndTheClosingFix) {
   EXPECT_EQ(FPLN_LegKind(plan, 3), NAV_TYPE_PROC_TURN);
   EXPECT_EQ(plan->Legs[7].Overfly, 1);
   for (int32_t i = 3; i <= 7; ++i) EXPECT_EQ(plan->Legs[i].Shown, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scratchpad waypoints
+// ---------------------------------------------------------------------------------------------
+
+class ScratchpadEntry : public PlanFixture {
+ protected:
+  // Enters a text on the F-PLN page at leg `firstLeg`, one line down.
+  int Enter(FlightPlan* plan, const char16_t* text, int32_t firstLeg = 1) {
+    return FPLN_InsertScratchpadWaypoint(text, plan, firstLeg, 1, candidates_, result_);
+  }
+  int32_t candidates_[128] = {};
+  FplnEntryResult result_;
+};
+
+TEST_F(ScratchpadEntry, IdentGoesInWithADiscontinuityAfterIt) {
+  FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
+  EXPECT_EQ(Enter(plan, u"W4"), Nav("W4"));
+  EXPECT_EQ(result_.Action, FPLN_ENTRY_INSERTED);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "W4", "--", "DEST"}));
+  EXPECT_EQ(Enter(plan, u"NOWHERE"), -1);
+  EXPECT_EQ(result_.Message, CDU_MSG_NOT_IN_DATABASE);
+  EXPECT_EQ(Enter(plan, u"LONGIDENT"), -1);
+  EXPECT_EQ(result_.Message, CDU_MSG_NOT_IN_DATABASE);
+  EXPECT_EQ(plan->LegCount, 5);
+}
+
+TEST_F(ScratchpadEntry, LaterFixOfThePlanShortensItAndDuplicatesAreListed) {
+  FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
+  EXPECT_EQ(Enter(plan, u"W4"), Nav("W4"));
+  EXPECT_EQ(result_.Action, FPLN_ENTRY_SHORTENED);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "W4", "DEST"}));
+  EXPECT_EQ(Enter(plan, u"DUP"), -1);
+  EXPECT_EQ(result_.Action, FPLN_ENTRY_DUPLICATES);
+  EXPECT_EQ(result_.CandidateCount, 2);
+  EXPECT_EQ(result_.InsertAt, 2);
+  EXPECT_EQ(plan->LegCount, 4);
+}
+
+TEST_F(ScratchpadEntry, LatitudeLongitudeBecomesAUserWaypoint) {
+  FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
+  int32_t record = Enter(plan, u"0030.0N/00100.0E");
+  ASSERT_EQ(record, NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK);
+  EXPECT_EQ(IdentOf(NAV_Records[record]), "LL00");
+  EXPECT_EQ(NAV_Records[record].Type, 9);
+  EXPECT_EQ(NAV_Records[record].Lat, 500000);
+  EXPECT_EQ(NAV_Records[record].Lon, 1000000);
+  EXPECT_EQ(NAV_UserWaypointCount, 1);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "LL00", "--", "DEST"}));
+  EXPECT_NE(Read("Meridane/Varkel/userwpt.txt").find("LL00"), std::string::npos);
+}
+
+TEST_F(ScratchpadEntry, AlongTrackOffsetsStayInsideAHundredMiles) {
+  struct Case {
+    const char16_t* text;
+    int32_t message;
+    double lonDeg;  // of the new point, on the equator
+  } cases[] = {
+      {u"ORIG/99.9", 0, 1.665},
+      {u"W1/-20", 0, 10.0 / 60.0},
+      {u"W2/0", 0, 1.0},
+      {u"ORIG/100", CDU_MSG_NOT_ALLOWED, 0.0},
+      {u"W1/-100", CDU_MSG_NOT_ALLOWED, 0.0},
+      {u"W3/10", CDU_MSG_NOT_ALLOWED, 0.0},  // not a fix of the plan
+      {u"W1/ABC", CDU_MSG_NOT_ALLOWED, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::u16string(c.text).size());
+    FPLN_InitPlans();
+    FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
+    int32_t record = Enter(plan, c.text, 4);
+    EXPECT_EQ(result_.Message, c.message);
+    if (c.message != 0) {
+      EXPECT_EQ(record, -1);
+      EXPECT_EQ(plan->LegCount, 5);
+      continue;
+    }
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(NAV_Records[record].Type, 7);
+    EXPECT_NEAR(NAV_Records[record].Lat, 0, 20);
+    EXPECT_NEAR(NAV_Records[record].Lon / 1000000.0, c.lonDeg, 0.0005);
+    EXPECT_EQ(plan->Legs[5].Nav, record);
+  }
+}
+
+TEST_F(ScratchpadEntry, BearingAndDistanceFromTheNearestPlace) {
+  FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
+  int32_t record = Enter(plan, u"VOA/180/30");
+  ASSERT_GE(record, 0);
+  const NavRecord& point = NAV_Records[record];
+  EXPECT_EQ(IdentOf(point), "PBD01");
+  EXPECT_EQ(point.Type, 8);
+  EXPECT_NEAR(point.Lat, 500000, 20);
+  EXPECT_NEAR(point.Lon, 1000000, 20);
+  EXPECT_EQ(point.Data[NAV_DATA_USER_REFERENCE], Nav("VOA"));
+  EXPECT_EQ(point.Data[NAV_DATA_USER_BEARING], 1800);
+  EXPECT_EQ(point.Data[NAV_DATA_USER_DISTANCE], 30);
+  int32_t legs = plan->LegCount;
+  EXPECT_EQ(Enter(plan, u"VOA/360/10"), -1);
+  EXPECT_EQ(result_.Message, CDU_MSG_NOT_ALLOWED);
+  EXPECT_EQ(Enter(plan, u"VOA/90/99.5"), -1);
+  EXPECT_EQ(result_.Message, 0);
+  EXPECT_EQ(Enter(plan, u"NONE/90/10"), -1);
+  EXPECT_EQ(result_.Message, CDU_MSG_NOT_IN_DATABASE);
+  EXPECT_EQ(plan->LegCount, legs);
+}
+
+TEST_F(ScratchpadEntry, FullUserWaypointBlockIsNeverOverrun) {
+  FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
+  NAV_UserWaypointCount = NAV_BLOCK_SLOTS;
+  NavRecord firstNavaid = NAV_Records[NAV_RecordCount + NAV_USER_NAVAID_BLOCK];
+  EXPECT_EQ(Enter(plan, u"0030.0N/00100.0E"), -1);
+  EXPECT_EQ(result_.Message, CDU_MSG_NOT_ALLOWED);
+  EXPECT_EQ(NAV_UserWaypointCount, NAV_BLOCK_SLOTS);
+  EXPECT_EQ(NAV_Records[NAV_RecordCount + NAV_USER_NAVAID_BLOCK].Type, firstNavaid.Type);
+  EXPECT_EQ(plan->LegCount, 3);
+  EXPECT_NE(Log().find("User waypoints full"), std::string::npos);
 }
