@@ -20,7 +20,8 @@ test: deps
 run: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	build/release/simhost --root build/release/hostroot --frames $(FRAMES) --out build/release/out
+	build/release/simhost --root build/release/hostroot --script build/release/hostroot/panel/pilot.script \
+	  --frames $(FRAMES) --out build/release/out
 
 quenloft: deps
 	cmake --preset release

@@ -1,10 +1,11 @@
 // simhost: the stand-in host as a program.
 //
-//   simhost --root DIR [--panel FILE] [--module LIB] [--frames N] [--out DIR]
+//   simhost --root DIR [--panel FILE] [--script FILE] [--module LIB] [--frames N] [--out DIR]
 //
 // Runs the gauge module on the host folder DIR (the module resolves its files under it, as it
 // would under the simulator's folder): loads the module, reads the panel configuration
-// (default DIR/panel/panel.cfg), starts the module, runs N frames (default 300), writes what
+// (default DIR/panel/panel.cfg), starts the module, runs N frames (default 300) with the
+// pilot's actions of the script (host/script.h) before their frames, writes what
 // the displays show to --out (default DIR/out) and stops the module. The module's log is
 // DIR/Meridane/Varkel/VEK_Skarn.log. A module that cannot be loaded, a missing panel
 // configuration or a gauge the module does not export ends it with a message and exit code 1.
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "host/host.h"
+#include "host/script.h"
 
 #ifndef SKARN_DEFAULT_MODULE
 #define SKARN_DEFAULT_MODULE "libVEK_Skarn.so"
@@ -28,6 +30,7 @@ namespace {
 struct Options {
   std::filesystem::path root = SKARN_DEFAULT_ROOT;
   std::filesystem::path panel;
+  std::filesystem::path script;
   std::filesystem::path module = SKARN_DEFAULT_MODULE;
   std::filesystem::path out;
   int frames = 300;
@@ -35,7 +38,8 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: simhost --root DIR [--panel FILE] [--module LIB] [--frames N] [--out DIR]\n");
+               "usage: simhost --root DIR [--panel FILE] [--script FILE] [--module LIB] [--frames N] "
+               "[--out DIR]\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& options) {
@@ -51,6 +55,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
       options.root = value;
     } else if (argument == "--panel") {
       options.panel = value;
+    } else if (argument == "--script") {
+      options.script = value;
     } else if (argument == "--module") {
       options.module = value;
     } else if (argument == "--out") {
@@ -88,6 +94,7 @@ int main(int argc, char** argv) {
   std::filesystem::path panel = options.panel.empty() ? root / "panel" / "panel.cfg" : std::filesystem::absolute(options.panel);
   // A bare library name is left to the loader's search, as dlopen does.
   std::filesystem::path module = options.module.has_parent_path() ? std::filesystem::absolute(options.module) : options.module;
+  std::filesystem::path script = options.script.empty() ? std::filesystem::path() : std::filesystem::absolute(options.script);
   std::filesystem::path out = options.out.empty() ? root / "out" : std::filesystem::absolute(options.out);
 
   // The module names its files relative to the simulator's folder, which is where it runs.
@@ -96,13 +103,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  simhost::Host host;
   std::string message;
+  std::vector<simhost::ScriptAction> actions;
+  if (!script.empty() && !simhost::ReadScript(script, actions, message)) {
+    std::fprintf(stderr, "simhost: %s\n", message.c_str());
+    return 1;
+  }
+  simhost::Host host;
   if (!host.LoadModule(module, message) || !host.LoadPanel(panel, message) || !host.Start(message)) {
     std::fprintf(stderr, "simhost: %s\n", message.c_str());
     return 1;
   }
-  host.RunFrames(options.frames);
+  simhost::RunScripted(host, actions, options.frames);
   int snapshots = host.WriteSnapshots(out);
   host.Stop();
   std::printf("simhost: %lld frames run; %d display snapshots in %s; log %s\n",

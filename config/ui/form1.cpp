@@ -619,13 +619,3 @@ void form1::showLoadSheetError() {
 }
 
 }  // namespace quenloft::ui
-
-// ---------------------------------------------------------------------------------------------
-// Leak checker
-// ---------------------------------------------------------------------------------------------
-
-#if defined(__SANITIZE_ADDRESS__)
-// The toolkit finds its fonts through fontconfig, whose process-wide caches live until the
-// process ends; the leak checker of the sanitized build is told not to report them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

@@ -179,22 +179,3 @@ Font::~Font() {
 }
 
 }  // namespace gfx
-
-// ---------------------------------------------------------------------------------------------
-// Leak checker
-// ---------------------------------------------------------------------------------------------
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig, Pango and Cairo keep process-wide caches of fonts and patterns that live until
-// the process ends; the leak checker of the sanitized build is told not to report them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libpango-1.0.so\n"
-         "leak:libpangoft2-1.0.so\n"
-         "leak:libpangocairo-1.0.so\n"
-         "leak:libcairo.so\n"
-         "leak:libharfbuzz.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n";
-}
-#endif

@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "host/panel_config.h"
+#include "host/script.h"
 
 namespace {
 
@@ -122,4 +123,30 @@ TEST(PanelConfig, GaugeLines) {
     EXPECT_EQ(gauge.width, c.width);
     EXPECT_EQ(gauge.parameters, c.parameters);
   }
+}
+
+TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
+  std::ofstream(root_ / "good.script") << "# a comment\r\n30 var XML_WEIGHT_GW 120000.5\n"
+                                          "20 command 91   # battery\n25 command 261 2\n\n40 key 65752 0\n10 token 323 1\n";
+  std::vector<simhost::ScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(simhost::ReadScript(root_ / "good.script", actions, error)) << error;
+  ASSERT_EQ(actions.size(), 5u);
+  // In frame order, a command without a mouse event is a left click.
+  EXPECT_EQ(actions[0].frame, 10);
+  EXPECT_EQ(actions[0].kind, simhost::ScriptAction::Kind::Token);
+  EXPECT_EQ(actions[1].id, 91);
+  EXPECT_EQ(actions[1].value, 1.0);
+  EXPECT_EQ(actions[2].value, 2.0);
+  EXPECT_EQ(actions[3].name, "XML_WEIGHT_GW");
+  EXPECT_EQ(actions[3].value, 120000.5);
+  EXPECT_EQ(actions[4].kind, simhost::ScriptAction::Kind::Key);
+
+  for (const char* bad : {"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9"}) {
+    std::ofstream(root_ / "bad.script") << bad << "\n";
+    std::vector<simhost::ScriptAction> none;
+    EXPECT_FALSE(simhost::ReadScript(root_ / "bad.script", none, error)) << bad;
+    EXPECT_NE(error.find("bad.script:1:"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(simhost::ReadScript(root_ / "missing.script", actions, error));
 }

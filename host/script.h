@@ -1,0 +1,39 @@
+// A pilot script for the stand-in host: what a pilot does, frame by frame.
+//
+// One action a line, "#" starts a comment:
+//
+//   20 command 91 1        click XML command 91 with mouse event 1 (left click)
+//   25 token 323 0         set host token 323 to 0
+//   30 var XML_WEIGHT_GW 120000   write a named variable as an XML gauge would
+//   40 key 65752 0         the pilot's key event 65752 with value 0
+//
+// The frame number says before which frame the action happens (1 is the first frame).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace simhost {
+
+struct ScriptAction {
+  enum class Kind { Command, Token, Var, Key };
+  int64_t frame = 0;
+  Kind kind = Kind::Command;
+  int32_t id = 0;        // command number, token id or key event id
+  std::string name;      // named variable
+  double value = 0.0;    // mouse-event index, token or variable value, key event value
+};
+
+// Reads a script; false with `error` naming the file, the line number and the line.
+bool ReadScript(const std::filesystem::path& file, std::vector<ScriptAction>& actions, std::string& error);
+
+// Does what an action says to the host.
+void ApplyScriptAction(Host& host, const ScriptAction& action);
+
+// Runs `frames` frames, applying each action before its frame.
+void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int frames);
+
+}  // namespace simhost
