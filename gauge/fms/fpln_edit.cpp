@@ -21,6 +21,10 @@
  * records: an insertion that would pass either limit is refused as a whole, with a log line,
  * before anything changes.
  *
+ * A scratchpad entry on a flight-plan page (FPLN_InsertScratchpadWaypoint) becomes a fix of the
+ * database or a new user waypoint ("LL", "PD" and "PBD" points) in the 32-record user block; the
+ * routine answers with the CDU message to show and what the page does next.
+ *
  * Holds: the time-or-distance flag of a hold record is Data[7] (1 = the leg is a time in
  * seconds in Data[8]), as the procedure loader and the HOLD page write it; Data[11] is the exit
  * kind (0 to a fix, 1 at an altitude, 2 manual) and Data[14] an exit request.
