@@ -113,7 +113,7 @@ std::string FormatLine(const char* format, va_list args) {
     char conversion = *p;
     if (conversion == 0) break;
     ++p;
-    std::string spec(specStart, p);
+    std::string shape(specStart, p);  // one conversion as written
 
     if (conversion == 'S' || (conversion == 's' && length[0] == 'l')) {
       AppendUtf8(out, va_arg(args, const char16_t*));
@@ -122,9 +122,9 @@ std::string FormatLine(const char* format, va_list args) {
     // Each conversion is measured first, then written into a string of its size.
     auto print = [&](auto value) {
       auto format1 = [&](char* to, size_t size) {
-        if (stars == 2) return std::snprintf(to, size, spec.c_str(), starArgs[0], starArgs[1], value);
-        if (stars == 1) return std::snprintf(to, size, spec.c_str(), starArgs[0], value);
-        return std::snprintf(to, size, spec.c_str(), value);
+        if (stars == 2) return std::snprintf(to, size, shape.c_str(), starArgs[0], starArgs[1], value);
+        if (stars == 1) return std::snprintf(to, size, shape.c_str(), starArgs[0], value);
+        return std::snprintf(to, size, shape.c_str(), value);
       };
       int needed = format1(nullptr, 0);
       if (needed <= 0) return;
@@ -154,7 +154,7 @@ std::string FormatLine(const char* format, va_list args) {
         print(va_arg(args, void*));
         break;
       default:
-        out += spec;  // unknown conversion: shown as written, no argument taken
+        out += shape;  // unknown conversion: shown as written, no argument taken
         continue;
     }
   }

@@ -108,7 +108,7 @@ constexpr size_t kWordBytes = 4;
 
 // One settings file: its words in file order, or its text, and what a missing file means.
 constexpr int kSettingsWordsMax = 3;
-struct SettingsFileSpec {
+struct SettingsFileEntry {
   const char* name;
   std::array<int32_t*, kSettingsWordsMax> words;
   int wordCount;
@@ -117,7 +117,7 @@ struct SettingsFileSpec {
   char* text;               // the text file: kFoSoundBytes bytes, emptied when missing
 };
 
-const std::array<SettingsFileSpec, SETTINGS_FILE_COUNT> kSettingsFiles = {{
+const std::array<SettingsFileEntry, SETTINGS_FILE_COUNT> kSettingsFiles = {{
     {"thrust.val", {&CAL_ThrustCalib}, 1, true, kCalibrationMissing, nullptr},
     {"brake.val", {&CAL_BrakeCalibLeft, &CAL_BrakeCalibRight}, 2, true, kCalibrationMissing, nullptr},
     {"sound.val", {&SET_SoundMode}, 1, false, 0, nullptr},
@@ -200,28 +200,28 @@ namespace {
 
 // Reads one settings file into its words. Returns false when the file is missing (logged and
 // defaulted).
-bool ReadSettingsFile(const SettingsFileSpec& spec) {
+bool ReadSettingsFile(const SettingsFileEntry& shape) {
   std::string bytes;
-  std::filesystem::path path = FolderPath(spec.name);
+  std::filesystem::path path = FolderPath(shape.name);
   if (path.empty() || !os::ReadWholeFile(path, bytes)) {
-    LOG_Printf("%s not preset, back to init", spec.name);
-    if (spec.text != nullptr) std::memset(spec.text, 0, kFoSoundBytes + 1);
-    if (spec.defaultWhenMissing) {
-      for (int i = 0; i < spec.wordCount; ++i) *spec.words[i] = spec.missingValue;
+    LOG_Printf("%s not preset, back to init", shape.name);
+    if (shape.text != nullptr) std::memset(shape.text, 0, kFoSoundBytes + 1);
+    if (shape.defaultWhenMissing) {
+      for (int i = 0; i < shape.wordCount; ++i) *shape.words[i] = shape.missingValue;
     }
     return false;
   }
-  if (spec.text != nullptr) {
+  if (shape.text != nullptr) {
     // A shorter text than before must not leave the old text's tail behind.
-    std::memset(spec.text, 0, kFoSoundBytes + 1);
-    std::memcpy(spec.text, bytes.data(), std::min(bytes.size(), kFoSoundBytes));
+    std::memset(shape.text, 0, kFoSoundBytes + 1);
+    std::memcpy(shape.text, bytes.data(), std::min(bytes.size(), kFoSoundBytes));
     return true;
   }
   PanelStateFile file{std::move(bytes), 0, true, false};
-  for (int i = 0; i < spec.wordCount; ++i) STATE_Field(file, *spec.words[i]);
+  for (int i = 0; i < shape.wordCount; ++i) STATE_Field(file, *shape.words[i]);
   if (file.overrun) {
-    LOG_Printf("%s holds %zu bytes of %zu, the other values are kept", spec.name, file.bytes.size(),
-               spec.wordCount * kWordBytes);
+    LOG_Printf("%s holds %zu bytes of %zu, the other values are kept", shape.name, file.bytes.size(),
+               shape.wordCount * kWordBytes);
   }
   return true;
 }
@@ -241,16 +241,16 @@ void SET_ReadAll() {
 
 int SET_WriteFile(SettingsValFile file) {
   if (file < 0 || file >= SETTINGS_FILE_COUNT) return 0;
-  const SettingsFileSpec& spec = kSettingsFiles[file];
+  const SettingsFileEntry& shape = kSettingsFiles[file];
   PanelStateFile out;
-  if (spec.text != nullptr) {
-    out.bytes.assign(spec.text, strnlen(spec.text, kFoSoundBytes));
+  if (shape.text != nullptr) {
+    out.bytes.assign(shape.text, strnlen(shape.text, kFoSoundBytes));
   } else {
-    for (int i = 0; i < spec.wordCount; ++i) STATE_Field(out, *spec.words[i]);
+    for (int i = 0; i < shape.wordCount; ++i) STATE_Field(out, *shape.words[i]);
   }
-  std::filesystem::path path = FolderPath(spec.name);
+  std::filesystem::path path = FolderPath(shape.name);
   if (path.empty() || !os::WriteFileAtomically(path, out.bytes)) {
-    LOG_Printf("%s could not be written", spec.name);
+    LOG_Printf("%s could not be written", shape.name);
     return 0;
   }
   return 1;

@@ -64,20 +64,20 @@ TEST_F(SoundEngineBed, BrokenFilesAreRefusedWithALogLineAndTheRestLoad) {
     std::string bytes;
     const char* reason;
   };
-  auto spec = [](void (*change)(soundtest::WaveSpec&)) {
-    soundtest::WaveSpec s;
+  auto shape = [](void (*change)(soundtest::WaveShape&)) {
+    soundtest::WaveShape s;
     change(s);
     return soundtest::MakeWave(s);
   };
   const Case broken[] = {
       {0, "not a wave file at all", "not a RIFF file"},
-      {1, spec([](soundtest::WaveSpec& s) { s.dataSizeDelta = 4000; }), "chunk \"data\" runs past the end"},
-      {2, spec([](soundtest::WaveSpec& s) { s.riffSizeDelta = 100; }), "RIFF size runs past the end"},
-      {21, spec([](soundtest::WaveSpec& s) { s.formatTag = 3; s.bits = 32; }), "format tag 3 is not PCM"},
-      {22, spec([](soundtest::WaveSpec& s) { s.data = false; }), "no \"data\" chunk"},
+      {1, shape([](soundtest::WaveShape& s) { s.dataSizeDelta = 4000; }), "chunk \"data\" runs past the end"},
+      {2, shape([](soundtest::WaveShape& s) { s.riffSizeDelta = 100; }), "RIFF size runs past the end"},
+      {21, shape([](soundtest::WaveShape& s) { s.formatTag = 3; s.bits = 32; }), "format tag 3 is not PCM"},
+      {22, shape([](soundtest::WaveShape& s) { s.data = false; }), "no \"data\" chunk"},
   };
   for (const Case& c : broken) PutSound(c.id, c.bytes);
-  PutSound(23, spec([](soundtest::WaveSpec& s) { s.extraChunkBeforeData = true; }));
+  PutSound(23, shape([](soundtest::WaveShape& s) { s.extraChunkBeforeData = true; }));
   PutSound(120, Sound(100));
 
   ASSERT_EQ(SND_LoadAll(), 1);
@@ -90,7 +90,7 @@ TEST_F(SoundEngineBed, BrokenFilesAreRefusedWithALogLineAndTheRestLoad) {
   }
   ASSERT_NE(SND_Slots[23].Buffer, nullptr);
   EXPECT_TRUE(std::ranges::equal(SND_Slots[23].Buffer->Data(),
-                                 soundtest::SampleBytes(soundtest::WaveSpec{}),
+                                 soundtest::SampleBytes(soundtest::WaveShape{}),
                                  [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
   EXPECT_NE(SND_Slots[120].Buffer, nullptr);
   EXPECT_TRUE(Logged("Sound Load 119 failed"));  // missing: empty, and loading went on
@@ -124,10 +124,10 @@ TEST_F(SoundEngineBed, ALostBufferIsRestoredAndRefilledBeforeItPlays) {
   EXPECT_EQ(SND_Play(46, 0), 0);
   EXPECT_EQ(SND_IsPlaying(46), 1);
   EXPECT_EQ(CountCalls(snd::Call::Restore, 46), 3);
-  soundtest::WaveSpec spec;
-  spec.dataBytes = 200;
-  spec.seed = 9;
-  std::string expected = soundtest::SampleBytes(spec);
+  soundtest::WaveShape shape;
+  shape.dataBytes = 200;
+  shape.seed = 9;
+  std::string expected = soundtest::SampleBytes(shape);
   EXPECT_TRUE(std::ranges::equal(buffer.Data(), expected,
                                  [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
 }

@@ -48,10 +48,10 @@ class SoundEngineBed : public testing::Test {
 
   // A valid sound of `milliseconds` (16-bit mono at 1000 samples per second).
   static std::string Sound(uint32_t milliseconds, uint8_t seed = 1) {
-    soundtest::WaveSpec spec;
-    spec.dataBytes = milliseconds * 2;
-    spec.seed = seed;
-    return soundtest::MakeWave(spec);
+    soundtest::WaveShape shape;
+    shape.dataBytes = milliseconds * 2;
+    shape.seed = seed;
+    return soundtest::MakeWave(shape);
   }
 
   std::string LogText() const {

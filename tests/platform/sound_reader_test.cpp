@@ -7,14 +7,14 @@
 #include "platform/sound_wave_fixture.h"
 
 using soundtest::MakeWave;
-using soundtest::WaveSpec;
+using soundtest::WaveShape;
 
 namespace {
 
-WaveSpec Spec(void (*change)(WaveSpec&)) {
-  WaveSpec spec;
-  change(spec);
-  return spec;
+WaveShape Shaped(void (*change)(WaveShape&)) {
+  WaveShape shape;
+  change(shape);
+  return shape;
 }
 
 std::string ReadAll(snd::WaveReader& reader, size_t piece) {
@@ -35,24 +35,24 @@ TEST(WaveReader, RefusesBrokenChunkLayoutsWithTheReason) {
   const Case cases[] = {
       {"empty file", "", "not a RIFF file"},
       {"five bytes", "RIFF\x01", "not a RIFF file"},
-      {"RIFX", MakeWave(Spec([](WaveSpec& s) { s.riff = false; })), "not a RIFF file"},
+      {"RIFX", MakeWave(Shaped([](WaveShape& s) { s.riff = false; })), "not a RIFF file"},
       {"form not WAVE", [] { std::string w = MakeWave({}); w.replace(8, 4, "AVI "); return w; }(),
        "RIFF form is not WAVE"},
-      {"RIFF size past the end", MakeWave(Spec([](WaveSpec& s) { s.riffSizeDelta = 2; })),
+      {"RIFF size past the end", MakeWave(Shaped([](WaveShape& s) { s.riffSizeDelta = 2; })),
        "RIFF size runs past the end"},
-      {"data size past the end", MakeWave(Spec([](WaveSpec& s) { s.dataSizeDelta = 2; })),
+      {"data size past the end", MakeWave(Shaped([](WaveShape& s) { s.dataSizeDelta = 2; })),
        "chunk \"data\" runs past the end"},
-      {"data size near 4 GiB", MakeWave(Spec([](WaveSpec& s) { s.dataSizeDelta = 0xFFFFF000; })),
+      {"data size near 4 GiB", MakeWave(Shaped([](WaveShape& s) { s.dataSizeDelta = 0xFFFFF000; })),
        "chunk \"data\" runs past the end"},
-      {"IEEE float", MakeWave(Spec([](WaveSpec& s) { s.formatTag = 3; s.bits = 32; })),
+      {"IEEE float", MakeWave(Shaped([](WaveShape& s) { s.formatTag = 3; s.bits = 32; })),
        "format tag 3 is not PCM"},
-      {"ADPCM", MakeWave(Spec([](WaveSpec& s) { s.formatTag = 2; s.bits = 4; })),
+      {"ADPCM", MakeWave(Shaped([](WaveShape& s) { s.formatTag = 2; s.bits = 4; })),
        "format tag 2 is not PCM"},
-      {"extensible", MakeWave(Spec([](WaveSpec& s) { s.formatTag = 0xFFFE; })),
+      {"extensible", MakeWave(Shaped([](WaveShape& s) { s.formatTag = 0xFFFE; })),
        "format tag 65534 is not PCM"},
-      {"no fmt chunk", MakeWave(Spec([](WaveSpec& s) { s.fmt = false; })), "no \"fmt \" chunk"},
-      {"no data chunk", MakeWave(Spec([](WaveSpec& s) { s.data = false; })), "no \"data\" chunk"},
-      {"no channels", MakeWave(Spec([](WaveSpec& s) { s.channels = 0; })), "describes no samples"},
+      {"no fmt chunk", MakeWave(Shaped([](WaveShape& s) { s.fmt = false; })), "no \"fmt \" chunk"},
+      {"no data chunk", MakeWave(Shaped([](WaveShape& s) { s.data = false; })), "no \"data\" chunk"},
+      {"no channels", MakeWave(Shaped([](WaveShape& s) { s.channels = 0; })), "describes no samples"},
       {"fmt too short", [] { std::string w = MakeWave({}); w[16] = 14; return w; }(),
        "chunk too short"},
   };
@@ -67,36 +67,36 @@ TEST(WaveReader, RefusesBrokenChunkLayoutsWithTheReason) {
 TEST(WaveReader, AcceptedFilesYieldExactlyTheirSamples) {
   struct Case {
     const char* name;
-    WaveSpec spec;
+    WaveShape shape;
   };
   const Case cases[] = {
-      {"16-bit mono", Spec([](WaveSpec&) {})},
-      {"8-bit stereo", Spec([](WaveSpec& s) { s.bits = 8; s.channels = 2; s.dataBytes = 600; })},
-      {"extra chunk before data", Spec([](WaveSpec& s) { s.extraChunkBeforeData = true; })},
-      {"trailing bytes after the RIFF body", Spec([](WaveSpec& s) { s.trailingBytes = 5; })},
+      {"16-bit mono", Shaped([](WaveShape&) {})},
+      {"8-bit stereo", Shaped([](WaveShape& s) { s.bits = 8; s.channels = 2; s.dataBytes = 600; })},
+      {"extra chunk before data", Shaped([](WaveShape& s) { s.extraChunkBeforeData = true; })},
+      {"trailing bytes after the RIFF body", Shaped([](WaveShape& s) { s.trailingBytes = 5; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string why;
-    auto reader = snd::WaveReader::FromBytes(MakeWave(c.spec), &why);
+    auto reader = snd::WaveReader::FromBytes(MakeWave(c.shape), &why);
     ASSERT_NE(reader, nullptr) << why;
-    EXPECT_EQ(reader->Format().channels, c.spec.channels);
-    EXPECT_EQ(reader->Format().bitsPerSample, c.spec.bits);
-    EXPECT_EQ(reader->DataBytes(), c.spec.dataBytes);
-    EXPECT_EQ(ReadAll(*reader, 4096), soundtest::SampleBytes(c.spec));
+    EXPECT_EQ(reader->Format().channels, c.shape.channels);
+    EXPECT_EQ(reader->Format().bitsPerSample, c.shape.bits);
+    EXPECT_EQ(reader->DataBytes(), c.shape.dataBytes);
+    EXPECT_EQ(ReadAll(*reader, 4096), soundtest::SampleBytes(c.shape));
   }
 }
 
 TEST(WaveReader, RewindGivesTheSameSamplesAgainWhateverThePieceSize) {
-  WaveSpec spec;
-  spec.extraChunkBeforeData = true;
+  WaveShape shape;
+  shape.extraChunkBeforeData = true;
   std::string why;
-  auto reader = snd::WaveReader::FromBytes(MakeWave(spec), &why);
+  auto reader = snd::WaveReader::FromBytes(MakeWave(shape), &why);
   ASSERT_NE(reader, nullptr) << why;
   std::string first = ReadAll(*reader, 37);  // odd pieces are cut to whole frames
   ASSERT_TRUE(reader->RewindToData());
   EXPECT_EQ(ReadAll(*reader, 1000), first);
-  EXPECT_EQ(first, soundtest::SampleBytes(spec));
+  EXPECT_EQ(first, soundtest::SampleBytes(shape));
 }
 
 TEST(WaveReader, ReadsTheNameAndCommentOfAListInfoChunk) {

@@ -9,7 +9,7 @@
 
 namespace soundtest {
 
-struct WaveSpec {
+struct WaveShape {
   bool riff = true;                // "RIFF" or "RIFX"
   uint16_t formatTag = 1;
   uint16_t channels = 1;
@@ -35,27 +35,27 @@ inline void PutU32(std::string& out, uint64_t v) {
   PutU16(out, static_cast<uint32_t>((v >> 16) & 0xFFFF));
 }
 
-// The sample bytes a WaveSpec's "data" chunk holds.
-inline std::string SampleBytes(const WaveSpec& spec) {
+// The sample bytes a WaveShape's "data" chunk holds.
+inline std::string SampleBytes(const WaveShape& shape) {
   std::string samples;
-  for (uint32_t i = 0; i < spec.dataBytes; ++i) samples += static_cast<char>((i * 7 + spec.seed) & 0xFF);
+  for (uint32_t i = 0; i < shape.dataBytes; ++i) samples += static_cast<char>((i * 7 + shape.seed) & 0xFF);
   return samples;
 }
 
-inline std::string MakeWave(const WaveSpec& spec) {
+inline std::string MakeWave(const WaveShape& shape) {
   std::string body = "WAVE";
-  if (spec.fmt) {
-    uint16_t blockAlign = static_cast<uint16_t>(spec.channels * spec.bits / 8);
+  if (shape.fmt) {
+    uint16_t blockAlign = static_cast<uint16_t>(shape.channels * shape.bits / 8);
     body += "fmt ";
     PutU32(body, 16);
-    PutU16(body, spec.formatTag);
-    PutU16(body, spec.channels);
-    PutU32(body, spec.rate);
-    PutU32(body, static_cast<uint64_t>(spec.rate) * blockAlign);
+    PutU16(body, shape.formatTag);
+    PutU16(body, shape.channels);
+    PutU32(body, shape.rate);
+    PutU32(body, static_cast<uint64_t>(shape.rate) * blockAlign);
     PutU16(body, blockAlign);
-    PutU16(body, spec.bits);
+    PutU16(body, shape.bits);
   }
-  if (spec.extraChunkBeforeData) {
+  if (shape.extraChunkBeforeData) {
     std::string info = "INFOINAM";
     PutU32(info, 5);
     info += std::string("test", 5);  // odd size: the chunk needs a pad byte
@@ -64,14 +64,14 @@ inline std::string MakeWave(const WaveSpec& spec) {
     body += info;
     if (info.size() % 2 != 0) body += '\0';
   }
-  if (spec.data) {
+  if (shape.data) {
     body += "data";
-    PutU32(body, static_cast<uint64_t>(static_cast<int64_t>(spec.dataBytes) + spec.dataSizeDelta));
-    body += SampleBytes(spec);
+    PutU32(body, static_cast<uint64_t>(static_cast<int64_t>(shape.dataBytes) + shape.dataSizeDelta));
+    body += SampleBytes(shape);
   }
-  std::string file = spec.riff ? "RIFF" : "RIFX";
-  PutU32(file, static_cast<uint64_t>(static_cast<int64_t>(body.size()) + spec.riffSizeDelta));
-  return file + body + std::string(spec.trailingBytes, '\x7F');
+  std::string file = shape.riff ? "RIFF" : "RIFX";
+  PutU32(file, static_cast<uint64_t>(static_cast<int64_t>(body.size()) + shape.riffSizeDelta));
+  return file + body + std::string(shape.trailingBytes, '\x7F');
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {

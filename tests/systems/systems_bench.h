@@ -70,9 +70,9 @@ class SystemsBench {
   void PutSound(int32_t id) {
     const SoundIdEntry& entry = SoundIdTable[static_cast<size_t>(id)];
     std::string folder = entry.Folder == SND_FolderHost ? "Sound\\" : "Meridane\\Varkel\\Sounds\\";
-    soundtest::WaveSpec spec;
-    spec.dataBytes = kSoundMilliseconds * 2;  // 16-bit mono at 1000 samples per second
-    bench_->writeHostFile(folder + entry.File, soundtest::MakeWave(spec));
+    soundtest::WaveShape shape;
+    shape.dataBytes = kSoundMilliseconds * 2;  // 16-bit mono at 1000 samples per second
+    bench_->writeHostFile(folder + entry.File, soundtest::MakeWave(shape));
   }
 
   std::unique_ptr<simhost::Bench> bench_;
