@@ -30,6 +30,7 @@
 #include "core/fs.h"
 #include "core/log.h"
 #include "core/master.h"
+#include "fms/flightplan.h"
 #include "systems/elec.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -142,6 +143,7 @@ void CDU_ResetAtModuleInit() {
 void CDU_ApplyVariantDefaults(int32_t variant) {
   FMS_AircraftVariant = variant;
   CDU_InitPageTable();
+  FPLN_InitPlans();  // the three plans empty, their pseudo-waypoint legs bound
   CDU_GotoPage(CDU_PAGE_AC_STATUS);
   CDU_V1Speed = -1;
   CDU_VRSpeed = -1;

@@ -29,6 +29,7 @@
 #include "cdu/cdu.h"
 #include "core/ic.h"
 #include "core/log.h"
+#include "systems/eng.h"
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -83,8 +84,6 @@ int32_t CDU_V2Speed = -1;
 CduText CDU_V1Text{};
 CduText CDU_V2Text{};
 
-std::array<int32_t, kCduEngineCount> CDU_EngineN1{};
-
 namespace {
 
 // N1 above which an engine counts as running for the INIT pages, tenths of a percent.
@@ -116,11 +115,11 @@ void CopyTexts(CduScreenTexts& to, const CduPage& from) {
 
 // True when either engine turns above the INIT B limit.
 bool AnyEngineRunning() {
-  return std::any_of(CDU_EngineN1.begin(), CDU_EngineN1.end(), [](int32_t n1) { return n1 > kRunningN1Tenths; });
+  return std::any_of(ENG_N1.begin(), ENG_N1.end(), [](int32_t n1) { return n1 > kRunningN1Tenths; });
 }
 
 bool BothEnginesRunning() {
-  return std::all_of(CDU_EngineN1.begin(), CDU_EngineN1.end(), [](int32_t n1) { return n1 > kRunningN1Tenths; });
+  return std::all_of(ENG_N1.begin(), ENG_N1.end(), [](int32_t n1) { return n1 > kRunningN1Tenths; });
 }
 
 void SetBothRedraws() {

@@ -171,11 +171,6 @@ extern int32_t CDU_V2Speed;
 extern CduText CDU_V1Text;
 extern CduText CDU_V2Text;
 
-// The engines' N1 in tenths of a percent as the page guards read them. A stand-in: the engine
-// module does not publish its N1 words yet; this goes when ENG_N1 lands.
-inline constexpr int kCduEngineCount = 2;
-extern std::array<int32_t, kCduEngineCount> CDU_EngineN1;
-
 // ---------------------------------------------------------------------------------------------
 // Engine operations
 // ---------------------------------------------------------------------------------------------

@@ -15,3 +15,6 @@ void ENG_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: nothing to recompute.
 void ENG_UpdateFuelLeverLights() {}
+
+// Not simulated yet: the engines are not run, so N1 stays 0 unless a test sets it.
+std::array<int32_t, kEngineCount> ENG_N1{};

@@ -1,6 +1,7 @@
 // Engines and ignition.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gauge_api.h"
@@ -16,3 +17,7 @@ void ENG_LoadState(PanelStateFile& file);
 // Recomputes the fuel-lever lights.
 // A step of the refresh after a saved state is loaded.
 void ENG_UpdateFuelLeverLights();
+
+// N1 of engines 1 and 2 in tenths of a percent, written on every engine update.
+inline constexpr int kEngineCount = 2;
+extern std::array<int32_t, kEngineCount> ENG_N1;
