@@ -20,8 +20,8 @@
  *
  * Not simulated yet, each arriving with its own module: the FMS position from the inertial
  * units, the flight phases after preflight, the nearby-facility scan, leg sequencing, lateral
- * guidance and the pseudo waypoints, the gross-weight refresh, VOR autotuning, and the weight
- * limits, plans and pseudo records of the variant defaults.
+ * guidance and the pseudo waypoints, the gross-weight refresh, VOR autotuning, and the speed
+ * limit and INIT A position of the variant defaults.
  */
 #include "cdu/cdu.h"
 
@@ -31,6 +31,7 @@
 #include "core/log.h"
 #include "core/master.h"
 #include "fms/flightplan.h"
+#include "fms/perf.h"
 #include "systems/elec.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -141,6 +142,7 @@ void CDU_ResetAtModuleInit() {
 }
 
 void CDU_ApplyVariantDefaults(int32_t variant) {
+  PERF_SelectVariant(variant);  // the variant's weight limits and performance tables
   FMS_AircraftVariant = variant;
   CDU_InitPageTable();
   FPLN_InitPlans();  // the three plans empty, their pseudo-waypoint legs bound

@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "core/fs.h"
+#include "fms/atmosphere.h"
 #include "fms/geodesy.h"
 
 namespace {
@@ -42,13 +43,10 @@ constexpr int32_t kTokenMach = 64;                 // Mach x 65536 / 3.2
 constexpr double kFeetPerMetre = 3.28095;
 constexpr double kMachPerUnit = 3.2 / 65536.0;
 
-// Standard atmosphere used for TAS and Mach of a turn: ISA below the tropopause.
+// TAS of a CAS by the square root of the ISA density ratio below the tropopause, and the
+// speed of sound of the ISA temperature (PERF_IsaTemperature).
 constexpr float kTasDensityFactor = 6.8755856e-6f;  // per ft
 constexpr float kTasDensityExponent = 2.12794f;
-constexpr float kLapseDegPerKft = 1.98f;
-constexpr float kTropopauseFt = 36000.0f;
-constexpr float kTropopauseTempC = -56.5f;
-constexpr float kSeaLevelTempC = 15.0f;
 constexpr float kKelvin = 273.15f;
 constexpr float kSpeedOfSoundFactor = 38.967854f;  // kt per square root of a kelvin
 
@@ -233,9 +231,7 @@ int GEO_RadialIntersection(int32_t lat1, int32_t lon1, double course1, int32_t l
 // limit for them, then the lead distance of that TAS at that bank.
 float GUID_TurnDistanceForSpeed(float altitudeFt, float casKt) {
   float tas = casKt / std::pow(1.0f - kTasDensityFactor * altitudeFt, kTasDensityExponent);
-  float temperature = altitudeFt < kTropopauseFt ? kSeaLevelTempC - kLapseDegPerKft * altitudeFt / 1000.0f
-                                                 : kTropopauseTempC;
-  float mach = tas / (std::sqrt(temperature + kKelvin) * kSpeedOfSoundFactor);
+  float mach = tas / (std::sqrt(PERF_IsaTemperature(altitudeFt) + kKelvin) * kSpeedOfSoundFactor);
   float bank = MaxBankAngleStandIn(altitudeFt, mach);
   return GUID_TurnLeadDistance(static_cast<int32_t>(tas), bank);
 }

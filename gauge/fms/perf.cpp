@@ -19,8 +19,9 @@
  * aircraft does reach, so no prediction climbs beyond the ceiling for nothing.
  *
  * Module state: the active set, the active weight limits and the approach speed FMS_Vapp. The
- * words of the INIT, approach and DES FORECAST pages and of the flight plans that are read here
- * are placeholders until their owners exist (see perf.h).
+ * flight plans give the cruise altitude (primary plan) and the trip fuel and airport of the
+ * alternate plan; the words of the INIT, approach and DES FORECAST pages that are read here are
+ * placeholders until their owners exist (see perf.h).
  */
 #include "fms/perf.h"
 
@@ -28,6 +29,7 @@
 #include <cmath>
 
 #include "core/log.h"
+#include "fms/flightplan.h"
 #include "fms/geodesy.h"
 #include "fms/navdb.h"
 
@@ -63,7 +65,6 @@ int32_t FMS_DescentWindLevels[4][3] = {
     {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION}, {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION}};
 int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-PerfPlanWords PERF_PlanWords;
 
 namespace {
 
@@ -232,7 +233,7 @@ int32_t PERF_TemperatureBand(float isaDeviationC) {
 // a deviation of 134 million degrees.
 float PERF_IsaDeviation() {
   if (FMS_CruiseTempEntered == 0 || FMS_CruiseTemp == NAV_NO_POSITION) return 0.0f;
-  return static_cast<float>(FMS_CruiseTemp) - PERF_IsaTemperature(static_cast<float>(PERF_PlanWords.CruiseAltitudeFt));
+  return static_cast<float>(FMS_CruiseTemp) - PERF_IsaTemperature(static_cast<float>(FPLN_Primary.CruiseAltitude));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,10 +435,10 @@ namespace {
 
 // Holding fuel flow per engine (kg/h) at the alternate for the landing weight there.
 float AlternateHoldingFlow() {
-  int32_t weight = FMS_LandingWeight - std::max(PERF_PlanWords.AlternateTripFuelKg, 0);
+  int32_t weight = FMS_LandingWeight - std::max(FPLN_Alternate.TripFuel, 0);
   int32_t weightBand = std::clamp((weight - kReserveFirstKg) / kBandStepKg, 0, PERF_HOLD_WEIGHTS - 1);
   int32_t elevationBand = 0;
-  int32_t airport = PERF_PlanWords.AlternateAirport;
+  int32_t airport = FPLN_Alternate.Destination;
   if (NAV_Records != nullptr && airport >= 0 && airport < NAV_RecordCapacity) {
     int32_t elevation = NAV_Records[airport].Elevation;
     if (elevation != NAV_NO_POSITION && elevation >= kElevationBandLowFt) {

@@ -87,16 +87,6 @@ extern int32_t FMS_WindCorrection;        // kt
 extern int32_t FMS_DescentWindLevels[4][3];  // {altitude ft, direction, speed kt}, 0x8000000 none
 extern int32_t FMS_DescentWindIndex[34];     // per 1000 ft from 2000 ft: level 0..2, -1 none
 
-// The three flight-plan values the predictions read, until the flight plans exist: the
-// primary plan's cruise altitude, the alternate plan's predicted fuel to the alternate and its
-// destination airport record.
-struct PerfPlanWords {
-  int32_t CruiseAltitudeFt = 0;
-  int32_t AlternateTripFuelKg = -1;
-  int32_t AlternateAirport = -1;          // NAV_Records index, -1 none
-};
-extern PerfPlanWords PERF_PlanWords;
-
 // ---------------------------------------------------------------------------------------------
 // Selection and bands
 // ---------------------------------------------------------------------------------------------

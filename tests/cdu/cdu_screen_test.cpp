@@ -9,6 +9,7 @@
 
 #include "cdu_fixture.h"
 #include "core/log.h"
+#include "fms/perf.h"
 #include "host/bench.h"
 
 using cdutest::CduTest;
@@ -279,4 +280,33 @@ TEST(CduBench, PowerBringsUpTheStatusPageAndItsLossBlanksTheScreen) {
   bench->clickCommand(kExtPowerSwitch, 1).runFrames(2);
   EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_UNPOWERED);
   EXPECT_EQ(bench->cduScreen(), Lines({}));
+}
+
+// The fourth character of the MASTER gauge's parameters picks the aircraft variant at install:
+// its weight limits and its body length's performance tables.
+TEST(CduBench, InstallAppliesTheVariantsWeightLimitsAndPerformanceTables) {
+  struct Case {
+    const char* masterParameters;
+    int32_t variant;
+    const PerfTableSet* tables;
+    int32_t maxTakeoffKg;
+  };
+  const Case kCases[] = {
+      {"00100", 0, &PERF_ShortBodyTables, 37995},
+      {"00110", 1, &PERF_ShortBodyTables, 41730},
+      {"00120", 2, &PERF_LongBodyTables, 44450},
+      {"00190", 0, &PERF_ShortBodyTables, 37995},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.masterParameters);
+    PERF_SelectVariant(c.variant == 2 ? 0 : 2);  // the other body length before the install
+    simhost::BenchOptions options;
+    options.masterParameters = c.masterParameters;
+    auto bench = simhost::Bench::ColdAndDark(std::move(options));
+    bench->runFrames(1);
+    EXPECT_EQ(FMS_AircraftVariant, c.variant);
+    EXPECT_EQ(PERF_Tables, c.tables);
+    EXPECT_EQ(PerfWeightLimits[1], c.maxTakeoffKg);
+    bench->stop();
+  }
 }

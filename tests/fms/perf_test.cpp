@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "fms/flightplan.h"
 #include "fms/navdb.h"
 #include "fms/perf.h"
 
@@ -178,18 +179,18 @@ TEST(PerfTables, CruiseFlowRisesWithWeightAndDescentDistanceWithAltitude) {
 TEST(PerfPredictions, IsaDeviationNeverEnteredIsStandardConditions) {
   FMS_CruiseTemp = NAV_NO_POSITION;
   FMS_CruiseTempEntered = 0;
-  PERF_PlanWords.CruiseAltitudeFt = 35000;
+  FPLN_Primary.CruiseAltitude = 35000;
   EXPECT_FLOAT_EQ(PERF_IsaDeviation(), 0.0f);
   FMS_CruiseTempEntered = 1;  // flagged but still holding no value
   EXPECT_FLOAT_EQ(PERF_IsaDeviation(), 0.0f);
   FMS_CruiseTemp = -30;
   EXPECT_FLOAT_EQ(PERF_IsaDeviation(), -30.0f - (15.0f - 1.98f * 35.0f));
-  PERF_PlanWords.CruiseAltitudeFt = 39000;
+  FPLN_Primary.CruiseAltitude = 39000;
   EXPECT_FLOAT_EQ(PERF_IsaDeviation(), 26.5f);
 }
 
 TEST(PerfPredictions, MaximumLevelByWeightAndDeviation) {
-  PERF_PlanWords.CruiseAltitudeFt = 0;  // ISA 15 °C: the deviation is the temperature less 15
+  FPLN_Primary.CruiseAltitude = 0;  // ISA 15 °C: the deviation is the temperature less 15
   FMS_CruiseTempEntered = 1;
   struct Case {
     int32_t variant, weight;
@@ -493,8 +494,8 @@ TEST_F(FinalReserve, HoldingFlowByWeightAtTheAlternateAndElevation) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.landing << " " << c.elevation);
     FMS_LandingWeight = c.landing;
-    PERF_PlanWords.AlternateTripFuelKg = c.tripToAlternate;
-    PERF_PlanWords.AlternateAirport = c.airport;
+    FPLN_Alternate.TripFuel = c.tripToAlternate;
+    FPLN_Alternate.Destination = c.airport;
     records_[0].Elevation = c.elevation;
     EXPECT_EQ(PERF_FinalReserveFuel(30.0f), c.expectedFuel30);
     EXPECT_EQ(PERF_FinalReserveTime(static_cast<float>(c.expectedFuel30)), 30);
