@@ -57,6 +57,10 @@ constexpr int32_t kNdbMetricLimit = 1;     // ... or an NDB at most this far fro
 constexpr int32_t kTurnRight = 2;
 constexpr int32_t kFixedTurnWord = 5;      // Data[8] of CA, VA, CI and VI legs
 constexpr char kDegreeSign = '\xB0';
+// Numbers of a leg line are held within these, so that the plan code's sums and products of
+// courses, altitudes and distances stay inside int32 whatever a file holds.
+constexpr int32_t kWordLimit = 1000000;
+constexpr double kRealLimit = 100000.0;
 constexpr double kMicroPerDegree = 1000000.0;
 
 enum HeaderKind { HEADER_NONE, HEADER_SID, HEADER_STAR, HEADER_APPTR, HEADER_FINAL };
@@ -210,14 +214,22 @@ struct FieldReader {
   bool Int(int32_t& value) {
     std::string_view field;
     if (!Text(field, kNumberMax)) return false;
-    if (!NAV_ScanInt(field, value)) value = 0;
+    value = WordOf(field);
     return true;
   }
   bool Real(double& value) {
     std::string_view field;
     if (!Text(field, kNumberMax)) return false;
     if (!NAV_ScanReal(field, value) || !std::isfinite(value)) value = 0.0;
+    value = std::clamp(value, -kRealLimit, kRealLimit);
     return true;
+  }
+
+  // An integer field held within the word limit; 0 without a number.
+  static int32_t WordOf(std::string_view field) {
+    int32_t value = 0;
+    if (!NAV_ScanInt(field, value)) return 0;
+    return std::clamp(value, -kWordLimit, kWordLimit);
   }
 };
 
@@ -275,7 +287,7 @@ bool ReadTail(FieldReader& reader, LegFields& leg) {
   if (!reader.Int(data[PROC_DATA_ALT_KIND])) return false;
   if (!reader.Text(altitude, kIdentMax)) return false;
   leg.AltitudeText = std::string(altitude);
-  if (!NAV_ScanInt(altitude, data[PROC_DATA_ALTITUDE])) data[PROC_DATA_ALTITUDE] = 0;
+  data[PROC_DATA_ALTITUDE] = FieldReader::WordOf(altitude);
   if (!reader.Skip() || !reader.Int(data[PROC_DATA_SPEED_KIND]) || !reader.Int(data[PROC_DATA_SPEED])) return false;
   if (data[PROC_DATA_SPEED] == 0) data[PROC_DATA_SPEED_KIND] = 0;
   return reader.Skip() && reader.Int(data[PROC_DATA_TAIL_A]) && reader.Int(data[PROC_DATA_TAIL_B]);

@@ -440,3 +440,23 @@ TEST_F(ScratchpadEntry, FullUserWaypointBlockIsNeverOverrun) {
   EXPECT_EQ(plan->LegCount, 3);
   EXPECT_NE(Log().find("User waypoints full"), std::string::npos);
 }
+
+// Numbers at the ends of their fields in a procedure file reach the plan's arithmetic in range.
+TEST_F(FplnEdit, ProcedureLegsWithExtremeNumbersInsertWithoutOverflow) {
+  const char* kLines[] = {
+      "AF,W2,0.0,1.0,2,W2,99999999999,99999999999,-99999999999,0,-99999999999,0,0,0,0,0,0",
+      "HF,W2,0.0,1.0,2,W2,0,0,99999999999,1e300,1,-99999999999,0,0,0,0,0,0,1",
+      "HA,W2,0.0,1.0,1,W2,0,0,-99999999999,-1e300,1,99999999999,0,0,0,0,0,0,0",
+      "CA,0,99999999999,1,-99999999999,0,0,0,0,0,0",
+  };
+  for (const char* text : kLines) {
+    SCOPED_TRACE(text);
+    FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+    std::string copy = text;
+    NavLine line{copy, true};
+    int32_t record = PROC_ParseLegLine(line, 0, 0, Wide("PROC1"));
+    ASSERT_GT(record, 0);
+    EXPECT_GT(FPLN_InsertLeg(plan, 2, record), 0);
+    FPLN_Recompute(plan);
+  }
+}
