@@ -3,10 +3,10 @@
 // Reading goes through the program's INI accessor, as every other setting does. Writing does
 // not: the profile service rewrites a whole line as key=value and returns at most 254
 // characters of a value, so a long station line would come back cut short and the blanks of
-// a hand-edited file would be lost. saveStationLoad therefore edits the file text itself: it
-// finds the station's line with the profile rules (section and key names without case, the
-// first section and key of a name win, ';' starts a comment line), replaces the characters of
-// the weight field and saves the file through a temporary file and a rename.
+// a hand-edited file would be lost. saveStationLoad therefore edits the file text itself: the
+// profile services find where the station's whole value lies (with the same section and key
+// rules as every read), the characters of the weight field are replaced and the file is saved
+// through a temporary file and a rename.
 #include "config/model/stationload.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "config/model/conversion.h"
 #include "config/model/inifile.h"
 #include "platform/os/paths.h"
+#include "platform/os/profile.h"
 
 namespace quenloft {
 
@@ -26,70 +27,6 @@ constexpr int16_t kErrorStationNotWritten = kErrorStationWrite;   // 7
 
 std::string StationKey(int station) {
   return std::string(kStationKeyPrefix) + std::to_string(station);
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// Where a key's value lies in the file text: [begin, end) of the value with the blanks around
-// it (and one pair of surrounding quotes) left out.
-struct ValueSpan {
-  size_t begin = 0;
-  size_t end = 0;
-};
-
-// Finds the first `key` of the first [WEIGHT_AND_BALANCE] section.
-std::optional<ValueSpan> FindStationValue(std::string_view text, std::string_view key) {
-  bool inSection = false;
-  bool sectionSeen = false;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t newline = text.find('\n', pos);
-    size_t lineEnd = newline == std::string_view::npos ? text.size() : newline;
-    std::string_view line = text.substr(pos, lineEnd - pos);
-    size_t lineBegin = pos;
-    pos = newline == std::string_view::npos ? text.size() : newline + 1;
-
-    std::string_view content = Trim(line);
-    if (content.empty() || content.front() == ';') continue;
-    if (content.front() == '[') {
-      if (sectionSeen) return std::nullopt;   // only the first section of the name counts
-      size_t close = content.find(']');
-      std::string_view name = Trim(content.substr(1, close == std::string_view::npos
-                                                         ? std::string_view::npos : close - 1));
-      inSection = SameName(name, kWeightSection);
-      sectionSeen = inSection;
-      continue;
-    }
-    size_t equals = line.find('=');
-    if (!inSection || equals == std::string_view::npos) continue;
-    if (!SameName(Trim(line.substr(0, equals)), key)) continue;
-
-    size_t begin = lineBegin + equals + 1;
-    size_t end = lineBegin + line.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    if (end - begin >= 2 && (text[begin] == '"' || text[begin] == '\'') &&
-        text[end - 1] == text[begin]) {
-      ++begin;
-      --end;
-    }
-    return ValueSpan{begin, end};
-  }
-  return std::nullopt;
 }
 
 // The first field of a value: the text before its first comma.
@@ -103,12 +40,11 @@ std::string_view FirstField(std::string_view value) {
 // Station lines
 // ---------------------------------------------------------------------------------------------
 
-// Commas of the field become points first; then the longest leading number is read.
+// Blanks inside the field are dropped first; then the longest leading number is read.
 float ParseStationWeight(std::string_view value) {
   std::string field;
   for (char c : FirstField(value)) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    field += c == ',' ? '.' : c;
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') field += c;
   }
   size_t end = 0;
   if (end < field.size() && (field[end] == '+' || field[end] == '-')) ++end;
@@ -150,18 +86,12 @@ std::string ReplaceStationWeight(std::string_view value, float weightLb) {
 }
 
 bool ReplaceStationWeightInText(std::string& text, std::string_view key, float weightLb) {
-  std::optional<ValueSpan> span = FindStationValue(text, key);
+  std::optional<os::ProfileValueSpan> span = os::ProfileFindValue(text, kWeightSection, key);
   if (!span || span->end == span->begin) return false;
   std::string_view value = std::string_view(text).substr(span->begin, span->end - span->begin);
   std::string replaced = ReplaceStationWeight(value, weightLb);
   text.replace(span->begin, span->end - span->begin, replaced);
   return true;
-}
-
-std::optional<std::string> StationValueInText(std::string_view text, std::string_view key) {
-  std::optional<ValueSpan> span = FindStationValue(text, key);
-  if (!span || span->end == span->begin) return std::nullopt;
-  return std::string(text.substr(span->begin, span->end - span->begin));
 }
 
 // ---------------------------------------------------------------------------------------------

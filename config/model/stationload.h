@@ -28,7 +28,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,13 +62,9 @@ std::string FormatStationWeight(float weightLb);
 // field is empty.
 std::string ReplaceStationWeight(std::string_view value, float weightLb);
 
-// Replaces the first field of [section] key in the file text, leaving every other byte; false
+// Replaces the first field of [WEIGHT_AND_BALANCE] key in the file text, leaving every other byte; false
 // when the section, the key or a non-empty value is missing.
 bool ReplaceStationWeightInText(std::string& text, std::string_view key, float weightLb);
-
-// The value of [WEIGHT_AND_BALANCE] key in the file text, as a whole (no length limit),
-// blanks around it trimmed; nothing when missing or empty.
-std::optional<std::string> StationValueInText(std::string_view text, std::string_view key);
 
 // ---------------------------------------------------------------------------------------------
 // Load sheet

@@ -224,6 +224,17 @@ std::vector<std::pair<std::string, std::string>> ProfileSection(const std::files
   return pairs;
 }
 
+// The value view points into `text`, so its place is its distance from the start.
+std::optional<ProfileValueSpan> ProfileFindValue(std::string_view text, std::string_view section,
+                                                 std::string_view key) {
+  std::vector<ProfileLine> lines = ParseProfile(text);
+  size_t index = FindKey(lines, FindSection(lines, section), key);
+  if (index == std::string_view::npos) return std::nullopt;
+  std::string_view value = lines[index].value;
+  size_t begin = static_cast<size_t>(value.data() - text.data());
+  return ProfileValueSpan{begin, begin + value.size()};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------------------------

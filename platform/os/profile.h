@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,5 +41,18 @@ std::vector<std::string> ProfileSectionNames(const std::filesystem::path& file);
 // trimmed and unquoted as above; empty values are kept as empty strings.
 std::vector<std::pair<std::string, std::string>> ProfileSection(const std::filesystem::path& file,
                                                                 std::string_view section);
+
+// Where a value lies in INI text: bytes [begin, end) of the text.
+struct ProfileValueSpan {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// Finds [section] key in the INI text `text` by the rules above and gives the place of its whole
+// value (no length limit), trimmed and unquoted as ProfileGetString reads it, so that a caller
+// can edit the value in place and keep every other byte. Nothing when the section or the key is
+// missing; an empty value gives an empty span.
+std::optional<ProfileValueSpan> ProfileFindValue(std::string_view text, std::string_view section,
+                                                 std::string_view key);
 
 }  // namespace os

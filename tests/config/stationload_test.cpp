@@ -69,6 +69,30 @@ TEST(StationLine, WeightWrittenAsSixteenBitWholeNumberHalvesToEven) {
   EXPECT_EQ(ReplaceStationWeight(", 10.2", 5.0f), ", 10.2");
 }
 
+// The writer edits the very line the profile reader reads: the first section and key of a
+// name, compared without case, inside one pair of quotes.
+TEST(StationLine, WeightReplacedOnTheLineTheReaderReads) {
+  std::string text =
+      "[Weight_And_Balance]\n"
+      "STATION_LOAD.3 = \"1000, 20.1\"  \n"
+      "station_load.3 = 5\n"
+      "[other]\n"
+      "station_load.4 = 7\n"
+      "[WEIGHT_AND_BALANCE]\n"
+      "station_load.4 = 8\n";
+  const std::string before = text;
+  EXPECT_FALSE(ReplaceStationWeightInText(text, "station_load.4", 9.0f));
+  EXPECT_EQ(text, before);
+  ASSERT_TRUE(ReplaceStationWeightInText(text, "station_load.3", 2000.0f));
+  EXPECT_EQ(text, "[Weight_And_Balance]\n"
+                  "STATION_LOAD.3 = \"2000, 20.1\"  \n"
+                  "station_load.3 = 5\n"
+                  "[other]\n"
+                  "station_load.4 = 7\n"
+                  "[WEIGHT_AND_BALANCE]\n"
+                  "station_load.4 = 8\n");
+}
+
 TEST_F(StationLoadTest, ShortBodyReadsHoldsAndZonesAndSavesOnlyTheWeights) {
   WriteFile("aircraft/Vesk.cfg", kShortBody);
   loadType(0);
