@@ -41,8 +41,10 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
   host_.AttachModule(&ImportTable, &Linkage);
 
   if (!options_.panelFile.empty()) {
+    // A panel that cannot be placed fails the test that asked for it, rather than letting it
+    // run a module with no gauges.
     std::string error;
-    host_.LoadPanel(options_.panelFile, error);
+    if (!host_.LoadPanel(options_.panelFile, error)) throw std::runtime_error(error);
     return;
   }
   PanelWindow main;

@@ -2,6 +2,7 @@
 #include "host/script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,12 @@ namespace simhost {
 
 namespace {
 
+// A key event's value is a 32-bit unsigned word: a whole number from 0 to 4294967295.
+bool IsKeyEventValue(double value) {
+  return value >= 0.0 && value <= 4294967295.0 && std::trunc(value) == value;
+}
+
+// Reads one action; false when the line is not one of the four shapes.
 bool ParseLine(const std::string& line, ScriptAction& action) {
   std::istringstream in(line);
   in.imbue(std::locale::classic());
@@ -28,7 +35,7 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
     if (!(in >> action.name >> action.value)) return false;
   } else if (kind == "key") {
     action.kind = ScriptAction::Kind::Key;
-    if (!(in >> action.id >> action.value)) return false;
+    if (!(in >> action.id >> action.value) || !IsKeyEventValue(action.value)) return false;
   } else {
     return false;
   }

@@ -84,7 +84,7 @@ bool FS_ApplySharedState(HostVarRecord* record, const uint8_t* sharedState) {
 
 HostVarRecord* FS_RefreshVar(HostVarRecord* record) {
   if (record == nullptr) return record;
-  if (IC_NoControls == 1 && IC_GetState() > 105) {
+  if (IC_NoControls == 1 && IC_GetState() >= IC_STATE_EXCHANGING) {
     uint8_t shared[kSharedStateBytes];
     if (IC_GetSharedState(shared) != 0) {
       IC_SharedStateUsed = 1;

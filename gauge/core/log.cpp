@@ -25,6 +25,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gfx/calllog.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 
@@ -47,34 +48,13 @@ void FormatPrefix(char out[kPrefixLength + 1]) {
                 static_cast<unsigned short>(now.millisecond % 1000));
 }
 
-// A wide text as UTF-8.
+// A wide text as UTF-8 (an unpaired surrogate becomes U+FFFD).
 void AppendUtf8(std::string& out, const char16_t* text) {
   if (text == nullptr) {
     out += "(null)";
     return;
   }
-  for (; *text != 0; ++text) {
-    uint32_t c = *text;
-    if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(text[1]) - 0xDC00);
-      ++text;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  out += gfx::ToUtf8(text);
 }
 
 // printf with one addition: "%S" takes a char16_t* wide text (the module's drawn texts).

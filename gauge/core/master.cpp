@@ -103,7 +103,6 @@ namespace {
 constexpr uint32_t kModuleId = 0x13;
 constexpr uint32_t kHostVersion = 0x900;
 
-constexpr int32_t kCalibrationWindow = 5027;
 constexpr int32_t kTokenTick = 1;
 constexpr int32_t kTokenParkingBrake = 323;
 constexpr int32_t kTokenStartupCheck = 364;
@@ -344,7 +343,7 @@ int32_t OnUpdate(GaugeHeader* gauge, uint32_t extra) {
   }
   MASTER_GrossWeight = FS_GetNamedVar(MASTER_GrossWeightVar);
 
-  if (CAL_FilesFound < 2) {
+  if (CAL_FilesFound < kCalFilesBothFound) {
     if (!FS_IsPanelWindowVisible(kCalibrationWindow)) FS_OpenPanelWindow(kCalibrationWindow);
     if (LookupToken(kTokenParkingBrake) > 0.0) FS_SendOwnKeyEvent(kKeyParkingBrakeRelease, 0);
   }

@@ -71,6 +71,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  // A folder opens as a stream that reads nothing, and a pipe could keep the host waiting:
+  // only a plain file is read.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream buffer;

@@ -2,9 +2,9 @@
 //
 // The module names every file by the host's backslash path relative to the host's folder
 // ("Meridane\Varkel\VEK_Skarn.log"). On this system the host folder is a directory chosen by
-// whoever runs the module (the stand-in host's --root, a test's fixture folder); OS_HostPath
+// whoever runs the module (the stand-in host's --root, a test's fixture folder); os::HostPath
 // turns a host path into a path under it. A name that comes from outside (a pilot entry, a
-// file, a peer) is checked with OS_IsSafeName before it becomes part of a path.
+// file, a peer) is checked with os::IsSafeName before it becomes part of a path.
 #pragma once
 
 #include <filesystem>
@@ -29,7 +29,7 @@ bool IsSafeName(std::string_view name, size_t maxLength = 64);
 // a crash never leaves half a file. Returns false (and leaves the old file) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// Reads a whole file. Returns false when it cannot be opened or read.
+// Reads a whole file. Returns false when it is not a plain file or cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
 }  // namespace os

@@ -91,6 +91,18 @@ TEST_F(LogTest, PrintfLinesHaveNoLengthLimitAndTakeWideTexts) {
   EXPECT_EQ(Contents(), ">>>\n[Mon Dec  7 09:05:03.042]:" + longText + "|  2.2|DIR TO \u00B0|BEEF\n<<<\n\n\n");
 }
 
+// A wide text is written as valid UTF-8 whatever it holds: a pair of surrogates is one
+// character, a lone surrogate becomes U+FFFD.
+TEST_F(LogTest, WideTextsBecomeValidUtf8) {
+  ASSERT_TRUE(LOG_Open());
+  const char16_t paired[] = {u'A', 0xD83D, 0xDE00, u'B', 0};
+  const char16_t lone[] = {u'A', 0xD800, u'B', 0xDC00, 0};
+  LOG_Printf("%S|%S|%S", paired, lone, static_cast<const char16_t*>(nullptr));
+  LOG_Close();
+  EXPECT_EQ(Contents(), ">>>\n[Mon Dec  7 09:05:03.042]:A\xF0\x9F\x98\x80" "B|A\xEF\xBF\xBD" "B\xEF\xBF\xBD|(null)\n"
+                        "<<<\n\n\n");
+}
+
 // A LOG_Write line is built in 128 bytes: a longer text is cut so that prefix, text and line
 // end fit, and the next line starts on its own line.
 TEST_F(LogTest, WriteCutsTextAtTheLineBuffer) {

@@ -142,7 +142,9 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   EXPECT_EQ(actions[3].value, 120000.5);
   EXPECT_EQ(actions[4].kind, simhost::ScriptAction::Kind::Key);
 
-  for (const char* bad : {"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9"}) {
+  // A key event's value must fit its 32-bit unsigned word.
+  for (const char* bad : {"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9",
+                          "20 key 65752 -1", "20 key 65752 4294967296", "20 key 65752 0.5"}) {
     std::ofstream(root_ / "bad.script") << bad << "\n";
     std::vector<simhost::ScriptAction> none;
     EXPECT_FALSE(simhost::ReadScript(root_ / "bad.script", none, error)) << bad;
