@@ -7,7 +7,7 @@
 
 namespace quenloft {
 
-const FuelTypeSettings kFuelTypeSettings[kPlaneTypeCount] = {
+const FuelTypeSettings kFuelTypeSettings[kPlaneTypes] = {
     {"Vesk", "Vesk", 13922.05f, 31},     // 6315 kg, trips up to 1300 NM
     {"Zarn", "Zarn", 22634.629f, 41},    // 10267 kg, up to 2300 NM
     {"Tolk", "Tolk", 23677.404f, 41},    // 10740 kg
@@ -39,7 +39,7 @@ constexpr int16_t kErrorSliderRead = 4;
 constexpr int16_t kErrorSliderWrite = 5;
 constexpr int16_t kErrorNoFuelFile = 6;
 
-bool ValidType(int16_t planeType) { return planeType >= 0 && planeType < kPlaneTypeCount; }
+bool ValidType(int16_t planeType) { return planeType >= 0 && planeType < kPlaneTypes; }
 
 }  // namespace
 

@@ -19,11 +19,10 @@
 #include <string_view>
 
 #include "config/model/fuelplanner.h"
+#include "config/model/global.h"
 #include "config/model/inifile.h"
 
 namespace quenloft {
-
-inline constexpr int kPlaneTypeCount = 4;
 
 struct FuelTypeSettings {
   const char* sliderSection;
@@ -33,7 +32,7 @@ struct FuelTypeSettings {
 };
 
 // Plane types 0 to 3.
-extern const FuelTypeSettings kFuelTypeSettings[kPlaneTypeCount];
+extern const FuelTypeSettings kFuelTypeSettings[kPlaneTypes];
 
 class cFuel {
  public:
