@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/state.h"
 #include "platform/sound/sound_device.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -15,8 +16,8 @@
 constexpr int32_t SND_SoundCount = 121;            // ids 0 to 120
 constexpr uint32_t SND_FlagVolumeControl = 128;    // a buffer whose volume can be set (id 39)
 constexpr int32_t SND_Fail = -1;                   // a call on an empty slot, a buffer that failed
-constexpr int32_t SND_DefaultSoundMode = -1800;    // "REAL", hundredths of a decibel
-constexpr size_t SND_FoSoundBytes = 24;            // the text of "FO_sound.val"
+constexpr int32_t SND_DefaultSoundMode = kSoundModeReal;  // hundredths of a decibel
+constexpr size_t SND_FoSoundBytes = kFoSoundBytes;         // the text of "FO_sound.val"
 
 // The folder a sound file is read from.
 enum SoundFolder : uint8_t {
