@@ -168,8 +168,9 @@ void ELEC_RefreshLights();
 void ELEC_RefreshMeterLeft();
 void ELEC_RefreshMeterMiddle();
 void ELEC_RefreshMeterRight();
-// Publishes the four characters of `text` as digits: '0' to '9' as 0 to 9, '-' as 255, any
-// other character and the end of a shorter text as 254 (blank).
+// Publishes the four characters of `text` as digits: a character from '0' up as its distance
+// from '0' ('0' to '9' give 0 to 9), '-' as 255, any other character and the end of a shorter
+// text as 254 (blank).
 void ELEC_PublishDigits(const std::array<int32_t, 4>& ids, const char* text);
 // Writes a level in tenths of a volt as "dd.d" into a text whose third character is the point.
 void ELEC_FormatVolts(MeterText& text, int32_t level);
