@@ -36,6 +36,9 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
   } else if (kind == "key") {
     action.kind = ScriptAction::Kind::Key;
     if (!(in >> action.id >> action.value) || !IsKeyEventValue(action.value)) return false;
+  } else if (kind == "show" || kind == "hide") {
+    action.kind = kind == "show" ? ScriptAction::Kind::Show : ScriptAction::Kind::Hide;
+    if (!(in >> action.id)) return false;
   } else {
     return false;
   }
@@ -81,6 +84,12 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
       break;
     case ScriptAction::Kind::Var:
       host.SetNamedVar(action.name, action.value);
+      break;
+    case ScriptAction::Kind::Show:
+      host.ShowWindow(action.id);
+      break;
+    case ScriptAction::Kind::Hide:
+      host.HideWindow(action.id);
       break;
     case ScriptAction::Kind::Key:
       host.PressKeyEvent(action.id, static_cast<uint32_t>(action.value));

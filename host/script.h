@@ -6,6 +6,7 @@
 //   25 token 323 0         set host token 323 to 0
 //   30 var XML_WEIGHT_GW 120000   write a named variable as an XML gauge would
 //   40 key 65752 0         the pilot's key event 65752 with value 0
+//   50 show 5050           the pilot opens panel window 5050 (hide closes one)
 //
 // The frame number says before which frame the action happens (1 is the first frame).
 #pragma once
@@ -19,10 +20,10 @@
 namespace simhost {
 
 struct ScriptAction {
-  enum class Kind { Command, Token, Var, Key };
+  enum class Kind { Command, Token, Var, Key, Show, Hide };
   int64_t frame = 0;
   Kind kind = Kind::Command;
-  int32_t id = 0;        // command number, token id or key event id
+  int32_t id = 0;        // command number, token id, key event id or panel window
   std::string name;      // named variable
   double value = 0.0;    // mouse-event index, token or variable value, key event value
 };
