@@ -94,12 +94,17 @@ struct Host::Services {
 // The FSUIPC server: the host's offset space, found by the client through the exported entry.
 struct FsuipcServer {
   static int32_t AcceptsClients() { return gCurrent != nullptr && gCurrent->fsuipcAvailable_ ? 1 : 0; }
+  // A client whose host has gone reaches nothing.
   static void Write(uint32_t offset, const uint8_t* bytes, uint32_t size) {
+    if (gCurrent == nullptr) return;
     gCurrent->PokeOffset(offset, bytes, size);
     gCurrent->currentWrites_.push_back({offset, std::vector<uint8_t>(bytes, bytes + size)});
   }
-  static void Read(uint32_t offset, uint8_t* bytes, uint32_t size) { gCurrent->PeekOffset(offset, bytes, size); }
+  static void Read(uint32_t offset, uint8_t* bytes, uint32_t size) {
+    if (gCurrent != nullptr) gCurrent->PeekOffset(offset, bytes, size);
+  }
   static void ProcessDone() {
+    if (gCurrent == nullptr) return;
     gCurrent->fsuipcWrites_.push_back(std::move(gCurrent->currentWrites_));
     gCurrent->currentWrites_.clear();
   }
@@ -153,6 +158,10 @@ Host::~Host() {
 }
 
 bool Host::LoadModule(const std::filesystem::path& library, std::string& error) {
+  if (linkage_ != nullptr) {
+    error = "a module is already loaded; one host runs one module";
+    return false;
+  }
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
