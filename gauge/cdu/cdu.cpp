@@ -61,9 +61,7 @@ int32_t gMsgLightVar = -1;   // "XML_CDU_MSG_LIGHT"
 
 // The aircraft variant chosen by the MASTER gauge's parameter string.
 int32_t VariantOf(const GaugeHeader* gauge) {
-  if (gauge == nullptr) return 0;
-  if (strnlen(gauge->parameters, kGaugeParametersMax) <= kVariantOption) return 0;
-  char option = gauge->parameters[kVariantOption];
+  char option = MASTER_ParameterChar(gauge, kVariantOption);
   if (option == '1') return 1;
   if (option == '2') return 2;
   return 0;
