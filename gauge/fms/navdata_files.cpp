@@ -414,18 +414,17 @@ int NAV_NextField(std::string_view& field, const NavLine& line, int position, in
   return next;
 }
 
-// "%lf" without the locale: blanks, an optional sign, then a decimal number (or inf/nan,
-// which callers reject).
+// "%lf" without the locale: blanks, an optional sign, then a decimal number. "inf", "nan" and
+// numbers too large for a double are not numbers here: every caller would have to refuse them.
 bool NAV_ScanReal(std::string_view text, double& value) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i >= text.size() || text[i] == '+' || text[i] == '-') return false;
+  if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return false;
   double magnitude = 0.0;
   auto result = std::from_chars(text.data() + i, text.data() + text.size(), magnitude);
-  if (result.ec == std::errc::invalid_argument) return false;
-  if (result.ec == std::errc::result_out_of_range) magnitude = std::numeric_limits<double>::infinity();
+  if (result.ec != std::errc{} || !std::isfinite(magnitude)) return false;
   value = negative ? -magnitude : magnitude;
   return true;
 }

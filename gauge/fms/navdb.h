@@ -269,7 +269,8 @@ int NAV_ParsePositionText(std::string_view text, int32_t& lat, int32_t& lon, int
 // ---------------------------------------------------------------------------------------------
 
 // Locale-independent "%lf" and "%d" scans of a field: leading blanks, an optional sign, the
-// number; anything after it ignored. No number gives false (the readers take it as 0).
+// number; anything after it ignored. No number, or one that is not finite ("nan", "inf", 1e999),
+// gives false (the readers take it as 0, the entry parsers as a format error).
 bool NAV_ScanReal(std::string_view text, double& value);
 bool NAV_ScanInt(std::string_view text, int32_t& value);
 
