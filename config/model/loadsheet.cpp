@@ -26,6 +26,7 @@ namespace {
 
 constexpr int16_t kErrorLoadSheet = kErrorTextFileMissing;   // 1
 constexpr std::string_view kPageExtension = "htm";
+constexpr size_t kMaxTemplateBytes = 1u << 20;  // the templates are a few kB
 constexpr const char* kZoneLabels[kMaxZones] = {"OA ", " OB ", " OC ", " OD ", " OE ", " OF "};
 constexpr const char* kCargoPlaceholders[kMaxHolds] = {"varCargo1", "varCargo2", "varCargo3",
                                                        "varCargo4"};
@@ -99,7 +100,7 @@ void cLoad::writeLoadSheet(const LoadControl& load, float dryOperatingLb, int16_
 
   std::string text;
   std::filesystem::path templatePath = ProgramFile(storedTemplate);
-  if (templatePath.empty() || !os::ReadWholeFile(templatePath, text)) {
+  if (templatePath.empty() || os::ReadWholeFile(templatePath, text, kMaxTemplateBytes) != os::ReadStatus::Ok) {
     error = kErrorLoadSheet;
     text.clear();
   }

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int16_t kErrorStationMissing = kErrorPathMissing;   // 6
 constexpr int16_t kErrorStationNotWritten = kErrorStationWrite;   // 7
+constexpr size_t kMaxAircraftFileBytes = 4u << 20;  // an aircraft configuration is a few kB
 
 std::string StationKey(int station) {
   return std::string(kStationKeyPrefix) + std::to_string(station);
@@ -150,7 +151,7 @@ float cLoad::readStationLoad(int station, int16_t& error) {
 // Reads the file afresh for every station, so each write starts from what is on disk.
 void cLoad::saveStationLoad(int station, float weightLb, int16_t& error) {
   std::string text;
-  if (mAircraftPath.empty() || !os::ReadWholeFile(mAircraftPath, text) ||
+  if (mAircraftPath.empty() || os::ReadWholeFile(mAircraftPath, text, kMaxAircraftFileBytes) != os::ReadStatus::Ok ||
       !ReplaceStationWeightInText(text, StationKey(station), weightLb)) {
     error = kErrorStationMissing;
     return;

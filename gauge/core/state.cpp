@@ -105,6 +105,8 @@ constexpr std::string_view kDefaultStateName = "PANEL.dat";
 constexpr size_t kStateNameMaxChars = 24;  // wide characters the CDU accepts for a name
 constexpr size_t kStateNameMaxBytes = 32;  // the name in 8-bit text
 constexpr size_t kWordBytes = 4;
+constexpr size_t kMaxSettingsFileBytes = 4096;     // a few words, or the voice folder name
+constexpr size_t kMaxStateFileBytes = 1u << 20;    // every module's block together is a few kB
 
 // One settings file: its words in file order, or its text, and what a missing file means.
 constexpr int kSettingsWordsMax = 3;
@@ -203,7 +205,7 @@ namespace {
 bool ReadSettingsFile(const SettingsFileEntry& shape) {
   std::string bytes;
   std::filesystem::path path = FolderPath(shape.name);
-  if (path.empty() || !os::ReadWholeFile(path, bytes)) {
+  if (os::ReadWholeFile(path, bytes, kMaxSettingsFileBytes) != os::ReadStatus::Ok) {
     LOG_Printf("%s not preset, back to init", shape.name);
     if (shape.text != nullptr) std::memset(shape.text, 0, kFoSoundBytes + 1);
     if (shape.defaultWhenMissing) {
@@ -454,7 +456,11 @@ int STATE_Load(const char16_t* name, bool force) {
   }
   std::filesystem::path path = os::HostPath(hostPath);
   std::string bytes;
-  if (path.empty() || !os::ReadWholeFile(path, bytes)) return 0;
+  os::ReadStatus status = os::ReadWholeFile(path, bytes, kMaxStateFileBytes);
+  if (status != os::ReadStatus::Ok) {
+    LOG_Printf("Saved state %s not loaded: %s", hostPath.c_str(), os::ReadStatusText(status));
+    return 0;
+  }
   BlockLengths lengths{};
   BlockLengths current{};
   if (!CheckStateFile(hostPath, bytes, lengths, current)) return 0;

@@ -65,6 +65,8 @@ constexpr size_t kMagVarOffset = 136;         // bytes before the first value
 constexpr int kMagVarRows = 181;              // latitudes -90..90
 constexpr int kMagVarColumns = 360;           // longitudes -180..179
 constexpr double kMagVarDegreesPerUnit = 0.0055;
+constexpr size_t kMaxMagVarFileBytes = 1u << 20;  // the grid is 130 kB
+constexpr size_t kMaxNavTextFileBytes = 256u << 20;  // the world's waypoints are under 20 MB
 
 constexpr const char16_t kProgramText[] = u"PS4052538-352";
 
@@ -339,21 +341,10 @@ bool NAV_OpenTextFile(NavTextFile& file, std::string_view hostPath) {
   file = NavTextFile{};
   size_t slash = hostPath.find_last_of('\\');
   file.Label = std::string(slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1));
-  std::filesystem::path path = os::HostPath(hostPath);
-  if (path.empty()) return false;
-  // Read straight into a buffer of the file's size: the data files are large.
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) return false;
-  std::error_code error;
-  uintmax_t size = std::filesystem::file_size(path, error);
-  bool ok = !error;
-  if (ok) {
-    file.Bytes.resize(static_cast<size_t>(size));
-    ok = std::fread(file.Bytes.data(), 1, file.Bytes.size(), stream) == file.Bytes.size();
-  }
-  std::fclose(stream);
-  if (!ok) file.Bytes.clear();
-  return ok;
+  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), file.Bytes, kMaxNavTextFileBytes);
+  if (status == os::ReadStatus::Ok) return true;
+  if (status != os::ReadStatus::Missing) LOG_Printf("%s not read: %s", file.Label.c_str(), os::ReadStatusText(status));
+  return false;
 }
 
 // Hands out the next line: up to 255 characters or a line end (LF or CR LF); the end of the
@@ -603,7 +594,7 @@ int NAV_LoadMagVarGrid() {
   std::memset(MagVarGrid, 0, sizeof MagVarGrid);
   std::string bytes;
   std::filesystem::path path = os::HostPath(kMagVarPath);
-  if (path.empty() || !os::ReadWholeFile(path, bytes)) return 1;
+  if (path.empty() || os::ReadWholeFile(path, bytes, kMaxMagVarFileBytes) != os::ReadStatus::Ok) return 1;
   constexpr size_t kNeeded = kMagVarOffset + 2u * kMagVarRows * kMagVarColumns;
   if (bytes.size() < kNeeded) {
     LOG_Printf("magdec.bgl too short (%zu bytes), magnetic variation 0", bytes.size());

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/log.h"
 #include "fms/navdb.h"
 #include "platform/os/paths.h"
 
@@ -40,6 +41,7 @@ constexpr double kMicroPerDegree = 1000000.0;
 constexpr double kMinutesPerDegree = 60.0;
 constexpr int kRangeNmPerClass = 28;
 constexpr int kLineReserve = 128;
+constexpr size_t kMaxUserFileBytes = 1u << 20;  // 32 records of under 128 characters, and room for comments
 
 // ---------------------------------------------------------------------------------------------
 // Line building
@@ -75,8 +77,11 @@ bool AppendLine(const char* hostPath, const std::string& line) {
   std::filesystem::path path = os::HostPath(hostPath);
   if (path.empty()) return false;
   std::string bytes;
-  std::error_code error;
-  if (std::filesystem::exists(path, error) && !os::ReadWholeFile(path, bytes)) return false;
+  os::ReadStatus status = os::ReadWholeFile(path, bytes, kMaxUserFileBytes);
+  if (status != os::ReadStatus::Ok && status != os::ReadStatus::Missing) {
+    LOG_Printf("%s not extended: %s", hostPath, os::ReadStatusText(status));
+    return false;
+  }
   if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
   bytes += line;
   return os::WriteFileAtomically(path, bytes);

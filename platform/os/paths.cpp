@@ -1,9 +1,11 @@
 // Host-folder paths and the two whole-file helpers every loader and saver uses.
 #include "platform/os/paths.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace os {
@@ -70,18 +72,44 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   return true;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  // A folder opens as a stream that reads nothing, and a pipe could keep the host waiting:
-  // only a plain file is read.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  bytes = std::move(buffer).str();
-  return true;
+const char* ReadStatusText(ReadStatus status) {
+  switch (status) {
+    case ReadStatus::Ok: return "read";
+    case ReadStatus::Missing: return "missing";
+    case ReadStatus::NotPlainFile: return "not a plain file";
+    case ReadStatus::TooLarge: return "larger than its limit";
+    case ReadStatus::Failed: return "unreadable";
+  }
+  return "unreadable";
+}
+
+ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, size_t maxBytes) {
+  if (path.empty()) return ReadStatus::Missing;
+  // Opened without waiting, then asked what it is: a pipe with no writer would otherwise keep
+  // the host waiting in open(), and a folder opens as something that reads nothing.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return ReadStatus::Failed;
+  if (!S_ISREG(info.st_mode)) return ReadStatus::NotPlainFile;
+  if (info.st_size < 0 || static_cast<uintmax_t>(info.st_size) > maxBytes) return ReadStatus::TooLarge;
+  std::string read(static_cast<size_t>(info.st_size), '\0');
+  size_t done = 0;
+  while (done < read.size()) {
+    ssize_t n = ::read(fd, read.data() + done, read.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ReadStatus::Failed;
+    if (n == 0) break;  // the file shrank while it was read: keep what is there
+    done += static_cast<size_t>(n);
+  }
+  // A file that grew while it was read is taken as far as its size said, never past the cap.
+  read.resize(done);
+  bytes = std::move(read);
+  return ReadStatus::Ok;
 }
 
 }  // namespace os

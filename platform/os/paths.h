@@ -29,7 +29,22 @@ bool IsSafeName(std::string_view name, size_t maxLength = 64);
 // a crash never leaves half a file. Returns false (and leaves the old file) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// Reads a whole file. Returns false when it is not a plain file or cannot be opened or read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+// What became of a whole-file read. Every file a program of this project reads goes through
+// ReadWholeFile, so that a folder, a pipe or a device at a file's path is refused, never waited
+// on, and no file larger than its reader expects is taken into memory.
+enum class ReadStatus {
+  Ok,
+  Missing,       // nothing at the path, or the path is empty
+  NotPlainFile,  // a folder, a pipe, a device, a socket
+  TooLarge,      // more than the reader's cap
+  Failed,        // it could not be opened or read
+};
+
+// A few words for a log line or a message: "not a plain file", "larger than its limit", ...
+const char* ReadStatusText(ReadStatus status);
+
+// Reads a whole plain file of at most `maxBytes` bytes into `bytes`, which a failure leaves as
+// it was.
+ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, size_t maxBytes);
 
 }  // namespace os

@@ -34,6 +34,8 @@ namespace os {
 
 namespace {
 
+constexpr size_t kMaxProfileBytes = 4u << 20;  // settings and aircraft files are a few kB
+
 enum class LineKind { kBlank, kComment, kSection, kKey, kOther };
 
 // One line of the file: its place in the text, its kind and, for sections and keys, the
@@ -170,7 +172,7 @@ bool HasLineBreak(std::string_view text) {
 std::string ProfileGetString(const std::filesystem::path& file, std::string_view section,
                              std::string_view key, std::string_view fallback) {
   std::string text;
-  if (file.empty() || !ReadWholeFile(file, text)) return std::string(fallback);
+  if (file.empty() || ReadWholeFile(file, text, kMaxProfileBytes) != ReadStatus::Ok) return std::string(fallback);
   std::vector<ProfileLine> lines = ParseProfile(text);
   size_t index = FindKey(lines, FindSection(lines, section), key);
   if (index == std::string_view::npos || lines[index].value.empty()) return std::string(fallback);
@@ -197,7 +199,7 @@ int ProfileGetInt(const std::filesystem::path& file, std::string_view section,
 std::vector<std::string> ProfileSectionNames(const std::filesystem::path& file) {
   std::vector<std::string> names;
   std::string text;
-  if (file.empty() || !ReadWholeFile(file, text)) return names;
+  if (file.empty() || ReadWholeFile(file, text, kMaxProfileBytes) != ReadStatus::Ok) return names;
   for (const ProfileLine& line : ParseProfile(text)) {
     if (line.kind != LineKind::kSection) continue;
     bool seen = false;
@@ -211,7 +213,7 @@ std::vector<std::pair<std::string, std::string>> ProfileSection(const std::files
                                                                 std::string_view section) {
   std::vector<std::pair<std::string, std::string>> pairs;
   std::string text;
-  if (file.empty() || !ReadWholeFile(file, text)) return pairs;
+  if (file.empty() || ReadWholeFile(file, text, kMaxProfileBytes) != ReadStatus::Ok) return pairs;
   std::vector<ProfileLine> lines = ParseProfile(text);
   SectionRange range = FindSection(lines, section);
   if (range.header == std::string_view::npos) return pairs;
@@ -252,7 +254,7 @@ bool ProfileWriteString(const std::filesystem::path& file, std::string_view sect
   std::string text;
   std::error_code error;
   if (std::filesystem::exists(file, error)) {
-    if (!ReadWholeFile(file, text)) return false;
+    if (ReadWholeFile(file, text, kMaxProfileBytes) != ReadStatus::Ok) return false;
   } else if (error) {
     return false;
   }

@@ -26,6 +26,7 @@ namespace {
 constexpr size_t kRiffHeaderBytes = 12;   // "RIFF" <size> "WAVE"
 constexpr size_t kChunkHeaderBytes = 8;   // id and size
 constexpr uint32_t kPcmFormatBytes = 16;  // the "fmt " body of plain PCM
+constexpr size_t kMaxWaveFileBytes = 32u << 20;  // the longest cockpit sound is a few seconds
 
 uint16_t ReadU16(std::string_view bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
@@ -173,8 +174,9 @@ WaveReader::~WaveReader() = default;
 
 std::unique_ptr<WaveReader> WaveReader::Open(const std::filesystem::path& path, std::string* why) {
   std::string bytes;
-  if (!os::ReadWholeFile(path, bytes)) {
-    *why = "cannot be read";
+  os::ReadStatus status = os::ReadWholeFile(path, bytes, kMaxWaveFileBytes);
+  if (status != os::ReadStatus::Ok) {
+    *why = os::ReadStatusText(status);
     return nullptr;
   }
   return FromBytes(std::move(bytes), why);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <string>
 
 #include "platform/os/paths.h"
@@ -93,7 +94,7 @@ TEST_F(HostFolder, AtomicWriteReplacesTheFileWhole) {
   ASSERT_TRUE(os::WriteFileAtomically(file, std::string("first\0one", 9)));
   ASSERT_TRUE(os::WriteFileAtomically(file, "2nd"));
   std::string bytes;
-  ASSERT_TRUE(os::ReadWholeFile(file, bytes));
+  ASSERT_EQ(os::ReadWholeFile(file, bytes, 16), os::ReadStatus::Ok);
   EXPECT_EQ(bytes, "2nd");
 }
 
@@ -110,16 +111,37 @@ TEST_F(HostFolder, FailedAtomicWriteKeepsTheOldAndLeavesNoTemporary) {
   }
 }
 
-// Only a plain file is read: a folder in a file's place is not an empty file.
-TEST_F(HostFolder, WholeFileReadRefusesWhatIsNotAPlainFile) {
-  std::string bytes = "untouched";
-  EXPECT_FALSE(os::ReadWholeFile(root_ / "missing.val", bytes));
+// Only a plain file is read, never waited on, and never one larger than its reader's cap: a
+// folder, a pipe with no writer or an oversized file in a file's place leaves the bytes as they
+// were and says why.
+TEST_F(HostFolder, WholeFileReadRefusesWhatIsNotAPlainFileOrTooLarge) {
   std::filesystem::create_directory(root_ / "brake.val");
-  EXPECT_FALSE(os::ReadWholeFile(root_ / "brake.val", bytes));
-  EXPECT_EQ(bytes, "untouched");
+  ASSERT_EQ(::mkfifo((root_ / "airports.txt").c_str(), 0600), 0);
   std::ofstream(root_ / "empty.val").close();
-  EXPECT_TRUE(os::ReadWholeFile(root_ / "empty.val", bytes));
-  EXPECT_EQ(bytes, "");
+  std::ofstream(root_ / "irs.val") << "12345678";
+  struct Case {
+    const char* name;
+    size_t cap;
+    os::ReadStatus status;
+    const char* bytes;
+  };
+  const Case kCases[] = {
+      {"missing.val", 64, os::ReadStatus::Missing, "untouched"},
+      {"brake.val", 64, os::ReadStatus::NotPlainFile, "untouched"},
+      {"airports.txt", 64, os::ReadStatus::NotPlainFile, "untouched"},
+      {"irs.val", 7, os::ReadStatus::TooLarge, "untouched"},
+      {"irs.val", 8, os::ReadStatus::Ok, "12345678"},
+      {"empty.val", 0, os::ReadStatus::Ok, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " cap " + std::to_string(c.cap));
+    std::string bytes = "untouched";
+    EXPECT_EQ(os::ReadWholeFile(root_ / c.name, bytes, c.cap), c.status);
+    EXPECT_EQ(bytes, c.bytes);
+  }
+  std::string bytes;
+  EXPECT_EQ(os::ReadWholeFile({}, bytes, 64), os::ReadStatus::Missing);
+  EXPECT_STREQ(os::ReadStatusText(os::ReadStatus::NotPlainFile), "not a plain file");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class ProfileTest : public ::testing::Test {
   }
   std::string Read() {
     std::string text;
-    EXPECT_TRUE(os::ReadWholeFile(mFile, text));
+    EXPECT_EQ(os::ReadWholeFile(mFile, text, 1u << 20), os::ReadStatus::Ok);
     return text;
   }
 

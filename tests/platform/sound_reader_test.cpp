@@ -127,5 +127,5 @@ TEST(WaveReader, ReadsTheNameAndCommentOfAListInfoChunk) {
 TEST(WaveReader, AMissingFileIsRefused) {
   std::string why;
   EXPECT_EQ(snd::WaveReader::Open("/nonexistent/skarn/none.wav", &why), nullptr);
-  EXPECT_EQ(why, "cannot be read");
+  EXPECT_EQ(why, "missing");
 }
