@@ -22,9 +22,12 @@
  * A push of master warning or master caution disarms the request bit of every active alert;
  * clearing an alert arms it again for its next raise.
  *
- * Full lists store nothing more; nothing here reports an error. The warning module's own
- * logic (flight phases, doors, take-off configuration, the MDU alert) is not simulated yet
- * beyond the door variable that the electrical network reads.
+ * Full lists store nothing more, and a missing text is never listed; nothing here reports an
+ * error. A raise into the full list of active alerts leaves the alert inactive (its words 0,
+ * not shown, no chime) and writes one log line, so that the raising module tries again on its
+ * next update. The warning module's own logic (flight phases, doors, take-off configuration,
+ * the MDU alert) is not simulated yet beyond the door variable that the electrical network
+ * reads.
  */
 #include "systems/fws.h"
 
@@ -63,6 +66,10 @@ namespace {
 // The display selector's request that selects the STATUS page.
 constexpr int32_t kSelectStatusRequest = 5;
 constexpr int32_t kSelectStatusOn = 1;
+
+// Set once a raise was refused for a full list, so that a module raising again on every update
+// writes one log line, not one per update; the next raise that is listed clears it.
+bool gFullListLogged = false;
 
 // ---------------------------------------------------------------------------------------------
 // List helpers
@@ -127,11 +134,20 @@ void ChimeTest(const AlertRecord& alert) {
 // Alerts
 // ---------------------------------------------------------------------------------------------
 
+// A raise the full list cannot hold changes nothing: the alert stays inactive, so its module,
+// which raises while the active word is 0, raises it again and it is listed once there is room.
+// Marked active without a place in the list, it could never be cleared nor raised again.
 void FWS_RaiseAlert(AlertRecord* alert) {
   if (alert == nullptr) return;
-  if (FWS_ActiveAlertCount < kActiveAlertCapacity) {
-    FWS_ActiveAlerts[static_cast<size_t>(FWS_ActiveAlertCount++)] = alert;
+  if (FWS_ActiveAlertCount >= kActiveAlertCapacity) {
+    if (!gFullListLogged) {
+      LOG_Printf("FWS: %d alerts active, \"%S\" not raised", kActiveAlertCapacity, alert->text);
+      gFullListLogged = true;
+    }
+    return;
   }
+  gFullListLogged = false;
+  FWS_ActiveAlerts[static_cast<size_t>(FWS_ActiveAlertCount++)] = alert;
   SetAlertWords(*alert, 1);
   if (PhaseAdmits(*alert)) {
     ChimeTest(*alert);
@@ -202,6 +218,7 @@ void FWS_RebuildAlerts(int32_t mode) {
 // ---------------------------------------------------------------------------------------------
 
 void FWS_AddStatusText(const char16_t* text) {
+  if (text == nullptr) return;
   AppendText(FWS_StatusTexts, FWS_StatusTextCount, text);
   FWS_AlertListDirty = 1;
   FWS_StatusPageDirty = 1;
@@ -214,6 +231,7 @@ void FWS_RemoveStatusText(const char16_t* text) {
 }
 
 void FWS_AddMemo(const char16_t* text) {
+  if (text == nullptr) return;
   AppendText(FWS_Memos, FWS_MemoCount, text);
   FWS_AlertListDirty = 1;
 }
