@@ -9,6 +9,7 @@
 
 #include "cdu_fixture.h"
 #include "core/log.h"
+#include "fms/flightplan.h"
 #include "fms/perf.h"
 #include "host/bench.h"
 
@@ -286,6 +287,29 @@ TEST(CduBench, PowerBringsUpTheStatusPageAndItsLossBlanksTheScreen) {
   bench->clickCommand(kExtPowerSwitch, 1).runFrames(2);
   EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_UNPOWERED);
   EXPECT_EQ(bench->cduScreen(), Lines({}));
+}
+
+// Without AC power the FMS resets on every update: the plans are emptied and the cruise
+// altitude is back at its default when power returns.
+TEST(CduBench, PowerLossEmptiesThePlansAndPutsTheCruiseAltitudeBack) {
+  constexpr int kExtConnect = 261;
+  constexpr int kExtPowerSwitch = 107;
+  auto bench = CduBench();
+  bench->clickCommand(kExtConnect, 1).clickCommand(kExtPowerSwitch, 1).runFrames(3);
+  ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
+  FPLN_Primary.CruiseAltitude = 24000;
+  FPLN_Primary.Destination = 3;
+  FPLN_Primary.LegCount = 4;
+  FPLN_Alternate.LegCount = 3;
+  FPLN_MissedApproach.LegCount = 2;
+
+  bench->clickCommand(kExtPowerSwitch, 1).runFrames(2);
+  ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_UNPOWERED);
+  bench->clickCommand(kExtPowerSwitch, 1).runFrames(3);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
+  EXPECT_EQ(FPLN_Primary.CruiseAltitude, 35000);
+  EXPECT_EQ(FPLN_Primary.Destination, FPLN_NO_VALUE);
+  for (const FlightPlan* plan : {&FPLN_Primary, &FPLN_Alternate, &FPLN_MissedApproach}) EXPECT_EQ(plan->LegCount, 0);
 }
 
 // The fourth character of the MASTER gauge's parameters picks the aircraft variant at install:
