@@ -41,12 +41,18 @@ int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view t
 
 inline constexpr size_t kCduAltitudeTextUnits = 12;
 inline constexpr size_t kCduPositionTextUnits = 24;
+// An altitude in feet is written left-aligned in five characters; no value is five blanks.
+inline constexpr size_t kCduAltitudeFieldUnits = 5;
 
 // "FL%03d" above 18000 ft or above the airport's transition value (`which` 0 altitude,
-// 1 level), else "%-5d".
+// 1 level), else "%-5d"; kCduNoAltitude gives five blanks.
 void CDU_FormatAltitude(char16_t (&out)[kCduAltitudeTextUnits], int32_t altitudeFt, int32_t navIndex, int32_t which);
+// DDMM.m and N or S ("%06.1f" of degrees x 100 + minutes); minutes that round to 60.0 carry
+// into the degrees.
 void CDU_FormatLatitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg);
+// DDDMM.m and E or W ("%07.1f"), the same way.
 void CDU_FormatLongitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg);
+// "%03.0f".
 void CDU_FormatCourse(char16_t (&out)[kCduPositionTextUnits], double degrees);
 
 // "---" without a CAS; ".70" when the leg's predicted altitude is above the crossover; else

@@ -1,6 +1,7 @@
 // Entry parsers and text formatters over tables of good and bad entries.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 #include "cdu/cdu_parse.h"
@@ -44,6 +45,8 @@ TEST(CduParse, PositionEntriesAreDegreesAndMinutesInsideTheirLimits) {
       {u"8959.9N", true, 1, 89998333},   {u"9000.0N", true, 0, 0},   // not strictly inside
       {u"9000.0S", true, 0, 0},          {u"5130.5X", true, 0, 0},   {u"51305.0N", true, 0, 0},  // 8 characters
       {u"N", true, 0, 0},                {u"", true, 0, 0},          {u"5130.5E", true, 0, 0},
+      {u"0005.1N", true, 1, 85000},      {u"0010.2S", true, 1, -170000},  // read from the digits
+      {u"00023.4E", false, 1, 390000},
       {u"00010.0W", false, 1, -166666},  {u"17959.9E", false, 1, 179998333},
       {u"18000.0E", false, 0, 0},        {u"000430E", false, 1, 4500000},
       {u"000430.0E", false, 0, 0},       // 9 characters
@@ -95,6 +98,9 @@ TEST(CduParse, SpeedEntriesAreKnotsOrMachInHundredths) {
       {u"250", 1, 250},  {u".78", 0, 78},   {u"0.78", 0, 78}, {u"0.995", 1, 1},  // rounds to 1.00
       {u"-250", 1, 250}, {u"0.994", 0, 99}, {u"250.7", 1, 250}, {u"ABC", 0, -7},  // output unchanged
       {u"", 0, -7},      {u"INF", 0, -7},
+      // Half a hundredth rounds up from the typed digits, which a double holds a little below.
+      {u".575", 0, 58},  {u".285", 0, 29},  {u"0.005", 0, 1},  {u"0.0049", 0, 0}, {u"99.995", 1, 100},
+      {u"2.5E2", 1, 250},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.text));
@@ -160,6 +166,7 @@ TEST_F(CduFormatAltitude, FlightLevelAboveTheFixedLimitOrTheAirportsTransition) 
       {5000, 0, 0, "FL050"},   {4000, 0, 0, "4000 "},  {5000, 0, 1, "5000 "},  // the level of which = 1
       {6100, 0, 1, "FL061"},   {5000, 1, 0, "5000 "},  // index past the database
       {5000, 0, 2, "5000 "},   {-100, -1, 0, "-100 "},  {0, -1, 0, "0    "},
+      {kCduNoAltitude, -1, 0, "     "},  {kCduNoAltitude, 0, 0, "     "},  // no value: blanks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.feet);
@@ -180,6 +187,9 @@ TEST(CduFormat, PositionsCoursesAndSpeedTargets) {
   const Position positions[] = {
       {51508333, true, "5130.5N"}, {4500000, true, "0430.0N"},   {-4500000, false, "00430.0W"},
       {-33950000, true, "3357.0S"}, {179990000, false, "17959.4E"}, {0, true, "0000.0N"},
+      // Minutes that round to 60.0 carry into the degrees.
+      {51999999, true, "5200.0N"}, {-179999999, false, "18000.0W"},
+      {2500, true, "0000.2N"},  // 0.15 minute exactly, half up
   };
   for (const Position& p : positions) {
     SCOPED_TRACE(p.text);
@@ -254,4 +264,37 @@ TEST(CduListRows, RunwayRowsShowTheDesignatorsOfTheIndexedRunways) {
   EXPECT_EQ(Utf8(page.Data[7]), "27L");
   EXPECT_EQ(Utf8(page.Data[8]), "");
   EXPECT_EQ(Utf8(page.Data[9]), "");
+}
+
+// A process running under a comma-decimal locale still reads and writes the CDU's numbers with a
+// point.
+TEST(CduNumbers, EntriesAndTextsIgnoreTheProcessLocale) {
+  struct BackToC {
+    ~BackToC() { std::setlocale(LC_ALL, "C"); }
+  } backToC;
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "missing locale: localedef -i de_DE -f UTF-8 de_DE.UTF-8";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+  int32_t hundredths = 0;
+  EXPECT_EQ(CDU_ParseSpeedEntry(&hundredths, u".78"), 0);
+  EXPECT_EQ(hundredths, 78);
+  double bearing = 0.0;
+  EXPECT_EQ(CDU_ParseBearingEntry(u"359.9", &bearing), 1);
+  EXPECT_DOUBLE_EQ(bearing, 359.9);
+  int32_t lat = 0;
+  EXPECT_EQ(CDU_ParseLatitudeEntry(&lat, u"5130.5N"), 1);
+  EXPECT_EQ(lat, 51508333);
+  EXPECT_EQ(CDU_ParseAltitudeEntry(u"FL350"), 35000);
+
+  char16_t text[kCduPositionTextUnits];
+  CDU_FormatLatitude(text, 51508333);
+  EXPECT_EQ(Utf8(text), "5130.5N");
+  CDU_FormatLongitude(text, -4500000);
+  EXPECT_EQ(Utf8(text), "00430.0W");
+  CDU_FormatCourse(text, 45.4);
+  EXPECT_EQ(Utf8(text), "045");
+  FlightPlanLeg leg{};
+  leg.PredAltitude = 31000;
+  CDU_FormatSpeedSchedule(text, std::size(text), SpeedSchedule{280, 0.70f, 29000}, leg);
+  EXPECT_EQ(Utf8(text), ".70");
 }
