@@ -21,8 +21,9 @@
  * and the texts: FL185 or "4000 " for altitudes, 5130.5N and 00430.0W for positions, 045 for
  * a course, 280 or .70 for a speed target.
  *
- * The list rows of the pages that page through names (SID, STAR, transitions) are filled with
- * CDU_ForEachRow and the row fillers at the end.
+ * The list rows of the pages that page through names (SID, STAR, transitions, AIRWAYS, SELECT
+ * FILE) are filled with CDU_ForEachRow and the row fillers at the end, which also holds the
+ * choices the PROGRESS page hands to DUPLICATE NAMES and the reset of the AIRWAYS list.
  */
 #include "cdu/cdu_parse.h"
 
@@ -32,6 +33,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "cdu/cdu_latrev.h"
+#include "cdu/cdu_progress.h"
+#include "core/log.h"
 #include "fms/navdb.h"
 
 namespace {
@@ -236,10 +240,53 @@ void FormatPosition(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg, si
   Widen(out, kCduPositionTextUnits, line.Text());
 }
 
+// ---------------------------------------------------------------------------------------------
+// List helpers
+// ---------------------------------------------------------------------------------------------
+
 // The page record a row filler writes, and the row; null for an id or row outside the table.
 CduPage* RowPage(int32_t pageId, int32_t row) {
   if (pageId < 0 || pageId >= kCduPageCount || row < 0 || row >= kCduRowsPerSide) return nullptr;
   return &CDU_PageTable[static_cast<size_t>(pageId)];
+}
+
+// A zero-terminated wide text of at most `units` units.
+std::u16string_view BoundedText(const char16_t* text, size_t units) {
+  size_t length = 0;
+  while (length < units && text[length] != u'\0') ++length;
+  return std::u16string_view(text, length);
+}
+
+// Texts of the AIRWAYS rows.
+constexpr const char16_t* kViaLabel = u" VIA";
+constexpr const char16_t* kToLabel = u"TO ";
+constexpr const char16_t* kEmptyEntry = u"[   ]";
+
+// File names on the SELECT FILE page: the prompt and at most 22 characters after it.
+constexpr char16_t kFilePrompt = u'<';
+constexpr size_t kFileNameShown = kCduTextMax - 1;
+
+// A byte of an 8-bit file name as a capital: one unit a byte (as every 8-bit text of the
+// module is widened), small letters of ASCII and of Latin-1 made capitals.
+char16_t CapitalOf(char byte) {
+  auto unit = static_cast<unsigned char>(byte);
+  constexpr unsigned char kCaseOffset = 0x20;
+  constexpr unsigned char kLatinSmallFirst = 0xE0, kLatinSmallLast = 0xFE, kLatinDivide = 0xF7;
+  bool small = (unit >= 'a' && unit <= 'z') || (unit >= kLatinSmallFirst && unit <= kLatinSmallLast && unit != kLatinDivide);
+  return static_cast<char16_t>(small ? unit - kCaseOffset : unit);
+}
+
+// The record a DUPLICATE NAMES choice goes to, filled with the chosen candidate; false (logged)
+// when there is no such record or candidate.
+bool CopyChosenCandidate(int32_t row, const int32_t* candidates, const char* routine) {
+  auto* target = static_cast<NavRecord*>(CDU_PageTable[CDU_DUPL_NAME].OnItemChosen);
+  int32_t index = candidates != nullptr && row >= 0 && row < kCduCandidateCapacity ? candidates[row] : -1;
+  if (target == nullptr || NAV_Records == nullptr || index < 0 || index >= NAV_RecordCapacity) {
+    LOG_Printf("CDU: %s: row %d names no record, nothing chosen", routine, row);
+    return false;
+  }
+  *target = NAV_Records[index];
+  return true;
 }
 
 }  // namespace
@@ -400,9 +447,7 @@ void CDU_FillProcedureRow(const void* list, int32_t i, int32_t pageId, int32_t f
     return;
   }
   const CduProcedureName& name = static_cast<const CduProcedureName*>(list)[i + first];
-  size_t length = 0;
-  while (length < kCduProcedureNameUnits && name[length] != u'\0') ++length;
-  CDU_SetText(page->Data[row], std::u16string_view(name, length));
+  CDU_SetText(page->Data[row], BoundedText(name, kCduProcedureNameUnits));
   CDU_SetText(page->Label[row], u"");
 }
 
@@ -416,8 +461,73 @@ void CDU_FillRunwayRow(const void* list, int32_t i, int32_t pageId, int32_t firs
   if (pastEnd != 0 || list == nullptr) return;
   int32_t runway = static_cast<const int32_t*>(list)[i + first];
   if (runway < 0 || runway >= NAV_RunwayCount || NAV_Runways == nullptr) return;
-  const char16_t* id = NAV_Runways[runway].RunwayId;
-  size_t length = 0;
-  while (length < std::size(NAV_Runways[runway].RunwayId) && id[length] != u'\0') ++length;
-  CDU_SetText(text, std::u16string_view(id, length));
+  CDU_SetText(text, BoundedText(NAV_Runways[runway].RunwayId, std::size(NAV_Runways[runway].RunwayId)));
+}
+
+void CDU_FillAirwayRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd, intptr_t,
+                       int32_t rowOffset) {
+  int32_t row = i + rowOffset;
+  CduPage* page = RowPage(pageId, row);
+  if (page == nullptr) return;
+  CduText& leftLabel = page->Label[row];
+  CduText& leftData = page->Data[row];
+  CduText& rightLabel = page->Label[row + kCduRowsPerSide];
+  CduText& rightData = page->Data[row + kCduRowsPerSide];
+  for (CduText* text : {&leftLabel, &leftData, &rightLabel, &rightData}) CDU_SetText(*text, u"");
+  int32_t item = i + first;
+  if (pastEnd != 0 || list == nullptr || item < 0 || item >= kCduAirwayRowCapacity) return;
+
+  const CduAirwayRow& entry = static_cast<const CduAirwayRow*>(list)[item];
+  CDU_SetText(leftLabel, kViaLabel);
+  bool hasAirway = NAV_Airways != nullptr && entry.Airway >= 0 && entry.Airway < NAV_AirwayCount;
+  if (!hasAirway) {
+    CDU_SetText(leftData, kEmptyEntry);
+    return;
+  }
+  const AirwayRecord& airway = NAV_Airways[entry.Airway];
+  CDU_SetText(leftData, BoundedText(airway.Name, std::size(airway.Name)));
+  CDU_SetText(rightLabel, kToLabel);
+  bool hasTo = NAV_Records != nullptr && entry.ToFix >= 0 && entry.ToFix < NAV_RecordCapacity;
+  CDU_SetText(rightData, hasTo ? BoundedText(NAV_Records[entry.ToFix].Ident, kNavIdentUnits) : kEmptyEntry);
+}
+
+void CDU_FormatFileRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd, intptr_t,
+                       int32_t rowOffset) {
+  int32_t row = i + rowOffset;
+  CduPage* page = RowPage(pageId, row);
+  if (page == nullptr) return;
+  CDU_SetText(page->Data[row + kCduRowsPerSide], u"");
+  CDU_SetText(page->Data[row], u"");
+  int32_t item = i + first;
+  if (pastEnd != 0 || list == nullptr || item < 0 || item >= kCduFileListRows) return;
+
+  const CduFileName& name = static_cast<const CduFileName*>(list)[item];
+  char16_t shown[kCduTextUnits] = {kFilePrompt};
+  size_t length = 1;
+  for (size_t k = 0; k < kCduFileNameBytes && length <= kFileNameShown && name[k] != '\0' && name[k] != '.'; ++k) {
+    shown[length++] = CapitalOf(name[k]);
+  }
+  CDU_SetText(page->Data[row], std::u16string_view(shown, length));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choices among duplicate names, the AIRWAYS list
+// ---------------------------------------------------------------------------------------------
+
+void CDU_ProgUpdateChosen(int32_t row, const int32_t* candidates) {
+  if (!CopyChosenCandidate(row, candidates, "position update")) return;
+  CDU_PosUpdateState = CDU_POS_UPDATE_OFFERED;
+  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
+}
+
+void CDU_ProgNavaidChosen(int32_t row, const int32_t* candidates) {
+  if (!CopyChosenCandidate(row, candidates, "bearing/distance place")) return;
+  CDU_ProgressPlaceSet = 1;
+  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
+}
+
+void CDU_ResetAirwayEntries() {
+  CDU_AirwayRows.fill(kCduEmptyAirwayRow);
+  CDU_AirwayRowCount = 1;
+  CDU_PageTable[CDU_AIRWAYS].Param = 0;
 }
