@@ -1,10 +1,12 @@
-// CDU screen figures: composing and painting one whole CDU screen (target under 0.3 ms), the
-// scratchpad row alone, and a CDU display gauge copying the screen image onto its surface.
+// CDU figures: composing and painting one whole CDU screen (target under 0.3 ms), the
+// scratchpad row alone, a CDU display gauge copying the screen image onto its surface, and the
+// FMS reset that runs on every update without AC power.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "cdu/cdu.h"
+#include "fms/flightplan.h"
 #include "platform/gfx/gfx.h"
 
 namespace {
@@ -105,6 +107,16 @@ void BM_CduGaugeCopy(benchmark::State& state) {
   CDU_FreeGraphics();
 }
 BENCHMARK(BM_CduGaugeCopy)->Unit(benchmark::kMicrosecond);
+
+// The FMS reset, which runs on every update while the FMS has no AC power: the page data, the
+// three plans emptied and the 39 page records filled again.
+void BM_CduFmsReset(benchmark::State& state) {
+  for (auto _ : state) {
+    CDU_InitPageTable();
+    benchmark::DoNotOptimize(FPLN_Primary.LegCount);
+  }
+}
+BENCHMARK(BM_CduFmsReset)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -30,7 +30,6 @@
 #include "core/fs.h"
 #include "core/log.h"
 #include "core/master.h"
-#include "fms/flightplan.h"
 #include "fms/perf.h"
 #include "systems/elec.h"
 
@@ -142,8 +141,7 @@ void CDU_ResetAtModuleInit() {
 void CDU_ApplyVariantDefaults(int32_t variant) {
   PERF_SelectVariant(variant);  // the variant's weight limits and performance tables
   FMS_AircraftVariant = variant;
-  CDU_InitPageTable();
-  FPLN_InitPlans();  // the three plans empty, their pseudo-waypoint legs bound
+  CDU_InitPageTable();  // also empties the three plans and binds their pseudo-waypoint legs
   CDU_GotoPage(CDU_PAGE_AC_STATUS);
   CDU_V1Speed = -1;
   CDU_VRSpeed = -1;

@@ -29,6 +29,7 @@
 #include "cdu/cdu.h"
 #include "core/ic.h"
 #include "core/log.h"
+#include "fms/flightplan.h"
 #include "systems/eng.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -181,13 +182,17 @@ void CDU_RefreshCurrentPage() {
 }
 
 void CDU_InitPageTable() {
-  // The takeoff speeds are the engine's own page data; the data of the other pages is reset
-  // by their own initialisation routines as those pages are built.
+  // The takeoff speeds are the engine's own page data; the plans are emptied by the flight-plan
+  // module's own start values and the primary plan cruises at the INIT page's default. The
+  // data of the other pages is reset by their own initialisation routines as those pages are
+  // built.
   CDU_V1Speed = -1;
   CDU_VRSpeed = -1;
   CDU_V2Speed = -1;
   CDU_SetText(CDU_V1Text, u"");
   CDU_SetText(CDU_V2Text, u"");
+  FPLN_InitPlans();
+  FPLN_Primary.CruiseAltitude = kCduDefaultCruiseFt;
   CDU_InitPages();
 }
 

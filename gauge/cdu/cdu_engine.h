@@ -194,7 +194,9 @@ int32_t CDU_PostAdvisory(int32_t id);
 int32_t CDU_RemoveAdvisory(int32_t id);
 // Removes the advisory shown; returns 0 when the queue was empty.
 int32_t CDU_ClearFirstAdvisory();
-// The FMS reset: page data to defaults and every page record filled again.
+// The FMS reset: page data to defaults (the three plans emptied, the primary plan's cruise
+// altitude kCduDefaultCruiseFt) and every page record filled again.
+inline constexpr int32_t kCduDefaultCruiseFt = 35000;
 void CDU_InitPageTable();
 
 // Writes the trace line of a page's line-select handler ("--> user input:<page>, LSK ...").

@@ -19,6 +19,7 @@
 
 #include "cdu/cdu.h"
 #include "cdu/cdu_engine.h"
+#include "cdu/cdu_parse.h"
 
 namespace {
 
@@ -117,4 +118,5 @@ void CDU_InitPages() {
   CDU_PageTable[CDU_PAGE_INTERCON].OnLeave = CDU_LeaveLinkedPage;
   CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLeave = CDU_LeaveLinkedPage;
   CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLsk = EmptyLsk;
+  CDU_ResetAirwayEntries();  // AIRWAYS starts with no airway strung
 }

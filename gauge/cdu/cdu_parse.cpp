@@ -6,9 +6,12 @@
  * never touches the scratchpad; the page turns a refusal into one of the messages "FORMAT
  * ERROR", "ENTRY OUT OF RANGE", "NOT ALLOWED" or "NOT IN DATABASE" (cdu_engine.h).
  *
- * Numbers are read as the C library reads them: the longest leading number, blanks before it
- * skipped, whatever follows ignored ("250KT" is 250). A number too large for its word, or one
- * that is not finite ("INF", "NAN"), is no number at all, so it is refused like any other text.
+ * Numbers are read as the C library's "%d" and "%lf" read them, by the navigation database's
+ * scanners and whatever the process locale: the longest leading number, blanks before it
+ * skipped, whatever follows ignored ("250KT" is 250). A number that is not finite ("INF",
+ * "NAN") or beyond a double is no number at all, so it is refused like any other text. Decimal
+ * entries are rounded and split on the digits typed (.575 is 58 hundredths), never on their
+ * binary value, and texts are written with a point in every locale.
  *
  * Entry forms, for example:
  *   altitude   FL350 -> 35000 ft, 4500 -> 4500 ft
@@ -18,17 +21,21 @@
  * and the texts: FL185 or "4000 " for altitudes, 5130.5N and 00430.0W for positions, 045 for
  * a course, 280 or .70 for a speed target.
  *
- * The list rows of the pages that page through names (SID, STAR, transitions) are filled with
- * CDU_ForEachRow and the row fillers at the end.
+ * The list rows of the pages that page through names (SID, STAR, transitions, AIRWAYS, SELECT
+ * FILE) are filled with CDU_ForEachRow and the row fillers at the end, which also holds the
+ * choices the PROGRESS page hands to DUPLICATE NAMES and the reset of the AIRWAYS list.
  */
 #include "cdu/cdu_parse.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "cdu/cdu_latrev.h"
+#include "cdu/cdu_progress.h"
+#include "core/log.h"
 #include "fms/navdb.h"
 
 namespace {
@@ -45,70 +52,166 @@ constexpr int32_t kMaxFlightLevel = 350;
 constexpr int32_t kMinAltitudeFt = -100;
 constexpr int32_t kMaxAltitudeFt = 35000;
 constexpr int32_t kFeetPerLevel = 100;
-// Position entries: length limits including the hemisphere letter, and the bounds (degrees,
-// exclusive).
+// Position entries: length limits including the hemisphere letter, and the bounds (whole
+// degrees, exclusive).
 constexpr size_t kLatitudeEntryMax = 7;
 constexpr size_t kLongitudeEntryMax = 8;
-constexpr double kLatitudeLimitDeg = 90.0;
-constexpr double kLongitudeLimitDeg = 180.0;
-constexpr double kMicroPerDegree = 1000000.0;
-constexpr double kMinutesPerDegree = 60.0;
+constexpr uint64_t kLatitudeLimitDeg = 90;
+constexpr uint64_t kLongitudeLimitDeg = 180;
+constexpr uint64_t kMinutesPerDegree = 60;
+// Typed minutes are kept to the nano-minute: exact for every entry the scratchpad holds.
+constexpr size_t kMinuteFractionDigits = 9;
+constexpr uint64_t kNanoPerMinute = 1000000000;
+constexpr uint64_t kNanoMinutesPerMicroDegree = kMinutesPerDegree * kNanoPerMinute / 1000000;
 constexpr double kFullCircleDeg = 360.0;
+constexpr double kWholeEntryLimit = 2147483648.0;  // 2^31: the first value an int32 cannot hold
+// Speed entries: hundredths of a knot or of a Mach number.
+constexpr uint64_t kHundredthsPerUnit = 100;
+constexpr int kHalfHundredthDigit = 5;  // third decimal from which a value rounds up
 // Altitude above which every altitude is a flight level, ft.
 constexpr int32_t kFlightLevelAboveFt = 18000;
 
-// The entry as 8-bit text for the C library's readers; a character outside ASCII becomes '?',
-// which ends any number.
+// The entry as 8-bit text for the shared number scanners; a character outside ASCII becomes
+// '?', which ends any number.
 struct Narrow {
-  char text[kReadUnits + 1];
-  explicit Narrow(std::u16string_view wide) {
-    size_t n = std::min(wide.size(), kReadUnits);
-    for (size_t i = 0; i < n; ++i) text[i] = wide[i] < 0x80 && wide[i] != 0 ? static_cast<char>(wide[i]) : '?';
-    text[n] = '\0';
+  char text[kReadUnits];
+  size_t length;
+  explicit Narrow(std::u16string_view wide) : length(std::min(wide.size(), kReadUnits)) {
+    for (size_t i = 0; i < length; ++i) text[i] = wide[i] < 0x80 && wide[i] != 0 ? static_cast<char>(wide[i]) : '?';
   }
+  std::string_view View() const { return std::string_view(text, length); }
 };
 
-// Reads the leading whole number ("%d"); false when there is none or it does not fit 32 bits.
-bool ReadInt(std::u16string_view wide, int32_t* value) {
-  Narrow in(wide);
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(in.text, &end, 10);
-  if (end == in.text || errno == ERANGE) return false;
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-  *value = static_cast<int32_t>(v);
-  return true;
-}
+// Reads the leading whole number ("%d") whatever the process locale; false when there is none.
+// A number beyond 32 bits saturates, which every caller's range then refuses.
+bool ReadInt(std::u16string_view wide, int32_t* value) { return NAV_ScanInt(Narrow(wide).View(), *value); }
 
-// Reads the leading decimal number ("%lf"); false when there is none or it is not finite.
-bool ReadDouble(std::u16string_view wide, double* value) {
-  Narrow in(wide);
-  char* end = nullptr;
-  double v = std::strtod(in.text, &end);
-  if (end == in.text || !std::isfinite(v)) return false;
-  *value = v;
+// Reads the leading decimal number ("%lf") whatever the process locale; false when there is
+// none or it is not finite.
+bool ReadDouble(std::u16string_view wide, double* value) { return NAV_ScanReal(Narrow(wide).View(), *value); }
+
+// The decimal digits of a number read from an entry: the shortest text that reads back as the
+// same double. For an entry of up to 15 significant digits (a double holds that many exactly)
+// these are the digits the pilot typed, so entries are rounded and split on them rather than on
+// the binary value, which holds .575 as 0.57499999...
+constexpr double kDigitsLimit = 1e15;      // larger whole parts are not split
+constexpr size_t kFixedTextMax = 400;      // the longest fixed text of a double below the limit
+constexpr size_t kFractionDigitsKept = 12;
+struct DecimalDigits {
+  uint64_t whole = 0;
+  char fraction[kFractionDigitsKept] = {};  // digits after the point, '0' behind the last
+
+  // The first `count` digits after the point as a whole number.
+  uint64_t Fraction(size_t count) const {
+    uint64_t value = 0;
+    for (size_t k = 0; k < count; ++k) value = value * 10 + static_cast<uint64_t>(Digit(k));
+    return value;
+  }
+  int Digit(size_t k) const { return k < kFractionDigitsKept ? fraction[k] - '0' : 0; }
+};
+
+// The digits of a magnitude; false for a negative one or one from kDigitsLimit on.
+bool DigitsOf(double magnitude, DecimalDigits& out) {
+  if (!(magnitude >= 0.0 && magnitude < kDigitsLimit)) return false;
+  char text[kFixedTextMax];
+  auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed);
+  if (result.ec != std::errc{}) return false;
+  std::string_view digits(text, static_cast<size_t>(result.ptr - text));
+  size_t point = std::min(digits.find('.'), digits.size());
+  out.whole = 0;
+  for (size_t i = 0; i < point; ++i) out.whole = out.whole * 10 + static_cast<uint64_t>(digits[i] - '0');
+  std::fill(std::begin(out.fraction), std::end(out.fraction), '0');
+  for (size_t k = 0; k < kFractionDigitsKept && point + 1 + k < digits.size(); ++k) {
+    out.fraction[k] = digits[point + 1 + k];
+  }
   return true;
 }
 
 // The shared part of the latitude and longitude parsers: DDMM.m or DDDMM.m and a hemisphere
-// letter, the value strictly inside +-limit degrees.
+// letter, the value strictly inside +-limit degrees, worked out exactly from the typed digits.
 int32_t ParsePosition(int32_t* microDeg, std::u16string_view text, size_t maxLength, char16_t positive,
-                      char16_t negative, double limitDeg) {
+                      char16_t negative, uint64_t limitDeg) {
   if (text.empty() || text.size() > maxLength) return 0;
-  double sign = 0.0;
-  if (text.back() == positive) sign = 1.0;
-  if (text.back() == negative) sign = -1.0;
-  if (sign == 0.0) return 0;
+  int64_t sign = 0;
+  if (text.back() == positive) sign = 1;
+  if (text.back() == negative) sign = -1;
+  if (sign == 0) return 0;
   double v = 0.0;
-  if (!ReadDouble(text.substr(0, text.size() - 1), &v)) return 0;
-  double d = v / 100.0;
-  double degrees = std::trunc(d);
-  double minutes = (d - degrees) * 100.0;
-  double value = (degrees + minutes / kMinutesPerDegree) * sign;
-  if (!(value > -limitDeg && value < limitDeg)) return 0;
-  *microDeg = static_cast<int32_t>(std::trunc(value * kMicroPerDegree));
+  DecimalDigits digits;
+  if (!ReadDouble(text.substr(0, text.size() - 1), &v) || !DigitsOf(std::fabs(v), digits)) return 0;
+  if (v < 0.0) sign = -sign;
+  // The whole part holds degrees x 100 + whole minutes; minutes are not compared with 60.
+  uint64_t degrees = digits.whole / 100;
+  if (degrees >= limitDeg) return 0;
+  uint64_t nanoMinutes = degrees * kMinutesPerDegree * kNanoPerMinute + (digits.whole % 100) * kNanoPerMinute +
+                         digits.Fraction(kMinuteFractionDigits);
+  if (nanoMinutes >= limitDeg * kMinutesPerDegree * kNanoPerMinute) return 0;
+  *microDeg = static_cast<int32_t>(sign * static_cast<int64_t>(nanoMinutes / kNanoMinutesPerMicroDegree));
   return 1;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Number writing
+// ---------------------------------------------------------------------------------------------
+
+// How a number is brought to its width, as printf's "%Wd", "%0Wd" and "%-Wd" do.
+enum class Pad { BlanksBefore, Zeros, BlanksAfter };
+
+// A line of 8-bit text in a fixed buffer, cut at its size.
+struct TextLine {
+  static constexpr size_t kUnits = 64;
+  char text[kUnits] = {};
+  size_t length = 0;
+
+  void Add(char c) {
+    if (length + 1 < kUnits) text[length++] = c;
+  }
+  void Add(std::string_view part) {
+    for (char c : part) Add(c);
+  }
+  // A number padded to `width`; zeros go after its sign, and only a number that ends in a digit
+  // takes them ("nan" and "inf" take blanks, as printf gives them).
+  void AddNumber(std::string_view number, size_t width, Pad pad) {
+    size_t fill = width > number.size() ? width - number.size() : 0;
+    bool zeros = pad == Pad::Zeros && !number.empty() && number.back() >= '0' && number.back() <= '9';
+    if (zeros && number.starts_with('-')) {
+      Add('-');
+      number.remove_prefix(1);
+    }
+    if (pad != Pad::BlanksAfter) AddRepeated(zeros ? '0' : ' ', fill);
+    Add(number);
+    if (pad == Pad::BlanksAfter) AddRepeated(' ', fill);
+  }
+  void AddRepeated(char c, size_t count) {
+    for (size_t k = 0; k < count; ++k) Add(c);
+  }
+  const char* Text() {
+    text[length] = '\0';
+    return text;
+  }
+};
+
+// printf's "%d" whatever the process locale.
+struct IntText {
+  char text[24];
+  std::string_view view;
+  explicit IntText(int64_t value) {
+    auto result = std::to_chars(text, text + sizeof text, value);
+    view = std::string_view(text, static_cast<size_t>(result.ptr - text));
+  }
+};
+
+// printf's "%.<precision>f" whatever the process locale: the same correctly rounded digits, with
+// a point.
+struct FixedText {
+  char text[kFixedTextMax];
+  std::string_view view;
+  FixedText(double value, int precision) {
+    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+    view = result.ec == std::errc{} ? std::string_view(text, static_cast<size_t>(result.ptr - text))
+                                     : std::string_view();
+  }
+};
 
 // Widens an 8-bit text into a buffer of `size` units, cut to fit.
 void Widen(char16_t* out, size_t size, const char* text) {
@@ -118,25 +221,72 @@ void Widen(char16_t* out, size_t size, const char* text) {
   out[i] = u'\0';
 }
 
-// DDMM.m or DDDMM.m text of a position with its hemisphere letter.
-void FormatPosition(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg, const char* format, char positive,
+// DDMM.m or DDDMM.m text of a position with its hemisphere letter. The minutes are rounded to
+// tenths (half up) before the text is made, so 59.96 minutes read as the next whole degree, not
+// as "60.0".
+constexpr int64_t kMinuteTenthsPerDegree = 600;
+void FormatPosition(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg, size_t degreeDigits, char positive,
                     char negative) {
-  double magnitude = std::fabs(static_cast<double>(microDeg)) / kMicroPerDegree;
-  double degrees = std::trunc(magnitude);
-  double number = degrees * 100.0 + (magnitude - degrees) * kMinutesPerDegree;
-  char text[kCduPositionTextUnits];
-  int n = std::snprintf(text, sizeof text - 1, format, number);
-  if (n < 0) n = 0;
-  size_t length = std::min(static_cast<size_t>(n), sizeof text - 2);
-  text[length] = microDeg < 0 ? negative : positive;
-  text[length + 1] = '\0';
-  Widen(out, kCduPositionTextUnits, text);
+  int64_t magnitude = std::abs(static_cast<int64_t>(microDeg));
+  // micro-degrees x 600 / 1,000,000 = micro-degrees x 3 / 5000, rounded half up.
+  int64_t tenths = (magnitude * 3 + 2500) / 5000;
+  int64_t minuteTenths = tenths % kMinuteTenthsPerDegree;
+  TextLine line;
+  line.AddNumber(IntText(tenths / kMinuteTenthsPerDegree).view, degreeDigits, Pad::Zeros);
+  line.AddNumber(IntText(minuteTenths / 10).view, 2, Pad::Zeros);
+  line.Add('.');
+  line.Add(static_cast<char>('0' + minuteTenths % 10));
+  line.Add(microDeg < 0 ? negative : positive);
+  Widen(out, kCduPositionTextUnits, line.Text());
 }
+
+// ---------------------------------------------------------------------------------------------
+// List helpers
+// ---------------------------------------------------------------------------------------------
 
 // The page record a row filler writes, and the row; null for an id or row outside the table.
 CduPage* RowPage(int32_t pageId, int32_t row) {
   if (pageId < 0 || pageId >= kCduPageCount || row < 0 || row >= kCduRowsPerSide) return nullptr;
   return &CDU_PageTable[static_cast<size_t>(pageId)];
+}
+
+// A zero-terminated wide text of at most `units` units.
+std::u16string_view BoundedText(const char16_t* text, size_t units) {
+  size_t length = 0;
+  while (length < units && text[length] != u'\0') ++length;
+  return std::u16string_view(text, length);
+}
+
+// Texts of the AIRWAYS rows.
+constexpr const char16_t* kViaLabel = u" VIA";
+constexpr const char16_t* kToLabel = u"TO ";
+constexpr const char16_t* kEmptyEntry = u"[   ]";
+
+// File names on the SELECT FILE page: the prompt and at most 22 characters after it.
+constexpr char16_t kFilePrompt = u'<';
+constexpr size_t kFileNameShown = kCduTextMax - 1;
+
+// A byte of an 8-bit file name as a capital: one unit a byte (as every 8-bit text of the
+// module is widened), small letters of ASCII and of Latin-1 made capitals.
+char16_t CapitalOf(char byte) {
+  auto unit = static_cast<unsigned char>(byte);
+  constexpr unsigned char kCaseOffset = 0x20;
+  constexpr unsigned char kLatinSmallFirst = 0xE0, kLatinSmallLast = 0xFE, kLatinDivide = 0xF7;
+  bool small = (unit >= 'a' && unit <= 'z') || (unit >= kLatinSmallFirst && unit <= kLatinSmallLast && unit != kLatinDivide);
+  return static_cast<char16_t>(small ? unit - kCaseOffset : unit);
+}
+
+// The record a DUPLICATE NAMES choice goes to, filled with the chosen candidate; false (logged)
+// when there is no such record or candidate.
+bool CopyChosenCandidate(int32_t row, const int32_t* candidates, const char* routine) {
+  auto* target = static_cast<NavRecord*>(CDU_PageTable[CDU_DUPL_NAME].OnItemChosen);
+  int32_t index = candidates != nullptr && row >= 0 && row < kCduCandidateCapacity ? candidates[row] : -1;
+  if (target == nullptr || NAV_Records == nullptr || index < 0 || index >= NAV_RecordCapacity) {
+    LOG_Printf("CDU: %s: row %d names no record, nothing chosen", routine, row);
+    return false;
+  }
+  *target = NAV_Records[index];
+  return true;
 }
 
 }  // namespace
@@ -179,19 +329,21 @@ int32_t CDU_ParseCourseEntry(std::u16string_view text, int32_t* degrees) {
 
 int32_t CDU_ParseWholeEntry(int32_t* value, std::u16string_view text) {
   double v = 0.0;
-  if (!ReadDouble(text, &v) || v < 1.0 || v >= 2147483648.0) return 0;
+  if (!ReadDouble(text, &v) || v < 1.0 || v >= kWholeEntryLimit) return 0;
   *value = static_cast<int32_t>(v);
   return 1;
 }
 
 int32_t CDU_ParseSpeedEntry(int32_t* out, std::u16string_view text) {
   double v = 0.0;
-  if (!ReadDouble(text, &v)) return 0;
-  // Rounded to hundredths, half a hundredth up.
-  double hundredths = std::floor(std::fabs(v) * 100.0 + 0.5);
-  if (hundredths >= 100.0) {
-    double knots = std::floor(hundredths / 100.0);
-    if (knots > std::numeric_limits<int32_t>::max()) return 0;
+  DecimalDigits digits;
+  if (!ReadDouble(text, &v) || !DigitsOf(std::fabs(v), digits)) return 0;
+  // Rounded to hundredths from the typed digits, half a hundredth up.
+  uint64_t hundredths = digits.whole * kHundredthsPerUnit + digits.Fraction(2) +
+                        (digits.Digit(2) >= kHalfHundredthDigit ? 1 : 0);
+  if (hundredths >= kHundredthsPerUnit) {
+    uint64_t knots = hundredths / kHundredthsPerUnit;
+    if (knots > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return 0;
     *out = static_cast<int32_t>(knots);
     return 1;
   }
@@ -219,45 +371,52 @@ int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view t
 // ---------------------------------------------------------------------------------------------
 
 void CDU_FormatAltitude(char16_t (&out)[kCduAltitudeTextUnits], int32_t altitudeFt, int32_t navIndex, int32_t which) {
+  TextLine line;
+  if (altitudeFt == kCduNoAltitude) {
+    line.AddNumber("", kCduAltitudeFieldUnits, Pad::BlanksAfter);
+    Widen(out, kCduAltitudeTextUnits, line.Text());
+    return;
+  }
   bool level = altitudeFt > kFlightLevelAboveFt;
   if (navIndex >= 0 && navIndex < NAV_RecordCount && NAV_Records != nullptr && (which == 0 || which == 1)) {
     int32_t transition = NAV_Records[navIndex].Data[NAV_DATA_TRANSITION_ALT + which];
     // An airport without a transition value (0 or less) has only the fixed limit.
     if (transition > 0 && altitudeFt > transition) level = true;
   }
-  char text[kCduAltitudeTextUnits + 8];
   if (level) {
-    std::snprintf(text, sizeof text, "FL%03d", altitudeFt / kFeetPerLevel);
+    line.Add("FL");
+    line.AddNumber(IntText(altitudeFt / kFeetPerLevel).view, 3, Pad::Zeros);
   } else {
-    std::snprintf(text, sizeof text, "%-5d", altitudeFt);
+    line.AddNumber(IntText(altitudeFt).view, kCduAltitudeFieldUnits, Pad::BlanksAfter);
   }
-  Widen(out, kCduAltitudeTextUnits, text);
+  Widen(out, kCduAltitudeTextUnits, line.Text());
 }
 
 void CDU_FormatLatitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg) {
-  FormatPosition(out, microDeg, "%06.1f", 'N', 'S');
+  FormatPosition(out, microDeg, 2, 'N', 'S');
 }
 
 void CDU_FormatLongitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg) {
-  FormatPosition(out, microDeg, "%07.1f", 'E', 'W');
+  FormatPosition(out, microDeg, 3, 'E', 'W');
 }
 
 void CDU_FormatCourse(char16_t (&out)[kCduPositionTextUnits], double degrees) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%03.0f", degrees);
-  Widen(out, kCduPositionTextUnits, text);
+  TextLine line;
+  line.AddNumber(FixedText(degrees, 0).view, 3, Pad::Zeros);
+  Widen(out, kCduPositionTextUnits, line.Text());
 }
 
 void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& schedule, const FlightPlanLeg& leg) {
-  char text[64];
+  TextLine line;
   if (schedule.Cas < 0) {
-    std::snprintf(text, sizeof text, "---");
+    line.Add("---");
   } else if (leg.PredAltitude > schedule.CrossoverAltitude) {
-    std::snprintf(text, sizeof text, ".%2.0f", static_cast<double>(schedule.Mach) * 100.0);
+    line.Add('.');
+    line.AddNumber(FixedText(static_cast<double>(schedule.Mach) * 100.0, 0).view, 2, Pad::BlanksBefore);
   } else {
-    std::snprintf(text, sizeof text, "%3d", schedule.Cas);
+    line.AddNumber(IntText(schedule.Cas).view, 3, Pad::BlanksBefore);
   }
-  Widen(out, size, text);
+  Widen(out, size, line.Text());
 }
 
 double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt) {
@@ -288,9 +447,7 @@ void CDU_FillProcedureRow(const void* list, int32_t i, int32_t pageId, int32_t f
     return;
   }
   const CduProcedureName& name = static_cast<const CduProcedureName*>(list)[i + first];
-  size_t length = 0;
-  while (length < kCduProcedureNameUnits && name[length] != u'\0') ++length;
-  CDU_SetText(page->Data[row], std::u16string_view(name, length));
+  CDU_SetText(page->Data[row], BoundedText(name, kCduProcedureNameUnits));
   CDU_SetText(page->Label[row], u"");
 }
 
@@ -304,8 +461,73 @@ void CDU_FillRunwayRow(const void* list, int32_t i, int32_t pageId, int32_t firs
   if (pastEnd != 0 || list == nullptr) return;
   int32_t runway = static_cast<const int32_t*>(list)[i + first];
   if (runway < 0 || runway >= NAV_RunwayCount || NAV_Runways == nullptr) return;
-  const char16_t* id = NAV_Runways[runway].RunwayId;
-  size_t length = 0;
-  while (length < std::size(NAV_Runways[runway].RunwayId) && id[length] != u'\0') ++length;
-  CDU_SetText(text, std::u16string_view(id, length));
+  CDU_SetText(text, BoundedText(NAV_Runways[runway].RunwayId, std::size(NAV_Runways[runway].RunwayId)));
+}
+
+void CDU_FillAirwayRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd, intptr_t,
+                       int32_t rowOffset) {
+  int32_t row = i + rowOffset;
+  CduPage* page = RowPage(pageId, row);
+  if (page == nullptr) return;
+  CduText& leftLabel = page->Label[row];
+  CduText& leftData = page->Data[row];
+  CduText& rightLabel = page->Label[row + kCduRowsPerSide];
+  CduText& rightData = page->Data[row + kCduRowsPerSide];
+  for (CduText* text : {&leftLabel, &leftData, &rightLabel, &rightData}) CDU_SetText(*text, u"");
+  int32_t item = i + first;
+  if (pastEnd != 0 || list == nullptr || item < 0 || item >= kCduAirwayRowCapacity) return;
+
+  const CduAirwayRow& entry = static_cast<const CduAirwayRow*>(list)[item];
+  CDU_SetText(leftLabel, kViaLabel);
+  bool hasAirway = NAV_Airways != nullptr && entry.Airway >= 0 && entry.Airway < NAV_AirwayCount;
+  if (!hasAirway) {
+    CDU_SetText(leftData, kEmptyEntry);
+    return;
+  }
+  const AirwayRecord& airway = NAV_Airways[entry.Airway];
+  CDU_SetText(leftData, BoundedText(airway.Name, std::size(airway.Name)));
+  CDU_SetText(rightLabel, kToLabel);
+  bool hasTo = NAV_Records != nullptr && entry.ToFix >= 0 && entry.ToFix < NAV_RecordCapacity;
+  CDU_SetText(rightData, hasTo ? BoundedText(NAV_Records[entry.ToFix].Ident, kNavIdentUnits) : kEmptyEntry);
+}
+
+void CDU_FormatFileRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd, intptr_t,
+                       int32_t rowOffset) {
+  int32_t row = i + rowOffset;
+  CduPage* page = RowPage(pageId, row);
+  if (page == nullptr) return;
+  CDU_SetText(page->Data[row + kCduRowsPerSide], u"");
+  CDU_SetText(page->Data[row], u"");
+  int32_t item = i + first;
+  if (pastEnd != 0 || list == nullptr || item < 0 || item >= kCduFileListRows) return;
+
+  const CduFileName& name = static_cast<const CduFileName*>(list)[item];
+  char16_t shown[kCduTextUnits] = {kFilePrompt};
+  size_t length = 1;
+  for (size_t k = 0; k < kCduFileNameBytes && length <= kFileNameShown && name[k] != '\0' && name[k] != '.'; ++k) {
+    shown[length++] = CapitalOf(name[k]);
+  }
+  CDU_SetText(page->Data[row], std::u16string_view(shown, length));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choices among duplicate names, the AIRWAYS list
+// ---------------------------------------------------------------------------------------------
+
+void CDU_ProgUpdateChosen(int32_t row, const int32_t* candidates) {
+  if (!CopyChosenCandidate(row, candidates, "position update")) return;
+  CDU_PosUpdateState = CDU_POS_UPDATE_OFFERED;
+  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
+}
+
+void CDU_ProgNavaidChosen(int32_t row, const int32_t* candidates) {
+  if (!CopyChosenCandidate(row, candidates, "bearing/distance place")) return;
+  CDU_ProgressPlaceSet = 1;
+  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
+}
+
+void CDU_ResetAirwayEntries() {
+  CDU_AirwayRows.fill(kCduEmptyAirwayRow);
+  CDU_AirwayRowCount = 1;
+  CDU_PageTable[CDU_AIRWAYS].Param = 0;
 }

@@ -41,12 +41,18 @@ int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view t
 
 inline constexpr size_t kCduAltitudeTextUnits = 12;
 inline constexpr size_t kCduPositionTextUnits = 24;
+// An altitude in feet is written left-aligned in five characters; no value is five blanks.
+inline constexpr size_t kCduAltitudeFieldUnits = 5;
 
 // "FL%03d" above 18000 ft or above the airport's transition value (`which` 0 altitude,
-// 1 level), else "%-5d".
+// 1 level), else "%-5d"; kCduNoAltitude gives five blanks.
 void CDU_FormatAltitude(char16_t (&out)[kCduAltitudeTextUnits], int32_t altitudeFt, int32_t navIndex, int32_t which);
+// DDMM.m and N or S ("%06.1f" of degrees x 100 + minutes); minutes that round to 60.0 carry
+// into the degrees.
 void CDU_FormatLatitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg);
+// DDDMM.m and E or W ("%07.1f"), the same way.
 void CDU_FormatLongitude(char16_t (&out)[kCduPositionTextUnits], int32_t microDeg);
+// "%03.0f".
 void CDU_FormatCourse(char16_t (&out)[kCduPositionTextUnits], double degrees);
 
 // "---" without a CAS; ".70" when the leg's predicted altitude is above the crossover; else
@@ -75,3 +81,29 @@ void CDU_FillProcedureRow(const void* list, int32_t i, int32_t pageId, int32_t f
 // Right data row = the designator of the runway whose index is the item's entry of an int32 list.
 void CDU_FillRunwayRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
                        intptr_t extra, int32_t rowOffset);
+// The AIRWAYS rows of a CduAirwayRow list: " VIA" and the airway's name, "TO " and the TO
+// fix's ident ("[   ]" while none is chosen); an entry without an airway shows " VIA" and
+// "[   ]" with the right side empty; past the end all four texts are emptied.
+void CDU_FillAirwayRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
+                       intptr_t extra, int32_t rowOffset);
+
+// The SELECT FILE page lists up to six names of 8-bit text, zero-terminated when shorter.
+inline constexpr int kCduFileListRows = 6;
+inline constexpr int kCduFileNameBytes = 256;
+using CduFileName = char[kCduFileNameBytes];
+// Left data row = '<' and the item's name from a CduFileName list in capitals, cut at its first
+// '.' and to 22 characters; right data row emptied; past the end the left data row emptied.
+void CDU_FormatFileRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
+                       intptr_t extra, int32_t rowOffset);
+
+// The choices the PROGRESS page hands to the DUPLICATE NAMES page (its Param): each copies the
+// chosen record into the record that page's OnItemChosen names and returns to its ReturnPage;
+// the first offers the position update (CDU_PosUpdateState 2), the second sets the bearing and
+// distance place (CDU_ProgressPlaceSet 1). A row or record outside its table is logged and
+// changes nothing.
+void CDU_ProgUpdateChosen(int32_t row, const int32_t* candidates);
+void CDU_ProgNavaidChosen(int32_t row, const int32_t* candidates);
+
+// Empties the AIRWAYS page's list: every row without airway or fixes, one row in use, and the
+// page's list position (its Param) back at the first row.
+void CDU_ResetAirwayEntries();

@@ -30,12 +30,12 @@
 #include "cdu/cdu_screen.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "cdu/cdu.h"
 #include "core/fs.h"
 #include "core/log.h"
+#include "fms/navdb.h"
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -164,16 +164,13 @@ ElementHeader* FirstElement(GaugeHeader* gauge) {
   return *gauge->elementList;
 }
 
-// Reads the mask value from the parameter string as "%d" does; 0 without a number.
+// Reads the mask value from the parameter string as "%d" does, whatever the process locale; 0
+// without a number.
 int32_t ReadMask(const GaugeHeader* gauge) {
   if (gauge == nullptr) return 0;
-  char text[kGaugeParametersMax + 1];
-  std::memcpy(text, gauge->parameters, kGaugeParametersMax);
-  text[kGaugeParametersMax] = '\0';
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || value < INT32_MIN || value > INT32_MAX) return 0;
-  return static_cast<int32_t>(value);
+  std::string_view text(gauge->parameters, strnlen(gauge->parameters, kGaugeParametersMax));
+  int32_t value = 0;
+  return NAV_ScanInt(text, value) ? value : 0;
 }
 
 void CreateSurface(CduDisplay& display, GaugeHeader* gauge) {

@@ -209,6 +209,11 @@ std::array<int32_t, VAR_COUNT> gVarIds = [] {
 void Publish(ElecVar var, double value) { FS_SetNamedVar(gVarIds[static_cast<size_t>(var)], value); }
 void PublishFlag(ElecVar var, bool on) { SYS_PublishFlag(gVarIds[static_cast<size_t>(var)], on); }
 
+void PublishSwitch(ElecSwitch flag) {
+  Publish(static_cast<ElecVar>(static_cast<int>(VAR_SWITCH_FIRST) + static_cast<int>(flag)),
+          ELEC_SwitchFlags[static_cast<size_t>(flag)]);
+}
+
 // The switch lights: lit while the switch is off, except DC X-TIE and ESS ONLY, lit while on.
 struct SwitchLight {
   ElecVar var;
@@ -484,11 +489,14 @@ void ELEC_UpdateBuses() {
   auto& sw = ELEC_SwitchFlags;
   bool battery = ELEC_BatteryAvailable[0] || ELEC_BatteryAvailable[1];
 
-  // Sources on line; EPC drops out without external power.
+  // Sources on line; EPC drops out without external power, on the panel too.
   ELEC_Gen1Connected = Bit(sw[ELEC_SW_GLC1] && ELEC_Gen1Available);
   ELEC_Gen2Connected = Bit(sw[ELEC_SW_GLC2] && ELEC_Gen2Available);
   ELEC_ApuGenConnected = Bit(sw[ELEC_SW_APC] && ELEC_ApuGenAvailable);
-  if (!ELEC_ExtPowerAvailable) sw[ELEC_SW_EPC] = 0;
+  if (!ELEC_ExtPowerAvailable && sw[ELEC_SW_EPC] != 0) {
+    sw[ELEC_SW_EPC] = 0;
+    PublishSwitch(ELEC_SW_EPC);
+  }
   gExtPowerConnected = Bit(sw[ELEC_SW_EPC] && ELEC_ExtPowerAvailable);
   ELEC_AcPowerOnline = Bit(ELEC_Gen1Connected || ELEC_Gen2Connected || ELEC_ApuGenConnected || gExtPowerConnected);
   ELEC_AcTieBusPowered = Bit((sw[ELEC_SW_AC_XTIE_1] && ELEC_Gen1Connected) ||
@@ -718,11 +726,6 @@ void RunSounds() {
   int32_t tick = static_cast<int32_t>(FS_Tick);
   SND_RunSequence(ELEC_BatterySound, tick);
   SND_RunSequence(ELEC_CoolingSound, tick);
-}
-
-void PublishSwitch(ElecSwitch flag) {
-  Publish(static_cast<ElecVar>(static_cast<int>(VAR_SWITCH_FIRST) + static_cast<int>(flag)),
-          ELEC_SwitchFlags[static_cast<size_t>(flag)]);
 }
 
 // The switches, external power and the selector, as after a state load.

@@ -22,13 +22,17 @@
  * A push of master warning or master caution disarms the request bit of every active alert;
  * clearing an alert arms it again for its next raise.
  *
- * Full lists store nothing more; nothing here reports an error. The warning module's own
- * logic (flight phases, doors, take-off configuration, the MDU alert) is not simulated yet
- * beyond the door variable that the electrical network reads.
+ * Full lists store nothing more, and a missing text is never listed; nothing here reports an
+ * error. A raise into the full list of active alerts leaves the alert inactive (its words 0,
+ * not shown, no chime) and writes one log line, so that the raising module tries again on its
+ * next update. The warning module's own logic (flight phases, doors, take-off configuration,
+ * the MDU alert) is not simulated yet beyond the door variable that the electrical network
+ * reads.
  */
 #include "systems/fws.h"
 
 #include <algorithm>
+#include <span>
 
 #include "core/fs.h"
 #include "core/log.h"
@@ -64,13 +68,20 @@ namespace {
 constexpr int32_t kSelectStatusRequest = 5;
 constexpr int32_t kSelectStatusOn = 1;
 
+// Set once a raise was refused for a full list, so that a module raising again on every update
+// writes one log line, not one per update; the next raise that is listed clears it.
+bool gFullListLogged = false;
+
 // ---------------------------------------------------------------------------------------------
 // List helpers
 // ---------------------------------------------------------------------------------------------
 
+// The lists are passed as spans, so that each helper exists once per entry type whatever the
+// list's capacity. A count is never above its list's size.
+
 // The place of `entry` among the first `count` entries of `list`, or -1.
-template <typename T, size_t N>
-int32_t Find(const std::array<T, N>& list, int32_t count, T entry) {
+template <typename T>
+int32_t Find(std::span<T* const> list, int32_t count, const T* entry) {
   for (int32_t i = 0; i < count; ++i) {
     if (list[static_cast<size_t>(i)] == entry) return i;
   }
@@ -78,26 +89,26 @@ int32_t Find(const std::array<T, N>& list, int32_t count, T entry) {
 }
 
 // Takes entry `index` out of a list; the entries after it move up one place.
-template <typename T, size_t N>
-void TakeOut(std::array<T, N>& list, int32_t& count, int32_t index) {
+template <typename T>
+void TakeOut(std::span<T*> list, int32_t& count, int32_t index) {
   auto first = list.begin() + index;
   std::move(first + 1, list.begin() + count, first);
   --count;
   list[static_cast<size_t>(count)] = nullptr;
 }
 
+using TextList = std::span<const char16_t*>;
+
 // Appends a text to a text list unless it is full.
-template <size_t N>
-void AppendText(std::array<const char16_t*, N>& list, int32_t& count, const char16_t* text) {
-  if (count >= static_cast<int32_t>(N)) return;
+void AppendText(TextList list, int32_t& count, const char16_t* text) {
+  if (count >= static_cast<int32_t>(list.size())) return;
   list[static_cast<size_t>(count++)] = text;
 }
 
 // Takes the first entry equal to `text` out of a text list; true when there was one.
-template <size_t N>
-bool RemoveText(std::array<const char16_t*, N>& list, int32_t& count, const char16_t* text) {
+bool RemoveText(TextList list, int32_t& count, const char16_t* text) {
   if (text == nullptr) return false;
-  int32_t index = Find(list, count, text);
+  int32_t index = Find<const char16_t>(list, count, text);
   if (index < 0) return false;
   TakeOut(list, count, index);
   return true;
@@ -127,11 +138,20 @@ void ChimeTest(const AlertRecord& alert) {
 // Alerts
 // ---------------------------------------------------------------------------------------------
 
+// A raise the full list cannot hold changes nothing: the alert stays inactive, so its module,
+// which raises while the active word is 0, raises it again and it is listed once there is room.
+// Marked active without a place in the list, it could never be cleared nor raised again.
 void FWS_RaiseAlert(AlertRecord* alert) {
   if (alert == nullptr) return;
-  if (FWS_ActiveAlertCount < kActiveAlertCapacity) {
-    FWS_ActiveAlerts[static_cast<size_t>(FWS_ActiveAlertCount++)] = alert;
+  if (FWS_ActiveAlertCount >= kActiveAlertCapacity) {
+    if (!gFullListLogged) {
+      LOG_Printf("FWS: %d alerts active, \"%S\" not raised", kActiveAlertCapacity, alert->text);
+      gFullListLogged = true;
+    }
+    return;
   }
+  gFullListLogged = false;
+  FWS_ActiveAlerts[static_cast<size_t>(FWS_ActiveAlertCount++)] = alert;
   SetAlertWords(*alert, 1);
   if (PhaseAdmits(*alert)) {
     ChimeTest(*alert);
@@ -146,7 +166,7 @@ void FWS_RaiseAlert(AlertRecord* alert) {
 void FWS_ClearAlert(AlertRecord* alert) { FWS_ClearAlertEx(alert, 0); }
 
 void FWS_ClearAlertEx(AlertRecord* alert, int32_t removeMessage) {
-  int32_t index = alert == nullptr ? -1 : Find(FWS_ActiveAlerts, FWS_ActiveAlertCount, alert);
+  int32_t index = alert == nullptr ? -1 : Find<AlertRecord>(FWS_ActiveAlerts, FWS_ActiveAlertCount, alert);
   if (index >= 0) {
     SetAlertWords(*alert, 0);
     alert->shown = 0;
@@ -159,7 +179,7 @@ void FWS_ClearAlertEx(AlertRecord* alert, int32_t removeMessage) {
         FWS_CancelMessage(alert->message);
       }
     }
-    TakeOut(FWS_ActiveAlerts, FWS_ActiveAlertCount, index);
+    TakeOut<AlertRecord>(FWS_ActiveAlerts, FWS_ActiveAlertCount, index);
   }
   FWS_RebuildAlerts(0);
 }
@@ -202,6 +222,7 @@ void FWS_RebuildAlerts(int32_t mode) {
 // ---------------------------------------------------------------------------------------------
 
 void FWS_AddStatusText(const char16_t* text) {
+  if (text == nullptr) return;
   AppendText(FWS_StatusTexts, FWS_StatusTextCount, text);
   FWS_AlertListDirty = 1;
   FWS_StatusPageDirty = 1;
@@ -214,6 +235,7 @@ void FWS_RemoveStatusText(const char16_t* text) {
 }
 
 void FWS_AddMemo(const char16_t* text) {
+  if (text == nullptr) return;
   AppendText(FWS_Memos, FWS_MemoCount, text);
   FWS_AlertListDirty = 1;
 }
@@ -251,16 +273,16 @@ void FWS_InsertMessage(MfduMessage* message, int32_t priority) {
 }
 
 void FWS_RemoveMessage(MfduMessage* message) {
-  int32_t index = message == nullptr ? -1 : Find(FWS_Messages, FWS_MessageCount, message);
+  int32_t index = message == nullptr ? -1 : Find<MfduMessage>(FWS_Messages, FWS_MessageCount, message);
   if (index < 0) return;
   if (message->progress != nullptr) *message->progress = 0;
-  TakeOut(FWS_Messages, FWS_MessageCount, index);
+  TakeOut<MfduMessage>(FWS_Messages, FWS_MessageCount, index);
   if (FWS_MessageCount == 0) FWS_MessagePending = 0;
   FWS_StatusPageDirty = 1;
 }
 
 void FWS_CancelMessage(MfduMessage* message) {
-  if (message == nullptr || Find(FWS_Messages, FWS_MessageCount, message) < 0) return;
+  if (message == nullptr || Find<MfduMessage>(FWS_Messages, FWS_MessageCount, message) < 0) return;
   message->priority = kMessagePriorityCancelled;
   FWS_StatusPageDirty = 1;
 }

@@ -118,6 +118,7 @@ inline constexpr int32_t kSoundDoubleChime = 1;
 // ---------------------------------------------------------------------------------------------
 
 // Activates an alert: listed, its words set, shown and chimed when the flight phase admits it.
+// With 64 alerts active nothing changes (the alert stays inactive) and a line is logged.
 void FWS_RaiseAlert(AlertRecord* alert);
 // Deactivates an alert; its message is cancelled.
 void FWS_ClearAlert(AlertRecord* alert);
@@ -127,6 +128,8 @@ void FWS_ClearAlertEx(AlertRecord* alert, int32_t removeMessage);
 // the new flight phase admits (called on every phase change).
 void FWS_RebuildAlerts(int32_t mode);
 
+// Appends a text unless the list is full or there is no text; removes the first entry with
+// that pointer.
 void FWS_AddStatusText(const char16_t* text);
 void FWS_RemoveStatusText(const char16_t* text);
 void FWS_AddMemo(const char16_t* text);

@@ -9,6 +9,7 @@
 
 #include "cdu_fixture.h"
 #include "core/log.h"
+#include "fms/flightplan.h"
 #include "fms/perf.h"
 #include "host/bench.h"
 
@@ -154,10 +155,13 @@ TEST_F(CduTest, BrightnessKeysStepTheGreenWithinTheirLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     CDU_Brightness = static_cast<uint8_t>(c.start);
+    CDU_Redraw = 0;
+    CDU_ScratchRedraw = 0;
     EXPECT_EQ((c.up ? CDU_KeyBrightUp : CDU_KeyBrightDown)(nullptr, c.flags), 1);
     EXPECT_EQ(CDU_Brightness, c.result);
     EXPECT_EQ(CDU_TextColour, 0xFF000000u + static_cast<uint32_t>(c.result) * 256u);
-    EXPECT_EQ(CDU_Redraw, 1);
+    EXPECT_EQ(CDU_Redraw, 1);  // every press repaints the whole screen in the new green
+    EXPECT_EQ(CDU_ScratchRedraw, 1);
   }
   // The next render paints in the new green.
   Render();
@@ -211,13 +215,16 @@ TEST(CduBench, ModeKeysAndLineSelectKeysWriteTraceLinesOnlyWhileVerbose) {
   bench->pressCduKey("REF");
   LOG_Verbose = 1;
   bench->pressCduKey("INIT").pressCduKey("NEXT PAGE");
+  bench->typeCdu("FL350/");
+  NAV_FmsLat = 51508333;
+  NAV_FmsLon = -166666;
   CDU_TraceLsk("CDU_PAGE_REF", 3);
   const std::vector<std::string> lines = bench->logLines();
   auto has = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
   EXPECT_FALSE(has("--> user input: CDU REF key"));
   EXPECT_TRUE(has("--> user input: CDU INIT key"));
   EXPECT_TRUE(has("--> user input: CDU NEXTPAGE key"));
-  EXPECT_TRUE(has("--> user input:CDU_PAGE_REF, LSK 3, Scratch:, LAT: 0, LON: 0"));
+  EXPECT_TRUE(has("--> user input:CDU_PAGE_REF, LSK 3, Scratch:FL350/, LAT: 51508333, LON: -166666"));
 }
 
 TEST(CduBench, DisplayGaugesCopyTheImageByTheirMaskAndWindow) {
@@ -280,6 +287,29 @@ TEST(CduBench, PowerBringsUpTheStatusPageAndItsLossBlanksTheScreen) {
   bench->clickCommand(kExtPowerSwitch, 1).runFrames(2);
   EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_UNPOWERED);
   EXPECT_EQ(bench->cduScreen(), Lines({}));
+}
+
+// Without AC power the FMS resets on every update: the plans are emptied and the cruise
+// altitude is back at its default when power returns.
+TEST(CduBench, PowerLossEmptiesThePlansAndPutsTheCruiseAltitudeBack) {
+  constexpr int kExtConnect = 261;
+  constexpr int kExtPowerSwitch = 107;
+  auto bench = CduBench();
+  bench->clickCommand(kExtConnect, 1).clickCommand(kExtPowerSwitch, 1).runFrames(3);
+  ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
+  FPLN_Primary.CruiseAltitude = 24000;
+  FPLN_Primary.Destination = 3;
+  FPLN_Primary.LegCount = 4;
+  FPLN_Alternate.LegCount = 3;
+  FPLN_MissedApproach.LegCount = 2;
+
+  bench->clickCommand(kExtPowerSwitch, 1).runFrames(2);
+  ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_UNPOWERED);
+  bench->clickCommand(kExtPowerSwitch, 1).runFrames(3);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
+  EXPECT_EQ(FPLN_Primary.CruiseAltitude, 35000);
+  EXPECT_EQ(FPLN_Primary.Destination, FPLN_NO_VALUE);
+  for (const FlightPlan* plan : {&FPLN_Primary, &FPLN_Alternate, &FPLN_MissedApproach}) EXPECT_EQ(plan->LegCount, 0);
 }
 
 // The fourth character of the MASTER gauge's parameters picks the aircraft variant at install:

@@ -2,6 +2,7 @@
 // chimes, master warning and caution, procedure messages, status texts and memos.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/xmlif.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
+#include "systems/system_common.h"
 #include "systems_bench.h"
 
 using systest::SystemsBench;
@@ -248,15 +250,46 @@ TEST(AlertServiceLists, FullListsStoreNothingMoreAndRemovalKeepsTheOrder) {
   EXPECT_EQ(FWS_Memos[static_cast<size_t>(FWS_MemoCount - 1)], same);
 }
 
-TEST(AlertServiceLists, SixtyFifthRaiseIsNotListedButStillSetsItsWordsAndShows) {
-  std::array<int32_t, kActiveAlertCapacity + 1> active{};
-  std::array<AlertRecord, kActiveAlertCapacity + 1> alerts{};
+// A raise that the full list cannot hold leaves the alert inactive, so that its module (which
+// raises while the alert's active word is 0) raises it again and it can be cleared afterwards.
+TEST_F(AlertService, SixtyFifthRaiseChangesNothingAndTheAlertIsRaisedOnceThereIsRoom) {
+  std::array<int32_t, kActiveAlertCapacity> active{};
+  std::array<AlertRecord, kActiveAlertCapacity> alerts{};
   for (size_t i = 0; i < alerts.size(); ++i) {
     alerts[i] = {u" X", 0xfff, 0, 1, 0x01, nullptr, nullptr, &active[i]};
     FWS_RaiseAlert(&alerts[i]);
   }
-  EXPECT_EQ(FWS_ActiveAlertCount, kActiveAlertCapacity);
-  EXPECT_EQ(active.back(), 1);
-  EXPECT_EQ(alerts.back().shown, 1);
+  ASSERT_EQ(FWS_ActiveAlertCount, kActiveAlertCapacity);
   EXPECT_EQ(FWS_LevelCounts[0], kLevelListCapacity);  // the level list takes 32
+
+  SystemsBench::forgetSounds();
+  SYS_SetAlert(a_.door, true);
+  SYS_SetAlert(a_.door, true);  // raised again on the module's next update: one log line
+  EXPECT_EQ(a_.doorActive, 0);
+  EXPECT_EQ(a_.door.shown, 0);
+  EXPECT_EQ(Chimes(kSoundDoubleChime), 0);
+  EXPECT_EQ(std::count(FWS_ActiveAlerts.begin(), FWS_ActiveAlerts.end(), &a_.door), 0);
+  const std::vector<std::string> log = bench_->bench().logLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "FWS: 64 alerts active, \" PAX DOOR\" not raised"), 1);
+
+  SYS_SetAlert(alerts[0], false);  // room for one
+  SYS_SetAlert(a_.door, true);
+  EXPECT_EQ(a_.doorActive, 1);
+  EXPECT_EQ(a_.door.shown, 1);
+  EXPECT_EQ(Chimes(kSoundDoubleChime), 1);
+  EXPECT_EQ(FWS_ActiveAlerts.back(), &a_.door);
+
+  SYS_SetAlert(a_.door, false);
+  EXPECT_EQ(a_.doorActive, 0);
+  EXPECT_EQ(FWS_ActiveAlertCount, kActiveAlertCapacity - 1);
+}
+
+TEST(AlertServiceLists, NoTextIsNeverListed) {
+  FWS_AddStatusText(nullptr);
+  FWS_AddMemo(nullptr);
+  EXPECT_EQ(FWS_StatusTextCount, 0);
+  EXPECT_EQ(FWS_MemoCount, 0);
+  FWS_AddMemo(u" SEAT BELTS");
+  FWS_RemoveMemo(nullptr);
+  EXPECT_EQ(FWS_MemoCount, 1);
 }

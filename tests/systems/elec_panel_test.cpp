@@ -163,8 +163,9 @@ TEST(ElectricalPanel, EpcFollowsOnlyWhileExternalPowerIsConnected) {
   EXPECT_EQ(bench.var("ELEC_XML_Fault_EPC"), 0.0);
   EXPECT_EQ(ELEC_AcPowerOnline, 1);
 
-  bench.click(kExtConnect);  // pulled: EPC drops out
+  bench.click(kExtConnect);  // pulled: EPC drops out, on the panel too
   EXPECT_EQ(ELEC_SwitchFlags[ELEC_SW_EPC], 0);
+  EXPECT_EQ(bench.var("ELEC_XML_Switch_EPC"), 0.0);
   EXPECT_EQ(ELEC_AcPowerOnline, 0);
   EXPECT_EQ(bench.var("ELEC_XML_Light_EPC"), 0.0);
 }
@@ -331,6 +332,7 @@ TEST(ElectricalPanel, ExternalPowerDisconnectsOnceTheAircraftRollsUnlessSlewing)
   AFCAS_SlewWord = 0;
   bench.frames(1);
   EXPECT_EQ(ELEC_ExtPowerAvailable, 0);
+  EXPECT_EQ(bench.var("ELEC_XML_Switch_EPC"), 0.0);  // the switch drops out with it
   EXPECT_EQ(ELEC_AcPowerOnline, 0);
   EXPECT_EQ(bench.var("ELEC_XML_Swotch_EXT_CONNECT"), 0.0);
   EXPECT_EQ(ExtPowerMemo(), nullptr);

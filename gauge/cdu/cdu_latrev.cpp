@@ -1,0 +1,10 @@
+// The lateral revision pages of the CDU: not built yet. Their words start as a page that was
+// never used holds them: no airway strung (one empty row).
+#include "cdu/cdu_latrev.h"
+
+std::array<CduAirwayRow, kCduAirwayRowCapacity> CDU_AirwayRows = [] {
+  std::array<CduAirwayRow, kCduAirwayRowCapacity> rows{};
+  rows.fill(kCduEmptyAirwayRow);
+  return rows;
+}();
+int32_t CDU_AirwayRowCount = 1;
