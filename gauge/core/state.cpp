@@ -84,6 +84,7 @@ inline constexpr int32_t kCalibrationMissing = 1;  // raw axis units: idle at th
 inline constexpr int32_t kIrsAlignQuickSeconds = 180;
 
 int32_t CAL_FilesFound = 0;
+int32_t CAL_WindowClosed = 0;
 int32_t CAL_ThrustCalib = kCalibrationMissing;
 int32_t CAL_BrakeCalibLeft = kCalibrationMissing;
 int32_t CAL_BrakeCalibRight = kCalibrationMissing;
@@ -238,6 +239,9 @@ void SET_ReadAll() {
   } else {
     CAL_FilesFound = found[SETTINGS_THRUST] ? kCalFilesBothFound : 1;
   }
+  // A calibration window the pilot closed stays closed until the next start, whatever a later
+  // load finds.
+  if (CAL_WindowClosed != 0) CAL_FilesFound = kCalFilesBothFound;
   SND_ApplySettings(SET_SoundMode, SET_FoSound.data());
 }
 

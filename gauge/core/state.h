@@ -14,6 +14,10 @@
 // while below 2 the MASTER gauge keeps the calibration window open.
 inline constexpr int32_t kCalFilesBothFound = 2;
 extern int32_t CAL_FilesFound;
+// 1 once the pilot closed the calibration window ("Skip calibration" or "Calibrate Inputs"):
+// the window stays closed until the next start, even when a later load finds the files
+// missing. Cleared at module start.
+extern int32_t CAL_WindowClosed;
 // Idle reference of the throttle axis (host token 128); "thrust.val", 1 when missing.
 extern int32_t CAL_ThrustCalib;
 // Idle references of the left and right brake pedals (tokens 320, 321); "brake.val", 1 when missing.
