@@ -8,8 +8,10 @@
  *   "thrust.val" (int32), "brake.val" (int32 left, int32 right), "sound.val" (int32),
  *   "FO_sound.val" (up to 24 bytes of text, no terminator), "ControlSelect.val" (three int32),
  *   "irs.val", "abs.val", "Baro.val" and "Weights.val" (one int32 each). A missing file is
- *   logged ("thrust.val not preset, back to init") and its words defaulted; a short file fills
- *   the whole words it holds and the rest keep their values.
+ *   logged ("thrust.val not preset, back to init") and its words defaulted; so is a file larger
+ *   than its words (or 24 bytes of text), which is refused before it is read. A short file
+ *   fills the whole words it holds and the rest keep their values; a word outside the range
+ *   its setting can take is logged and keeps its value.
  *
  * - Saved panel states: "PANEL.dat" and the states the pilot names on the CDU, written only on
  *   the pilot's request. A state file holds the restore flag and the 31 module blocks in their
@@ -75,6 +77,7 @@
 #include "systems/light.h"
 #include "systems/press.h"
 #include "systems/sap.h"
+#include "systems/system_common.h"
 
 // ---------------------------------------------------------------------------------------------
 // Settings words
@@ -82,6 +85,8 @@
 
 inline constexpr int32_t kCalibrationMissing = 1;  // raw axis units: idle at the axis' low end
 inline constexpr int32_t kIrsAlignQuickSeconds = 180;
+// The longest "REAL" alignment the maintenance page sets: 3240 + 2 x 9000, at a pole.
+inline constexpr int32_t kIrsAlignRealMaxSeconds = 21240;
 
 int32_t CAL_FilesFound = 0;
 int32_t CAL_WindowClosed = 0;
@@ -106,32 +111,49 @@ constexpr std::string_view kDefaultStateName = "PANEL.dat";
 constexpr size_t kStateNameMaxChars = 24;  // wide characters the CDU accepts for a name
 constexpr size_t kStateNameMaxBytes = 32;  // the name in 8-bit text
 constexpr size_t kWordBytes = 4;
-constexpr size_t kMaxSettingsFileBytes = 4096;     // a few words, or the voice folder name
 constexpr size_t kMaxStateFileBytes = 1u << 20;    // every module's block together is a few kB
 
-// One settings file: its words in file order, or its text, and what a missing file means.
+// One settings file: its words in file order, or its text, the range a stored word must lie
+// in, and what a missing file means.
 constexpr int kSettingsWordsMax = 3;
 struct SettingsFileEntry {
   const char* name;
   std::array<int32_t*, kSettingsWordsMax> words;
   int wordCount;
+  const char* field;        // what a word holds, for a log line
+  int32_t lowest;           // a stored word outside lowest..highest keeps its value
+  int32_t highest;
   bool defaultWhenMissing;  // missing: the words take missingValue (else they keep theirs)
   int32_t missingValue;
   char* text;               // the text file: kFoSoundBytes bytes, emptied when missing
 };
 
+// The range of a word that may hold any value.
+constexpr int32_t kWordLowest = INT32_MIN;
+constexpr int32_t kWordHighest = INT32_MAX;
+
 const std::array<SettingsFileEntry, SETTINGS_FILE_COUNT> kSettingsFiles = {{
-    {"thrust.val", {&CAL_ThrustCalib}, 1, true, kCalibrationMissing, nullptr},
-    {"brake.val", {&CAL_BrakeCalibLeft, &CAL_BrakeCalibRight}, 2, true, kCalibrationMissing, nullptr},
-    {"sound.val", {&SET_SoundMode}, 1, false, 0, nullptr},
-    {"FO_sound.val", {}, 0, true, 0, SET_FoSound.data()},
+    {"thrust.val", {&CAL_ThrustCalib}, 1, "throttle reference", kWordLowest, kWordHighest, true,
+     kCalibrationMissing, nullptr},
+    {"brake.val", {&CAL_BrakeCalibLeft, &CAL_BrakeCalibRight}, 2, "brake reference", 0, kWordHighest,
+     true, kCalibrationMissing, nullptr},
+    {"sound.val", {&SET_SoundMode}, 1, "sound mode", snd::kVolumeMin, snd::kVolumeMax, false, 0,
+     nullptr},
+    {"FO_sound.val", {}, 0, "voice folder", 0, 0, true, 0, SET_FoSound.data()},
     {"ControlSelect.val", {&SET_ControlSelect[0], &SET_ControlSelect[1], &SET_ControlSelect[2]}, 3,
-     false, 0, nullptr},
-    {"irs.val", {&SET_IrsAlignTime}, 1, false, 0, nullptr},
-    {"abs.val", {&SET_AbsSetting}, 1, false, 0, nullptr},
-    {"Baro.val", {&SET_BaroUnitInHg}, 1, false, 0, nullptr},
-    {"Weights.val", {&SET_WeightUnitLbs}, 1, false, 0, nullptr},
+     "control source", 0, 1, false, 0, nullptr},
+    {"irs.val", {&SET_IrsAlignTime}, 1, "IRS align time", kIrsAlignQuickSeconds,
+     kIrsAlignRealMaxSeconds, false, 0, nullptr},
+    {"abs.val", {&SET_AbsSetting}, 1, "brake mode", 0, 1, false, 0, nullptr},
+    {"Baro.val", {&SET_BaroUnitInHg}, 1, "baro unit", 0, 1, false, 0, nullptr},
+    {"Weights.val", {&SET_WeightUnitLbs}, 1, "weight unit", 0, 1, false, 0, nullptr},
 }};
+
+// The size of a whole settings file: its words, or the longest voice text. A larger file is not
+// one the module wrote.
+size_t SettingsFileBytes(const SettingsFileEntry& shape) {
+  return shape.text != nullptr ? kFoSoundBytes : static_cast<size_t>(shape.wordCount) * kWordBytes;
+}
 
 // The file system path of a file in the module's folder.
 std::filesystem::path FolderPath(std::string_view fileName) {
@@ -201,30 +223,43 @@ void STATE_Bytes(PanelStateFile& file, void* bytes, size_t size) {
 
 namespace {
 
-// Reads one settings file into its words. Returns false when the file is missing (logged and
-// defaulted).
+// Gives a settings file's words (or its text) the values of a missing file.
+void DefaultSettings(const SettingsFileEntry& shape) {
+  if (shape.text != nullptr) std::memset(shape.text, 0, kFoSoundBytes + 1);
+  if (!shape.defaultWhenMissing) return;
+  for (int i = 0; i < shape.wordCount; ++i) *shape.words[i] = shape.missingValue;
+}
+
+// Reads one settings file into its words. Returns false when the file is missing or refused
+// (logged and defaulted).
 bool ReadSettingsFile(const SettingsFileEntry& shape) {
   std::string bytes;
-  std::filesystem::path path = FolderPath(shape.name);
-  if (os::ReadWholeFile(path, bytes, kMaxSettingsFileBytes) != os::ReadStatus::Ok) {
-    LOG_Printf("%s not preset, back to init", shape.name);
-    if (shape.text != nullptr) std::memset(shape.text, 0, kFoSoundBytes + 1);
-    if (shape.defaultWhenMissing) {
-      for (int i = 0; i < shape.wordCount; ++i) *shape.words[i] = shape.missingValue;
+  const size_t limit = SettingsFileBytes(shape);
+  os::ReadStatus status = os::ReadWholeFile(FolderPath(shape.name), bytes, limit);
+  if (status != os::ReadStatus::Ok) {
+    if (status == os::ReadStatus::Missing) {
+      LOG_Printf("%s not preset, back to init", shape.name);
+    } else if (status == os::ReadStatus::TooLarge) {
+      LOG_Printf("%s refused: larger than its %zu bytes, back to init", shape.name, limit);
+    } else {
+      LOG_Printf("%s refused: %s, back to init", shape.name, os::ReadStatusText(status));
     }
+    DefaultSettings(shape);
     return false;
   }
   if (shape.text != nullptr) {
     // A shorter text than before must not leave the old text's tail behind.
     std::memset(shape.text, 0, kFoSoundBytes + 1);
-    std::memcpy(shape.text, bytes.data(), std::min(bytes.size(), kFoSoundBytes));
+    std::memcpy(shape.text, bytes.data(), bytes.size());
     return true;
   }
   PanelStateFile file{std::move(bytes), 0, true, false};
-  for (int i = 0; i < shape.wordCount; ++i) STATE_Field(file, *shape.words[i]);
+  for (int i = 0; i < shape.wordCount; ++i) {
+    SYS_CheckedField(file, *shape.words[i], shape.lowest, shape.highest, shape.name, shape.field);
+  }
   if (file.overrun) {
     LOG_Printf("%s holds %zu bytes of %zu, the other values are kept", shape.name, file.bytes.size(),
-               shape.wordCount * kWordBytes);
+               limit);
   }
   return true;
 }
