@@ -118,8 +118,9 @@ extern const std::array<StateBlock, kStateBlockCount> STATE_BlockTable;
 // Reads the settings files, then the saved panel state `name` (none: "PANEL.dat"): its restore
 // flag, and its blocks when the flag is set or `force` is true; then refreshes the modules.
 // `name` is a file name in "Meridane\Varkel\" (the CDU supplies ".dat"). Returns 1 when the
-// state file was read, 0 when it is missing, was refused or the name is not a plain file name;
-// a refused file changes nothing.
+// state file was read, 0 when it is missing, was refused (a size other than the restore flag
+// and the blocks of this build) or the name is not a plain file name; a refused file changes
+// nothing.
 int STATE_Load(const char16_t* name, bool force);
 // Writes the saved panel state `name` (none: "PANEL.dat") through a temporary file. Returns 1
 // when it was written, 0 when it could not be (an existing file is kept).
