@@ -246,7 +246,7 @@ bool ReadSettingsFile(const SettingsFileEntry& shape) {
   if (shape.text != nullptr) {
     // A shorter text than before must not leave the old text's tail behind.
     std::memset(shape.text, 0, kFoSoundBytes + 1);
-    std::memcpy(shape.text, bytes.data(), bytes.size());
+    std::memcpy(shape.text, bytes.data(), std::min(bytes.size(), kFoSoundBytes));
     return true;
   }
   PanelStateFile file{std::move(bytes), 0, true, false};
