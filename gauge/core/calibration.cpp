@@ -11,8 +11,9 @@
  * The window is the gauge "THRUST_L" on panel window 5027: a 485 x 314 background with the four
  * raw values (string elements filled by their own callbacks) and two buttons. Until both files
  * exist (CAL_FilesFound below 2) the MASTER gauge re-opens the window on every update; either
- * button sets CAL_FilesFound to 2 and closes it until the next start. "Skip calibration" stores
- * nothing, so the window comes back at the next start. The CDU maintenance page 3/4 stores the
+ * button sets CAL_FilesFound to 2 and closes it until the next start (CAL_WindowClosed keeps it
+ * at 2 when a state load reads the settings again). "Skip calibration" stores nothing, so the
+ * window comes back at the next start. The CDU maintenance page 3/4 stores the
  * same references through CAL_StoreThrottleIdle and CAL_StoreBrakeIdle.
  */
 #include "core/calibration.h"
@@ -134,12 +135,14 @@ double CAL_ShowBrakeRight(ElementHeader* element) {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CAL_Cancel(MousePoint*, uint32_t) {
+  CAL_WindowClosed = 1;
   CAL_FilesFound = kCalFilesBothFound;
   FS_ClosePanelWindow(kCalibrationWindow);
   return 1;
 }
 
 int32_t CAL_Accept(MousePoint*, uint32_t) {
+  CAL_WindowClosed = 1;
   CAL_FilesFound = kCalFilesBothFound;
   CAL_StoreThrottleIdle(gShown[kShownThrottle1]);
   CAL_StoreBrakeIdle(gShown[kShownBrakeLeft], gShown[kShownBrakeRight]);

@@ -265,6 +265,7 @@ void MASTER_ModuleInit() {
   CDU_ResetAtModuleInit();
   AFCAS_Init();
 
+  CAL_WindowClosed = 0;  // a new start shows the calibration window again while a file is missing
   STATE_Load(nullptr, false);
   XMLIF_RegisterModelVars();
   LOG_Write(SND_LoadAll() != 0 ? "Sound Loaded" : "Sound failed");

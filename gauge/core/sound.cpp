@@ -16,10 +16,12 @@
  * start. Ids 59 to 62 and 63 to 66 load the same four Morse files twice so that both receivers
  * can key their identifiers at once.
  *
- * A slot whose file is missing or refused (see platform/sound/wave_reader.h) stays empty and
- * playing it does nothing. A buffer the sound system took back is restored and refilled from the
- * reader kept in its slot before it plays again; a device that never gives it back costs the
- * host's thread a bounded wait, not a hang.
+ * A slot whose file is missing or refused stays empty and playing it does nothing; the log
+ * says why: the reader refuses a file it cannot trust (platform/sound/wave_reader.h), the
+ * device one whose samples it cannot play (24-bit, six channels, no samples). A buffer the
+ * sound system took back is restored and refilled from the reader kept in its slot before it
+ * plays again; a device that never gives it back costs the host's thread a bounded wait, not a
+ * hang.
  *
  * Owners of start-loop-stop noises (the battery and cooling noises of ELEC) keep a SoundSequence
  * and step it once per update with SND_RunSequence.
@@ -224,10 +226,15 @@ int32_t SND_Load(int32_t id, const char* hostPath, uint32_t flags) {
   desc.format = reader->Format();
   desc.tag = id;
   SoundSlot& slot = SND_Slots[id];
-  if (SND_Device->CreateBuffer(desc, &slot.Buffer) != snd::kOk) return 1;
+  if (SND_Device->CreateBuffer(desc, &slot.Buffer) != snd::kOk) {
+    why = snd::BufferRefusal(desc);
+    LOG_Printf("Sound file %s refused: %s", hostPath, why.empty() ? "the device made no buffer" : why.c_str());
+    return 1;
+  }
   slot.Reader = std::move(reader);
   slot.Bytes = desc.bytes;
   if (FillBuffer(slot) != 0) {
+    LOG_Printf("Sound file %s refused: its samples could not be copied into its buffer", hostPath);
     SND_Unload(id);
     return 1;
   }

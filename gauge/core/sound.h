@@ -62,7 +62,8 @@ void SND_ApplySettings(int32_t soundMode, const char* foSoundText);
 // Creates the device: 0 success (or already there), -1 no device, -2 cooperative level refused.
 int32_t SND_Init();
 // Loads `hostPath` into slot `id` as a static buffer with `flags`: 0 success, 1 the buffer could
-// not be created, 2 the file is missing or refused, 3 no such slot or no device.
+// not be created or filled (the device cannot play the samples), 2 the file is missing or
+// refused, 3 no such slot or no device. A refusal is logged with its reason.
 int32_t SND_Load(int32_t id, const char* hostPath, uint32_t flags);
 // Loads every sound of the sound table. Returns non-zero when the engine is up.
 int SND_LoadAll();

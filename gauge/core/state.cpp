@@ -8,25 +8,24 @@
  *   "thrust.val" (int32), "brake.val" (int32 left, int32 right), "sound.val" (int32),
  *   "FO_sound.val" (up to 24 bytes of text, no terminator), "ControlSelect.val" (three int32),
  *   "irs.val", "abs.val", "Baro.val" and "Weights.val" (one int32 each). A missing file is
- *   logged ("thrust.val not preset, back to init") and its words defaulted; a short file fills
- *   the whole words it holds and the rest keep their values.
+ *   logged ("thrust.val not preset, back to init") and its words defaulted; so is a file larger
+ *   than its words (or 24 bytes of text), which is refused before it is read. A short file
+ *   fills the whole words it holds and the rest keep their values; a word outside the range
+ *   its setting can take is logged and keeps its value.
  *
  * - Saved panel states: "PANEL.dat" and the states the pilot names on the CDU, written only on
- *   the pilot's request. A state file holds the restore flag and the 31 module blocks in their
- *   fixed order (STATE_BlockTable), each written by its module's field list, and ends with a
- *   frame that lets the loader check the file before it changes anything:
+ *   the pilot's request. A state file is the restore flag followed by the 31 module blocks in
+ *   their fixed order (STATE_BlockTable), each written by its module's field list, and nothing
+ *   else:
  *
  *       offset 0           restore flag (uint8); at start only this decides whether to restore
  *       offset 1           block 2 ... block 32, back to back, no padding
- *       size - 132         31 x uint32: the length in bytes of blocks 2 to 32
- *       size - 8           uint32 frame version (1)
- *       size - 4           "VKPS"
  *
- *   A module that is not simulated yet writes an empty block. When it is built later, a file
- *   written before then still loads: its empty block is skipped and the module keeps its state.
- *   A file without the frame (cut short, or not a state file at all), with lengths that do not
- *   add up to its size, or with a block whose length differs from what its module writes now
- *   (the block's layout changed) is refused with a log line, and nothing is changed.
+ *   So its size is known from the blocks: a file of any other size (cut short, grown, or not a
+ *   state file at all) is refused with a log line before anything changes, and a larger one
+ *   before it is read. In a file of the right size every module checks its fields as it reads
+ *   them: a value out of its range is logged and the field keeps what it holds. A module that
+ *   is not simulated yet writes an empty block.
  *
  * Every save goes through a temporary file and a rename, so a crash never leaves half a file.
  * After a load the modules recompute their lights, texts and power words from the restored
@@ -75,6 +74,7 @@
 #include "systems/light.h"
 #include "systems/press.h"
 #include "systems/sap.h"
+#include "systems/system_common.h"
 
 // ---------------------------------------------------------------------------------------------
 // Settings words
@@ -82,8 +82,11 @@
 
 inline constexpr int32_t kCalibrationMissing = 1;  // raw axis units: idle at the axis' low end
 inline constexpr int32_t kIrsAlignQuickSeconds = 180;
+// The longest "REAL" alignment the maintenance page sets: 3240 + 2 x 9000, at a pole.
+inline constexpr int32_t kIrsAlignRealMaxSeconds = 21240;
 
 int32_t CAL_FilesFound = 0;
+int32_t CAL_WindowClosed = 0;
 int32_t CAL_ThrustCalib = kCalibrationMissing;
 int32_t CAL_BrakeCalibLeft = kCalibrationMissing;
 int32_t CAL_BrakeCalibRight = kCalibrationMissing;
@@ -105,32 +108,48 @@ constexpr std::string_view kDefaultStateName = "PANEL.dat";
 constexpr size_t kStateNameMaxChars = 24;  // wide characters the CDU accepts for a name
 constexpr size_t kStateNameMaxBytes = 32;  // the name in 8-bit text
 constexpr size_t kWordBytes = 4;
-constexpr size_t kMaxSettingsFileBytes = 4096;     // a few words, or the voice folder name
-constexpr size_t kMaxStateFileBytes = 1u << 20;    // every module's block together is a few kB
 
-// One settings file: its words in file order, or its text, and what a missing file means.
+// One settings file: its words in file order, or its text, the range a stored word must lie
+// in, and what a missing file means.
 constexpr int kSettingsWordsMax = 3;
 struct SettingsFileEntry {
   const char* name;
   std::array<int32_t*, kSettingsWordsMax> words;
   int wordCount;
+  const char* field;        // what a word holds, for a log line
+  int32_t lowest;           // a stored word outside lowest..highest keeps its value
+  int32_t highest;
   bool defaultWhenMissing;  // missing: the words take missingValue (else they keep theirs)
   int32_t missingValue;
   char* text;               // the text file: kFoSoundBytes bytes, emptied when missing
 };
 
+// The range of a word that may hold any value.
+constexpr int32_t kWordLowest = INT32_MIN;
+constexpr int32_t kWordHighest = INT32_MAX;
+
 const std::array<SettingsFileEntry, SETTINGS_FILE_COUNT> kSettingsFiles = {{
-    {"thrust.val", {&CAL_ThrustCalib}, 1, true, kCalibrationMissing, nullptr},
-    {"brake.val", {&CAL_BrakeCalibLeft, &CAL_BrakeCalibRight}, 2, true, kCalibrationMissing, nullptr},
-    {"sound.val", {&SET_SoundMode}, 1, false, 0, nullptr},
-    {"FO_sound.val", {}, 0, true, 0, SET_FoSound.data()},
+    {"thrust.val", {&CAL_ThrustCalib}, 1, "throttle reference", kWordLowest, kWordHighest, true,
+     kCalibrationMissing, nullptr},
+    {"brake.val", {&CAL_BrakeCalibLeft, &CAL_BrakeCalibRight}, 2, "brake reference", 0, kWordHighest,
+     true, kCalibrationMissing, nullptr},
+    {"sound.val", {&SET_SoundMode}, 1, "sound mode", snd::kVolumeMin, snd::kVolumeMax, false, 0,
+     nullptr},
+    {"FO_sound.val", {}, 0, "voice folder", 0, 0, true, 0, SET_FoSound.data()},
     {"ControlSelect.val", {&SET_ControlSelect[0], &SET_ControlSelect[1], &SET_ControlSelect[2]}, 3,
-     false, 0, nullptr},
-    {"irs.val", {&SET_IrsAlignTime}, 1, false, 0, nullptr},
-    {"abs.val", {&SET_AbsSetting}, 1, false, 0, nullptr},
-    {"Baro.val", {&SET_BaroUnitInHg}, 1, false, 0, nullptr},
-    {"Weights.val", {&SET_WeightUnitLbs}, 1, false, 0, nullptr},
+     "control source", 0, 1, false, 0, nullptr},
+    {"irs.val", {&SET_IrsAlignTime}, 1, "IRS align time", kIrsAlignQuickSeconds,
+     kIrsAlignRealMaxSeconds, false, 0, nullptr},
+    {"abs.val", {&SET_AbsSetting}, 1, "brake mode", 0, 1, false, 0, nullptr},
+    {"Baro.val", {&SET_BaroUnitInHg}, 1, "baro unit", 0, 1, false, 0, nullptr},
+    {"Weights.val", {&SET_WeightUnitLbs}, 1, "weight unit", 0, 1, false, 0, nullptr},
 }};
+
+// The size of a whole settings file: its words, or the longest voice text. A larger file is not
+// one the module wrote.
+size_t SettingsFileBytes(const SettingsFileEntry& shape) {
+  return shape.text != nullptr ? kFoSoundBytes : static_cast<size_t>(shape.wordCount) * kWordBytes;
+}
 
 // The file system path of a file in the module's folder.
 std::filesystem::path FolderPath(std::string_view fileName) {
@@ -200,17 +219,28 @@ void STATE_Bytes(PanelStateFile& file, void* bytes, size_t size) {
 
 namespace {
 
-// Reads one settings file into its words. Returns false when the file is missing (logged and
-// defaulted).
+// Gives a settings file's words (or its text) the values of a missing file.
+void DefaultSettings(const SettingsFileEntry& shape) {
+  if (shape.text != nullptr) std::memset(shape.text, 0, kFoSoundBytes + 1);
+  if (!shape.defaultWhenMissing) return;
+  for (int i = 0; i < shape.wordCount; ++i) *shape.words[i] = shape.missingValue;
+}
+
+// Reads one settings file into its words. Returns false when the file is missing or refused
+// (logged and defaulted).
 bool ReadSettingsFile(const SettingsFileEntry& shape) {
   std::string bytes;
-  std::filesystem::path path = FolderPath(shape.name);
-  if (os::ReadWholeFile(path, bytes, kMaxSettingsFileBytes) != os::ReadStatus::Ok) {
-    LOG_Printf("%s not preset, back to init", shape.name);
-    if (shape.text != nullptr) std::memset(shape.text, 0, kFoSoundBytes + 1);
-    if (shape.defaultWhenMissing) {
-      for (int i = 0; i < shape.wordCount; ++i) *shape.words[i] = shape.missingValue;
+  const size_t limit = SettingsFileBytes(shape);
+  os::ReadStatus status = os::ReadWholeFile(FolderPath(shape.name), bytes, limit);
+  if (status != os::ReadStatus::Ok) {
+    if (status == os::ReadStatus::Missing) {
+      LOG_Printf("%s not preset, back to init", shape.name);
+    } else if (status == os::ReadStatus::TooLarge) {
+      LOG_Printf("%s refused: larger than its %zu bytes, back to init", shape.name, limit);
+    } else {
+      LOG_Printf("%s refused: %s, back to init", shape.name, os::ReadStatusText(status));
     }
+    DefaultSettings(shape);
     return false;
   }
   if (shape.text != nullptr) {
@@ -220,10 +250,12 @@ bool ReadSettingsFile(const SettingsFileEntry& shape) {
     return true;
   }
   PanelStateFile file{std::move(bytes), 0, true, false};
-  for (int i = 0; i < shape.wordCount; ++i) STATE_Field(file, *shape.words[i]);
+  for (int i = 0; i < shape.wordCount; ++i) {
+    SYS_CheckedField(file, *shape.words[i], shape.lowest, shape.highest, shape.name, shape.field);
+  }
   if (file.overrun) {
     LOG_Printf("%s holds %zu bytes of %zu, the other values are kept", shape.name, file.bytes.size(),
-               shape.wordCount * kWordBytes);
+               limit);
   }
   return true;
 }
@@ -238,6 +270,9 @@ void SET_ReadAll() {
   } else {
     CAL_FilesFound = found[SETTINGS_THRUST] ? kCalFilesBothFound : 1;
   }
+  // A calibration window the pilot closed stays closed until the next start, whatever a later
+  // load finds.
+  if (CAL_WindowClosed != 0) CAL_FilesFound = kCalFilesBothFound;
   SND_ApplySettings(SET_SoundMode, SET_FoSound.data());
 }
 
@@ -269,8 +304,10 @@ void TrpTextsBlock(PanelStateFile& file) {
   for (auto& field : TRP_Texts) STATE_Bytes(file, field.data(), field.size());
 }
 
-// Block 21: whether the TRP texts are shown.
-void TrpFlagBlock(PanelStateFile& file) { STATE_Field(file, TRP_TextsShown); }
+// Block 21: the TRP power switch, 0 or 1.
+void TrpFlagBlock(PanelStateFile& file) {
+  SYS_CheckedField(file, TRP_TextsShown, 0, 1, "TRP", "power flag");
+}
 
 // Block 23: the reserved word, written as held.
 void ReservedWordBlock(PanelStateFile& file) { STATE_Field(file, STATE_ReservedWord); }
@@ -312,104 +349,50 @@ const std::array<StateBlock, kStateBlockCount> STATE_BlockTable = {{
 }};
 
 // ---------------------------------------------------------------------------------------------
-// State file frame
+// State file
 // ---------------------------------------------------------------------------------------------
 
 namespace {
 
-constexpr uint32_t kFrameVersion = 1;
-constexpr char kFrameMagic[kWordBytes] = {'V', 'K', 'P', 'S'};
 constexpr size_t kRestoreFlagBytes = 1;
-constexpr size_t kFrameBytes = kStateBlockCount * kWordBytes + kWordBytes + sizeof(kFrameMagic);
 
-using BlockLengths = std::array<uint32_t, kStateBlockCount>;
+using BlockLengths = std::array<size_t, kStateBlockCount>;
 
-// Appends every block as its module writes it now; returns each block's length.
-BlockLengths WriteBlocks(PanelStateFile& file) {
+// The length of every block as its module writes it now.
+BlockLengths CurrentBlockLengths() {
   BlockLengths lengths{};
+  PanelStateFile scratch;
   for (int i = 0; i < kStateBlockCount; ++i) {
-    size_t before = file.bytes.size();
-    STATE_BlockTable[i].writer(file);
-    lengths[i] = static_cast<uint32_t>(file.bytes.size() - before);
+    size_t before = scratch.bytes.size();
+    STATE_BlockTable[i].writer(scratch);
+    lengths[i] = scratch.bytes.size() - before;
   }
   return lengths;
 }
 
-// The length of every block as its module writes it now.
-BlockLengths CurrentBlockLengths() {
-  PanelStateFile scratch;
-  return WriteBlocks(scratch);
+// The size of a whole state file: the restore flag and every block.
+size_t StateFileBytes(const BlockLengths& lengths) {
+  size_t total = kRestoreFlagBytes;
+  for (size_t length : lengths) total += length;
+  return total;
 }
 
-// The whole state file for the current state: restore flag, blocks, frame.
+// The whole state file for the current state: the restore flag, then every block.
 std::string SerializeState() {
   PanelStateFile file;
   uint8_t flag = STATE_RestoreFlag;
   STATE_Field(file, flag);
-  BlockLengths lengths = WriteBlocks(file);
-  for (uint32_t& length : lengths) STATE_Field(file, length);
-  uint32_t version = kFrameVersion;
-  STATE_Field(file, version);
-  file.bytes.append(kFrameMagic, sizeof(kFrameMagic));
+  for (const StateBlock& block : STATE_BlockTable) block.writer(file);
   return std::move(file.bytes);
 }
 
-// Checks a state file's frame against its size and the blocks of this build; returns the block
-// lengths the file records and those this build writes. Logs why a file is refused.
-bool CheckStateFile(const std::string& hostPath, const std::string& bytes, BlockLengths& lengths,
-                    BlockLengths& current) {
-  const char* path = hostPath.c_str();
-  if (bytes.size() < kRestoreFlagBytes + kFrameBytes) {
-    LOG_Printf("%s refused: %zu bytes, too short for a saved panel state", path, bytes.size());
-    return false;
-  }
-  PanelStateFile frame{bytes.substr(bytes.size() - kFrameBytes), 0, true, false};
-  for (uint32_t& length : lengths) STATE_Field(frame, length);
-  uint32_t version = 0;
-  STATE_Field(frame, version);
-  char magic[sizeof(kFrameMagic)] = {};
-  STATE_Bytes(frame, magic, sizeof(magic));
-  if (std::memcmp(magic, kFrameMagic, sizeof(kFrameMagic)) != 0) {
-    LOG_Printf("%s refused: not a saved panel state, or cut short", path);
-    return false;
-  }
-  if (version != kFrameVersion) {
-    LOG_Printf("%s refused: frame version %u, this module reads %u", path, version, kFrameVersion);
-    return false;
-  }
-  uint64_t expected = kRestoreFlagBytes + kFrameBytes;
-  for (uint32_t length : lengths) expected += length;
-  if (expected != bytes.size()) {
-    LOG_Printf("%s refused: its blocks add up to %llu bytes, the file holds %zu", path,
-               static_cast<unsigned long long>(expected), bytes.size());
-    return false;
-  }
-  current = CurrentBlockLengths();
-  for (int i = 0; i < kStateBlockCount; ++i) {
-    if (lengths[i] == 0 || current[i] == 0 || lengths[i] == current[i]) continue;
-    LOG_Printf("%s refused: block %d (%s) holds %u bytes, this module writes %u", path,
-               STATE_BlockTable[i].number, STATE_BlockTable[i].owner, lengths[i], current[i]);
-    return false;
-  }
-  return true;
-}
-
-// Hands every block of a checked state file to its module's reader. A block the file does not
-// hold leaves its module as it is; a block of a module this build does not simulate is skipped.
-void ReadBlocks(const std::string& hostPath, const std::string& bytes, const BlockLengths& lengths,
-                const BlockLengths& current) {
+// Hands every block of a state file of the right size to its module's reader.
+void ReadBlocks(const std::string& hostPath, const std::string& bytes, const BlockLengths& lengths) {
   size_t offset = kRestoreFlagBytes;
   for (int i = 0; i < kStateBlockCount; ++i) {
     const StateBlock& block = STATE_BlockTable[i];
-    size_t length = lengths[i];
-    if (length == 0 || current[i] == 0) {
-      if (length != current[i]) {
-        LOG_Printf("%s: block %d (%s) skipped, %u bytes in the file, %u written by this module",
-                   hostPath.c_str(), block.number, block.owner, lengths[i], current[i]);
-      }
-      offset += length;
-      continue;
-    }
+    const size_t length = lengths[i];
+    if (length == 0) continue;
     PanelStateFile file{bytes.substr(offset, length), 0, true, false};
     offset += length;
     block.reader(file);
@@ -454,19 +437,31 @@ int STATE_Load(const char16_t* name, bool force) {
     LOG_Printf("Saved state name \"%S\" refused: not a plain file name", name);
     return 0;
   }
-  std::filesystem::path path = os::HostPath(hostPath);
+  const BlockLengths lengths = CurrentBlockLengths();
+  const size_t expected = StateFileBytes(lengths);
   std::string bytes;
-  os::ReadStatus status = os::ReadWholeFile(path, bytes, kMaxStateFileBytes);
-  if (status != os::ReadStatus::Ok) {
-    LOG_Printf("Saved state %s not loaded: %s", hostPath.c_str(), os::ReadStatusText(status));
+  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), bytes, expected);
+  if (status == os::ReadStatus::Missing) {
+    LOG_Printf("Saved state %s not loaded: missing", hostPath.c_str());
     return 0;
   }
-  BlockLengths lengths{};
-  BlockLengths current{};
-  if (!CheckStateFile(hostPath, bytes, lengths, current)) return 0;
+  if (status == os::ReadStatus::TooLarge) {
+    LOG_Printf("%s refused: larger than the %zu bytes of a saved panel state", hostPath.c_str(),
+               expected);
+    return 0;
+  }
+  if (status != os::ReadStatus::Ok) {
+    LOG_Printf("%s refused: %s", hostPath.c_str(), os::ReadStatusText(status));
+    return 0;
+  }
+  if (bytes.size() != expected) {
+    LOG_Printf("%s refused: %zu bytes, a saved panel state holds %zu", hostPath.c_str(),
+               bytes.size(), expected);
+    return 0;
+  }
 
   STATE_RestoreFlag = static_cast<uint8_t>(bytes[0]);
-  if (STATE_RestoreFlag != 0 || force) ReadBlocks(hostPath, bytes, lengths, current);
+  if (STATE_RestoreFlag != 0 || force) ReadBlocks(hostPath, bytes, lengths);
   RefreshAfterLoad();
   return 1;
 }

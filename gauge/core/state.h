@@ -14,6 +14,10 @@
 // while below 2 the MASTER gauge keeps the calibration window open.
 inline constexpr int32_t kCalFilesBothFound = 2;
 extern int32_t CAL_FilesFound;
+// 1 once the pilot closed the calibration window ("Skip calibration" or "Calibrate Inputs"):
+// the window stays closed until the next start, even when a later load finds the files
+// missing. Cleared at module start.
+extern int32_t CAL_WindowClosed;
 // Idle reference of the throttle axis (host token 128); "thrust.val", 1 when missing.
 extern int32_t CAL_ThrustCalib;
 // Idle references of the left and right brake pedals (tokens 320, 321); "brake.val", 1 when missing.
@@ -114,8 +118,9 @@ extern const std::array<StateBlock, kStateBlockCount> STATE_BlockTable;
 // Reads the settings files, then the saved panel state `name` (none: "PANEL.dat"): its restore
 // flag, and its blocks when the flag is set or `force` is true; then refreshes the modules.
 // `name` is a file name in "Meridane\Varkel\" (the CDU supplies ".dat"). Returns 1 when the
-// state file was read, 0 when it is missing, was refused or the name is not a plain file name;
-// a refused file changes nothing.
+// state file was read, 0 when it is missing, was refused (a size other than the restore flag
+// and the blocks of this build) or the name is not a plain file name; a refused file changes
+// nothing.
 int STATE_Load(const char16_t* name, bool force);
 // Writes the saved panel state `name` (none: "PANEL.dat") through a temporary file. Returns 1
 // when it was written, 0 when it could not be (an existing file is kept).

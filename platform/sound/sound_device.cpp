@@ -61,15 +61,35 @@ ALenum AlFormat(const WaveFormat& f) {
   return 0;
 }
 
-// True when the buffer can hold sounds of this format: PCM the output can play, frames that
-// match the sample width, a plausible rate.
-bool FormatAccepted(const WaveFormat& f) {
-  return f.formatTag == kWaveFormatPcm && AlFormat(f) != 0 &&
-         f.blockAlign == f.channels * f.bitsPerSample / 8 && f.samplesPerSec >= kMinSampleRate &&
-         f.samplesPerSec <= kMaxSampleRate;
-}
-
 }  // namespace
+
+std::string BufferRefusal(const BufferDesc& desc) {
+  const WaveFormat& f = desc.format;
+  auto text = [](auto value) { return std::to_string(value); };
+  if (f.formatTag != kWaveFormatPcm) return "format tag " + text(f.formatTag) + " is not PCM";
+  if (f.bitsPerSample != 8 && f.bitsPerSample != 16) {
+    return text(f.bitsPerSample) + "-bit samples, the device plays 8- and 16-bit ones";
+  }
+  if (f.channels != 1 && f.channels != 2) {
+    return text(f.channels) + " channels, the device plays mono and stereo";
+  }
+  if (f.blockAlign != f.channels * f.bitsPerSample / 8) {
+    return text(f.blockAlign) + "-byte frames for " + text(f.channels) + " x " + text(f.bitsPerSample) +
+           "-bit samples";
+  }
+  if (f.samplesPerSec < kMinSampleRate || f.samplesPerSec > kMaxSampleRate) {
+    return text(f.samplesPerSec) + " samples per second, outside " + text(kMinSampleRate) + " to " +
+           text(kMaxSampleRate);
+  }
+  if (desc.bytes == 0) return "no samples";
+  if (desc.bytes > kMaxBufferBytes) {
+    return text(desc.bytes) + " bytes of samples, more than the device's " + text(kMaxBufferBytes);
+  }
+  if (desc.bytes % f.blockAlign != 0) {
+    return text(desc.bytes) + " bytes of samples, not whole frames of " + text(f.blockAlign);
+  }
+  return {};
+}
 
 const std::deque<CallRecord>& CallLog() { return Log(); }
 void ClearCallLog() { Log().clear(); }
@@ -318,8 +338,7 @@ int32_t Device::SetCooperativeLevel(int32_t level) {
 
 int32_t Device::CreateBuffer(const BufferDesc& desc, std::unique_ptr<Buffer>* out) {
   int32_t result = kOk;
-  if (!FormatAccepted(desc.format) || desc.bytes == 0 || desc.bytes > kMaxBufferBytes ||
-      desc.bytes % desc.format.blockAlign != 0) {
+  if (!BufferRefusal(desc).empty()) {
     result = kInvalidParam;
   } else {
     out->reset(new Buffer(output_, desc));

@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/sound/wave_reader.h"
@@ -57,6 +58,11 @@ struct BufferDesc {
   WaveFormat format;
   int32_t tag = -1;  // a number of the caller's choosing, carried into the call log
 };
+
+// Why a buffer of `desc` cannot be created (its samples are not 8- or 16-bit PCM in mono or
+// stereo at a rate the output plays, or its size is not a whole number of frames within the
+// device's limit), in a few words for a log line; empty when it can.
+std::string BufferRefusal(const BufferDesc& desc);
 
 // One entry of the call log.
 enum class Call : uint8_t {

@@ -4,7 +4,8 @@
  * Two passes over a file held in memory. The first walks the RIFF chunks with our own checks,
  * because a decoder that tolerates damage is the wrong judge of whether a cockpit sound can be
  * trusted: every chunk must lie inside the RIFF body and the body inside the file, the format
- * must be plain PCM, and both "fmt " and "data" must be there. The second opens the same bytes
+ * must be PCM (plain, or extensible with the PCM sub-format), and both "fmt " and "data" must
+ * be there. The second opens the same bytes
  * with libsndfile through its virtual I/O, which decodes the samples and the "LIST" "INFO"
  * texts; its view of the format must agree with the walk.
  */
@@ -26,6 +27,12 @@ namespace {
 constexpr size_t kRiffHeaderBytes = 12;   // "RIFF" <size> "WAVE"
 constexpr size_t kChunkHeaderBytes = 8;   // id and size
 constexpr uint32_t kPcmFormatBytes = 16;  // the "fmt " body of plain PCM
+constexpr uint32_t kExtraSizeBytes = 2;   // the extra-size word of any other format
+constexpr uint16_t kExtensibleExtraBytes = 22;  // valid bits, channel mask, sub-format
+constexpr size_t kValidBitsAt = 18;       // offsets in the "fmt " body
+constexpr size_t kSubFormatAt = 24;
+// The PCM sub-format GUID (00000001-0000-0010-8000-00AA00389B71) as the file stores it.
+constexpr std::string_view kPcmSubFormat("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
 constexpr size_t kMaxWaveFileBytes = 32u << 20;  // the longest cockpit sound is a few seconds
 
 uint16_t ReadU16(std::string_view bytes, size_t at) {
@@ -52,6 +59,51 @@ struct ChunkLayout {
   WaveFormat format;
   uint32_t dataBytes = 0;
 };
+
+// Reads the body of a "fmt " chunk. An extensible format with the PCM sub-format becomes plain
+// PCM. Returns false with the reason when the format is refused.
+bool ReadFormat(std::string_view fmt, WaveFormat* f, std::string* why) {
+  if (fmt.size() < kPcmFormatBytes) {
+    *why = "\"fmt \" chunk too short";
+    return false;
+  }
+  f->formatTag = ReadU16(fmt, 0);
+  f->channels = ReadU16(fmt, 2);
+  f->samplesPerSec = ReadU32(fmt, 4);
+  f->avgBytesPerSec = ReadU32(fmt, 8);
+  f->blockAlign = ReadU16(fmt, 12);
+  f->bitsPerSample = ReadU16(fmt, 14);
+  if (f->formatTag == kWaveFormatExtensible) {
+    if (fmt.size() < kPcmFormatBytes + kExtraSizeBytes + kExtensibleExtraBytes) {
+      *why = "\"fmt \" chunk of " + std::to_string(fmt.size()) + " bytes too short for the extensible format";
+      return false;
+    }
+    uint16_t extra = ReadU16(fmt, kPcmFormatBytes);
+    if (extra < kExtensibleExtraBytes || kPcmFormatBytes + kExtraSizeBytes + extra > fmt.size()) {
+      *why = "extensible format with " + std::to_string(extra) + " extra bytes in a \"fmt \" chunk of " +
+             std::to_string(fmt.size());
+      return false;
+    }
+    if (fmt.substr(kSubFormatAt, kPcmSubFormat.size()) != kPcmSubFormat) {
+      *why = "extensible format whose sub-format is not PCM";
+      return false;
+    }
+    uint16_t validBits = ReadU16(fmt, kValidBitsAt);
+    if (validBits == 0 || validBits > f->bitsPerSample) {
+      *why = std::to_string(validBits) + " valid bits in " + std::to_string(f->bitsPerSample) + "-bit samples";
+      return false;
+    }
+    f->formatTag = kWaveFormatPcm;  // the samples are plain PCM in their containers
+  } else if (f->formatTag != kWaveFormatPcm) {
+    *why = "format tag " + std::to_string(f->formatTag) + " is not PCM";
+    return false;
+  }
+  if (f->channels == 0 || f->samplesPerSec == 0 || f->blockAlign == 0 || f->bitsPerSample == 0) {
+    *why = "\"fmt \" chunk describes no samples";
+    return false;
+  }
+  return true;
+}
 
 // Walks the RIFF chunks of `file`. Returns false with the reason when the layout is refused.
 bool WalkChunks(std::string_view file, ChunkLayout* layout, std::string* why) {
@@ -80,25 +132,7 @@ bool WalkChunks(std::string_view file, ChunkLayout* layout, std::string* why) {
       return false;
     }
     if (name == "fmt ") {
-      if (size < kPcmFormatBytes) {
-        *why = "\"fmt \" chunk too short";
-        return false;
-      }
-      WaveFormat& f = layout->format;
-      f.formatTag = ReadU16(file, body);
-      f.channels = ReadU16(file, body + 2);
-      f.samplesPerSec = ReadU32(file, body + 4);
-      f.avgBytesPerSec = ReadU32(file, body + 8);
-      f.blockAlign = ReadU16(file, body + 12);
-      f.bitsPerSample = ReadU16(file, body + 14);
-      if (f.formatTag != kWaveFormatPcm) {
-        *why = "format tag " + std::to_string(f.formatTag) + " is not PCM";
-        return false;
-      }
-      if (f.channels == 0 || f.samplesPerSec == 0 || f.blockAlign == 0 || f.bitsPerSample == 0) {
-        *why = "\"fmt \" chunk describes no samples";
-        return false;
-      }
+      if (!ReadFormat(file.substr(body, size), &layout->format, why)) return false;
       haveFormat = true;
     } else if (name == "data" && !haveData) {
       layout->dataBytes = static_cast<uint32_t>(size);
@@ -200,7 +234,8 @@ std::unique_ptr<WaveReader> WaveReader::FromBytes(std::string bytes, std::string
     return nullptr;
   }
   const WaveFormat& f = reader->format_;
-  bool agrees = (d.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV &&
+  const int container = d.info.format & SF_FORMAT_TYPEMASK;
+  bool agrees = (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX) &&
                 (d.info.format & SF_FORMAT_SUBMASK) == PcmSubtype(f.bitsPerSample) &&
                 d.info.channels == f.channels &&
                 d.info.samplerate == static_cast<int>(f.samplesPerSec) &&

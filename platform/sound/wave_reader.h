@@ -8,10 +8,16 @@
 //     "LIST" <n>  "INFO" "INAM" <n> name "ICMT" <n> comment
 //     "data" <n>  samples...
 //
+// The "fmt " chunk is 16 bytes for plain PCM (format tag 1). The extensible format (tag 0xFFFE)
+// adds an extra-size word and 22 bytes: valid bits per sample, a channel mask and a sub-format
+// GUID; with the PCM sub-format its samples are plain PCM and the reader reports them as such.
+//
 // The reader keeps the whole file in memory so that a sound can be refilled after its buffer was
 // lost without touching the disk again. Before the samples are decoded (by libsndfile) the chunk
 // layout is walked and refused when it cannot be trusted: not a RIFF "WAVE" file, a chunk whose
-// size runs past the end of the file, a format other than plain PCM, a missing "fmt " or "data".
+// size runs past the end of the file, a format other than PCM, a missing "fmt " or "data".
+// Whether the device can play the samples (their width, channels, rate) is the device's to say
+// (snd::BufferRefusal).
 #pragma once
 
 #include <cstdint>
@@ -22,10 +28,12 @@
 
 namespace snd {
 
-// Format tag of plain integer PCM samples, the only format the reader accepts.
+// Format tag of plain integer PCM samples.
 constexpr uint16_t kWaveFormatPcm = 1;
+// Format tag of the extensible format; accepted with the PCM sub-format only.
+constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 
-// A wave format as the "fmt " chunk carries it.
+// A wave format as the "fmt " chunk carries it (an extensible PCM format as plain PCM).
 struct WaveFormat {
   uint16_t formatTag = kWaveFormatPcm;
   uint16_t channels = 1;

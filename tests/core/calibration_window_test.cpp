@@ -2,6 +2,7 @@
 // calibration", and the references they store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -91,8 +92,50 @@ TEST_F(CalibrationWindow, SkipStoresNothingAndTheWindowReturnsAtTheNextStart) {
   EXPECT_FALSE(Exists("thrust.val"));
   EXPECT_FALSE(Exists("brake.val"));
 
-  STATE_Load(nullptr, false);
-  EXPECT_EQ(CAL_FilesFound, 0);
+  bench_.stop();
+  bench_.start().runFrames(1);
+  EXPECT_LT(CAL_FilesFound, 2);
+  EXPECT_TRUE(bench_.host().IsWindowVisible(kCalibrationWindow));
+}
+
+TEST(ClosedCalibrationWindow, StaysClosedWhenALoadFindsTheFilesStillMissing) {
+  // After either button the settings files may still be missing (skipped, or not writable);
+  // a state load from the CDU reads them again and must not bring the window back.
+  struct Case {
+    const char* what;
+    int button;
+    bool filesWritable;
+  };
+  const Case kCases[] = {
+      {"skipped", kSkipButton, true},
+      {"calibrated, files not written", kCalibrateButton, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    simhost::Bench bench;
+    const std::filesystem::path folder = bench.root() / "Meridane" / "Varkel";
+    if (!c.filesWritable) {
+      std::filesystem::create_directories(folder / "thrust.val");
+      std::filesystem::create_directories(folder / "brake.val");
+    }
+    bench.start().runFrames(1);
+    ASSERT_TRUE(bench.host().IsWindowVisible(kCalibrationWindow));
+    ASSERT_TRUE(bench.host().ClickGauge("THRUST_L", c.button, MOUSE_LEFTSINGLE));
+    ASSERT_FALSE(bench.host().IsWindowVisible(kCalibrationWindow));
+
+    STATE_Load(u"NOSUCH.dat", true);
+    bench.host().SetToken(323, 1.0);  // parking brake set
+    const size_t keysBefore = bench.host().KeyEventsSent().size();
+    bench.runFrames(3);
+
+    EXPECT_EQ(CAL_FilesFound, 2);
+    EXPECT_FALSE(bench.host().IsWindowVisible(kCalibrationWindow));
+    const auto& keys = bench.host().KeyEventsSent();
+    EXPECT_EQ(std::count_if(keys.begin() + static_cast<long>(keysBefore), keys.end(),
+                            [](const simhost::KeyEvent& e) { return e.id == 65752; }),
+              0);
+    bench.stop();
+  }
 }
 
 TEST(CalibrationReference, RawValuePlusOneTruncatedTowardZeroBrakesNeverNegative) {

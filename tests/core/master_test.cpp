@@ -7,6 +7,7 @@
 #include "core/fs.h"
 #include "core/master.h"
 #include "host/bench.h"
+#include "systems/elec.h"
 
 using simhost::Bench;
 using simhost::BenchOptions;
@@ -102,9 +103,18 @@ TEST(Master, StartupDelaySchedule) {
 TEST(Master, StateLoadedReachesModulesDuringStartupDelay) {
   auto bench = Bench::ColdAndDark();
   ASSERT_EQ(MASTER_StartupDelay, 10);
-  // The forwarded message reaches the last module, whose result comes back; a held-back update
-  // would return the delay instead.
-  EXPECT_EQ(MASTER_Callback(nullptr, PANEL_SERVICE_STATE_LOADED, 0), 0);
+  // A load set the battery switch; the panel shows it only once the electrical module has had
+  // the state-loaded message and published its switches again.
+  ELEC_SwitchFlags[ELEC_SW_BATT] = 1;
+  ELEC_MeterSource = 5;
+  ASSERT_EQ(bench->var("ELEC_XML_Switch_BATT"), 0.0);
+
+  MASTER_Callback(nullptr, PANEL_SERVICE_STATE_LOADED, 0);
+
+  EXPECT_EQ(bench->var("ELEC_XML_Switch_BATT"), 1.0);
+  EXPECT_EQ(bench->var("ELEC_XML_Selector_Source"), 5.0);
+  // It is no update: the delay still swallows the next one.
+  EXPECT_EQ(MASTER_StartupDelay, 10);
   EXPECT_EQ(MASTER_Callback(bench->host().FindGauge("MASTER"), PANEL_SERVICE_PRE_UPDATE, 0), 9);
 }
 

@@ -141,10 +141,11 @@ TEST_F(SoundBufferTest, ALostBufferRefusesToPlayUntilRestoredAndHasLostItsSample
   EXPECT_EQ(buffer_->Play(false), snd::kOk);
 }
 
-TEST_F(SoundBufferTest, CreationRefusesWhatTheOutputCannotPlay) {
+TEST_F(SoundBufferTest, CreationRefusesWhatTheOutputCannotPlayAndSaysWhy) {
   struct Case {
     const char* name;
     snd::BufferDesc desc;
+    const char* reason;
   };
   auto with = [](auto change) {
     snd::BufferDesc d = Desc(1000);
@@ -152,20 +153,32 @@ TEST_F(SoundBufferTest, CreationRefusesWhatTheOutputCannotPlay) {
     return d;
   };
   const Case cases[] = {
-      {"non-PCM", with([](snd::BufferDesc& d) { d.format.formatTag = 3; })},
-      {"24-bit", with([](snd::BufferDesc& d) { d.format.bitsPerSample = 24; d.format.blockAlign = 3; d.bytes = 999; })},
-      {"six channels", with([](snd::BufferDesc& d) { d.format.channels = 6; d.format.blockAlign = 12; d.bytes = 1200; })},
-      {"frame size wrong", with([](snd::BufferDesc& d) { d.format.blockAlign = 4; })},
-      {"no bytes", with([](snd::BufferDesc& d) { d.bytes = 0; })},
-      {"half a frame", with([](snd::BufferDesc& d) { d.bytes = 999; })},
-      {"rate zero", with([](snd::BufferDesc& d) { d.format.samplesPerSec = 0; })},
-      {"too big", with([](snd::BufferDesc& d) { d.bytes = snd::kMaxBufferBytes + 2; })},
+      {"non-PCM", with([](snd::BufferDesc& d) { d.format.formatTag = 3; }), "format tag 3 is not PCM"},
+      {"24-bit", with([](snd::BufferDesc& d) { d.format.bitsPerSample = 24; d.format.blockAlign = 3; d.bytes = 999; }),
+       "24-bit samples, the device plays 8- and 16-bit ones"},
+      {"six channels", with([](snd::BufferDesc& d) { d.format.channels = 6; d.format.blockAlign = 12; d.bytes = 1200; }),
+       "6 channels, the device plays mono and stereo"},
+      {"frame size wrong", with([](snd::BufferDesc& d) { d.format.blockAlign = 4; }),
+       "4-byte frames for 1 x 16-bit samples"},
+      {"no bytes", with([](snd::BufferDesc& d) { d.bytes = 0; }), "no samples"},
+      {"half a frame", with([](snd::BufferDesc& d) { d.bytes = 999; }), "999 bytes of samples, not whole frames of 2"},
+      {"rate zero", with([](snd::BufferDesc& d) { d.format.samplesPerSec = 0; }),
+       "0 samples per second, outside 100 to 192000"},
+      {"too big", with([](snd::BufferDesc& d) { d.bytes = snd::kMaxBufferBytes + 2; }),
+       "67108866 bytes of samples, more than the device's 67108864"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<snd::Buffer> buffer;
     EXPECT_EQ(device_->CreateBuffer(c.desc, &buffer), snd::kInvalidParam);
     EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(snd::BufferRefusal(c.desc), c.reason);
+  }
+  // What it can play, at the edges of the rates.
+  for (uint32_t rate : {100u, 192000u}) {
+    snd::BufferDesc d = Desc(1000);
+    d.format.samplesPerSec = rate;
+    EXPECT_EQ(snd::BufferRefusal(d), "") << rate;
   }
 }
 

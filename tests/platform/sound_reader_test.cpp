@@ -17,6 +17,19 @@ WaveShape Shaped(void (*change)(WaveShape&)) {
   return shape;
 }
 
+// Offsets in an extensible file: the extra-size and valid-bits words of its "fmt " chunk.
+constexpr size_t kExtraSizeAt = 36;
+constexpr size_t kValidBitsAt = 38;
+
+// A 16-bit mono extensible PCM file with the low byte of one word replaced.
+std::string ExtensibleWithByte(size_t at, char value) {
+  WaveShape shape;
+  shape.extensible = true;
+  std::string wave = MakeWave(shape);
+  wave[at] = value;
+  return wave;
+}
+
 std::string ReadAll(snd::WaveReader& reader, size_t piece) {
   std::string out;
   std::vector<uint8_t> buffer(piece);
@@ -48,8 +61,16 @@ TEST(WaveReader, RefusesBrokenChunkLayoutsWithTheReason) {
        "format tag 3 is not PCM"},
       {"ADPCM", MakeWave(Shaped([](WaveShape& s) { s.formatTag = 2; s.bits = 4; })),
        "format tag 2 is not PCM"},
-      {"extensible", MakeWave(Shaped([](WaveShape& s) { s.formatTag = 0xFFFE; })),
-       "format tag 65534 is not PCM"},
+      {"extensible without its extra bytes", MakeWave(Shaped([](WaveShape& s) { s.formatTag = 0xFFFE; })),
+       "\"fmt \" chunk of 16 bytes too short for the extensible format"},
+      {"extensible, IEEE float sub-format",
+       MakeWave(Shaped([](WaveShape& s) { s.extensible = true; s.bits = 32; s.subFormat[0] = 3; })),
+       "sub-format is not PCM"},
+      {"extensible, extra size too small", ExtensibleWithByte(kExtraSizeAt, 20), "extensible format with 20 extra bytes"},
+      {"extensible, more valid bits than the sample holds",
+       MakeWave(Shaped([](WaveShape& s) { s.extensible = true; s.validBits = 20; })),
+       "20 valid bits in 16-bit samples"},
+      {"extensible, no valid bits", ExtensibleWithByte(kValidBitsAt, 0), "0 valid bits in 16-bit samples"},
       {"no fmt chunk", MakeWave(Shaped([](WaveShape& s) { s.fmt = false; })), "no \"fmt \" chunk"},
       {"no data chunk", MakeWave(Shaped([](WaveShape& s) { s.data = false; })), "no \"data\" chunk"},
       {"no channels", MakeWave(Shaped([](WaveShape& s) { s.channels = 0; })), "describes no samples"},
@@ -74,12 +95,19 @@ TEST(WaveReader, AcceptedFilesYieldExactlyTheirSamples) {
       {"8-bit stereo", Shaped([](WaveShape& s) { s.bits = 8; s.channels = 2; s.dataBytes = 600; })},
       {"extra chunk before data", Shaped([](WaveShape& s) { s.extraChunkBeforeData = true; })},
       {"trailing bytes after the RIFF body", Shaped([](WaveShape& s) { s.trailingBytes = 5; })},
+      {"extensible PCM, 16-bit mono", Shaped([](WaveShape& s) { s.extensible = true; })},
+      {"extensible PCM, 8-bit stereo",
+       Shaped([](WaveShape& s) { s.extensible = true; s.bits = 8; s.channels = 2; s.dataBytes = 600; })},
+      {"extensible PCM, 12 valid bits in 16", Shaped([](WaveShape& s) { s.extensible = true; s.validBits = 12; })},
+      {"24-bit stereo: the device judges it", Shaped([](WaveShape& s) { s.bits = 24; s.channels = 2; s.dataBytes = 1200; })},
+      {"six channels: the device judges it", Shaped([](WaveShape& s) { s.channels = 6; s.dataBytes = 1200; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string why;
     auto reader = snd::WaveReader::FromBytes(MakeWave(c.shape), &why);
     ASSERT_NE(reader, nullptr) << why;
+    EXPECT_EQ(reader->Format().formatTag, snd::kWaveFormatPcm);
     EXPECT_EQ(reader->Format().channels, c.shape.channels);
     EXPECT_EQ(reader->Format().bitsPerSample, c.shape.bits);
     EXPECT_EQ(reader->DataBytes(), c.shape.dataBytes);

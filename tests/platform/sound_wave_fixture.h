@@ -17,6 +17,9 @@ struct WaveShape {
   uint16_t bits = 16;
   uint32_t dataBytes = 1000;       // 500 ms at 1000 Hz, 16-bit mono
   bool fmt = true;
+  bool extensible = false;         // tag 0xFFFE with the 22 extra bytes
+  uint16_t validBits = 0;          // extensible: valid bits per sample (0: all of them)
+  std::string subFormat = std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);  // PCM
   bool data = true;
   bool extraChunkBeforeData = false;   // an odd-sized "LIST" chunk with a pad byte
   int64_t riffSizeDelta = 0;           // added to the true RIFF size
@@ -47,13 +50,19 @@ inline std::string MakeWave(const WaveShape& shape) {
   if (shape.fmt) {
     uint16_t blockAlign = static_cast<uint16_t>(shape.channels * shape.bits / 8);
     body += "fmt ";
-    PutU32(body, 16);
-    PutU16(body, shape.formatTag);
+    PutU32(body, shape.extensible ? 40 : 16);
+    PutU16(body, shape.extensible ? 0xFFFE : shape.formatTag);
     PutU16(body, shape.channels);
     PutU32(body, shape.rate);
     PutU32(body, static_cast<uint64_t>(shape.rate) * blockAlign);
     PutU16(body, blockAlign);
     PutU16(body, shape.bits);
+    if (shape.extensible) {
+      PutU16(body, 22);
+      PutU16(body, shape.validBits != 0 ? shape.validBits : shape.bits);
+      PutU32(body, shape.channels == 2 ? 0x3 : 0x4);  // front left and right, or front centre
+      body += shape.subFormat;
+    }
   }
   if (shape.extraChunkBeforeData) {
     std::string info = "INFOINAM";

@@ -3,13 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/fs.h"
+#include "display/du.h"
+#include "guidance/afcas.h"
+#include "guidance/baro.h"
+#include "guidance/clock.h"
+#include "guidance/isdu.h"
+#include "guidance/mfds.h"
+#include "systems/antiice.h"
+#include "systems/bleed.h"
+#include "systems/brake.h"
 #include "systems/elec.h"
+#include "systems/eng.h"
+#include "systems/fuel.h"
 #include "systems/fws.h"
+#include "systems/gpws.h"
+#include "systems/hydr.h"
+#include "systems/press.h"
 #include "systems_bench.h"
 
 using systest::SystemsBench;
@@ -235,14 +250,43 @@ TEST(ElectricalNetwork, LosingOneBusWithAcOnlineChimesItsAlertOnce) {
 
 TEST(ElectricalNetwork, EveryRecomputeTellsTheNineteenModulesInTheirFixedOrder) {
   SystemsBench bench;
-  const std::vector<std::string> expected = {
-      "BLEED_PowerChanged", "BLEED_UpdateAircondInop", "PRESS_PowerChanged", "ANTIICE_UpdateInopTexts",
-      "HYDR_UpdateLights",  "BRAKE_PowerChanged",      "MFDU_ApplyBusPower", "FUEL_Refresh",
-      "FWS_UpdateMduInopAlert", "ENG_UpdateFuelLeverLights", "XPNDR_Refresh", "AFCAS_PowerChanged",
-      "DU_UpdatePowerState", "GPWS_UpdateLights", "CLOCK_RefreshDisplay", "MFDS_RefreshPage",
-      "EFIS_PublishPanel", "ISDU_Publish", "BARO_FormatWindows"};
+  // Each entry names its module and calls that module's routine. The transponder and the EFIS
+  // panel take an argument, so their entries call them through a routine of the network's own.
+  using Routine = void (*)();
+  const Routine kWrapped = nullptr;
+  const std::vector<std::pair<std::string, Routine>> expected = {
+      {"BLEED_PowerChanged", BLEED_PowerChanged},
+      {"BLEED_UpdateAircondInop", BLEED_UpdateAircondInop},
+      {"PRESS_PowerChanged", PRESS_PowerChanged},
+      {"ANTIICE_UpdateInopTexts", ANTIICE_UpdateInopTexts},
+      {"HYDR_UpdateLights", HYDR_UpdateLights},
+      {"BRAKE_PowerChanged", BRAKE_PowerChanged},
+      {"MFDU_ApplyBusPower", MFDU_ApplyBusPower},
+      {"FUEL_Refresh", FUEL_Refresh},
+      {"FWS_UpdateMduInopAlert", FWS_UpdateMduInopAlert},
+      {"ENG_UpdateFuelLeverLights", ENG_UpdateFuelLeverLights},
+      {"XPNDR_Refresh", kWrapped},
+      {"AFCAS_PowerChanged", AFCAS_PowerChanged},
+      {"DU_UpdatePowerState", DU_UpdatePowerState},
+      {"GPWS_UpdateLights", GPWS_UpdateLights},
+      {"CLOCK_RefreshDisplay", CLOCK_RefreshDisplay},
+      {"MFDS_RefreshPage", MFDS_RefreshPage},
+      {"EFIS_PublishPanel", kWrapped},
+      {"ISDU_Publish", ISDU_Publish},
+      {"BARO_FormatWindows", BARO_FormatWindows}};
   ASSERT_EQ(expected.size(), ELEC_PowerNotifications.size());
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ELEC_PowerNotifications[i].name, expected[i]);
+  std::set<Routine> routines;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    const PowerNotification& entry = ELEC_PowerNotifications[i];
+    EXPECT_EQ(entry.name, expected[i].first);
+    ASSERT_NE(entry.routine, nullptr);
+    if (expected[i].second != kWrapped) {
+      EXPECT_EQ(entry.routine, expected[i].second);
+    }
+    routines.insert(entry.routine);
+  }
+  EXPECT_EQ(routines.size(), expected.size());  // no routine stands in two places
 
   // Each entry replaced by a recorder of its place; the recorders see the bus words already
   // recomputed.
