@@ -193,6 +193,8 @@ void form1::Load() {
 }
 
 // The active plane type's station loads, fuel settings and panel options, onto the controls.
+// A load that reads back unchanged raises no change event, so the planner is then handed the
+// weight limit of the type's own body (it may still hold the other body's).
 void form1::loadPlaneType(int16_t& error) {
   mLoad.initAll(error);
   mFuel.Init(mVars.gPlanetype, error);
@@ -200,6 +202,12 @@ void form1::loadPlaneType(int16_t& error) {
   for (int index = 0; index < kPanelOptionCount; ++index) {
     mCheck1[index]->setChecked(mPanel.checkbox(index) != 0);
   }
+  mVeskfuel1->setMaxFuelLoad(activeLoadPanel().model().MaxFuelLoad());
+}
+
+LoadPanel& form1::activeLoadPanel() const {
+  if (IsLongBody(mVars.gPlanetype)) return *mZarnload1;
+  return *mVeskload1;
 }
 
 void form1::initAll(int16_t& error) {

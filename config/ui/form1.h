@@ -114,6 +114,7 @@ class form1 : public QWidget {
   void saveActiveUnit(const QString& unit, int16_t& error);
   void fillKeyList();
   void loadPlaneType(int16_t& error);
+  LoadPanel& activeLoadPanel() const;
   void applyText(const TextTarget& target, bool tooltip, const QString& text);
 
   // Event handlers.

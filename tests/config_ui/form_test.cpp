@@ -68,6 +68,14 @@ class FormTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  // Replaces the first `from` in a file of the folder by `to`.
+  void edit(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = read(name);
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << name << ": " << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(mFolder / name, std::ios::binary) << text;
+  }
   bool titleMarked() const { return window->windowTitle().endsWith(" *"); }
 
   std::filesystem::path mFolder;
@@ -281,4 +289,27 @@ TEST_F(FormTest, OptionBoxesAndKeysComeFromTheSetupFile) {
   form.check1(1)->click();
   EXPECT_TRUE(titleMarked());
   EXPECT_TRUE(form.boxPlanetype()->isEnabled());   // options do not lock the plane type
+}
+
+// The planner checks the fuel against the weight limit of the plane type shown, however often
+// the type changes and whether or not the loads of the type changed on the way.
+TEST_F(FormTest, PlaneTypeRoundTripKeepsTheShownTypesWeightLimit) {
+  edit("Quenloft.ini", "Active=Type0", "Active=Type2");
+  edit("aircraft/Tolk/aircraft.cfg", "station_load.3 = 2302,", "station_load.3 = 7000,");
+  form1& form = start();
+  ui::Veskfuel& fuel = *form.veskfuel1();
+  ASSERT_EQ(form.vars().gPlanetype, 2);
+  float tolkLimit = form.veskload1()->model().MaxFuelLoad();
+  ASSERT_GT(fuel.model().warningCode() & 2, 0) << "the sample plan must exceed the Tolk limit";
+  ASSERT_LT(tolkLimit, form.zarnload1()->model().MaxFuelLoad());
+
+  form.boxPlanetype()->setCurrentIndex(2);   // Zarn
+  ASSERT_EQ(form.vars().gPlanetype, 1);
+  EXPECT_EQ(fuel.model().MaxFuelLoad(), form.zarnload1()->model().MaxFuelLoad());
+  form.boxPlanetype()->setCurrentIndex(1);   // Tolk again
+  ASSERT_EQ(form.vars().gPlanetype, 2);
+  EXPECT_EQ(fuel.model().MaxFuelLoad(), tolkLimit);
+  EXPECT_GT(fuel.model().warningCode() & 2, 0);
+  EXPECT_TRUE(fuel.warningLabel(2)->isVisibleTo(&fuel));
+  EXPECT_TRUE(messages.empty());
 }
