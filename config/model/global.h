@@ -47,6 +47,10 @@ enum ErrorNumber : int16_t {
   kErrorKeyName = 8,           // a key code without a name
 };
 
+// The program's own English text of an error number (of 0 for a number it does not know),
+// shown when the text file has no text for it.
+const char* BuiltInErrorText(int number);
+
 // The section of setup.ini that holds a plane type's paths.
 const char* PlaneTypeSection(int16_t planeType);
 bool IsLongBody(int16_t planeType);

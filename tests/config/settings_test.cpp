@@ -146,7 +146,7 @@ TEST_F(SettingsTest, ErrorMessageFallsBackToErrorZeroThenToEnglish) {
       {"Deutsch", 6, "Error6   Pfad fehlt."},
       {"Deutsch", 5, "Error5   Allgemeiner Fehler."},
       {"Leer", 5, "Error5   Could not write setup.ini."},
-      {"Leer", 7, "Error7   "},
+      {"Leer", 7, "Error7   The aircraft configuration could not be written."},
       {"Deutsch", 1, "Error1   Quenloft.ini File not found."},
   };
   for (const Case& c : kCases) {

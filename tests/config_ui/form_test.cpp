@@ -16,6 +16,8 @@
 #include <QSlider>
 #include <QTabBar>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -124,6 +126,21 @@ TEST_F(FormTest, StartWithoutTextFileReportsErrorOneAndLoadsNothing) {
   EXPECT_FALSE(titleMarked());
 }
 
+// Nothing was loaded, so there is nothing to save: Save cannot be used and leaves the files
+// (an earlier load sheet above all) as they are.
+TEST_F(FormTest, SaveIsNotPossibleAfterAFailedStart) {
+  std::filesystem::remove(mFolder / "Quenloft.ini");
+  std::ofstream(mFolder / "loadsheet" / "short.htm", std::ios::binary) << "last sheet";
+  std::string aircraft = read("aircraft/Vesk/aircraft.cfg");
+  form1& form = start();
+  messages.clear();
+  EXPECT_FALSE(form.command1()->isEnabled());
+  form.command1()->click();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(read("loadsheet/short.htm"), "last sheet");
+  EXPECT_EQ(read("aircraft/Vesk/aircraft.cfg"), aircraft);
+}
+
 TEST_F(FormTest, PlaneTypeChangeWritesTheTypeAndShowsTheLongBody) {
   form1& form = start();
   form.boxPlanetype()->setCurrentIndex(2);   // list position 2 is plane type 1
@@ -214,16 +231,71 @@ TEST_F(FormTest, SaveWritesOnlyTheStationValuesAndTheLoadSheet) {
   EXPECT_TRUE(form.boxPlanetype()->isEnabled());
 }
 
-TEST_F(FormTest, FailedSaveIsReportedAndKeepsTheMarker) {
+// A Save whose failure leaves nothing that another Save could store (a station line missing
+// from the aircraft file, a load sheet that cannot be written) is reported, clears the marker
+// and frees the plane-type list.
+TEST_F(FormTest, FailedSaveWithNothingLeftUnsavedClearsTheMarker) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> spoil;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"station line missing",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::path file = folder / "aircraft" / "Vesk" / "aircraft.cfg";
+         std::ifstream in(file, std::ios::binary);
+         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         in.close();
+         text.replace(text.find("station_load.6"), 14, "; removed line");
+         std::ofstream(file, std::ios::binary) << text;
+       },
+       "Error6   A path or a station load is missing."},
+      {"load sheet not writable",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_directory(folder / "loadsheet" / "short.htm");
+       },
+       "Error1   The load sheet could not be read or written."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    form1& form = start();
+    c.spoil(mFolder);
+    form.veskload1()->zoneBar(1)->setValue(2);
+    ASSERT_FALSE(form.boxPlanetype()->isEnabled());
+    form.command1()->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.toStdString(), c.message);
+    EXPECT_FALSE(titleMarked());
+    EXPECT_TRUE(form.boxPlanetype()->isEnabled());
+    messages.clear();
+    TearDown();
+  }
+}
+
+// A write that fails leaves the loads unsaved: the marker stays and the plane type stays
+// locked until a Save stores them.
+TEST_F(FormTest, FailedWriteKeepsTheMarkerUntilASaveStoresTheLoads) {
   form1& form = start();
-  std::filesystem::remove(mFolder / "aircraft" / "Vesk" / "aircraft.cfg");
+  // The aircraft file is saved through a temporary file beside it; a folder in its place
+  // makes the write fail.
+  std::filesystem::path blocker =
+      mFolder / "aircraft" / "Vesk" / ("aircraft.cfg.tmp" + std::to_string(::getpid()));
+  std::filesystem::create_directory(blocker);
   form.veskload1()->zoneBar(1)->setValue(2);
   form.command1()->click();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Error6   A path or a station load is missing.");
+  EXPECT_EQ(messages[0].text, "Error7   The aircraft configuration could not be written.");
   EXPECT_TRUE(titleMarked());
   EXPECT_FALSE(form.boxPlanetype()->isEnabled());
-  EXPECT_TRUE(std::filesystem::exists(mFolder / "loadsheet" / "short.htm"));
+
+  std::filesystem::remove(blocker);
+  form.command1()->click();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_FALSE(titleMarked());
+  EXPECT_TRUE(form.boxPlanetype()->isEnabled());
+  EXPECT_NE(read("aircraft/Vesk/aircraft.cfg").find("station_load.6 = 370,"), std::string::npos);
 }
 
 TEST_F(FormTest, CloseAsksOnlyWhileChangesAreUnsaved) {
