@@ -68,8 +68,8 @@ struct FormVariables {
   bool gUnit = false;           // true: kilograms
   bool gNotSaved = false;
   bool gInitover = false;
-  std::array<std::string, kPlaneTypes> gAircraftPath;    // as stored
-  std::array<std::string, kPlaneTypes> gFuelFile;        // as stored
+  std::array<std::string, kPlaneTypes> gAircraftPath;    // as stored (resolve with InstallationFile)
+  std::array<std::string, kPlaneTypes> gFuelFile;        // as stored (resolve with ProgramFile)
   std::array<std::string, kPlaneTypes> gLoadSheetPath;   // as stored (resolve with ProgramFile)
 };
 

@@ -63,6 +63,33 @@ TEST_F(SettingsTest, ProgramFilesStayInsideTheProgramFolder) {
   EXPECT_TRUE(ProgramFile("").empty());
 }
 
+// The installation's own aircraft files may lie beside the program folder: a relative path
+// may climb out of it and is kept without its dots; one that names no file is refused.
+TEST_F(SettingsTest, InstallationFilesMayLieBesideTheProgramFolder) {
+  SetProgramFolder(mFolder / "Quenloft");
+  struct Case {
+    const char* stored;
+    std::filesystem::path expected;   // empty: refused
+  };
+  const Case kCases[] = {
+      {"\\aircraft\\Vesk\\aircraft.cfg", mFolder / "Quenloft" / "aircraft" / "Vesk" / "aircraft.cfg"},
+      {"\\..\\Sim\\Vesk\\aircraft.cfg", mFolder / "Sim" / "Vesk" / "aircraft.cfg"},
+      {"..\\Sim\\.\\x\\..\\a.cfg", mFolder / "Sim" / "a.cfg"},
+      {"\\..\\..\\a.cfg", mFolder.parent_path() / "a.cfg"},
+      {"\\..", {}},
+      {"\\Sim\\..", {}},
+      {"\\\\server\\a.cfg", {}},
+      {"C:\\Sim\\a.cfg", {}},
+      {"", {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(InstallationFile(c.stored), c.expected);
+  }
+  // Every other stored name stays inside the folder.
+  EXPECT_TRUE(ProgramFile("\\..\\Sim\\Vesk\\aircraft.cfg").empty());
+}
+
 TEST_F(SettingsTest, ActiveValuesOfTheTextFile) {
   WriteFile("Quenloft.ini", "[planetype]\nACTIVE=Type2\nType2=Tolk\n[unit]\nActive=KG\n");
   EXPECT_EQ(global.getActivePlanetype(0, error), 2);
