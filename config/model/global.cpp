@@ -29,6 +29,7 @@ constexpr const char* kBuiltInErrorTexts[] = {
     "A path or a station load is missing.",
     "The aircraft configuration could not be written.",
     "A key has no name.",
+    "The fuel plan shows a warning: the load sheet was written without its fuel figures.",
 };
 }  // namespace
 

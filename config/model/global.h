@@ -45,6 +45,7 @@ enum ErrorNumber : int16_t {
   kErrorPathMissing = 6,       // "Path", "LoadSheetPath", "FuelFile" or a station load missing
   kErrorStationWrite = 7,      // a station load not written
   kErrorKeyName = 8,           // a key code without a name
+  kErrorSheetWithoutFuel = 9,  // the load sheet written without fuel figures: the plan warns
 };
 
 // The program's own English text of an error number (of 0 for a number it does not know),

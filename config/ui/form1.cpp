@@ -580,16 +580,16 @@ void form1::afterEdit() {
 // written leaves nothing unsaved that another Save could store.
 void form1::onSave() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  int16_t options = 0, keys = 0, loads = 0, fuel = 0, sheet = 0;
+  int16_t options = 0, keys = 0, loads = 0, fuel = 0;
   mPanel.saveSetup(options);
   mKey.saveAll(keys);
   mLoad.saveSetup(loads);
   mFuel.saveSetup(mVars.gPlanetype, fuel);
-  mLoad.generateLoadSheet(sheet);
   int16_t error = 0;
-  for (int16_t step : {options, keys, loads, fuel, sheet}) {
+  for (int16_t step : {options, keys, loads, fuel}) {
     if (step > 0) error = step;
   }
+  mLoad.generateLoadSheet(error);
   bool loadsUnsaved = loads == kErrorStationWrite || fuel == kErrorOptionWrite;
   bool settingsUnsaved = options == kErrorOptionWrite || keys == kErrorTextWrite;
   if (!loadsUnsaved && !settingsUnsaved) viewNotSaved(false);

@@ -212,7 +212,7 @@ TEST(SampleFiles, AreCompleteForEveryLanguageAndPlaneType) {
       global.getControlText(language, n, error);
       global.getTooltipText(language, n, error);
     }
-    for (int n = 2; n <= 8; ++n) global.getErrorText(language, n, error);
+    for (int n = 2; n <= kErrorSheetWithoutFuel; ++n) global.getErrorText(language, n, error);
     EXPECT_EQ(error, 0);
   }
   for (int16_t type = 0; type < kPlaneTypes; ++type) {

@@ -232,17 +232,17 @@ TEST_F(FormTest, SaveWritesOnlyTheStationValuesAndTheLoadSheet) {
 }
 
 // A Save whose failure leaves nothing that another Save could store (a station line missing
-// from the aircraft file, a load sheet that cannot be written) is reported, clears the marker
-// and frees the plane-type list.
+// from the aircraft file, a load sheet that cannot be written or written without the fuel
+// plan) is reported, clears the marker and frees the plane-type list.
 TEST_F(FormTest, FailedSaveWithNothingLeftUnsavedClearsTheMarker) {
   struct Case {
     const char* name;
-    std::function<void(const std::filesystem::path&)> spoil;
+    std::function<void(form1&, const std::filesystem::path&)> spoil;
     const char* message;
   };
   const Case kCases[] = {
       {"station line missing",
-       [](const std::filesystem::path& folder) {
+       [](form1&, const std::filesystem::path& folder) {
          std::filesystem::path file = folder / "aircraft" / "Vesk" / "aircraft.cfg";
          std::ifstream in(file, std::ios::binary);
          std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -252,16 +252,23 @@ TEST_F(FormTest, FailedSaveWithNothingLeftUnsavedClearsTheMarker) {
        },
        "Error6   A path or a station load is missing."},
       {"load sheet not writable",
-       [](const std::filesystem::path& folder) {
+       [](form1&, const std::filesystem::path& folder) {
          std::filesystem::create_directory(folder / "loadsheet" / "short.htm");
        },
        "Error1   The load sheet could not be read or written."},
+      {"fuel plan warns",
+       [](form1& form, const std::filesystem::path&) {
+         form.veskfuel1()->slider(kSliderHolding)->setValue(25);   // beyond the short body's tanks
+         form.veskfuel1()->slider(kSliderLanding)->setValue(25);
+       },
+       "Error9   The fuel plan shows a warning: the load sheet was written without its fuel "
+       "figures."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     SetUp();
     form1& form = start();
-    c.spoil(mFolder);
+    c.spoil(form, mFolder);
     form.veskload1()->zoneBar(1)->setValue(2);
     ASSERT_FALSE(form.boxPlanetype()->isEnabled());
     form.command1()->click();
