@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -86,7 +88,84 @@ class FormTest : public ::testing::Test {
   int answer = kAnswerOk;
 };
 
+// What of a control's caption does not fit it, in words; empty when it fits. A label's
+// text must fit inside its frame and margins on one line (a word-wrapped label: in its height),
+// a button's or check box's text beside its bevel or indicator, every tab's text on its tab
+// with all tabs on the strip, a frame's title on the frame, every list entry in the list's
+// text field.
+std::string CaptionOverflow(QWidget* widget) {
+  auto describe = [widget](const QString& text, int need, int room) {
+    return std::string(widget->metaObject()->className()) + " \"" + text.toStdString() +
+           "\" needs " + std::to_string(need) + " px, has " + std::to_string(room);
+  };
+  QFontMetrics metrics = widget->fontMetrics();
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (label->text().isEmpty()) return {};
+    QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(),
+                                                               label->margin(), label->margin()));
+    if (label->wordWrap()) {
+      int need = label->heightForWidth(label->width());
+      return need > label->height() ? describe(label->text(), need, label->height()) : "";
+    }
+    int need = metrics.horizontalAdvance(label->text());
+    if (need > room.width()) return describe(label->text(), need, room.width());
+    if (metrics.height() > room.height()) return describe(label->text(), metrics.height(), room.height());
+    return {};
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (button->text().isEmpty()) return {};
+    QSize need = button->sizeHint();
+    return need.width() > button->width() ? describe(button->text(), need.width(), button->width()) : "";
+  }
+  if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      QRect place = tabs->tabRect(tab);
+      int need = metrics.horizontalAdvance(tabs->tabText(tab));
+      if (need > place.width() || place.right() >= tabs->width()) {
+        return describe(tabs->tabText(tab), need, place.width());
+      }
+    }
+    return {};
+  }
+  if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+    int need = metrics.horizontalAdvance(frame->title());
+    return need > frame->width() ? describe(frame->title(), need, frame->width()) : "";
+  }
+  if (auto* list = qobject_cast<QComboBox*>(widget)) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    int room = list->style()
+                   ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                   .width();
+    for (int item = 0; item < list->count(); ++item) {
+      int need = metrics.horizontalAdvance(list->itemText(item));
+      if (need > room) return describe(list->itemText(item), need, room);
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+// Every caption of every language fits its control, on every page and both load panels
+// (shown or not), the fuel planner's warnings included.
+TEST_F(FormTest, EveryCaptionOfEveryLanguageFitsItsControl) {
+  form1& form = start();
+  ASSERT_GE(form.boxLanguage()->count(), 2);
+  for (int language = 0; language < form.boxLanguage()->count(); ++language) {
+    form.boxLanguage()->setCurrentIndex(language);
+    SCOPED_TRACE(form.boxLanguage()->currentText().toStdString());
+    ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    int measured = 0;
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+      std::string overflow = CaptionOverflow(widget);
+      EXPECT_EQ(overflow, "");
+      ++measured;
+    }
+    EXPECT_GT(measured, 100);
+  }
+}
 
 TEST_F(FormTest, StartsOnTheSampleFilesWithoutError) {
   form1& form = start();
