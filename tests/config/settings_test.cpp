@@ -2,6 +2,9 @@
 // their error numbers, the error message, and the sample files shipped in data/quenloft.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
+
 #include "config/model/fuelplanner.h"
 #include "config/model/fuelsettings.h"
 #include "config/model/global.h"
@@ -229,4 +232,43 @@ TEST(SampleFiles, AreCompleteForEveryLanguageAndPlaneType) {
       EXPECT_GT(planner.TripFuel(), 0.0f);
     }
   }
+}
+
+// Words of `text` left once `caption` is taken out of it (compared without case).
+int WordsBesides(std::string text, std::string caption) {
+  auto lower = [](std::string value) {
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value;
+  };
+  text = lower(text);
+  caption = lower(caption);
+  if (!caption.empty()) {
+    for (size_t at = text.find(caption); at != std::string::npos; at = text.find(caption)) {
+      text.erase(at, caption.size());
+    }
+  }
+  std::istringstream words(text);
+  int count = 0;
+  for (std::string word; words >> word;) ++count;
+  return count;
+}
+
+// The shipped tooltips tell the user something the caption does not: none only repeats its
+// caption behind a word or two, and none is another control's text (the close question).
+TEST(SampleFiles, TooltipsSayMoreThanTheirCaptions) {
+  SetProgramFolder(std::filesystem::path(SKARN_SOURCE_DIR) / "data" / "quenloft");
+  cGlobal global;
+  int16_t error = 0;
+  for (const std::string& language : global.getLanguageList()) {
+    std::string closeQuestion = global.getControlText(language, 34, error);
+    ASSERT_FALSE(closeQuestion.empty());
+    for (int n = 0; n <= kTextNumberMax; ++n) {
+      SCOPED_TRACE(language + " Tip" + std::to_string(n));
+      std::string tip = global.getTooltipText(language, n, error);
+      std::string caption = global.getControlText(language, n, error);
+      EXPECT_GE(WordsBesides(tip, caption), 4) << tip;
+      EXPECT_EQ(tip.find(closeQuestion), std::string::npos) << tip;
+    }
+  }
+  EXPECT_EQ(error, 0);
 }
