@@ -6,13 +6,17 @@
 // saved slider positions and fuel table, puts the default load (or the N-th random load of a
 // fresh program) into the type's load control, hands the planner's fuel to the load and the
 // load's fuel capacity back to the planner, as the window does, and prints what the window
-// would show. The plane type and unit default to the active ones of Quenloft.ini. Exit status
-// 0, or 1 when an error number was raised (its message is printed last).
+// would show. The plane type and unit default to the active ones of Quenloft.ini. Every
+// argument is checked: a wrong one prints what was wrong and the usage, exit status 2.
+// Otherwise the exit status is 0, or 1 when an error number was raised (its message is
+// printed last).
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "config/model/conversion.h"
 #include "config/model/fuelplanner.h"
@@ -27,6 +31,7 @@ namespace {
 
 constexpr int kHeadwindTextNumber = 57;
 constexpr int kTailwindTextNumber = 58;
+constexpr int kMaxRandomLoads = 10000;   // the N-th random load of a fresh program, N at most
 
 struct Options {
   std::string folder = ".";
@@ -36,26 +41,65 @@ struct Options {
 };
 
 void Usage() {
-  std::fprintf(stderr, "usage: quenloft-cli --dir FOLDER [--plane 0..3] [--unit lbs|kg] [--random N]\n");
+  std::fprintf(stderr, "usage: quenloft-cli --dir FOLDER [--plane 0..3] [--unit lbs|kg] [--random N]\n"
+                       "  --dir FOLDER  the program folder with setup.ini and Quenloft.ini\n"
+                       "  --plane 0..3  the plane type (default: the active one)\n"
+                       "  --unit U      lbs or kg (default: the active one)\n"
+                       "  --random N    the N-th random load of a fresh program, N from 0 to %d\n"
+                       "                (0, and without it: the default load)\n",
+               kMaxRandomLoads);
 }
 
+// A whole decimal number from `low` to `high`, nothing before or after it.
+std::optional<int> WholeNumber(std::string_view text, int low, int high) {
+  int value = 0;
+  auto [end, result] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// Fills `options` from the arguments; on a wrong one says what was wrong and returns false.
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* text = nullptr;
-    if (std::strcmp(argv[i], "--dir") == 0 && (text = value())) {
-      options.folder = text;
-    } else if (std::strcmp(argv[i], "--plane") == 0 && (text = value())) {
-      options.planeType = std::atoi(text);
-      if (options.planeType < 0 || options.planeType >= kPlaneTypes) return false;
-    } else if (std::strcmp(argv[i], "--unit") == 0 && (text = value())) {
-      options.unit = text;
-      if (options.unit != "lbs" && options.unit != "kg") return false;
-    } else if (std::strcmp(argv[i], "--random") == 0 && (text = value())) {
-      options.randomLoads = std::atoi(text);
-      if (options.randomLoads < 0) return false;
-    } else {
+    std::string_view option = argv[i];
+    if (option != "--dir" && option != "--plane" && option != "--unit" && option != "--random") {
+      std::fprintf(stderr, "quenloft-cli: unknown argument '%s'\n", argv[i]);
       return false;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "quenloft-cli: %s needs a value\n", argv[i]);
+      return false;
+    }
+    std::string_view value = argv[++i];
+    if (option == "--dir") {
+      std::error_code ignored;
+      if (!std::filesystem::is_directory(std::filesystem::path(value), ignored)) {
+        std::fprintf(stderr, "quenloft-cli: --dir '%s' is not a folder\n", argv[i]);
+        return false;
+      }
+      options.folder = value;
+    } else if (option == "--plane") {
+      std::optional<int> type = WholeNumber(value, 0, kPlaneTypes - 1);
+      if (!type) {
+        std::fprintf(stderr, "quenloft-cli: --plane takes 0, 1, 2 or 3, not '%s'\n", argv[i]);
+        return false;
+      }
+      options.planeType = *type;
+    } else if (option == "--unit") {
+      if (value != "lbs" && value != "kg") {
+        std::fprintf(stderr, "quenloft-cli: --unit takes lbs or kg, not '%s'\n", argv[i]);
+        return false;
+      }
+      options.unit = value;
+    } else {
+      std::optional<int> count = WholeNumber(value, 0, kMaxRandomLoads);
+      if (!count) {
+        std::fprintf(stderr, "quenloft-cli: --random takes a whole number from 0 to %d, not '%s'\n",
+                     kMaxRandomLoads, argv[i]);
+        return false;
+      }
+      options.randomLoads = *count;
     }
   }
   return true;
@@ -102,19 +146,20 @@ int main(int argc, char** argv) {
                        global.getControlText(vars.gLanguage, kTailwindTextNumber, ignored));
   planner.setFuelFile(vars.gFuelFile[vars.gPlanetype]);
 
-  // The window's wiring: fuel into the load, the load's fuel capacity back into the planner.
+  // The load first, on its own; then the window's wiring: fuel into the load, the load's fuel
+  // capacity back into the planner.
+  if (options.randomLoads > 0) {
+    for (int n = 0; n < options.randomLoads; ++n) load->randomLoad();
+  } else {
+    load->defaultLoad();
+  }
   planner.fuelChange = [&]() {
     load->setFuelLoad(planner.FuelTotalLbs() - planner.TaxiFuel());
     load->setTripFuel(planner.TripFuel());
     load->setLandingFuel(planner.LandingFuel());
   };
   load->onChange = [&]() { planner.setMaxFuelLoad(load->MaxFuelLoad()); };
-
-  if (options.randomLoads > 0) {
-    for (int n = 0; n < options.randomLoads; ++n) load->randomLoad();
-  } else {
-    load->defaultLoad();
-  }
+  planner.setMaxFuelLoad(load->MaxFuelLoad());
   fuel.Init(vars.gPlanetype, error);
 
   int16_t nameError = 0;

@@ -89,6 +89,7 @@ class Veskfuel {
   void setMaxFuelTank(int16_t pounds) { mTankCapacityLb = pounds; }
   float TankCapacity() const { return mTankCapacityLb; }
   void setMaxFuelLoad(float pounds);            // recomputes, no event
+  float MaxFuelLoad() const { return mMaxFuelLoadLb; }
   void setWindWords(std::string headwind, std::string tailwind);
 
   // Slider positions. Writing moves the slider (cut into its range) and runs its notice as a

@@ -1,6 +1,7 @@
 // Program-wide settings of the configuration program (see global.h).
 #include "config/model/global.h"
 
+#include <iterator>
 #include <system_error>
 
 #include "config/model/fuelsettings.h"
@@ -15,6 +16,21 @@ namespace {
 constexpr const char* kPlaneTypeSections[kPlaneTypes] = {"Vesk", "Zarn", "Tolk", "Zarnex"};
 constexpr int16_t kListOrder[kPlaneTypes] = {0, 2, 1, 3};
 constexpr const char* kTextFileMissingMessage = "Quenloft.ini File not found.";
+
+// The words of each error number when the text file has none for it (or is not there): an
+// error is never shown without saying what went wrong.
+constexpr const char* kBuiltInErrorTexts[] = {
+    "An error occurred.",
+    "The load sheet could not be read or written.",
+    "A text is missing in Quenloft.ini.",
+    "Quenloft.ini could not be written.",
+    "A setting is missing in setup.ini.",
+    "setup.ini could not be written.",
+    "A path or a station load is missing.",
+    "The aircraft configuration could not be written.",
+    "A key has no name.",
+    "The fuel plan shows a warning: the load sheet was written without its fuel figures.",
+};
 }  // namespace
 
 const char* PlaneTypeSection(int16_t planeType) {
@@ -173,7 +189,8 @@ std::string cGlobal::getWindowTitle(std::string_view language, int16_t& error) {
   return title + " " + kVersionText;
 }
 
-// The language's own text, else its "Error0", else the English text of the number.
+// The language's own text, else its "Error0", else the English text of the number, else the
+// program's own words for it.
 std::string cGlobal::errorMessage(std::string_view language, int16_t number) {
   std::string message;
   if (number == kErrorTextFileMissing) {
@@ -183,8 +200,14 @@ std::string cGlobal::errorMessage(std::string_view language, int16_t number) {
     message = getErrorText(language, number, ignored);
     if (message.empty()) message = getErrorText(language, 0, ignored);
     if (message.empty()) message = getErrorText("English", number, ignored);
+    if (message.empty()) message = BuiltInErrorText(number);
   }
   return "Error" + std::to_string(number) + "   " + message;
+}
+
+const char* BuiltInErrorText(int number) {
+  constexpr int kTexts = static_cast<int>(std::size(kBuiltInErrorTexts));
+  return kBuiltInErrorTexts[number > 0 && number < kTexts ? number : 0];
 }
 
 }  // namespace quenloft

@@ -45,7 +45,12 @@ enum ErrorNumber : int16_t {
   kErrorPathMissing = 6,       // "Path", "LoadSheetPath", "FuelFile" or a station load missing
   kErrorStationWrite = 7,      // a station load not written
   kErrorKeyName = 8,           // a key code without a name
+  kErrorSheetWithoutFuel = 9,  // the load sheet written without fuel figures: the plan warns
 };
+
+// The program's own English text of an error number (of 0 for a number it does not know),
+// shown when the text file has no text for it.
+const char* BuiltInErrorText(int number);
 
 // The section of setup.ini that holds a plane type's paths.
 const char* PlaneTypeSection(int16_t planeType);
@@ -64,8 +69,8 @@ struct FormVariables {
   bool gUnit = false;           // true: kilograms
   bool gNotSaved = false;
   bool gInitover = false;
-  std::array<std::string, kPlaneTypes> gAircraftPath;    // as stored
-  std::array<std::string, kPlaneTypes> gFuelFile;        // as stored
+  std::array<std::string, kPlaneTypes> gAircraftPath;    // as stored (resolve with InstallationFile)
+  std::array<std::string, kPlaneTypes> gFuelFile;        // as stored (resolve with ProgramFile)
   std::array<std::string, kPlaneTypes> gLoadSheetPath;   // as stored (resolve with ProgramFile)
 };
 

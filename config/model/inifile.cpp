@@ -1,6 +1,7 @@
 // The INI accessor and the program folder (see inifile.h).
 #include "config/model/inifile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -19,12 +20,38 @@ void SetProgramFolder(const std::filesystem::path& folder) { os::SetHostRoot(fol
 
 const std::filesystem::path& ProgramFolder() { return os::HostRoot(); }
 
-// Stored names begin with one backslash that joins them to the folder.
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A stored name without the one backslash that joins it to the folder.
+std::string_view WithoutJoiningSeparator(std::string_view storedName) {
+  if (!storedName.empty() && IsSeparator(storedName.front())) storedName.remove_prefix(1);
+  return storedName;
+}
+
+}  // namespace
+
 std::filesystem::path ProgramFile(std::string_view storedName) {
-  if (!storedName.empty() && (storedName.front() == '\\' || storedName.front() == '/')) {
-    storedName.remove_prefix(1);
+  return os::HostPath(WithoutJoiningSeparator(storedName));
+}
+
+std::filesystem::path InstallationFile(std::string_view storedName) {
+  std::string_view name = WithoutJoiningSeparator(storedName);
+  if (name.empty() || IsSeparator(name.front())) return {};
+  if (name.size() >= 2 && name[1] == ':') return {};
+  std::filesystem::path result = ProgramFolder();
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = std::min(name.find_first_of("\\/", start), name.size());
+    std::string_view part = name.substr(start, end - start);
+    if (!part.empty()) result /= std::string(part);
+    start = end + 1;
   }
-  return os::HostPath(storedName);
+  result = result.lexically_normal();
+  std::filesystem::path file = result.filename();
+  if (file.empty() || file == "." || file == "..") return {};
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,7 +10,8 @@
 // setup.ini names relative to the program's folder with a leading backslash
 // ("\fuel\Vesk_fuel.ini"). The folder is given once at start (tests give a fixture folder);
 // ProgramFile turns such a stored name into a path under it and refuses a name that would
-// leave the folder.
+// leave the folder; only the aircraft files of the installation (InstallationFile) may lie
+// outside it.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,13 @@ const std::filesystem::path& ProgramFolder();
 // The program folder followed by a stored name such as "\setup.ini" or "\fuel\Zarn.ini";
 // an empty path when the name is empty, absolute or climbs out of the folder.
 std::filesystem::path ProgramFile(std::string_view storedName);
+
+// The file of the installation that setup.ini's "Path" names relative to the program folder.
+// Unlike every other stored name it may climb out of the folder (the program installed
+// beside the simulator's folder: "\..\Sim\Vesk\aircraft.cfg"); the path comes back
+// without its "." and ".." parts. Empty when the name is empty, absolute, has a drive letter
+// or names no file.
+std::filesystem::path InstallationFile(std::string_view storedName);
 
 // ---------------------------------------------------------------------------------------------
 // cInifile

@@ -8,9 +8,11 @@
 // varTotalLoad (take-off weight without fuel less the dry operating weight),
 // varTakeOffFuel, varLandingWeight, varTripFuel.
 //
-// While the fuel planner shows a warning its total is 0; the take-off fuel (total less
-// taxi) would then be negative, and so would a trip the table cannot give. The sheet prints
-// such a fuel figure as 0 and adds no negative fuel to the take-off weight.
+// While the fuel planner shows a warning its total is no plan (it reads 0): a take-off
+// weight without fuel would stand below a landing weight with the landing fuel. The sheet
+// then prints "----" for every figure that needs the fuel plan (take-off fuel, trip fuel,
+// take-off and landing weight) and reports error 9, unless something of the Save has
+// already failed.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -25,6 +27,7 @@ namespace quenloft {
 namespace {
 
 constexpr int16_t kErrorLoadSheet = kErrorTextFileMissing;   // 1
+constexpr const char* kMissingFigure = "----";
 constexpr std::string_view kPageExtension = "htm";
 constexpr size_t kMaxTemplateBytes = 1u << 20;  // the templates are a few kB
 constexpr const char* kZoneLabels[kMaxZones] = {"OA ", " OB ", " OC ", " OD ", " OE ", " OF "};
@@ -121,8 +124,12 @@ void cLoad::writeLoadSheet(const LoadControl& load, float dryOperatingLb, int16_
 
   // Pounds in single precision; shown in kilograms when that is the unit.
   auto weight = [this](float pounds) { return FormatWhole(mVars.gUnit ? lb2kg(pounds) : pounds); };
+  bool fuelPlanned = mPlanner.warningCode() == 0;
+  auto fuelFigure = [&weight, fuelPlanned](float pounds) {
+    return fuelPlanned ? weight(pounds) : std::string(kMissingFigure);
+  };
   float withoutFuel = load.TakeOffWeight();
-  float takeOffFuel = std::max(mPlanner.FuelTotalLbs() - mPlanner.TaxiFuel(), 0.0f);
+  float takeOffFuel = mPlanner.FuelTotalLbs() - mPlanner.TaxiFuel();
   float paxWeight = static_cast<float>((load.PaxTotal() + kCrewPersons) * kPersonWeightLb);
   float cargoTotal = 0.0f;
   for (int hold = 0; hold < body.holds; ++hold) cargoTotal += load.Cargo(hold);
@@ -133,14 +140,17 @@ void cLoad::writeLoadSheet(const LoadControl& load, float dryOperatingLb, int16_
     ReplacePlaceholder(text, kCargoPlaceholders[hold], weight(load.Cargo(hold)));
   }
   ReplacePlaceholder(text, "varCargoTotal", weight(cargoTotal));
-  ReplacePlaceholder(text, "varTakeOffWeightAct", weight(withoutFuel + takeOffFuel));
+  ReplacePlaceholder(text, "varTakeOffWeightAct", fuelFigure(withoutFuel + takeOffFuel));
   ReplacePlaceholder(text, "varTotalLoad", weight(withoutFuel - dryOperatingLb));
-  ReplacePlaceholder(text, "varTakeOffFuel", weight(takeOffFuel));
-  ReplacePlaceholder(text, "varLandingWeight",
-                     weight(withoutFuel + std::max(mPlanner.LandingFuel(), 0.0f)));
-  ReplacePlaceholder(text, "varTripFuel", weight(std::max(mPlanner.TripFuel(), 0.0f)));
+  ReplacePlaceholder(text, "varTakeOffFuel", fuelFigure(takeOffFuel));
+  ReplacePlaceholder(text, "varLandingWeight", fuelFigure(withoutFuel + mPlanner.LandingFuel()));
+  ReplacePlaceholder(text, "varTripFuel", fuelFigure(mPlanner.TripFuel()));
 
-  if (!os::WriteFileAtomically(page, text)) error = kErrorLoadSheet;
+  if (!os::WriteFileAtomically(page, text)) {
+    error = kErrorLoadSheet;
+  } else if (!fuelPlanned && error <= 0) {
+    error = kErrorSheetWithoutFuel;
+  }
 }
 
 }  // namespace quenloft

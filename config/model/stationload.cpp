@@ -111,7 +111,7 @@ LoadControl* cLoad::control(int16_t planeType) {
 void cLoad::initAll(int16_t& error) {
   LoadControl* load = control(mVars.gPlanetype);
   if (load == nullptr) return;
-  mAircraftPath = ProgramFile(mVars.gAircraftPath[mVars.gPlanetype]);
+  mAircraftPath = InstallationFile(mVars.gAircraftPath[mVars.gPlanetype]);
   const LoadBody& body = load->body();
   int station = kFirstLoadStation;
   for (int hold = 0; hold < body.holds; ++hold, ++station) {

@@ -19,11 +19,12 @@
 // matched without case) with the load, the fuel plan and the unit, and writes the page beside
 // the template with the extension "htm" ("\loadsheet\short.txt" -> "short.htm"). A template
 // whose own name already ends in "htm", or a page that would land outside the program
-// folder, is refused, so a Save can never overwrite the template. Fuel figures are never
-// printed below 0.
+// folder, is refused, so a Save can never overwrite the template. While the fuel planner
+// warns, the figures that need its fuel plan are printed as "----".
 //
 // Error numbers: 6 a station line missing or empty, 7 a station line not written, 1 the
-// template not read or the page not written.
+// template not read or the page not written, 9 the page written without its fuel figures
+// (only when nothing else has failed).
 #pragma once
 
 #include <cstdint>

@@ -35,7 +35,6 @@ constexpr int kCheckColumns[2] = {264, 384};
 constexpr int kCheckRowTopPx = 32, kCheckRowStepPx = 24, kCheckRows = 8;
 constexpr int kCloseQuestionText = 34;
 constexpr const char* kNotSavedMark = " *";
-constexpr const char* kLoadSheetFailedText = "The load sheet could not be read or written.";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -139,6 +138,7 @@ form1::form1(QWidget* parent)
 
   mCommand1 = new QPushButton("Command1", this);
   mCommand1->setGeometry(512, 488, 105, 33);
+  mCommand1->setEnabled(false);   // until the start-up has loaded the files
   mCommand1->raise();
 
   connect(mTab1, &QTabBar::currentChanged, this, [this] { onTabClick(); });
@@ -173,8 +173,9 @@ QLineEdit* form1::text7() const { return mText7; }
 // Start-up
 // ---------------------------------------------------------------------------------------------
 
-// After a missing text file (error 1) nothing of the files is loaded and gInitover stays
-// False for the life of the window.
+// After a missing text file (error 1) nothing of the files is loaded, gInitover stays False
+// for the life of the window and Save stays disabled: it would write empty loads and an
+// empty aircraft's load sheet over the saved ones.
 void form1::Load() {
   int16_t error = 0;
   mVars.gNotSaved = false;
@@ -188,11 +189,14 @@ void form1::Load() {
     fillKeyList();
     loadPlaneType(error);
     mVars.gInitover = true;
+    mCommand1->setEnabled(true);
   }
   if (error > 0) showError(error);
 }
 
 // The active plane type's station loads, fuel settings and panel options, onto the controls.
+// A load that reads back unchanged raises no change event, so the planner is then handed the
+// weight limit of the type's own body (it may still hold the other body's).
 void form1::loadPlaneType(int16_t& error) {
   mLoad.initAll(error);
   mFuel.Init(mVars.gPlanetype, error);
@@ -200,6 +204,12 @@ void form1::loadPlaneType(int16_t& error) {
   for (int index = 0; index < kPanelOptionCount; ++index) {
     mCheck1[index]->setChecked(mPanel.checkbox(index) != 0);
   }
+  mVeskfuel1->setMaxFuelLoad(activeLoadPanel().model().MaxFuelLoad());
+}
+
+LoadPanel& form1::activeLoadPanel() const {
+  if (IsLongBody(mVars.gPlanetype)) return *mZarnload1;
+  return *mVeskload1;
 }
 
 void form1::initAll(int16_t& error) {
@@ -563,20 +573,27 @@ void form1::afterEdit() {
 // Save and close
 // ---------------------------------------------------------------------------------------------
 
-// Every step runs whatever the earlier ones gave; only a Save without error clears the
-// marker and frees the plane-type list.
+// Every step runs whatever the earlier ones gave, and the last failure is the one reported.
+// What stays unsaved is what a failed write left behind: loads or fuel positions keep the
+// marker and the plane-type list locked (a type change would drop them), options or keys
+// keep the marker. A line missing from the aircraft file or a load sheet that cannot be
+// written leaves nothing unsaved that another Save could store.
 void form1::onSave() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  int16_t options = 0, keys = 0, loads = 0, fuel = 0;
+  mPanel.saveSetup(options);
+  mKey.saveAll(keys);
+  mLoad.saveSetup(loads);
+  mFuel.saveSetup(mVars.gPlanetype, fuel);
   int16_t error = 0;
-  mPanel.saveSetup(error);
-  mKey.saveAll(error);
-  mLoad.saveSetup(error);
-  mFuel.saveSetup(mVars.gPlanetype, error);
-  mLoad.generateLoadSheet(error);
-  if (error <= 0) {
-    viewNotSaved(false);
-    enablePlaneSelect();
+  for (int16_t step : {options, keys, loads, fuel}) {
+    if (step > 0) error = step;
   }
+  mLoad.generateLoadSheet(error);
+  bool loadsUnsaved = loads == kErrorStationWrite || fuel == kErrorOptionWrite;
+  bool settingsUnsaved = options == kErrorOptionWrite || keys == kErrorTextWrite;
+  if (!loadsUnsaved && !settingsUnsaved) viewNotSaved(false);
+  if (!loadsUnsaved) enablePlaneSelect();
   QApplication::restoreOverrideCursor();
   if (error == kErrorTextFileMissing) {
     showLoadSheetError();
@@ -613,7 +630,7 @@ void form1::showError(int16_t number) {
 void form1::showLoadSheetError() {
   int16_t ignored = 0;
   std::string text = mGlobal.getErrorText(mVars.gLanguage, kErrorTextFileMissing, ignored);
-  if (text.empty()) text = kLoadSheetFailedText;
+  if (text.empty()) text = BuiltInErrorText(kErrorTextFileMissing);
   mMessageBox(kMessageCritical, "Error",
               Text("Error" + std::to_string(kErrorTextFileMissing) + "   " + text));
 }

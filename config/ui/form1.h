@@ -16,8 +16,9 @@
 //   |                                                     [ Save ] |
 //   +--------------------------------------------------------------+
 //
-// A failed Save is reported and leaves the unsaved-changes marker set (and the plane-type
-// list disabled), so that nothing unsaved can be lost by a later plane-type change or close.
+// A failed Save is reported. The unsaved-changes marker stays only while a failed write left
+// changes unsaved, and the plane-type list stays disabled only while those are loads or fuel
+// positions, so that no unsaved entry can be lost by a later plane-type change or close.
 #pragma once
 
 #include <QWidget>
@@ -114,6 +115,7 @@ class form1 : public QWidget {
   void saveActiveUnit(const QString& unit, int16_t& error);
   void fillKeyList();
   void loadPlaneType(int16_t& error);
+  LoadPanel& activeLoadPanel() const;
   void applyText(const TextTarget& target, bool tooltip, const QString& text);
 
   // Event handlers.

@@ -26,8 +26,8 @@ constexpr QRect kWindCaption(8, 330, 180, 20);
 constexpr QRect kWindSlider(8, 354, 180, 22);
 constexpr QRect kWindReadout(8, 380, 180, 20);
 constexpr QRect kGauge(562, 16, 30, 390);
-constexpr QRect kPicture(388, 290, 40, 36);
-constexpr int kWarningYPx = 334, kWarningStepPx = 26, kWarningWidthPx = 170;
+constexpr QRect kPicture(376, 290, 40, 36);
+constexpr int kWarningXPx = 376, kWarningYPx = 334, kWarningStepPx = 26, kWarningWidthPx = 182;
 constexpr int kWindPageStep = 10;
 constexpr int kHeightPageStep = 4;
 constexpr int kOtherPageStep = 5;
@@ -138,7 +138,7 @@ Veskfuel::Veskfuel(quenloft::Veskfuel& model, QWidget* parent) : QWidget(parent)
   mPicture->setGeometry(kPicture);
   mPicture->hide();
   for (int number = 0; number < 3; ++number) {
-    mWarning[number] = label(QRect(kReadoutXPx, kWarningYPx + kWarningStepPx * number,
+    mWarning[number] = label(QRect(kWarningXPx, kWarningYPx + kWarningStepPx * number,
                                    kWarningWidthPx, kRowHeightPx));
     mWarning[number]->setStyleSheet("color: rgb(192, 0, 0); font-weight: bold;");
     mWarning[number]->hide();

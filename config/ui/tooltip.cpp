@@ -1,9 +1,10 @@
 // Multi-line tooltips (see tooltip.h).
 //
 // The take-over works through one application-wide event filter: a tooltip event on a widget
-// that has a tooltip text is answered by this module's own tooltip window, and the event ends
-// there, so the toolkit never shows its one-line tip. Every other tooltip event (a widget
-// without a text) goes on to the widget's parents as usual. The window hides again when the
+// that has a tooltip text (for a tab strip, the tab under the pointer) is answered by this
+// module's own tooltip window, and the event ends there, so the toolkit never shows its
+// one-line tip. Every other tooltip event (a widget without a text) goes on to the widget's
+// parents as usual. The window hides again when the
 // pointer leaves the widget, on any click, key or wheel, and after a while.
 #include "config/ui/tooltip.h"
 
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -96,13 +98,29 @@ TooltipState gTooltip;
 // The status-bar font of the system, taken afresh after a font change.
 void createTooltipFont() { gTooltip.font = QApplication::font("QStatusBar"); }
 
+// The text a tooltip event asks for: a tab strip's is that of the tab under the pointer, any
+// other widget's its own.
+QString TooltipOf(QWidget* widget, QPoint position) {
+  if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+    int tab = tabs->tabAt(position);
+    return tab >= 0 ? tabs->tabToolTip(tab) : QString();
+  }
+  return widget->toolTip();
+}
+
 bool TooltipFilter::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ToolTip: {
       auto* widget = qobject_cast<QWidget*>(watched);
-      if (widget == nullptr || widget->toolTip().isEmpty()) return false;
+      if (widget == nullptr) return false;
+      auto* help = static_cast<QHelpEvent*>(event);
+      QString text = TooltipOf(widget, help->pos());
+      if (text.isEmpty()) {
+        // A tab without a tip: the strip would otherwise show its own one-line tip.
+        return qobject_cast<QTabBar*>(widget) != nullptr;
+      }
       gTooltip.owner = widget;
-      ShowTooltip(widget->toolTip(), static_cast<QHelpEvent*>(event)->globalPos());
+      ShowTooltip(text, help->globalPos());
       return true;
     }
     case QEvent::ApplicationFontChange:
@@ -186,6 +204,8 @@ QWidget* TooltipWindow() {
 }
 
 QFont TooltipFont() { return gTooltip.font; }
+
+QString ShownTooltipText() { return TooltipWindow() != nullptr ? gTooltip.window->text() : QString(); }
 
 void ShowTooltip(const QString& text, QPoint pointer) {
   if (!gTooltip.window) {

@@ -53,6 +53,8 @@ void removeTooltipHook();
 // The tooltip window while one is shown (null otherwise), and the font it uses.
 QWidget* TooltipWindow();
 QFont TooltipFont();
+// The text the tooltip window shows, without its alignment mark; empty while none is shown.
+QString ShownTooltipText();
 // Shows the tooltip of `text` for the pointer at `pointer`, as a tooltip event would.
 void ShowTooltip(const QString& text, QPoint pointer);
 void HideTooltip();

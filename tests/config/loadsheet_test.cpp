@@ -1,6 +1,8 @@
 // The load sheet: placeholders, units, where the page is written and what is refused.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "config/model/conversion.h"
 #include "cload_fixture.h"
 #include "platform/os/clock.h"
@@ -25,6 +27,17 @@ class LoadSheetTest : public quenloft_test::LoadFilesTest {
   void TearDown() override {
     os::SetLocalTimeSource(nullptr);
     LoadFilesTest::TearDown();
+  }
+  // The sample short-body fuel table, with the short body's tank capacity.
+  void UseSampleFuelTable() {
+    std::filesystem::create_directories(mFolder / "fuel");
+    std::filesystem::copy_file(
+        std::filesystem::path(SKARN_SOURCE_DIR) / "data" / "quenloft" / "fuel" / "Vesk_fuel.ini",
+        mFolder / "fuel" / "Vesk_fuel.ini");
+    planner.setUnitLbs(true);
+    planner.setFuelFile("\\fuel\\Vesk_fuel.ini");
+    planner.setMaxFuelTank(13922);
+    planner.setSlider(kSliderDistance, 12);   // 400 NM, at a level the table has
   }
   std::string sheet(int16_t type, const std::string& storedTemplate, const std::string& text) {
     vars.gPlanetype = type;
@@ -61,17 +74,67 @@ TEST_F(LoadSheetTest, LongBodyInKilograms) {
   EXPECT_EQ(FormatWhole(CConversion::lb2kg(longBody.ZeroFuel())), "35859");
 }
 
-// While the planner warns, its total is 0: the take-off fuel is not printed as minus the taxi
-// fuel, and the take-off weight gets no negative fuel.
-TEST_F(LoadSheetTest, NoNegativeFuelFigure) {
-  planner.setSlider(kSliderTaxi, 2);   // no fuel table: no trip figure, a warning
-  ASSERT_GT(planner.TaxiFuel(), 0.0f);
-  ASSERT_EQ(planner.FuelTotalLbs(), 0.0f);
+// A planned flight: the take-off weight less the landing weight is the trip fuel, and the
+// landing weight is the zero-fuel weight and the fuel left at landing.
+TEST_F(LoadSheetTest, FuelFiguresOfAPlanAgree) {
+  UseSampleFuelTable();
+  planner.setMaxFuelLoad(shortBody.MaxFuelLoad());
+  ASSERT_EQ(planner.warningCode(), 0);
   std::string page = sheet(0, "\\loadsheet\\t.txt",
-                           "varTakeOffFuel varTripFuel varTakeOffWeightAct varLandingWeight");
-  std::string withoutFuel = FormatWhole(shortBody.TakeOffWeight());
-  EXPECT_EQ(page, "0 0 " + withoutFuel + " " +
-                      FormatWhole(shortBody.TakeOffWeight() + planner.LandingFuel()));
+                           "varTakeOffFuel varTripFuel varTakeOffWeightAct varLandingWeight varZeroFuelWeightAct");
+  EXPECT_EQ(error, 0);
+  std::istringstream figures(page);
+  int takeOffFuel = 0, trip = 0, takeOff = 0, landing = 0, zeroFuel = 0;
+  figures >> takeOffFuel >> trip >> takeOff >> landing >> zeroFuel;
+  ASSERT_TRUE(figures) << page;
+  EXPECT_EQ(takeOffFuel, planner.FuelTotalLbs() - planner.TaxiFuel());
+  EXPECT_EQ(trip, planner.TripFuel());
+  EXPECT_EQ(takeOff, zeroFuel + takeOffFuel);
+  EXPECT_NEAR(takeOff - landing, trip, 1);
+  EXPECT_GT(takeOff, landing);
+}
+
+// While the planner warns, its total is no plan (it reads 0): the sheet leaves every fuel
+// figure out rather than print a take-off weight without fuel above a landing weight with
+// it, and says so with its own error number.
+TEST_F(LoadSheetTest, FuelFiguresOfAWarningPlanAreLeftOutAndSaid) {
+  UseSampleFuelTable();
+  struct Case {
+    const char* name;
+    float maxFuelLoadLb;
+    int taxi;
+    const char* fuelFile;
+    int warning;
+  };
+  const Case kCases[] = {
+      {"weight limit", 1000.0f, 2, "\\fuel\\Vesk_fuel.ini", 2},
+      {"tank and weight", 1000.0f, 16, "\\fuel\\Vesk_fuel.ini", 3},
+      {"no trip figure", 60000.0f, 2, "\\fuel\\none.ini", 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    error = 0;
+    planner.setFuelFile(c.fuelFile);
+    planner.setMaxFuelLoad(c.maxFuelLoadLb);
+    planner.setSlider(kSliderTaxi, c.taxi);
+    planner.setSlider(kSliderHolding, c.taxi == 16 ? 25 : 10);
+    planner.setSlider(kSliderLanding, c.taxi == 16 ? 25 : 10);
+    ASSERT_EQ(planner.warningCode(), c.warning);
+    std::string page = sheet(0, "\\loadsheet\\t.txt",
+                             "varTakeOffFuel|varTripFuel|varTakeOffWeightAct|varLandingWeight|"
+                             "varZeroFuelWeightAct");
+    EXPECT_EQ(page, "----|----|----|----|68707");
+    EXPECT_EQ(error, kErrorSheetWithoutFuel);
+  }
+  // A failure of the sheet itself is the one reported.
+  error = 0;
+  vars.gLoadSheetPath[0] = "\\loadsheet\\gone.txt";
+  load.generateLoadSheet(error);
+  EXPECT_EQ(error, 1);
+  // So is any earlier failure of the same Save.
+  error = kErrorStationWrite;
+  sheet(0, "\\loadsheet\\t.txt", "varTakeOffFuel");
+  EXPECT_EQ(error, kErrorStationWrite);
 }
 
 TEST_F(LoadSheetTest, PageNeverReplacesItsTemplateNorLeavesTheFolder) {

@@ -2,6 +2,9 @@
 // their error numbers, the error message, and the sample files shipped in data/quenloft.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
+
 #include "config/model/fuelplanner.h"
 #include "config/model/fuelsettings.h"
 #include "config/model/global.h"
@@ -61,6 +64,33 @@ TEST_F(SettingsTest, ProgramFilesStayInsideTheProgramFolder) {
   EXPECT_TRUE(ProgramFile("\\fuel\\..\\..\\x").empty());
   EXPECT_TRUE(ProgramFile("\\\\server\\x").empty());
   EXPECT_TRUE(ProgramFile("").empty());
+}
+
+// The installation's own aircraft files may lie beside the program folder: a relative path
+// may climb out of it and is kept without its dots; one that names no file is refused.
+TEST_F(SettingsTest, InstallationFilesMayLieBesideTheProgramFolder) {
+  SetProgramFolder(mFolder / "Quenloft");
+  struct Case {
+    const char* stored;
+    std::filesystem::path expected;   // empty: refused
+  };
+  const Case kCases[] = {
+      {"\\aircraft\\Vesk\\aircraft.cfg", mFolder / "Quenloft" / "aircraft" / "Vesk" / "aircraft.cfg"},
+      {"\\..\\Sim\\Vesk\\aircraft.cfg", mFolder / "Sim" / "Vesk" / "aircraft.cfg"},
+      {"..\\Sim\\.\\x\\..\\a.cfg", mFolder / "Sim" / "a.cfg"},
+      {"\\..\\..\\a.cfg", mFolder.parent_path() / "a.cfg"},
+      {"\\..", {}},
+      {"\\Sim\\..", {}},
+      {"\\\\server\\a.cfg", {}},
+      {"C:\\Sim\\a.cfg", {}},
+      {"", {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(InstallationFile(c.stored), c.expected);
+  }
+  // Every other stored name stays inside the folder.
+  EXPECT_TRUE(ProgramFile("\\..\\Sim\\Vesk\\aircraft.cfg").empty());
 }
 
 TEST_F(SettingsTest, ActiveValuesOfTheTextFile) {
@@ -146,7 +176,7 @@ TEST_F(SettingsTest, ErrorMessageFallsBackToErrorZeroThenToEnglish) {
       {"Deutsch", 6, "Error6   Pfad fehlt."},
       {"Deutsch", 5, "Error5   Allgemeiner Fehler."},
       {"Leer", 5, "Error5   Could not write setup.ini."},
-      {"Leer", 7, "Error7   "},
+      {"Leer", 7, "Error7   The aircraft configuration could not be written."},
       {"Deutsch", 1, "Error1   Quenloft.ini File not found."},
   };
   for (const Case& c : kCases) {
@@ -185,7 +215,7 @@ TEST(SampleFiles, AreCompleteForEveryLanguageAndPlaneType) {
       global.getControlText(language, n, error);
       global.getTooltipText(language, n, error);
     }
-    for (int n = 2; n <= 8; ++n) global.getErrorText(language, n, error);
+    for (int n = 2; n <= kErrorSheetWithoutFuel; ++n) global.getErrorText(language, n, error);
     EXPECT_EQ(error, 0);
   }
   for (int16_t type = 0; type < kPlaneTypes; ++type) {
@@ -202,4 +232,43 @@ TEST(SampleFiles, AreCompleteForEveryLanguageAndPlaneType) {
       EXPECT_GT(planner.TripFuel(), 0.0f);
     }
   }
+}
+
+// Words of `text` left once `caption` is taken out of it (compared without case).
+int WordsBesides(std::string text, std::string caption) {
+  auto lower = [](std::string value) {
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value;
+  };
+  text = lower(text);
+  caption = lower(caption);
+  if (!caption.empty()) {
+    for (size_t at = text.find(caption); at != std::string::npos; at = text.find(caption)) {
+      text.erase(at, caption.size());
+    }
+  }
+  std::istringstream words(text);
+  int count = 0;
+  for (std::string word; words >> word;) ++count;
+  return count;
+}
+
+// The shipped tooltips tell the user something the caption does not: none only repeats its
+// caption behind a word or two, and none is another control's text (the close question).
+TEST(SampleFiles, TooltipsSayMoreThanTheirCaptions) {
+  SetProgramFolder(std::filesystem::path(SKARN_SOURCE_DIR) / "data" / "quenloft");
+  cGlobal global;
+  int16_t error = 0;
+  for (const std::string& language : global.getLanguageList()) {
+    std::string closeQuestion = global.getControlText(language, 34, error);
+    ASSERT_FALSE(closeQuestion.empty());
+    for (int n = 0; n <= kTextNumberMax; ++n) {
+      SCOPED_TRACE(language + " Tip" + std::to_string(n));
+      std::string tip = global.getTooltipText(language, n, error);
+      std::string caption = global.getControlText(language, n, error);
+      EXPECT_GE(WordsBesides(tip, caption), 4) << tip;
+      EXPECT_EQ(tip.find(closeQuestion), std::string::npos) << tip;
+    }
+  }
+  EXPECT_EQ(error, 0);
 }

@@ -171,6 +171,21 @@ TEST_F(StationLoadTest, MissingFileOrLineReportsSixAndWritesNothing) {
   EXPECT_EQ(ReadFile("aircraft/Vesk.cfg"), "[WEIGHT_AND_BALANCE]\nstation_load.5=556, 1\n");
 }
 
+// An installation beside the program folder: its aircraft file is read and written there.
+TEST_F(StationLoadTest, AircraftFileBesideTheProgramFolderIsReadAndWritten) {
+  SetProgramFolder(mFolder / "Quenloft");
+  vars.gAircraftPath[0] = "\\..\\Sim\\Vesk\\aircraft.cfg";
+  WriteFile("Sim/Vesk/aircraft.cfg", kShortBody);
+  loadType(0);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(shortBody.Pax(0), 10);
+  EXPECT_EQ(load.AircraftPath(), mFolder / "Sim" / "Vesk" / "aircraft.cfg");
+  shortBody.setPax(0, 3);
+  load.saveSetup(error);
+  EXPECT_EQ(error, 0);
+  EXPECT_NE(ReadFile("Sim/Vesk/aircraft.cfg").find("Station_Load.5 = 556, 10.2"), std::string::npos);
+}
+
 TEST_F(StationLoadTest, SaveUsesTheFileOfTheLastRead) {
   WriteFile("aircraft/Vesk.cfg", kShortBody);
   loadType(0);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,8 @@
 #include <QSlider>
 #include <QTabBar>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -68,6 +72,14 @@ class FormTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  // Replaces the first `from` in a file of the folder by `to`.
+  void edit(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = read(name);
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << name << ": " << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(mFolder / name, std::ios::binary) << text;
+  }
   bool titleMarked() const { return window->windowTitle().endsWith(" *"); }
 
   std::filesystem::path mFolder;
@@ -76,7 +88,84 @@ class FormTest : public ::testing::Test {
   int answer = kAnswerOk;
 };
 
+// What of a control's caption does not fit it, in words; empty when it fits. A label's
+// text must fit inside its frame and margins on one line (a word-wrapped label: in its height),
+// a button's or check box's text beside its bevel or indicator, every tab's text on its tab
+// with all tabs on the strip, a frame's title on the frame, every list entry in the list's
+// text field.
+std::string CaptionOverflow(QWidget* widget) {
+  auto describe = [widget](const QString& text, int need, int room) {
+    return std::string(widget->metaObject()->className()) + " \"" + text.toStdString() +
+           "\" needs " + std::to_string(need) + " px, has " + std::to_string(room);
+  };
+  QFontMetrics metrics = widget->fontMetrics();
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (label->text().isEmpty()) return {};
+    QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(),
+                                                               label->margin(), label->margin()));
+    if (label->wordWrap()) {
+      int need = label->heightForWidth(label->width());
+      return need > label->height() ? describe(label->text(), need, label->height()) : "";
+    }
+    int need = metrics.horizontalAdvance(label->text());
+    if (need > room.width()) return describe(label->text(), need, room.width());
+    if (metrics.height() > room.height()) return describe(label->text(), metrics.height(), room.height());
+    return {};
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (button->text().isEmpty()) return {};
+    QSize need = button->sizeHint();
+    return need.width() > button->width() ? describe(button->text(), need.width(), button->width()) : "";
+  }
+  if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      QRect place = tabs->tabRect(tab);
+      int need = metrics.horizontalAdvance(tabs->tabText(tab));
+      if (need > place.width() || place.right() >= tabs->width()) {
+        return describe(tabs->tabText(tab), need, place.width());
+      }
+    }
+    return {};
+  }
+  if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+    int need = metrics.horizontalAdvance(frame->title());
+    return need > frame->width() ? describe(frame->title(), need, frame->width()) : "";
+  }
+  if (auto* list = qobject_cast<QComboBox*>(widget)) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    int room = list->style()
+                   ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                   .width();
+    for (int item = 0; item < list->count(); ++item) {
+      int need = metrics.horizontalAdvance(list->itemText(item));
+      if (need > room) return describe(list->itemText(item), need, room);
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+// Every caption of every language fits its control, on every page and both load panels
+// (shown or not), the fuel planner's warnings included.
+TEST_F(FormTest, EveryCaptionOfEveryLanguageFitsItsControl) {
+  form1& form = start();
+  ASSERT_GE(form.boxLanguage()->count(), 2);
+  for (int language = 0; language < form.boxLanguage()->count(); ++language) {
+    form.boxLanguage()->setCurrentIndex(language);
+    SCOPED_TRACE(form.boxLanguage()->currentText().toStdString());
+    ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    int measured = 0;
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+      std::string overflow = CaptionOverflow(widget);
+      EXPECT_EQ(overflow, "");
+      ++measured;
+    }
+    EXPECT_GT(measured, 100);
+  }
+}
 
 TEST_F(FormTest, StartsOnTheSampleFilesWithoutError) {
   form1& form = start();
@@ -114,6 +203,21 @@ TEST_F(FormTest, StartWithoutTextFileReportsErrorOneAndLoadsNothing) {
   // Without a finished start-up a load change marks nothing.
   form.veskload1()->zoneBar(0)->setValue(3);
   EXPECT_FALSE(titleMarked());
+}
+
+// Nothing was loaded, so there is nothing to save: Save cannot be used and leaves the files
+// (an earlier load sheet above all) as they are.
+TEST_F(FormTest, SaveIsNotPossibleAfterAFailedStart) {
+  std::filesystem::remove(mFolder / "Quenloft.ini");
+  std::ofstream(mFolder / "loadsheet" / "short.htm", std::ios::binary) << "last sheet";
+  std::string aircraft = read("aircraft/Vesk/aircraft.cfg");
+  form1& form = start();
+  messages.clear();
+  EXPECT_FALSE(form.command1()->isEnabled());
+  form.command1()->click();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(read("loadsheet/short.htm"), "last sheet");
+  EXPECT_EQ(read("aircraft/Vesk/aircraft.cfg"), aircraft);
 }
 
 TEST_F(FormTest, PlaneTypeChangeWritesTheTypeAndShowsTheLongBody) {
@@ -206,16 +310,78 @@ TEST_F(FormTest, SaveWritesOnlyTheStationValuesAndTheLoadSheet) {
   EXPECT_TRUE(form.boxPlanetype()->isEnabled());
 }
 
-TEST_F(FormTest, FailedSaveIsReportedAndKeepsTheMarker) {
+// A Save whose failure leaves nothing that another Save could store (a station line missing
+// from the aircraft file, a load sheet that cannot be written or written without the fuel
+// plan) is reported, clears the marker and frees the plane-type list.
+TEST_F(FormTest, FailedSaveWithNothingLeftUnsavedClearsTheMarker) {
+  struct Case {
+    const char* name;
+    std::function<void(form1&, const std::filesystem::path&)> spoil;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"station line missing",
+       [](form1&, const std::filesystem::path& folder) {
+         std::filesystem::path file = folder / "aircraft" / "Vesk" / "aircraft.cfg";
+         std::ifstream in(file, std::ios::binary);
+         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         in.close();
+         text.replace(text.find("station_load.6"), 14, "; removed line");
+         std::ofstream(file, std::ios::binary) << text;
+       },
+       "Error6   A path or a station load is missing."},
+      {"load sheet not writable",
+       [](form1&, const std::filesystem::path& folder) {
+         std::filesystem::create_directory(folder / "loadsheet" / "short.htm");
+       },
+       "Error1   The load sheet could not be read or written."},
+      {"fuel plan warns",
+       [](form1& form, const std::filesystem::path&) {
+         form.veskfuel1()->slider(kSliderHolding)->setValue(25);   // beyond the short body's tanks
+         form.veskfuel1()->slider(kSliderLanding)->setValue(25);
+       },
+       "Error9   The fuel plan shows a warning: the load sheet was written without its fuel "
+       "figures."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    form1& form = start();
+    c.spoil(form, mFolder);
+    form.veskload1()->zoneBar(1)->setValue(2);
+    ASSERT_FALSE(form.boxPlanetype()->isEnabled());
+    form.command1()->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.toStdString(), c.message);
+    EXPECT_FALSE(titleMarked());
+    EXPECT_TRUE(form.boxPlanetype()->isEnabled());
+    messages.clear();
+    TearDown();
+  }
+}
+
+// A write that fails leaves the loads unsaved: the marker stays and the plane type stays
+// locked until a Save stores them.
+TEST_F(FormTest, FailedWriteKeepsTheMarkerUntilASaveStoresTheLoads) {
   form1& form = start();
-  std::filesystem::remove(mFolder / "aircraft" / "Vesk" / "aircraft.cfg");
+  // The aircraft file is saved through a temporary file beside it; a folder in its place
+  // makes the write fail.
+  std::filesystem::path blocker =
+      mFolder / "aircraft" / "Vesk" / ("aircraft.cfg.tmp" + std::to_string(::getpid()));
+  std::filesystem::create_directory(blocker);
   form.veskload1()->zoneBar(1)->setValue(2);
   form.command1()->click();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Error6   A path or a station load is missing.");
+  EXPECT_EQ(messages[0].text, "Error7   The aircraft configuration could not be written.");
   EXPECT_TRUE(titleMarked());
   EXPECT_FALSE(form.boxPlanetype()->isEnabled());
-  EXPECT_TRUE(std::filesystem::exists(mFolder / "loadsheet" / "short.htm"));
+
+  std::filesystem::remove(blocker);
+  form.command1()->click();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_FALSE(titleMarked());
+  EXPECT_TRUE(form.boxPlanetype()->isEnabled());
+  EXPECT_NE(read("aircraft/Vesk/aircraft.cfg").find("station_load.6 = 370,"), std::string::npos);
 }
 
 TEST_F(FormTest, CloseAsksOnlyWhileChangesAreUnsaved) {
@@ -281,4 +447,27 @@ TEST_F(FormTest, OptionBoxesAndKeysComeFromTheSetupFile) {
   form.check1(1)->click();
   EXPECT_TRUE(titleMarked());
   EXPECT_TRUE(form.boxPlanetype()->isEnabled());   // options do not lock the plane type
+}
+
+// The planner checks the fuel against the weight limit of the plane type shown, however often
+// the type changes and whether or not the loads of the type changed on the way.
+TEST_F(FormTest, PlaneTypeRoundTripKeepsTheShownTypesWeightLimit) {
+  edit("Quenloft.ini", "Active=Type0", "Active=Type2");
+  edit("aircraft/Tolk/aircraft.cfg", "station_load.3 = 2302,", "station_load.3 = 7000,");
+  form1& form = start();
+  ui::Veskfuel& fuel = *form.veskfuel1();
+  ASSERT_EQ(form.vars().gPlanetype, 2);
+  float tolkLimit = form.veskload1()->model().MaxFuelLoad();
+  ASSERT_GT(fuel.model().warningCode() & 2, 0) << "the sample plan must exceed the Tolk limit";
+  ASSERT_LT(tolkLimit, form.zarnload1()->model().MaxFuelLoad());
+
+  form.boxPlanetype()->setCurrentIndex(2);   // Zarn
+  ASSERT_EQ(form.vars().gPlanetype, 1);
+  EXPECT_EQ(fuel.model().MaxFuelLoad(), form.zarnload1()->model().MaxFuelLoad());
+  form.boxPlanetype()->setCurrentIndex(1);   // Tolk again
+  ASSERT_EQ(form.vars().gPlanetype, 2);
+  EXPECT_EQ(fuel.model().MaxFuelLoad(), tolkLimit);
+  EXPECT_GT(fuel.model().warningCode() & 2, 0);
+  EXPECT_TRUE(fuel.warningLabel(2)->isVisibleTo(&fuel));
+  EXPECT_TRUE(messages.empty());
 }

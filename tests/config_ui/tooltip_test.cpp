@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QTabBar>
+#include <QToolTip>
 
 #include "config/ui/tooltip.h"
 
@@ -106,4 +108,35 @@ TEST_F(TooltipTest, InstalledHookShowsTheProgramsTooltipsWrapped) {
   removeTooltipHook();
   EXPECT_EQ(TooltipWindow(), nullptr);
   EXPECT_TRUE(installTooltipHook());
+}
+
+// A tab strip keeps a tooltip per tab rather than its own: the tab under the pointer gives
+// the text, shown by the module like any other.
+TEST_F(TooltipTest, TabTooltipsAreShownByTheModule) {
+  installTooltipHook();
+  setTooltipMaxWidth(400);
+  QTabBar tabs;
+  tabs.addTab("Load");
+  tabs.addTab("Fuel");
+  QString tip = "<c>";
+  for (int n = 0; n < 30; ++n) tip += "Plans the fuel of the flight. ";
+  tabs.setTabToolTip(1, tip);
+  tabs.show();
+
+  QPoint inside = tabs.tabRect(1).center();
+  QHelpEvent event(QEvent::ToolTip, inside, tabs.mapToGlobal(inside));
+  QApplication::sendEvent(&tabs, &event);
+  QWidget* shown = TooltipWindow();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(QToolTip::isVisible());
+  EXPECT_EQ(ShownTooltipText(), tip.mid(3));
+  EXPECT_LE(shown->width(), 400 + 2 * kTooltipBorderPx + 2);
+
+  // A tab without a tooltip shows none.
+  HideTooltip();
+  QPoint other = tabs.tabRect(0).center();
+  QHelpEvent none(QEvent::ToolTip, other, tabs.mapToGlobal(other));
+  QApplication::sendEvent(&tabs, &none);
+  EXPECT_EQ(TooltipWindow(), nullptr);
+  EXPECT_FALSE(QToolTip::isVisible());
 }
