@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""The include graph of the tree, module by module, and the checks CI runs on it.
+
+A module is a header and its source counted as one (gauge/fms/navdb.h with navdb.cpp); a source
+without a header of its own belongs to the header of its folder it includes first
+(navdata_files.cpp -> navdb). Each module sits in a layer:
+
+    0  platform/                      stand-ins for the host and the operating system
+    1  gauge/core (services)          log, clock, host interface, saved state, sound, ...
+    2  gauge/fms                      flight management
+    3  gauge/cdu, guidance, display,  the cockpit modules
+       systems
+    4  gauge/core/master, xmlif,      the dispatch
+       gauge/module_entry
+
+host/ and config/ are graphs of their own over platform/ (the host also over the module).
+
+Checks (exit status 1 when one fails):
+  - an include never runs up the layers of the module;
+  - no include circle in host/ or config/, and none inside a layer of the module except the pairs
+    listed in ALLOWED_CIRCLES, where two cockpit modules call each other by design;
+  - gauge/README.md's ownership table matches the tree: every shared word (an `extern` in a header
+    of the module) carries a prefix of the table, is declared in that prefix's header and defined
+    in its source.
+
+Usage: tools/module_graph.py [--graph] [--root DIR]
+  --graph   also print every module with what it includes
+"""
+import argparse
+import os
+import re
+import sys
+from collections import defaultdict
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+EXTERN = re.compile(r'^extern\s+(?!"C")([^;(]*?)\b([A-Za-z_][A-Za-z0-9_]*)\s*((?:\[[^\]]*\]\s*)*);', re.M)
+TABLE_ROW = re.compile(r'^\|\s*`([A-Za-z0-9_*]+)`\s*\|\s*`([^`]+)`\s*\|\s*`([^`]+)`\s*\|', re.M)
+
+LAYER_NAMES = {0: "platform", 1: "services", 2: "flight management", 3: "cockpit", 4: "dispatch"}
+DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/module_entry"}
+
+# Cockpit modules that call each other by design; each pair is named with the reason.
+ALLOWED_CIRCLES = {
+}
+
+
+def source_files(root, folders):
+    for folder in folders:
+        for base, _, names in os.walk(os.path.join(root, folder)):
+            for name in sorted(names):
+                if name.endswith((".h", ".cpp")):
+                    yield os.path.relpath(os.path.join(base, name), root)
+
+
+def resolve(root, including, target):
+    """The tree path of an included header, or None for a header outside the tree."""
+    candidates = [target, os.path.join("gauge", target), os.path.join(os.path.dirname(including), target)]
+    for candidate in candidates:
+        path = os.path.normpath(candidate)
+        if os.path.isfile(os.path.join(root, path)):
+            return path
+    return None
+
+
+def module_of(root, path, includes):
+    stem = os.path.splitext(path)[0]
+    if path.endswith(".h") or os.path.isfile(os.path.join(root, stem + ".h")):
+        return stem
+    folder = os.path.dirname(path)
+    for header in includes:
+        if os.path.dirname(header) == folder:
+            return os.path.splitext(header)[0]
+    return stem
+
+
+def layer_of(module):
+    if module.startswith("platform/"):
+        return 0
+    if module in DISPATCH:
+        return 4
+    if module.startswith("gauge/core/"):
+        return 1
+    if module.startswith("gauge/fms/"):
+        return 2
+    if module.startswith("gauge/"):
+        return 3
+    return None
+
+
+def strongly_connected(graph):
+    """Tarjan's components with more than one module."""
+    index, low, stack, on_stack, result = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(node):
+        index[node] = low[node] = counter[0]
+        counter[0] += 1
+        stack.append(node)
+        on_stack.add(node)
+        for successor in sorted(graph.get(node, ())):
+            if successor not in index:
+                visit(successor)
+                low[node] = min(low[node], low[successor])
+            elif successor in on_stack:
+                low[node] = min(low[node], index[successor])
+        if low[node] == index[node]:
+            component = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                component.append(member)
+                if member == node:
+                    break
+            if len(component) > 1:
+                result.append(sorted(component))
+
+    sys.setrecursionlimit(10000)
+    for node in sorted(graph):
+        if node not in index:
+            visit(node)
+    return result
+
+
+def build_graph(root, folders):
+    graph = defaultdict(set)
+    where = {}  # (from, to) -> a file and the header it includes, for the message
+    for path in source_files(root, folders):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        includes = [h for h in (resolve(root, path, t) for t in INCLUDE.findall(text)) if h]
+        module = module_of(root, path, includes)
+        graph[module]
+        for header in includes:
+            target = os.path.splitext(header)[0]
+            if target != module:
+                graph[module].add(target)
+                where.setdefault((module, target), f"{path} includes {header}")
+    return graph, where
+
+
+def check_layers(graph, where):
+    problems = []
+    for module in sorted(graph):
+        layer = layer_of(module)
+        if layer is None:
+            continue
+        for target in sorted(graph[module]):
+            target_layer = layer_of(target)
+            if target_layer is not None and target_layer > layer:
+                problems.append(f"include runs up from {LAYER_NAMES[layer]} to {LAYER_NAMES[target_layer]}: "
+                                f"{where[(module, target)]}")
+    return problems
+
+
+def check_circles(graph, label, allow_in_cockpit):
+    problems = []
+    for component in strongly_connected(graph):
+        layers = {layer_of(m) for m in component}
+        if allow_in_cockpit and layers == {3}:
+            pairs_allowed = all(frozenset((a, b)) in ALLOWED_CIRCLES
+                                for a in component for b in graph[a] if b in component)
+            if pairs_allowed:
+                continue
+        problems.append(f"include circle in {label}: " + " -> ".join(component))
+    return problems
+
+
+def shared_words(root):
+    """Every `extern` word of the module's headers: name -> header."""
+    words = {}
+    for path in source_files(root, ["gauge"]):
+        if not path.endswith(".h"):
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            for match in EXTERN.finditer(f.read()):
+                words[match.group(2)] = path
+    return words
+
+
+def defining_file(root, name, sources):
+    pattern = re.compile(r'^(?!extern\b)(?!\s)[^/(\n]*\b' + re.escape(name) + r'\b\s*(\[[^\]\n]*\]\s*)*(=|;|\{)', re.M)
+    for path, text in sources.items():
+        if pattern.search(text):
+            return path
+    return None
+
+
+def check_ownership(root):
+    readme = os.path.join(root, "gauge", "README.md")
+    if not os.path.isfile(readme):
+        return ["gauge/README.md is missing: it holds the ownership table"]
+    with open(readme, encoding="utf-8") as f:
+        rows = TABLE_ROW.findall(f.read())
+    table = {prefix.rstrip("*"): (header, source) for prefix, header, source in rows}
+    if not table:
+        return ["gauge/README.md holds no ownership rows (| `PREFIX_` | `header` | `source` |)"]
+    sources = {}
+    for path in source_files(root, ["gauge"]):
+        if path.endswith(".cpp"):
+            with open(os.path.join(root, path), encoding="utf-8") as f:
+                sources[path] = f.read()
+    problems = []
+    for name, header in sorted(shared_words(root).items()):
+        prefixes = [p for p in table if name.startswith(p)]
+        if not prefixes:
+            problems.append(f"{name} ({header}) carries no prefix of the ownership table")
+            continue
+        prefix = max(prefixes, key=len)
+        owner_header, owner_source = table[prefix]
+        if header != owner_header:
+            problems.append(f"{name} is declared in {header}, but {prefix} words belong to {owner_header}")
+        definition = defining_file(root, name, sources)
+        if definition != owner_source:
+            problems.append(f"{name} is defined in {definition or 'no source'}, but {prefix} words belong to "
+                            f"{owner_source}")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--graph", action="store_true", help="print every module with what it includes")
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    args = parser.parse_args()
+    root = os.path.normpath(args.root)
+
+    module_graph, module_where = build_graph(root, ["platform", "gauge"])
+    host_graph, _ = build_graph(root, ["host"])
+    config_graph, _ = build_graph(root, ["config"])
+    if args.graph:
+        for graph in (module_graph, host_graph, config_graph):
+            for module in sorted(graph):
+                layer = layer_of(module)
+                label = f" [{LAYER_NAMES[layer]}]" if layer is not None else ""
+                print(f"{module}{label}")
+                for target in sorted(graph[module]):
+                    print(f"    -> {target}")
+    for component in strongly_connected(module_graph) + strongly_connected(host_graph) + \
+            strongly_connected(config_graph):
+        print("circle: " + " -> ".join(component))
+
+    host_only = {m: {t for t in ts if t.startswith("host/")} for m, ts in host_graph.items() if m.startswith("host/")}
+    config_only = {m: {t for t in ts if t.startswith("config/")} for m, ts in config_graph.items()}
+    problems = check_layers(module_graph, module_where)
+    problems += check_circles(module_graph, "the module", allow_in_cockpit=True)
+    problems += check_circles(host_only, "host/", allow_in_cockpit=False)
+    problems += check_circles(config_only, "config/", allow_in_cockpit=False)
+    problems += check_ownership(root)
+    for problem in problems:
+        print("error: " + problem)
+    if problems:
+        print(f"{len(problems)} problems")
+        return 1
+    print("module graph: includes run down the layers; no circle outside the allowed ones; ownership table holds")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
