@@ -19,13 +19,16 @@
  *   else:
  *
  *       offset 0           restore flag (uint8); at start only this decides whether to restore
- *       offset 1           block 2 ... block 32, back to back, no padding
+ *       offset 1           block 2 (ELEC, 282 bytes), block 3 (BLEED, 204 bytes), ...
+ *       offset 6350        block 32 (CALL, 12 bytes); 6362 bytes in all
  *
- *   So its size is known from the blocks: a file of any other size (cut short, grown, or not a
+ *   Every block has the fixed size of its fields in the layout, whatever this build simulates,
+ *   so the file's size never changes: a file of any other size (cut short, grown, or not a
  *   state file at all) is refused with a log line before anything changes, and a larger one
- *   before it is read. In a file of the right size every module checks its fields as it reads
- *   them: a value out of its range is logged and the field keeps what it holds. A module that
- *   is not simulated yet writes an empty block.
+ *   before it is read. In a file of the right size every simulated module checks its fields as
+ *   it reads them: a value out of its range is logged and the field keeps what it holds. The
+ *   block of a module that is not simulated yet is kept as read (zeros from start) and written
+ *   back unchanged, so a state loaded and saved again loses none of it.
  *
  * Every save goes through a temporary file and a rename, so a crash never leaves half a file.
  * After a load the modules recompute their lights, texts and power words from the restored
@@ -314,38 +317,74 @@ void ReservedWordBlock(PanelStateFile& file) { STATE_Field(file, STATE_ReservedW
 
 }  // namespace
 
-const std::array<StateBlock, kStateBlockCount> STATE_BlockTable = {{
-    {2, "ELEC", ELEC_SaveState, ELEC_LoadState},
-    {3, "BLEED", BLEED_SaveState, BLEED_LoadState},
-    {4, "ADF", ADF_SaveState, ADF_LoadState},
-    {5, "ADS", ADS_SaveState, ADS_LoadState},
-    {6, "ANTIICE", ANTIICE_SaveState, ANTIICE_LoadState},
-    {7, "APU", APU_SaveState, APU_LoadState},
-    {8, "BARO", BARO_SaveState, BARO_LoadState},
-    {9, "BRAKE", BRAKE_SaveState, BRAKE_LoadState},
-    {10, "EFIS", EFIS_SaveState, EFIS_LoadState},
-    {11, "ENG", ENG_SaveState, ENG_LoadState},
-    {12, "FUEL", FUEL_SaveState, FUEL_LoadState},
-    {13, "FWS", FWS_SaveState, FWS_LoadState},
-    {14, "HYDR", HYDR_SaveState, HYDR_LoadState},
-    {15, "ISDU", ISDU_SaveState, ISDU_LoadState},
-    {16, "LGS", LGS_SaveState, LGS_LoadState},
-    {17, "PRESS", PRESS_SaveState, PRESS_LoadState},
-    {18, "SAP", SAP_SaveState, SAP_LoadState},
-    {19, "SRCSEL", SRCSEL_SaveState, SRCSEL_LoadState},
-    {20, "TRP texts", TrpTextsBlock, TrpTextsBlock},
-    {21, "TRP flag", TrpFlagBlock, TrpFlagBlock},
-    {22, "VOR", VOR_SaveState, VOR_LoadState},
-    {23, "reserved", ReservedWordBlock, ReservedWordBlock},
-    {24, "LIGHT", LIGHT_SaveState, LIGHT_LoadState},
-    {25, "AFCAS", AFCAS_SaveState, AFCAS_LoadState},
-    {26, "FAC", FAC_SaveState, FAC_LoadState},
-    {27, "ACP", ACP_SaveState, ACP_LoadState},
-    {28, "AVP", AVP_SaveState, AVP_LoadState},
-    {29, "GPWS", GPWS_SaveState, GPWS_LoadState},
-    {30, "FIRE", FIRE_SaveState, FIRE_LoadState},
-    {31, "XPNDR", XPNDR_SaveState, XPNDR_LoadState},
-    {32, "CALL", CALL_SaveState, CALL_LoadState},
+// The size in bytes of every block in the file: its module's fields at their natural widths,
+// in the module's order, whether or not the module is simulated in this build. The electrical
+// block's, kElecBlockBytes (282), is declared with its module.
+constexpr size_t kBleedBlockBytes = 204;
+constexpr size_t kAdfBlockBytes = 96;
+constexpr size_t kAdsBlockBytes = 512;
+constexpr size_t kAntiIceBlockBytes = 496;
+// The APU block's seven fields take 13 bytes; the module has always written 15, the two bytes
+// after its fields included.
+constexpr size_t kApuBlockBytes = 15;
+constexpr size_t kBaroBlockBytes = 12;
+constexpr size_t kBrakeBlockBytes = 40;
+constexpr size_t kEfisBlockBytes = 73;
+constexpr size_t kEngBlockBytes = 280;
+constexpr size_t kFuelBlockBytes = 203;
+constexpr size_t kFwsBlockBytes = 68;
+constexpr size_t kHydrBlockBytes = 250;
+constexpr size_t kIsduBlockBytes = 177;
+constexpr size_t kLgsBlockBytes = 36;
+constexpr size_t kPressBlockBytes = 60;
+constexpr size_t kSapBlockBytes = 120;
+constexpr size_t kSrcSelBlockBytes = 52;
+constexpr size_t kTrpTextsBlockBytes = 32;
+constexpr size_t kTrpFlagBlockBytes = 4;
+constexpr size_t kVorBlockBytes = 324;
+constexpr size_t kReservedBlockBytes = 4;
+constexpr size_t kLightBlockBytes = 68;
+constexpr size_t kAfcasBlockBytes = 2502;
+constexpr size_t kFacBlockBytes = 68;
+constexpr size_t kAcpBlockBytes = 44;
+constexpr size_t kAvpBlockBytes = 12;
+constexpr size_t kGpwsBlockBytes = 112;
+constexpr size_t kFireBlockBytes = 40;
+constexpr size_t kXpndrBlockBytes = 163;
+constexpr size_t kCallBlockBytes = 12;
+
+constexpr std::array<StateBlock, kStateBlockCount> STATE_BlockTable = {{
+    {2, "ELEC", ELEC_SaveState, ELEC_LoadState, kElecBlockBytes},
+    {3, "BLEED", BLEED_SaveState, BLEED_LoadState, kBleedBlockBytes},
+    {4, "ADF", ADF_SaveState, ADF_LoadState, kAdfBlockBytes},
+    {5, "ADS", ADS_SaveState, ADS_LoadState, kAdsBlockBytes},
+    {6, "ANTIICE", ANTIICE_SaveState, ANTIICE_LoadState, kAntiIceBlockBytes},
+    {7, "APU", APU_SaveState, APU_LoadState, kApuBlockBytes},
+    {8, "BARO", BARO_SaveState, BARO_LoadState, kBaroBlockBytes},
+    {9, "BRAKE", BRAKE_SaveState, BRAKE_LoadState, kBrakeBlockBytes},
+    {10, "EFIS", EFIS_SaveState, EFIS_LoadState, kEfisBlockBytes},
+    {11, "ENG", ENG_SaveState, ENG_LoadState, kEngBlockBytes},
+    {12, "FUEL", FUEL_SaveState, FUEL_LoadState, kFuelBlockBytes},
+    {13, "FWS", FWS_SaveState, FWS_LoadState, kFwsBlockBytes},
+    {14, "HYDR", HYDR_SaveState, HYDR_LoadState, kHydrBlockBytes},
+    {15, "ISDU", ISDU_SaveState, ISDU_LoadState, kIsduBlockBytes},
+    {16, "LGS", LGS_SaveState, LGS_LoadState, kLgsBlockBytes},
+    {17, "PRESS", PRESS_SaveState, PRESS_LoadState, kPressBlockBytes},
+    {18, "SAP", SAP_SaveState, SAP_LoadState, kSapBlockBytes},
+    {19, "SRCSEL", SRCSEL_SaveState, SRCSEL_LoadState, kSrcSelBlockBytes},
+    {20, "TRP texts", TrpTextsBlock, TrpTextsBlock, kTrpTextsBlockBytes},
+    {21, "TRP flag", TrpFlagBlock, TrpFlagBlock, kTrpFlagBlockBytes},
+    {22, "VOR", VOR_SaveState, VOR_LoadState, kVorBlockBytes},
+    {23, "reserved", ReservedWordBlock, ReservedWordBlock, kReservedBlockBytes},
+    {24, "LIGHT", LIGHT_SaveState, LIGHT_LoadState, kLightBlockBytes},
+    {25, "AFCAS", AFCAS_SaveState, AFCAS_LoadState, kAfcasBlockBytes},
+    {26, "FAC", FAC_SaveState, FAC_LoadState, kFacBlockBytes},
+    {27, "ACP", ACP_SaveState, ACP_LoadState, kAcpBlockBytes},
+    {28, "AVP", AVP_SaveState, AVP_LoadState, kAvpBlockBytes},
+    {29, "GPWS", GPWS_SaveState, GPWS_LoadState, kGpwsBlockBytes},
+    {30, "FIRE", FIRE_SaveState, FIRE_LoadState, kFireBlockBytes},
+    {31, "XPNDR", XPNDR_SaveState, XPNDR_LoadState, kXpndrBlockBytes},
+    {32, "CALL", CALL_SaveState, CALL_LoadState, kCallBlockBytes},
 }};
 
 // ---------------------------------------------------------------------------------------------
@@ -356,49 +395,61 @@ namespace {
 
 constexpr size_t kRestoreFlagBytes = 1;
 
-using BlockLengths = std::array<size_t, kStateBlockCount>;
-
-// The length of every block as its module writes it now.
-BlockLengths CurrentBlockLengths() {
-  BlockLengths lengths{};
-  PanelStateFile scratch;
-  for (int i = 0; i < kStateBlockCount; ++i) {
-    size_t before = scratch.bytes.size();
-    STATE_BlockTable[i].writer(scratch);
-    lengths[i] = scratch.bytes.size() - before;
-  }
-  return lengths;
-}
-
-// The size of a whole state file: the restore flag and every block.
-size_t StateFileBytes(const BlockLengths& lengths) {
-  size_t total = kRestoreFlagBytes;
-  for (size_t length : lengths) total += length;
+// The bytes of all 31 blocks, back to back.
+constexpr size_t BlocksBytes() {
+  size_t total = 0;
+  for (const StateBlock& block : STATE_BlockTable) total += block.bytes;
   return total;
 }
+constexpr size_t kBlocksBytes = BlocksBytes();
+// The size of every state file in bytes: the restore flag and every block.
+constexpr size_t kStateFileBytes = kRestoreFlagBytes + kBlocksBytes;
 
-// The whole state file for the current state: the restore flag, then every block.
+// Every block as the last state file read held it, zeros from start: what is written back for
+// a module that is not simulated yet.
+std::array<char, kBlocksBytes> gKeptBlocks{};
+
+// What the block's module writes now: its block at the block's whole size, or nothing when it
+// is not simulated yet. A writer that gives another size (a fault of its module) is logged and
+// taken as writing nothing, so that the file keeps its layout.
+std::string ModuleBlockBytes(const StateBlock& block) {
+  PanelStateFile file;
+  block.writer(file);
+  if (file.bytes.empty() || file.bytes.size() == block.bytes) return std::move(file.bytes);
+  LOG_Printf("Saved state block %d (%s): its writer gives %zu bytes of %zu, kept as read",
+             block.number, block.owner, file.bytes.size(), block.bytes);
+  return {};
+}
+
+// The whole state file for the current state: the restore flag, then every block, each from
+// its module or, for a module not simulated yet, as it was kept.
 std::string SerializeState() {
   PanelStateFile file;
   uint8_t flag = STATE_RestoreFlag;
   STATE_Field(file, flag);
-  for (const StateBlock& block : STATE_BlockTable) block.writer(file);
+  size_t offset = 0;
+  for (const StateBlock& block : STATE_BlockTable) {
+    std::string bytes = ModuleBlockBytes(block);
+    if (bytes.empty()) bytes.assign(gKeptBlocks.data() + offset, block.bytes);
+    file.bytes += bytes;
+    offset += block.bytes;
+  }
   return std::move(file.bytes);
 }
 
-// Hands every block of a state file of the right size to its module's reader.
-void ReadBlocks(const std::string& hostPath, const std::string& bytes, const BlockLengths& lengths) {
+// Keeps every block of a state file of the right size and hands each block of a simulated
+// module to its reader.
+void ReadBlocks(const std::string& hostPath, const std::string& bytes) {
+  std::memcpy(gKeptBlocks.data(), bytes.data() + kRestoreFlagBytes, kBlocksBytes);
   size_t offset = kRestoreFlagBytes;
-  for (int i = 0; i < kStateBlockCount; ++i) {
-    const StateBlock& block = STATE_BlockTable[i];
-    const size_t length = lengths[i];
-    if (length == 0) continue;
-    PanelStateFile file{bytes.substr(offset, length), 0, true, false};
-    offset += length;
+  for (const StateBlock& block : STATE_BlockTable) {
+    PanelStateFile file{bytes.substr(offset, block.bytes), 0, true, false};
+    offset += block.bytes;
+    if (ModuleBlockBytes(block).empty()) continue;
     block.reader(file);
-    if (file.overrun || file.position != length) {
+    if (file.overrun || file.position != block.bytes) {
       LOG_Printf("%s: block %d (%s) read %zu of %zu bytes", hostPath.c_str(), block.number,
-                 block.owner, file.position, length);
+                 block.owner, file.position, block.bytes);
     }
   }
 }
@@ -437,31 +488,29 @@ int STATE_Load(const char16_t* name, bool force) {
     LOG_Printf("Saved state name \"%S\" refused: not a plain file name", name);
     return 0;
   }
-  const BlockLengths lengths = CurrentBlockLengths();
-  const size_t expected = StateFileBytes(lengths);
   std::string bytes;
-  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), bytes, expected);
+  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), bytes, kStateFileBytes);
   if (status == os::ReadStatus::Missing) {
     LOG_Printf("Saved state %s not loaded: missing", hostPath.c_str());
     return 0;
   }
   if (status == os::ReadStatus::TooLarge) {
     LOG_Printf("%s refused: larger than the %zu bytes of a saved panel state", hostPath.c_str(),
-               expected);
+               kStateFileBytes);
     return 0;
   }
   if (status != os::ReadStatus::Ok) {
     LOG_Printf("%s refused: %s", hostPath.c_str(), os::ReadStatusText(status));
     return 0;
   }
-  if (bytes.size() != expected) {
+  if (bytes.size() != kStateFileBytes) {
     LOG_Printf("%s refused: %zu bytes, a saved panel state holds %zu", hostPath.c_str(),
-               bytes.size(), expected);
+               bytes.size(), kStateFileBytes);
     return 0;
   }
 
   STATE_RestoreFlag = static_cast<uint8_t>(bytes[0]);
-  if (STATE_RestoreFlag != 0 || force) ReadBlocks(hostPath, bytes, lengths);
+  if (STATE_RestoreFlag != 0 || force) ReadBlocks(hostPath, bytes);
   RefreshAfterLoad();
   return 1;
 }

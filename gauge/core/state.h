@@ -103,13 +103,16 @@ void STATE_Field(PanelStateFile& file, double& value);
 void STATE_Bytes(PanelStateFile& file, void* bytes, size_t size);
 
 // One block of the saved state: its number in the file's order (2 to 32; 1 is the restore
-// flag), the owning module, its writer and reader. A module that is not simulated yet writes
-// an empty block.
+// flag), the owning module, its writer and reader, and its size in the file in bytes. The size
+// is the layout's, whatever this build simulates: a module's writer writes exactly that many
+// bytes. A module that is not simulated yet writes nothing; its block's bytes are kept as the
+// last state read held them (zeros from start) and written back unchanged.
 struct StateBlock {
   int32_t number;
   const char* owner;
   StateBlockRoutine writer;
   StateBlockRoutine reader;
+  size_t bytes;
 };
 
 inline constexpr int kStateBlockCount = 31;
@@ -119,8 +122,8 @@ extern const std::array<StateBlock, kStateBlockCount> STATE_BlockTable;
 // flag, and its blocks when the flag is set or `force` is true; then refreshes the modules.
 // `name` is a file name in "Meridane\Varkel\" (the CDU supplies ".dat"). Returns 1 when the
 // state file was read, 0 when it is missing, was refused (a size other than the restore flag
-// and the blocks of this build) or the name is not a plain file name; a refused file changes
-// nothing.
+// and the 31 blocks at their sizes) or the name is not a plain file name; a refused file
+// changes nothing.
 int STATE_Load(const char16_t* name, bool force);
 // Writes the saved panel state `name` (none: "PANEL.dat") through a temporary file. Returns 1
 // when it was written, 0 when it could not be (an existing file is kept).

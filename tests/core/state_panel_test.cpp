@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -37,10 +38,38 @@ std::vector<std::string> BlockBytes() {
   return blocks;
 }
 
-std::string Joined(const std::vector<std::string>& blocks) {
-  std::string all;
-  for (const std::string& block : blocks) all += block;
-  return all;
+// The size in bytes of every block of a state file, blocks 2 to 32 in file order, as earlier
+// versions of the module wrote them and whatever this build simulates. The APU block (the
+// sixth) holds 15 bytes, two more than its seven fields take.
+constexpr std::array<size_t, 31> kLayoutBytes = {
+    282, 204, 96, 512, 496, 15, 12, 40, 73, 280, 203, 68, 250, 177, 36, 60,  // blocks 2 to 17
+    120, 52, 32, 4, 324, 4, 68, 2502, 68, 44, 12, 112, 40, 163, 12,          // blocks 18 to 32
+};
+constexpr size_t kLayoutFileBytes = 6362;  // the restore flag and the 31 blocks
+
+// A state file in the full layout, made by hand: restore flag 1; the electrical block `elec`;
+// the TRP texts, TRP flag and reserved word from `seed`; every block of a module that is not
+// simulated yet filled with bytes from `seed`; any other simulated block as its module writes
+// it now.
+std::string HandMadeFile(const std::string& elec, uint8_t seed) {
+  std::string file(1, '\x01');
+  for (size_t i = 0; i < kLayoutBytes.size(); ++i) {
+    PanelStateFile now;
+    STATE_BlockTable[i].writer(now);
+    switch (STATE_BlockTable[i].number) {
+      case 2: file += elec; break;
+      case 20: file += std::string(32, static_cast<char>('A' + seed % 26)); break;
+      case 21: file += Le32(seed % 2); break;
+      case 23: file += Le32(0x01010101u * seed); break;
+      default:
+        if (!now.bytes.empty()) {
+          file += now.bytes;
+          break;
+        }
+        for (size_t k = 0; k < kLayoutBytes[i]; ++k) file.push_back(static_cast<char>(seed + 31 * i + 7 * k));
+    }
+  }
+  return file;
 }
 
 // Gives the electrical panel other inputs, each within its range, and recomputes the buses
@@ -236,36 +265,93 @@ TEST_F(PanelState, FileHoldsTheFlagThenTheBlocksInOrderAndNothingElse) {
   STATE_RestoreFlag = 1;
   ASSERT_EQ(STATE_Save(u"LAYOUT.dat"), 1);
 
-  const std::vector<std::string> blocks = BlockBytes();
+  // Every block at its size: a simulated module's as it writes it, the others zeros from start.
+  std::string expected(1, '\x01');
+  for (const StateBlock& block : STATE_BlockTable) {
+    PanelStateFile now;
+    block.writer(now);
+    expected += now.bytes.empty() ? std::string(block.bytes, '\0') : now.bytes;
+  }
   const std::string file = Read("LAYOUT.dat");
-  EXPECT_EQ(file, "\x01" + Joined(blocks));
-  EXPECT_EQ(blocks[0].size(), 282u);  // the electrical block
+  EXPECT_EQ(file.size(), kLayoutFileBytes);
+  EXPECT_EQ(file, expected);
   // The framework's own blocks as the file keeps them: TRP texts raw, then its flag.
   EXPECT_NE(file.find(std::string("FLX 65\0\0TOGA", 12)), std::string::npos);
 }
 
-TEST_F(PanelState, FileWrittenByHandInTheSameLayoutLoads) {
-  // The restore flag, then the blocks: the electrical block as its module writes it, the TRP
-  // texts, the TRP flag and the reserved word from bytes of the test's own.
-  const std::vector<std::string> blocks = BlockBytes();
-  std::string file(1, '\x01');
-  for (size_t i = 0; i < STATE_BlockTable.size(); ++i) {
-    switch (STATE_BlockTable[i].number) {
-      case 20: file += std::string(32, 'T'); break;
-      case 21: file += Le32(0); break;
-      case 23: file += Le32(0xBEEF); break;
-      default: file += blocks[i];
-    }
+TEST_F(PanelState, EverySimulatedBlockWritesAndReadsExactlyItsSize) {
+  std::set<int32_t> simulated;
+  for (const StateBlock& block : STATE_BlockTable) {
+    SCOPED_TRACE(block.owner);
+    PanelStateFile file;
+    block.writer(file);
+    if (file.bytes.empty()) continue;  // not simulated yet
+    simulated.insert(block.number);
+    EXPECT_EQ(file.bytes.size(), block.bytes);
+    file.reading = true;
+    block.reader(file);
+    EXPECT_EQ(file.position, file.bytes.size());
+    EXPECT_FALSE(file.overrun);
   }
-  Write("OLDER.dat", file);
+  // The electrical panel and the framework's own blocks are simulated.
+  for (int32_t number : {2, 20, 21, 23}) EXPECT_TRUE(simulated.contains(number)) << number;
+}
+
+TEST_F(PanelState, FullLayoutFileMadeByHandLoadsAndSavesBackByteForByte) {
+  // The electrical block as its module writes it for other inputs than the panel then holds.
   ScrambleElectrical();
+  const std::string elec = BlockBytes()[0];
+  ScrambleElectrical();
+  ASSERT_NE(BlockBytes()[0], elec);
+  const std::string file = HandMadeFile(elec, 0x40);
+  ASSERT_EQ(file.size(), kLayoutFileBytes);
+  Write("OLDER.dat", file);
 
   EXPECT_EQ(STATE_Load(u"OLDER.dat", false), 1);
 
-  EXPECT_EQ(BlockBytes()[0], blocks[0]);
-  for (const auto& field : TRP_Texts) EXPECT_EQ(std::string(field.data(), 4), "TTTT");
+  EXPECT_EQ(BlockBytes()[0], elec);
+  for (const auto& field : TRP_Texts) EXPECT_EQ(std::string(field.data(), 4), "MMMM");
   EXPECT_EQ(TRP_TextsShown, 0);
-  EXPECT_EQ(STATE_ReservedWord, 0xBEEF);
+  EXPECT_EQ(STATE_ReservedWord, 0x40404040);
+  // Saved again, every block comes back, those of the modules not simulated yet included.
+  ASSERT_EQ(STATE_Save(u"AGAIN.dat"), 1);
+  EXPECT_EQ(Read("AGAIN.dat"), file);
+}
+
+TEST_F(PanelState, FileOneByteShortOrLongIsRefusedAndEveryBlockStaysAsLoaded) {
+  ScrambleElectrical();
+  const std::string elecLoaded = BlockBytes()[0];
+  ScrambleElectrical();
+  const std::string elecOther = BlockBytes()[0];
+  ASSERT_NE(elecOther, elecLoaded);
+  const std::string loaded = HandMadeFile(elecLoaded, 0x40);
+  const std::string other = HandMadeFile(elecOther, 0x21);
+  Write("LOADED.dat", loaded);
+  ASSERT_EQ(STATE_Load(u"LOADED.dat", true), 1);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"one byte short", other.substr(0, other.size() - 1)},
+      {"one byte long", other + '\x01'},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Write("OTHER.dat", c.bytes);
+
+    EXPECT_EQ(STATE_Load(u"OTHER.dat", true), 0);
+
+    ASSERT_EQ(STATE_Save(u"AGAIN.dat"), 1);
+    EXPECT_EQ(Read("AGAIN.dat"), loaded);
+  }
+
+  // At its full size the other file loads and replaces every block.
+  Write("OTHER.dat", other);
+  EXPECT_EQ(STATE_Load(u"OTHER.dat", true), 1);
+  ASSERT_EQ(STATE_Save(u"AGAIN.dat"), 1);
+  EXPECT_EQ(Read("AGAIN.dat"), other);
 }
 
 TEST_F(PanelState, RestoreFlagZeroAtStartReadsOnlyTheFlag) {
@@ -369,7 +455,7 @@ TEST_F(PanelState, ForeignFileOfTheRightSizeKeepsEveryFieldOutOfItsRange) {
   // Same size, foreign bytes: the checked fields refuse what they cannot hold and keep their
   // values; the raw texts and the reserved word take the bytes as they are.
   const std::vector<std::string> before = BlockBytes();
-  Write("FOREIGN.dat", std::string(1 + Joined(before).size(), '\xab'));
+  Write("FOREIGN.dat", std::string(kLayoutFileBytes, '\xab'));
 
   EXPECT_EQ(STATE_Load(u"FOREIGN.dat", true), 1);
 
