@@ -1101,9 +1101,11 @@ int EnterBearingDistance(std::u16string_view identText, std::u16string_view bear
   if (const NavRecord* reference = FPLN_LegRecord(plan, pageLeg)) {
     GEO_SortByDistance(candidates.data(), count, static_cast<float>(reference->Lat), static_cast<float>(reference->Lon));
   }
+  // A part that is no number (or not a finite one) is a format error; a bearing is refused
+  // below 0 as well as above 359, so that only bearings of the compass reach the geometry.
   double bearing = 0.0, distance = 0.0;
   if (!NAV_ScanReal(Narrow(bearingText), bearing) || !NAV_ScanReal(Narrow(distanceText), distance) ||
-      bearing > kMaxBearingDeg) {
+      bearing < 0.0 || bearing > kMaxBearingDeg) {
     return Refuse(result, CDU_MSG_NOT_ALLOWED);
   }
   if (distance < -kBearingDistanceLimitNm || distance > kBearingDistanceLimitNm) return Refuse(result, 0);

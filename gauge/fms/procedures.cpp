@@ -20,7 +20,8 @@
  * The listing functions feed the CDU's departure and arrival pages; the loaders turn one block
  * into procedure-leg records written behind the other spare blocks of NAV_Records (record
  * NAV_RecordCount + 128 + NAV_ProcLegCount; the counter only grows) for the flight-plan code to
- * insert. A leg line that lacks a field is logged and skipped. The airport ident is checked
+ * insert. A leg line that lacks a field, or whose number field holds no finite number ("nan",
+ * "inf", a number beyond a double, a word), is logged and skipped. The airport ident is checked
  * before it becomes part of the file's path; a file that cannot be opened lists and loads
  * nothing and is logged. When the leg block reaches the end of the record array, further legs
  * are refused and logged.
@@ -201,6 +202,7 @@ struct FieldReader {
   const NavLine& Line;
   int Position = 0;
   bool Ok = true;
+  bool NumberRefused = false;  // a number field held no number, or no finite one
 
   bool Text(std::string_view& field, int max) {
     if (Ok) Position = NAV_NextField(field, Line, Position, max);
@@ -211,21 +213,32 @@ struct FieldReader {
     std::string_view unused;
     return Text(unused, kNumberMax);
   }
+  // An integer field held within the word limit; a field without a number refuses the line.
   bool Int(int32_t& value) {
     std::string_view field;
     if (!Text(field, kNumberMax)) return false;
-    value = WordOf(field);
+    int32_t scanned = 0;
+    if (!NAV_ScanInt(field, scanned)) return RefuseNumber();
+    value = std::clamp(scanned, -kWordLimit, kWordLimit);
     return true;
   }
+  // A real field held within the real limit; "nan", "inf", a number beyond a double or a field
+  // without a number refuses the line.
   bool Real(double& value) {
     std::string_view field;
     if (!Text(field, kNumberMax)) return false;
-    if (!NAV_ScanReal(field, value) || !std::isfinite(value)) value = 0.0;
-    value = std::clamp(value, -kRealLimit, kRealLimit);
+    double scanned = 0.0;
+    if (!NAV_ScanReal(field, scanned)) return RefuseNumber();
+    value = std::clamp(scanned, -kRealLimit, kRealLimit);
     return true;
   }
+  bool RefuseNumber() {
+    Ok = false;
+    NumberRefused = true;
+    return false;
+  }
 
-  // An integer field held within the word limit; 0 without a number.
+  // The altitude of a tail, which is also a text: 0 without a number, held within the limit.
   static int32_t WordOf(std::string_view field) {
     int32_t value = 0;
     if (!NAV_ScanInt(field, value)) return 0;
@@ -850,6 +863,7 @@ int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char1
   LegFields leg;
   const char* reason = "missing field";
   if (!ReadLegBody(terminator, reader, leg, reason)) {
+    if (reader.NumberRefused) reason = "a number field holds no finite number";
     LOG_Printf("Procedure %s: %.*s leg skipped (%s): %.*s", name.c_str(), static_cast<int>(kind.size()), kind.data(),
                reason, static_cast<int>(line.Text.size()), line.Text.data());
     return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "flightplan_fixture.h"
 
@@ -427,6 +428,48 @@ TEST_F(ScratchpadEntry, BearingAndDistanceFromTheNearestPlace) {
   EXPECT_EQ(Enter(plan, u"NONE/90/10"), -1);
   EXPECT_EQ(result_.Message, CDU_MSG_NOT_IN_DATABASE);
   EXPECT_EQ(plan->LegCount, legs);
+}
+
+TEST_F(ScratchpadEntry, NumbersThatAreNoNumbersOrOutOfRangeMakeNoWaypoint) {
+  FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
+  const std::vector<std::string> legs = Idents(plan);
+  const NavRecord firstUserSlot = NAV_Records[NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK];
+  struct Case {
+    const char16_t* text;
+    int32_t message;  // 0: refused without a message
+  } cases[] = {
+      // place/bearing/distance
+      {u"VOA/nan/10", CDU_MSG_NOT_ALLOWED},
+      {u"VOA/90/nan", CDU_MSG_NOT_ALLOWED},
+      {u"VOA/-inf/10", CDU_MSG_NOT_ALLOWED},
+      {u"VOA/inf/10", CDU_MSG_NOT_ALLOWED},
+      {u"VOA/90/1e999", CDU_MSG_NOT_ALLOWED},     // beyond a double
+      {u"VOA/-1e300/10", CDU_MSG_NOT_ALLOWED},    // finite, far below any bearing
+      {u"VOA/-10/10", CDU_MSG_NOT_ALLOWED},
+      {u"VOA/359.5/10", CDU_MSG_NOT_ALLOWED},
+      {u"VOA/1e300/10", CDU_MSG_NOT_ALLOWED},
+      {u"VOA/90/99.5", 0},
+      {u"VOA/90/-1e300", 0},
+      {u"VOA/90/1e300", 0},
+      // place/distance along the plan
+      {u"W1/nan", CDU_MSG_NOT_ALLOWED},
+      {u"W1/inf", CDU_MSG_NOT_ALLOWED},
+      {u"W1/-inf", CDU_MSG_NOT_ALLOWED},
+      {u"W1/1e999", CDU_MSG_NOT_ALLOWED},
+      {u"W1/-1e300", CDU_MSG_NOT_ALLOWED},
+      {u"W1/1e300", CDU_MSG_NOT_ALLOWED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToText(c.text, 32));
+    EXPECT_EQ(Enter(plan, c.text), -1);
+    EXPECT_EQ(result_.Action, FPLN_ENTRY_REFUSED);
+    EXPECT_EQ(result_.Message, c.message);
+    EXPECT_EQ(NAV_UserWaypointCount, 0);
+    EXPECT_EQ(NAV_Records[NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK].Type, firstUserSlot.Type);
+    EXPECT_EQ(Idents(plan), legs);
+    EXPECT_NEAR(plan->TotalDistance, 120.0, 0.05);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_ / "Meridane/Varkel/userwpt.txt"));
 }
 
 TEST_F(ScratchpadEntry, FullUserWaypointBlockIsNeverOverrun) {
