@@ -1044,7 +1044,14 @@ int EnterIdent(std::u16string_view text, FlightPlan* plan, int32_t p, std::span<
   if (!TypedIdent(ident, text)) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
   int32_t later = FindPlanFix(plan, p, ident);
   if (later >= 0) {
-    for (int32_t n = later - p; n > 0; --n) FPLN_DeleteLegAndRecompute(plan, p);
+    // One deletion may take a whole hold or procedure turn: the legs before the fix go until
+    // the fix itself stands at p, never a leg count worked out beforehand.
+    while (later > p) {
+      int32_t before = plan->LegCount;
+      FPLN_DeleteLegAndRecompute(plan, p);
+      if (plan->LegCount == before) break;
+      later = FindPlanFix(plan, p, ident);
+    }
     result.Action = FPLN_ENTRY_SHORTENED;
     return plan->Legs[std::min(p, plan->LegCount - 1)].Nav;
   }

@@ -362,6 +362,33 @@ TEST_F(ScratchpadEntry, LaterFixOfThePlanShortensItAndDuplicatesAreListed) {
   EXPECT_EQ(plan->LegCount, 4);
 }
 
+TEST_F(ScratchpadEntry, LaterFixBeyondAHoldOrProcedureTurnIsKept) {
+  // Groups of several legs between the page's leg and the fix typed: each goes as a whole and
+  // the fix stays.
+  struct Case {
+    const char* what;
+    int32_t kind;
+  } cases[] = {{"hold", NAV_TYPE_PROC_HOLD}, {"procedure turn", NAV_TYPE_PROC_TURN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FPLN_InitPlans();
+    FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
+    int32_t group = c.kind == NAV_TYPE_PROC_HOLD ? NewHold("W2", 90, 2, true, 60, 0) : NewProcRecord(c.kind, "W2");
+    if (c.kind == NAV_TYPE_PROC_TURN) {
+      NAV_Records[group].Data[PROC_DATA_TURN] = 2;
+      NAV_Records[group].Data[PROC_DATA_COURSE] = 90;
+      NAV_Records[group].Data[PROC_DATA_AUX] = 315;
+      NAV_Records[group].Data[PROC_DATA_DISTANCE10] = 50;
+    }
+    ASSERT_GT(FPLN_InsertLeg(plan, 3, group), 1);
+    FPLN_Recompute(plan);
+    ASSERT_GT(plan->LegCount, 7);
+    EXPECT_EQ(Enter(plan, u"W4"), Nav("W4"));  // at leg 2, the W2 before the group
+    EXPECT_EQ(result_.Action, FPLN_ENTRY_SHORTENED);
+    EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "W4", "DEST"}));
+  }
+}
+
 TEST_F(ScratchpadEntry, LatitudeLongitudeBecomesAUserWaypoint) {
   FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
   int32_t record = Enter(plan, u"0030.0N/00100.0E");
