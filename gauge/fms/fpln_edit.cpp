@@ -32,6 +32,7 @@
 #include "fms/fpln_edit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -156,24 +157,11 @@ bool PlanHasRoom(const FlightPlan* plan, int32_t legs) {
   return false;
 }
 
-// Room for `records` more auxiliary records; logs the refusal otherwise.
-bool ProcBlockHasRoom(int32_t records) {
-  int32_t first = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-  if (NAV_Records != nullptr && NAV_ProcLegCount + records <= FPLN_PROC_LEG_SLOTS &&
-      first + records <= NAV_RecordCapacity) {
-    return true;
-  }
-  LOG_Printf("Procedure leg records full: %d in use, %d more refused", NAV_ProcLegCount, records);
-  return false;
-}
-
-// Takes the next record of the procedure-leg block, emptied, with its kind, ident and name.
-// Callers check the room first.
+// Takes a record of the procedure-leg block, emptied, with its kind, ident and name. Callers
+// check the room first (FPLN_ProcRecordsAvailable).
 int32_t NewProcRecord(int32_t kind, const char* ident, const char* name) {
-  int32_t index = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-  ++NAV_ProcLegCount;
+  int32_t index = FPLN_NewProcRecord();
   NavRecord& record = NAV_Records[index];
-  record = NavRecord{};
   record.Type = kind;
   NAV_WidenText(record.Ident, kNavIdentUnits, ident);
   NAV_WidenText(record.Name, kNavNameUnits, name);
@@ -321,13 +309,154 @@ int32_t FindLegWithIdent(const FlightPlan* plan, int32_t from, const char* ident
   return -1;
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Procedure-leg block
+// ---------------------------------------------------------------------------------------------
+//
+// The records of loaded procedure legs and of the auxiliary fixes of holds and procedure turns
+// live in the FPLN_PROC_LEG_SLOTS records at NAV_RecordCount + NAV_PROC_LEG_BLOCK;
+// NAV_ProcLegCount counts the slots taken so far. Each taken slot is
+//
+//   pending  taken and not yet written into a plan: kept whatever the plans hold;
+//   placed   written into a plan at least once (or given back): reclaimed as soon as no leg of
+//            the three plans refers to it, directly or as the reference (arc centre, outbound
+//            point) of the record of a leg;
+//   free     reclaimed, taken again before the block grows.
+//
+// An arc's centre, which is never a leg, turns placed with its arc.
+//
+// So deleting a hold, a procedure turn or a procedure, resetting or emptying a plan, all give
+// the records back, and the block grows only while records are really in use.
+
+namespace {
+
+enum ProcSlotState : uint8_t { kSlotPending = 0, kSlotPlaced = 1, kSlotFree = 2 };
+
+std::array<uint8_t, FPLN_PROC_LEG_SLOTS> gProcSlots{};  // state of each taken slot
+int32_t gProcSlotsKnown = 0;                           // slots the table speaks for
+const NavRecord* gProcSlotsTable = nullptr;            // the record table they were taken in
+int32_t gProcSlotsBase = 0;
+
+// The slots the block can hold: its share of the spare records, within the allocation.
+int32_t ProcSlotLimit() {
+  if (NAV_Records == nullptr) return 0;
+  int64_t room = static_cast<int64_t>(NAV_RecordCapacity) - NAV_RecordCount - NAV_PROC_LEG_BLOCK;
+  return static_cast<int32_t>(std::clamp<int64_t>(room, 0, FPLN_PROC_LEG_SLOTS));
+}
+
+int32_t ProcSlotBase() { return NAV_RecordCount + NAV_PROC_LEG_BLOCK; }
+
+// The slots taken, with the state table brought up to date: after a database load the table
+// starts again, and slots taken past the allocator (by a raised NAV_ProcLegCount) are pending.
+int32_t ProcSlotsTaken() {
+  if (gProcSlotsTable != NAV_Records || gProcSlotsBase != ProcSlotBase()) {
+    gProcSlotsTable = NAV_Records;
+    gProcSlotsBase = ProcSlotBase();
+    gProcSlotsKnown = 0;
+  }
+  int32_t taken = std::clamp(NAV_ProcLegCount, 0, ProcSlotLimit());
+  for (int32_t slot = gProcSlotsKnown; slot < taken; ++slot) gProcSlots[static_cast<size_t>(slot)] = kSlotPending;
+  gProcSlotsKnown = taken;
+  return taken;
+}
+
+// The slot of a record index, -1 when the record is not a taken slot of the block.
+int32_t ProcSlotOf(int32_t index, int32_t taken) {
+  int32_t slot = index - ProcSlotBase();
+  return slot >= 0 && slot < taken ? slot : -1;
+}
+
+// Placed slots that no plan leg refers to, directly or through its record's reference, become free.
+void ReclaimProcSlots(int32_t taken) {
+  std::array<bool, FPLN_PROC_LEG_SLOTS> used{};
+  auto mark = [&](int32_t index) {
+    int32_t slot = ProcSlotOf(index, taken);
+    if (slot < 0) return;
+    used[static_cast<size_t>(slot)] = true;
+    int32_t reference = ProcSlotOf(NAV_Records[index].Data[kReference], taken);
+    if (reference >= 0) used[static_cast<size_t>(reference)] = true;
+  };
+  for (const FlightPlan* plan : {&FPLN_Primary, &FPLN_MissedApproach, &FPLN_Alternate}) {
+    if (plan->Legs == nullptr) continue;
+    int32_t count = std::clamp(plan->LegCount, 0, FPLN_MAX_LEGS);
+    for (int32_t i = 0; i < count; ++i) mark(plan->Legs[i].Nav);
+  }
+  for (int32_t slot = 0; slot < taken; ++slot) {
+    uint8_t& state = gProcSlots[static_cast<size_t>(slot)];
+    if (state == kSlotPlaced && !used[static_cast<size_t>(slot)]) state = kSlotFree;
+  }
+}
+
+// Free slots, and slots the block can still grow by.
+int32_t ProcSlotsAvailable(int32_t taken) {
+  int32_t available = ProcSlotLimit() - taken;
+  for (int32_t slot = 0; slot < taken; ++slot) available += gProcSlots[static_cast<size_t>(slot)] == kSlotFree ? 1 : 0;
+  return available;
+}
+
+// A record written into a plan, with the auxiliary record it refers to, is placed from now on.
+void PlaceProcRecord(int32_t index) {
+  int32_t taken = ProcSlotsTaken();
+  int32_t slot = ProcSlotOf(index, taken);
+  if (slot < 0) return;
+  gProcSlots[static_cast<size_t>(slot)] = kSlotPlaced;
+  int32_t reference = ProcSlotOf(NAV_Records[index].Data[kReference], taken);
+  if (reference >= 0 && gProcSlots[static_cast<size_t>(reference)] == kSlotPending) {
+    gProcSlots[static_cast<size_t>(reference)] = kSlotPlaced;
+  }
+}
+
+}  // namespace
+
+bool FPLN_ProcRecordsAvailable(int32_t count) {
+  int32_t taken = ProcSlotsTaken();
+  if (ProcSlotsAvailable(taken) >= count) return true;
+  ReclaimProcSlots(taken);
+  if (ProcSlotsAvailable(taken) >= count) return true;
+  LOG_Printf("Procedure leg records full: %d in use, %d more refused", taken, count);
+  return false;
+}
+
+int32_t FPLN_NewProcRecord() {
+  int32_t taken = ProcSlotsTaken();
+  auto firstFree = [&]() {
+    for (int32_t slot = 0; slot < taken; ++slot) {
+      if (gProcSlots[static_cast<size_t>(slot)] == kSlotFree) return slot;
+    }
+    return -1;
+  };
+  int32_t slot = firstFree();
+  if (slot < 0) {
+    ReclaimProcSlots(taken);
+    slot = firstFree();
+  }
+  if (slot < 0) {
+    if (taken >= ProcSlotLimit()) return -1;
+    slot = taken;
+    NAV_ProcLegCount = gProcSlotsKnown = taken + 1;
+  }
+  gProcSlots[static_cast<size_t>(slot)] = kSlotPending;
+  int32_t index = ProcSlotBase() + slot;
+  NAV_Records[index] = NavRecord{};
+  return index;
+}
+
+void FPLN_ReleaseProcRecord(int32_t index) {
+  int32_t slot = ProcSlotOf(index, ProcSlotsTaken());
+  if (slot >= 0 && gProcSlots[static_cast<size_t>(slot)] == kSlotPending) gProcSlots[static_cast<size_t>(slot)] = kSlotPlaced;
+}
+
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // Holds and procedure turns
 // ---------------------------------------------------------------------------------------------
 
 // The hold at p: fix, HOLD1, HOLD2, HOLD4 and the fix again.
 int InsertHold(FlightPlan* plan, int32_t p, int32_t r) {
-  if (!PlanHasRoom(plan, kHoldLegs) || !ProcBlockHasRoom(kHoldRecords)) return 0;
+  if (!PlanHasRoom(plan, kHoldLegs) || !FPLN_ProcRecordsAvailable(kHoldRecords)) return 0;
   if (FPLN_WriteLeg(plan, p, r) == 0) return 0;
   MarkLeg(plan, p, 1, 1, FPLN_NO_VALUE);
   plan->Legs[p].Overfly = 0;
@@ -481,6 +610,7 @@ int FPLN_WriteLeg(FlightPlan* plan, int32_t p, int32_t r) {
     FPLN_UpdateLegTurn(plan, p + 1);
   }
   if (plan == &FPLN_Primary && r < NAV_RecordCount + kInPlanLimit) record.InPlan = 1;
+  PlaceProcRecord(r);
   if (procedure) FPLN_ApplyLegConstraints(plan);
   return 1;
 }
@@ -507,7 +637,7 @@ int FPLN_InsertLeg(FlightPlan* plan, int32_t p, int32_t r) {
 // The procedure turn at p: the fix, the outbound point, the 180-degree arc and the course back.
 int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, float minutes,
                              int32_t group) {
-  if (!FPLN_ValidRecord(r) || !PlanHasRoom(plan, kProcTurnLegs) || !ProcBlockHasRoom(kProcTurnRecords)) return 0;
+  if (!FPLN_ValidRecord(r) || !PlanHasRoom(plan, kProcTurnLegs) || !FPLN_ProcRecordsAvailable(kProcTurnRecords)) return 0;
   if (FPLN_WriteLeg(plan, p, r) == 0) return 0;
   MarkLeg(plan, p, shown, flag, group);
   NavRecord* turn = &NAV_Records[r];
@@ -542,7 +672,8 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
     // at the plan's end cannot be taken back and stays as it is.
     if (!oppositeSides || attempt >= kProcTurnMaxRetries || p + 1 >= plan->LegCount - 1) break;
     FPLN_RemoveLeg(plan, p + 1);
-    NAV_ProcLegCount -= 2;
+    FPLN_ReleaseProcRecord(point);
+    FPLN_ReleaseProcRecord(centre);
     turn->Data[kDistance] += kProcTurnLengthenTenths;
   }
 
@@ -847,13 +978,12 @@ void EnterHoldByProcedureTurn(FlightPlan* plan, int32_t fix, const NavRecord& ho
   int32_t arc = FindLegWithIdent(plan, fix + 1, "HOLD4");
   if (outbound == nullptr || arc < 0 || arc + 1 >= plan->LegCount) return;
   int32_t closingFix = plan->Legs[arc + 1].Nav;
-  if (!PlanHasRoom(plan, kProcTurnLegs + 1) || !ProcBlockHasRoom(kProcTurnRecords + 1)) return;
+  if (!PlanHasRoom(plan, kProcTurnLegs + 1) || !FPLN_ProcRecordsAvailable(kProcTurnRecords + 1)) return;
   bool right = hold.Data[kTurn] == kTurnRight;
   float bearing = BearingBetween(hold, *outbound);
   int32_t course = right ? FoldWhole(static_cast<int32_t>(FoldDegrees(FoldDegrees(bearing + 180.0f) - 5.0f)))
                          : FoldWhole(static_cast<int32_t>(FoldDegrees(bearing + kProcTurnEntryOffsetDeg)));
-  int32_t index = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-  ++NAV_ProcLegCount;
+  int32_t index = FPLN_NewProcRecord();
   NavRecord& turn = NAV_Records[index];
   turn = hold;
   turn.Type = NAV_TYPE_PROC_TURN;
@@ -863,7 +993,10 @@ void EnterHoldByProcedureTurn(FlightPlan* plan, int32_t fix, const NavRecord& ho
   turn.Data[kCourse] = course;
   turn.Data[kDistance] = hold.Data[kCourse] == 0 ? hold.Data[kDistance]
                                                  : hold.Data[kDistance] * kSecondsToTenthsKt / kSecondsPerTenthHour;
-  if (FPLN_InsertProcedureTurn(plan, fix + 1, index, 0, 0, FPLN_PROC_TURN_MINUTES, fix) == 0) return;
+  if (FPLN_InsertProcedureTurn(plan, fix + 1, index, 0, 0, FPLN_PROC_TURN_MINUTES, fix) == 0) {
+    FPLN_ReleaseProcRecord(index);
+    return;
+  }
   if (FPLN_WriteLeg(plan, fix + 1 + kProcTurnLegs, closingFix) == 0) return;
   MarkLeg(plan, fix + 1 + kProcTurnLegs, 0, 0, fix);
   plan->Legs[fix + 1 + kProcTurnLegs].Overfly = 1;

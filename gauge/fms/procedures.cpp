@@ -18,13 +18,15 @@
  * transitions.
  *
  * The listing functions feed the CDU's departure and arrival pages; the loaders turn one block
- * into procedure-leg records written behind the other spare blocks of NAV_Records (record
- * NAV_RecordCount + 128 + NAV_ProcLegCount; the counter only grows) for the flight-plan code to
- * insert. A leg line that lacks a field, or whose number field holds no finite number ("nan",
- * "inf", a number beyond a double, a word), is logged and skipped. The airport ident is checked
- * before it becomes part of the file's path; a file that cannot be opened lists and loads
- * nothing and is logged. When the leg block reaches the end of the record array, further legs
- * are refused and logged.
+ * into procedure-leg records for the flight-plan code to insert, each taken from the
+ * procedure-leg block behind the other spare blocks of NAV_Records (FPLN_NewProcRecord, which
+ * reuses the records of procedures, holds and turns that no plan uses any more). A caller that
+ * loads legs and does not insert one gives it back with FPLN_ReleaseProcRecord.
+ *
+ * A leg line that lacks a field, or whose number field holds no finite number ("nan", "inf", a
+ * number beyond a double, a word), is logged and skipped. The airport ident is checked before
+ * it becomes part of the file's path; a file that cannot be opened lists and loads nothing and
+ * is logged. When all records of the leg block are in use, further legs are refused and logged.
  */
 #include "fms/procedures.h"
 
@@ -36,6 +38,7 @@
 #include <string_view>
 
 #include "core/log.h"
+#include "fms/fpln_edit.h"
 #include "fms/geodesy.h"
 #include "fms/leg_geometry.h"
 #include "platform/os/paths.h"
@@ -439,14 +442,6 @@ int32_t TerminatorOf(std::string_view field) {
   return 0;
 }
 
-// The record index of the next procedure leg, or -1 when the leg block is full.
-int32_t NextLegSlot() {
-  if (NAV_Records == nullptr) return -1;
-  int64_t slot = static_cast<int64_t>(NAV_RecordCount) + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-  if (NAV_ProcLegCount < 0 || slot >= NAV_RecordCapacity) return -1;
-  return static_cast<int32_t>(slot);
-}
-
 // Fills the record's idents, names and navaid words from the fields read.
 void FinishLeg(int32_t terminator, LegFields& leg, std::string_view procedure, int32_t airportLat,
                int32_t airportLon) {
@@ -562,6 +557,7 @@ int ReadBlockLegs(NavTextFile& file, std::span<int32_t> indices, int32_t lat, in
     if (static_cast<size_t>(count) >= indices.size()) {
       LOG_Printf("%s line %d: more legs than the caller takes, the rest not loaded", file.Label.c_str(),
                  file.LineNumber);
+      FPLN_ReleaseProcRecord(index);
       break;
     }
     indices[static_cast<size_t>(count++)] = index;
@@ -868,14 +864,13 @@ int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char1
                reason, static_cast<int>(line.Text.size()), line.Text.data());
     return 0;
   }
-  int32_t slot = NextLegSlot();
+  int32_t slot = FPLN_NewProcRecord();
   if (slot < 0) {
     LOG_Printf("Procedure %s: leg block full, leg not loaded", name.c_str());
     return 0;
   }
   FinishLeg(terminator, leg, name, lat, lon);
   NAV_Records[slot] = leg.Record;
-  ++NAV_ProcLegCount;
   return slot;
 }
 

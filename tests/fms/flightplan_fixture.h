@@ -90,8 +90,11 @@ class PlanFixture : public HostFolder {
 
   // A new procedure-leg record of a kind at a fix's position.
   static int32_t NewProcRecord(int32_t kind, const char* atFix) {
-    int32_t index = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-    ++NAV_ProcLegCount;
+    int32_t index = FPLN_NewProcRecord();
+    if (index < 0) {
+      ADD_FAILURE() << "procedure-leg block full";
+      index = NAV_RecordCount + NAV_PROC_LEG_BLOCK;
+    }
     NavRecord& record = NAV_Records[index];
     const NavRecord& fix = NAV_Records[Nav(atFix)];
     record = fix;

@@ -2,6 +2,7 @@
 // fixes and discontinuities, and sequencing over aircraft positions into the missed approach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -96,6 +97,74 @@ TEST_F(FplnEdit, ProcedureTurnExpandsIntoFourLegsAndDeletesWhole) {
 
   FPLN_DeleteLegAndRecompute(plan, 2);
   EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "DEST"}));
+}
+
+TEST_F(FplnEdit, DeletedHoldsGiveTheirRecordsBack) {
+  FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+  for (int cycle = 0; cycle < 100; ++cycle) {
+    SCOPED_TRACE(cycle);
+    ASSERT_EQ(FPLN_InsertLeg(plan, 2, NewHold("W2", 90, 2, true, 60, 0)), 5);
+    FPLN_DeleteLegAndRecompute(plan, 2);
+    ASSERT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "DEST"}));
+  }
+  EXPECT_LE(NAV_ProcLegCount, 7);  // one hold record and its six auxiliary records
+  // Holds, procedure turns and procedure legs are all still taken in.
+  EXPECT_EQ(FPLN_InsertLeg(plan, 2, NewHold("W2", 270, 1, false, 40, 0)), 5);
+  int32_t turn = NewProcRecord(NAV_TYPE_PROC_TURN, "W1");
+  NAV_Records[turn].Data[PROC_DATA_COURSE] = 90;
+  NAV_Records[turn].Data[PROC_DATA_AUX] = 315;
+  NAV_Records[turn].Data[PROC_DATA_DISTANCE10] = 50;
+  EXPECT_EQ(FPLN_InsertLeg(plan, 1, turn), 4);
+  std::string text = "CA,0,090,1,3000,0,0,0,0,0,0";
+  EXPECT_GT(PROC_ParseLegLine(NavLine{text, true}, 0, 0, Wide("PROC1")), 0);
+  EXPECT_EQ(Log().find("Procedure leg records full"), std::string::npos);
+}
+
+TEST_F(FplnEdit, RecordsInUseAreNeverTakenAgain) {
+  // A hold in the primary plan, one in the missed approach and two loaded legs not inserted yet
+  // keep their records while other holds come and go around them.
+  FlightPlan* plan = Route("ORIG", {"W1", "W2"}, "DEST");
+  FlightPlan* missed = &FPLN_MissedApproach;
+  for (const char* fix : {"DEST", "MAP", "MA1"}) FPLN_WriteLeg(missed, missed->LegCount, Nav(fix));
+  std::string lines[] = {"CA,0,090,1,3000,0,0,0,0,0,0", "TF,W4,0.0,1.5,0,VOA,0,0,0,0,1,4000,0,0,0,0,0,0"};
+  std::vector<int32_t> kept;
+  for (const std::string& text : lines) kept.push_back(PROC_ParseLegLine(NavLine{text, true}, 0, 0, Wide("PROC1")));
+  // Holds put in and taken out between the others, so that the block has records to give.
+  auto churn = [&](int cycles) {
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+      ASSERT_EQ(FPLN_InsertLeg(plan, plan->LegCount - 1, NewHold("W2", 180, 1, false, 50, 0)), 5);
+      FPLN_DeleteLegAndRecompute(plan, plan->LegCount - 6);
+    }
+  };
+  churn(3);
+  ASSERT_EQ(FPLN_InsertLeg(plan, 2, NewHold("W1", 90, 2, true, 60, 0)), 5);
+  churn(3);
+  ASSERT_EQ(FPLN_InsertLeg(missed, 2, NewHold("MAP", 0, 1, false, 40, 0)), 5);
+  for (const FlightPlan* p : {static_cast<const FlightPlan*>(plan), static_cast<const FlightPlan*>(missed)}) {
+    for (int32_t i = 0; i < p->LegCount; ++i) {
+      const NavRecord* record = FPLN_LegRecord(p, i);
+      kept.push_back(p->Legs[i].Nav);
+      if (record != nullptr && record->Type == NAV_TYPE_PROC_ARC) kept.push_back(record->Data[PROC_DATA_NAVAID]);
+    }
+  }
+  std::vector<int32_t> distinct(kept);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  ASSERT_EQ(distinct.size(), kept.size() - 1) << "only the two DEST legs share a record";
+  std::vector<NavRecord> before;
+  for (int32_t index : kept) before.push_back(NAV_Records[index]);
+
+  churn(60);
+  EXPECT_LT(NAV_ProcLegCount, 40);  // the comings and goings reused their records
+  for (size_t k = 0; k < kept.size(); ++k) {
+    SCOPED_TRACE(IdentOf(before[k]));
+    const NavRecord& now = NAV_Records[kept[k]];
+    EXPECT_EQ(now.Type, before[k].Type);
+    EXPECT_EQ(IdentOf(now), IdentOf(before[k]));
+    EXPECT_EQ(now.Lat, before[k].Lat);
+    EXPECT_EQ(now.Lon, before[k].Lon);
+    EXPECT_TRUE(std::equal(std::begin(now.Data), std::end(now.Data), std::begin(before[k].Data)));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fms/fpln_edit.h"
 #include "fms/procedures.h"
 #include "fms_fixture.h"
 
@@ -250,12 +251,16 @@ TEST_F(Procedures, NumberFieldsWithoutAFiniteNumberRefuseTheLine) {
 }
 
 TEST_F(Procedures, AFullLegBlockRefusesFurtherLegs) {
-  int32_t room = NAV_RecordCapacity - NAV_RecordCount - NAV_PROC_LEG_BLOCK;
-  ASSERT_GT(room, 0);
-  NAV_ProcLegCount = room - 1;
+  // The sample data set leaves room behind the spare blocks; the leg block keeps to its own.
+  const int32_t room = FPLN_PROC_LEG_SLOTS;
+  const int32_t behind = NAV_RecordCount + NAV_PROC_LEG_BLOCK + room;
+  ASSERT_LT(behind, NAV_RecordCapacity);
+  NAV_Records[behind].Type = 1234;
+  NAV_ProcLegCount = room - 1;  // every slot but the last taken, none of them free
   ASSERT_NE(Parse("CA,0,090,1,3000,0,0,0,0,0,0"), nullptr);
   EXPECT_EQ(Parse("CA,0,090,1,3000,0,0,0,0,0,0"), nullptr);
   EXPECT_EQ(NAV_ProcLegCount, room);
+  EXPECT_EQ(NAV_Records[behind].Type, 1234);
   EXPECT_NE(Log().find("leg block full"), std::string::npos);
 }
 
