@@ -14,8 +14,11 @@
  *   procedure turn (kind 11)  fix, PT 0 outbound, PT2 180-degree arc, PT3 back to the radial
  *
  * The inner legs are hidden (Shown 0) and carry the index of the group's first leg in
- * HoldGroup. Their records (HOLD0..HOLD4, PT 0..PT3 and the fix copy) are written into the
- * procedure-leg block behind the database; HOLD0, HOLD3 and PT1 are arc centres, never legs.
+ * HoldGroup. Their records (HOLD0..HOLD4, PT 0..PT3 and the fix copy) are taken from the
+ * procedure-leg block behind the database, which reuses the records no plan leg uses any more;
+ * HOLD0, HOLD3 and PT1 are arc centres, never legs. A hold's arcs turn with the hold (turn word 2
+ * right, else left); a procedure turn's arc turns against the turn's hand, back toward its
+ * inbound course, and its PT2 and PT3 records carry that arc's word (1 left, 2 right).
  *
  * A plan holds at most FPLN_MAX_LEGS legs and the procedure-leg block FPLN_PROC_LEG_SLOTS
  * records: an insertion that would pass either limit is refused as a whole, with a log line,
@@ -641,9 +644,15 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
   if (FPLN_WriteLeg(plan, p, r) == 0) return 0;
   MarkLeg(plan, p, shown, flag, group);
   NavRecord* turn = &NAV_Records[r];
-  int32_t side = turn->Data[kTurn] == kTurnRight ? 1 : -1;
+  // The turn back runs against the hand of the procedure turn: a right-hand turn goes out to the
+  // right of the reciprocal of its inbound course and comes back through 180 degrees to the
+  // left, so its arc turns left and carries direction word 1; a left-hand turn is the mirror
+  // (word 2, an arc to the right). Centre, radials and word all follow the arc's own hand.
+  bool rightHand = turn->Data[kTurn] == kTurnRight;
+  int32_t arcSide = rightHand ? -1 : 1;  // +1: the arc turns right
+  int32_t arcWord = rightHand ? kTurnLeft : kTurnRight;
   float outbound = static_cast<float>(turn->Data[kRadial]);
-  float back = FoldDegrees(outbound + 180.0f * static_cast<float>(side));
+  float back = FoldDegrees(outbound + (rightHand ? 180.0f : -180.0f));
   float inbound = static_cast<float>(turn->Data[kCourse]);
   float radiusDeg = 0.0f;
   int32_t centre = -1;
@@ -658,7 +667,7 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
                      minutes * kHoldRadiusFactor;
     radiusDeg = radiusNm / 60.0f;
     int32_t centreLat, centreLon;
-    AbeamPoints(back, outbound, radiusDeg, side, outboundPoint.Lat, outboundPoint.Lon, centreLat, centreLon, endLat,
+    AbeamPoints(back, outbound, radiusDeg, arcSide, outboundPoint.Lat, outboundPoint.Lon, centreLat, centreLon, endLat,
                 endLon);
     centre = NewProcRecord(NAV_TYPE_PROC_FIX, "PT1", "PRC T");
     PlaceRecord(NAV_Records[centre], centreLat, centreLon);
@@ -680,10 +689,10 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
   int32_t arcIndex = NewProcRecord(NAV_TYPE_PROC_ARC, "PT2", "PRC T");
   NavRecord& arc = NAV_Records[arcIndex];
   PlaceRecord(arc, endLat, endLon);
-  arc.Data[kTurn] = turn->Data[kTurn];
+  arc.Data[kTurn] = arcWord;
   arc.Data[kReference] = centre;
-  arc.Data[kRadial] = FoldWhole(static_cast<int32_t>(back) + (side > 0 ? 90 : -90));
-  arc.Data[kEndAngle] = FoldWhole(static_cast<int32_t>(back) + (side > 0 ? -90 : 90));
+  arc.Data[kRadial] = FoldWhole(static_cast<int32_t>(back) + (arcSide > 0 ? 90 : -90));
+  arc.Data[kEndAngle] = FoldWhole(static_cast<int32_t>(back) + (arcSide > 0 ? -90 : 90));
   arc.Data[kDistance] = static_cast<int32_t>(radiusDeg * 600.0f);
   arc.Data[kSpeedCode] = 1;
   arc.Data[kSpeed] = kProcTurnArcSpeedKt;
@@ -696,7 +705,7 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
   courseBack.Data[kCourse] = static_cast<int32_t>(back);
   courseBack.Data[kRadial] = FoldWhole(turn->Data[kCourse] - 180);
   courseBack.Data[kReference] = r;
-  courseBack.Data[kTurn] = turn->Data[kTurn];
+  courseBack.Data[kTurn] = arcWord;
   courseBack.Data[kAltCode] = turn->Data[kAltCode];
   courseBack.Data[kAltitude] = turn->Data[kAltitude];
   courseBack.Data[kCopied] = turn->Data[kCopied];

@@ -69,34 +69,83 @@ TEST_F(FplnEdit, HoldGivenAsDistanceKeepsItsLength) {
   EXPECT_NEAR((NAV_Records[plan->Legs[5].Nav].Lon - fix.Lon) * kNmPerMicroDeg, 4.0, 0.05);
 }
 
-TEST_F(FplnEdit, ProcedureTurnExpandsIntoFourLegsAndDeletesWhole) {
+TEST_F(FplnEdit, ProcedureTurnGoesOutOnItsSideAndTurnsBackTowardTheInboundCourse) {
+  // Inbound 090 to W2: a right-hand turn goes out on 315 and turns back left onto 135, a
+  // left-hand one goes out on 225 and turns back right onto 045; both end on the 270 radial.
+  struct Case {
+    const char* what;
+    int32_t turn, outbound;
+    int32_t arcWord;      // PT2's and PT3's direction word: 1 left, 2 right
+    int32_t arcSide;      // -1: the arc's centre lies left of the outbound course
+  } cases[] = {
+      {"right-hand", 2, 315, 1, -1},
+      {"left-hand", 1, 225, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FPLN_InitPlans();
+    FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+    int32_t turn = NewProcRecord(NAV_TYPE_PROC_TURN, "W2");
+    NavRecord& record = NAV_Records[turn];
+    record.Data[PROC_DATA_TURN] = c.turn;
+    record.Data[PROC_DATA_COURSE] = 90;  // inbound
+    record.Data[PROC_DATA_AUX] = c.outbound;
+    record.Data[PROC_DATA_DISTANCE10] = 50;
+    ASSERT_EQ(FPLN_InsertLeg(plan, 2, turn), 4);
+    FPLN_Recompute(plan);
+    ASSERT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "W2", "PT 0", "PT2", "PT3", "DEST"}));
+    for (int32_t i = 3; i <= 5; ++i) {
+      EXPECT_EQ(plan->Legs[i].Shown, 0);
+      EXPECT_EQ(plan->Legs[i].HoldGroup, 2);
+    }
+    const NavRecord& fix = NAV_Records[Nav("W2")];
+    const NavRecord& outbound = NAV_Records[plan->Legs[3].Nav];
+    const NavRecord& arcEnd = NAV_Records[plan->Legs[4].Nav];
+    const NavRecord& back = NAV_Records[plan->Legs[5].Nav];
+    EXPECT_NEAR(DistanceNm(fix.Lat, fix.Lon, outbound.Lat, outbound.Lon), 5.0, 0.01);
+    EXPECT_NEAR(plan->Legs[3].Course, c.outbound, 0.5);
+    EXPECT_EQ(plan->Legs[3].SpeedConstraint.Cas, 210);
+    EXPECT_EQ(plan->Legs[4].SpeedConstraint.Cas, 220);
+
+    // The arc: its word, its centre on its own side, flown from the outbound course round to
+    // the reciprocal.
+    EXPECT_EQ(arcEnd.Data[PROC_DATA_TURN], c.arcWord);
+    EXPECT_EQ(back.Data[PROC_DATA_TURN], c.arcWord);
+    const NavRecord& centre = NAV_Records[arcEnd.Data[PROC_DATA_NAVAID]];
+    double heading = c.outbound * 3.141592653589793 / 180.0;
+    double rightOfCourse = (centre.Lon - outbound.Lon) * std::cos(heading) - (centre.Lat - outbound.Lat) * std::sin(heading);
+    EXPECT_GT(rightOfCourse * c.arcSide, 0.0);
+    const LegTurnArc& arc = plan->Legs[4].Turn[0];
+    EXPECT_EQ(arc.Direction, c.arcWord == 1 ? 1 : 0);
+    EXPECT_NEAR(arc.SweptAngle, c.arcWord == 1 ? -180.0 : 180.0, 0.5);
+    EXPECT_NEAR(arc.Angle1, c.outbound, 0.5);
+    EXPECT_NEAR(arc.Angle2, (c.outbound + 180) % 360, 0.5);
+    // The arc ends on the side it started, and the course back meets the 270 radial behind the fix.
+    EXPECT_GT(static_cast<double>(arcEnd.Lat - fix.Lat) * (outbound.Lat - fix.Lat), 0.0);
+    EXPECT_NEAR(plan->Legs[5].Course, (c.outbound + 180) % 360, 0.5);
+    EXPECT_NEAR((back.Lat - fix.Lat) * kNmPerMicroDeg, 0.0, 0.05);
+    EXPECT_LT(back.Lon, fix.Lon);
+
+    FPLN_DeleteLegAndRecompute(plan, 2);
+    EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "DEST"}));
+  }
+}
+
+TEST_F(FplnEdit, ProcedureTurnTooShortToClearTheInboundCourseIsLengthened) {
+  // Out on 315 for 2 NM, the turn back would cross the inbound course: the outbound leg grows a
+  // mile at a time, each try giving its two records back.
   FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
   int32_t turn = NewProcRecord(NAV_TYPE_PROC_TURN, "W2");
-  NavRecord& record = NAV_Records[turn];
-  record.Data[PROC_DATA_TURN] = 2;
-  record.Data[PROC_DATA_COURSE] = 90;    // inbound
-  record.Data[PROC_DATA_AUX] = 225;      // outbound
-  record.Data[PROC_DATA_DISTANCE10] = 50;
+  NAV_Records[turn].Data[PROC_DATA_TURN] = 2;
+  NAV_Records[turn].Data[PROC_DATA_COURSE] = 90;
+  NAV_Records[turn].Data[PROC_DATA_AUX] = 315;
+  NAV_Records[turn].Data[PROC_DATA_DISTANCE10] = 20;
+  int32_t records = NAV_ProcLegCount;
   ASSERT_EQ(FPLN_InsertLeg(plan, 2, turn), 4);
-  FPLN_Recompute(plan);
-  ASSERT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "W2", "PT 0", "PT2", "PT3", "DEST"}));
-  for (int32_t i = 3; i <= 5; ++i) {
-    EXPECT_EQ(plan->Legs[i].Shown, 0);
-    EXPECT_EQ(plan->Legs[i].HoldGroup, 2);
-  }
-  // PT 0 lies on the outbound course at the outbound distance (or further, when lengthened).
+  EXPECT_EQ(NAV_Records[turn].Data[PROC_DATA_DISTANCE10], 40);
+  EXPECT_EQ(NAV_ProcLegCount, records + 4);
   const NavRecord& fix = NAV_Records[Nav("W2")];
-  const NavRecord& outbound = NAV_Records[plan->Legs[3].Nav];
-  EXPECT_GE(DistanceNm(fix.Lat, fix.Lon, outbound.Lat, outbound.Lon), 4.99);
-  EXPECT_EQ(plan->Legs[3].SpeedConstraint.Cas, 210);
-  EXPECT_EQ(plan->Legs[4].SpeedConstraint.Cas, 220);
-  // PT3 ends on the inbound course line through the fix (the 270 radial).
-  const NavRecord& back = NAV_Records[plan->Legs[5].Nav];
-  EXPECT_NEAR((back.Lat - fix.Lat) * kNmPerMicroDeg, 0.0, 0.05);
-  EXPECT_LT(back.Lon, fix.Lon);
-
-  FPLN_DeleteLegAndRecompute(plan, 2);
-  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W2", "DEST"}));
+  EXPECT_GT(NAV_Records[plan->Legs[4].Nav].Lat, fix.Lat);  // the arc ends north of the course
 }
 
 TEST_F(FplnEdit, DeletedHoldsGiveTheirRecordsBack) {
@@ -391,6 +440,11 @@ TEST_F(Sequencing, ProcedureTurnEntryAddsItsLegsAndTheClosingFix) {
   EXPECT_EQ(FPLN_LegKind(plan, 3), NAV_TYPE_PROC_TURN);
   EXPECT_EQ(plan->Legs[7].Overfly, 1);
   for (int32_t i = 3; i <= 7; ++i) EXPECT_EQ(plan->Legs[i].Shown, 0);
+  // A parallel entry: out against the inbound course, then back to the left, into the holding
+  // side south of the course.
+  const NavRecord& arcEnd = NAV_Records[plan->Legs[5].Nav];
+  EXPECT_EQ(arcEnd.Data[PROC_DATA_TURN], 1);
+  EXPECT_LT(arcEnd.Lat, NAV_Records[Nav("W2")].Lat);
 }
 
 // ---------------------------------------------------------------------------------------------
