@@ -129,20 +129,19 @@ int SignedAngleDiffInWindow(float a, float b, float lo, float hi) {
 // The two points of a turn seen from a reference position: the first abeam of it, a turn
 // radius away to the `side` of `track`; the second one radius further along bearing
 // x + 90 x side - 180. Positions micro-degrees, distance degrees of arc. The autoflight lateral
-// guidance owns AFCAS_ComputeAbeamPoints; this follows it until it is in the tree.
+// guidance owns AFCAS_ComputeAbeamPoints; this follows it until it is in the tree. At a pole,
+// where the local plane has no east, the points stay at the pole and longitudes stay in range.
 void AbeamPoints(float x, float track, float distanceDeg, int32_t side, int32_t refLat, int32_t refLon,
                  int32_t& firstLat, int32_t& firstLon, int32_t& secondLat, int32_t& secondLon) {
   double k = std::cos(refLat / kMicro * kRadPerDeg);
   double m = distanceDeg * kMicro;
   if (side < 0) side = -1;
   double out = FoldDegrees(track + (side >= 0 ? 90.0f : -90.0f)) * kRadPerDeg;
-  double lat = refLat + m * std::cos(out);
-  double lon = refLon + m * std::sin(out) / k;
-  firstLat = static_cast<int32_t>(lat);
-  firstLon = static_cast<int32_t>(lon);
+  firstLat = GEO_LatitudeWord(refLat + m * std::cos(out), refLat);
+  firstLon = GEO_LongitudeWord(refLon + m * std::sin(out) / k, refLon);
   double on = FoldDegrees(FoldDegrees(x + 90.0f * static_cast<float>(side)) - 180.0f) * kRadPerDeg;
-  secondLat = static_cast<int32_t>(firstLat + m * std::cos(on));
-  secondLon = static_cast<int32_t>(firstLon + m * std::sin(on) / k);
+  secondLat = GEO_LatitudeWord(firstLat + m * std::cos(on), firstLat);
+  secondLon = GEO_LongitudeWord(firstLon + m * std::sin(on) / k, firstLon);
 }
 
 // True when the record's ident is `ident`.

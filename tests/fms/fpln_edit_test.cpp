@@ -148,6 +148,33 @@ TEST_F(FplnEdit, ProcedureTurnTooShortToClearTheInboundCourseIsLengthened) {
   EXPECT_GT(NAV_Records[plan->Legs[4].Nav].Lat, fix.Lat);  // the arc ends north of the course
 }
 
+TEST_F(FplnEdit, HoldAndProcedureTurnAtThePoleKeepTheirPositionsInRange) {
+  for (int32_t kind : {NAV_TYPE_PROC_HOLD, NAV_TYPE_PROC_TURN}) {
+    SCOPED_TRACE(kind);
+    FPLN_InitPlans();
+    FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
+    int32_t group = NewProcRecord(kind, "W2");
+    NavRecord& record = NAV_Records[group];
+    record.Lat = 90000000;
+    record.CosLat = static_cast<float>(std::cos(3.141592653589793 / 2.0));
+    record.Data[PROC_DATA_TURN] = 2;
+    record.Data[PROC_DATA_COURSE] = kind == NAV_TYPE_PROC_HOLD ? 1 : 180;
+    record.Data[PROC_DATA_DISTANCE10] = 60;
+    record.Data[PROC_DATA_AUX] = kind == NAV_TYPE_PROC_HOLD ? 180 : 45;
+    ASSERT_GT(FPLN_InsertLeg(plan, 2, group), 1);
+    FPLN_Recompute(plan);
+    for (int32_t i = 0; i < plan->LegCount; ++i) {
+      SCOPED_TRACE(i);
+      const NavRecord* fix = FPLN_LegRecord(plan, i);
+      ASSERT_NE(fix, nullptr);
+      EXPECT_LE(std::abs(fix->Lat), 90000000);
+      EXPECT_LE(std::abs(fix->Lon), 180000000);
+      EXPECT_TRUE(std::isfinite(plan->Legs[i].Distance));
+    }
+    EXPECT_TRUE(std::isfinite(plan->TotalDistance));
+  }
+}
+
 TEST_F(FplnEdit, DeletedHoldsGiveTheirRecordsBack) {
   FlightPlan* plan = Route("ORIG", {"W2"}, "DEST");
   for (int cycle = 0; cycle < 100; ++cycle) {
