@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "flightplan_fixture.h"
 
@@ -241,6 +243,138 @@ TEST_F(FplnEdit, RecordsInUseAreNeverTakenAgain) {
     EXPECT_EQ(now.Lon, before[k].Lon);
     EXPECT_TRUE(std::equal(std::begin(now.Data), std::end(now.Data), std::begin(before[k].Data)));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sample procedure files flown
+// ---------------------------------------------------------------------------------------------
+
+class SampleProcedures : public SamplePlanFixture {
+ protected:
+  struct SampleLeg {
+    std::string airport, text;
+  };
+
+  // Every line of the sample procedure files whose path terminator is one of `kinds`.
+  static std::vector<SampleLeg> SampleLines(std::initializer_list<const char*> kinds) {
+    std::vector<SampleLeg> lines;
+    for (const auto& entry : std::filesystem::directory_iterator(SampleNavData() / "Proc Jet")) {
+      std::ifstream in(entry.path());
+      for (std::string text; std::getline(in, text);) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        for (const char* kind : kinds) {
+          if (text.rfind(std::string(kind) + ",", 0) == 0) lines.push_back({entry.path().stem().string(), text});
+        }
+      }
+    }
+    return lines;
+  }
+
+  // The primary plan from the airport to another one, with the leg line's record put in where
+  // the discontinuity stood; the record, or -1.
+  int32_t PlanWith(const SampleLeg& leg, int expectedLegs) {
+    int32_t airport = Airport(leg.airport);
+    int32_t other = Airport(leg.airport == "EGLL" ? "EGKK" : "EGLL");
+    if (airport < 0 || other < 0) return -1;
+    FPLN_InitPlans();
+    FlightPlan* plan = &FPLN_Primary;
+    plan->Origin = airport;
+    plan->Destination = other;
+    FPLN_ResetToOriginDestination(plan);
+    std::string text = leg.text;
+    int32_t record = PROC_ParseLegLine(NavLine{text, true}, NAV_Records[airport].Lat, NAV_Records[airport].Lon,
+                                       Wide("SAMPLE"));
+    if (record <= 0 || FPLN_InsertLegAndMark(plan, 1, record, 0) != expectedLegs) return -1;
+    FPLN_Recompute(plan);
+    return record;
+  }
+
+  // Great-circle distance (NM) and true bearing from one record to another.
+  static std::pair<double, double> Toward(const NavRecord& from, const NavRecord& to) {
+    float distance = 0.0f, bearing = 0.0f;
+    GEO_DistanceBearing(from.Lat, from.Lon, to.Lat, to.Lon, distance, bearing, 0.0f);
+    return {distance, bearing};
+  }
+  // An angle in [0, 360) degrees, and the size of the angle between two directions.
+  static float Compass(double degrees) { return static_cast<float>(std::fmod(degrees + 720.0, 360.0)); }
+  static double Off(double a, double b) { return std::fabs(GEO_AngleDiffSigned(Compass(a), Compass(b))); }
+  static const NavRecord& Fix(int32_t leg) { return NAV_Records[FPLN_Primary.Legs[leg].Nav]; }
+};
+
+TEST_F(SampleProcedures, EveryHoldFliesAClosedOneMinuteRacetrack) {
+  const double kOneMinuteNm = 3.5;  // at the hold's 210 kt
+  int holds = 0;
+  for (const SampleLeg& leg : SampleLines({"HF", "HA", "HM"})) {
+    SCOPED_TRACE(leg.airport + ": " + leg.text);
+    int32_t record = PlanWith(leg, 5);
+    ASSERT_GT(record, 0);
+    const NavRecord& hold = NAV_Records[record];
+    EXPECT_EQ(hold.Data[PROC_DATA_COURSE], 1) << "the leg is given as a time";
+    EXPECT_EQ(hold.Data[PROC_DATA_DISTANCE10], 60) << "of one minute";
+    double inbound = hold.Data[PROC_DATA_AUX];
+    double side = hold.Data[PROC_DATA_TURN] == 2 ? 90.0 : -90.0;
+    // Fix, across to the holding side, out one minute, back across, in one minute to the fix.
+    auto [width, across] = Toward(hold, Fix(2));
+    EXPECT_GT(width, 2.0);
+    EXPECT_LT(width, 8.0);
+    EXPECT_LT(Off(across, inbound + side), 1.0);
+    auto [out, outCourse] = Toward(Fix(2), Fix(3));
+    EXPECT_NEAR(out, kOneMinuteNm, 0.05);
+    EXPECT_LT(Off(outCourse, inbound + 180.0), 1.0);
+    auto [back, backCourse] = Toward(Fix(3), Fix(4));
+    EXPECT_NEAR(back, width, 0.05);
+    EXPECT_LT(Off(backCourse, inbound - side), 1.0);
+    auto [in, inCourse] = Toward(Fix(4), Fix(5));
+    EXPECT_NEAR(in, kOneMinuteNm, 0.05);
+    EXPECT_LT(Off(inCourse, inbound), 1.0);
+    EXPECT_EQ(Fix(5).Lat, hold.Lat);
+    EXPECT_EQ(Fix(5).Lon, hold.Lon);
+    // The plan flies half circles and one-minute legs.
+    const FlightPlanLeg* legs = FPLN_Primary.Legs;
+    EXPECT_NEAR(legs[2].Distance, 3.14159 * width / 2.0, 0.35);
+    EXPECT_NEAR(legs[3].Distance, kOneMinuteNm, 0.05);
+    EXPECT_NEAR(legs[4].Distance, 3.14159 * width / 2.0, 0.35);
+    EXPECT_NEAR(legs[5].Distance, kOneMinuteNm, 0.05);
+    ++holds;
+  }
+  EXPECT_EQ(holds, 6);
+}
+
+TEST_F(SampleProcedures, EveryProcedureTurnComesBackOntoItsInboundCourse) {
+  int turns = 0;
+  for (const SampleLeg& leg : SampleLines({"PI"})) {
+    SCOPED_TRACE(leg.airport + ": " + leg.text);
+    int32_t record = PlanWith(leg, 4);
+    ASSERT_GT(record, 0);
+    const NavRecord& fix = NAV_Records[record];
+    double inbound = fix.Data[PROC_DATA_COURSE];
+    double outbound = fix.Data[PROC_DATA_AUX];
+    // Out at an angle off the reciprocal of the inbound course, to the turn's hand.
+    double offReciprocal = GEO_AngleDiffSigned(Compass(outbound), Compass(inbound + 180.0));
+    EXPECT_GT(std::fabs(offReciprocal), 20.0);
+    EXPECT_LT(std::fabs(offReciprocal), 70.0);
+    EXPECT_EQ(offReciprocal > 0.0, fix.Data[PROC_DATA_TURN] == 2) << "a right-hand turn goes out to the right";
+    auto [out, outCourse] = Toward(fix, Fix(2));
+    EXPECT_GE(out, fix.Data[PROC_DATA_DISTANCE10] / 10.0 - 0.01);
+    EXPECT_LT(Off(outCourse, outbound), 1.0);
+    // The 180-degree turn stays on the outbound side of the course and is of a plausible size.
+    auto sideOf = [&](const NavRecord& point) {
+      return GEO_AngleDiffSigned(static_cast<float>(Toward(fix, point).second), Compass(inbound + 180.0));
+    };
+    EXPECT_GT(sideOf(Fix(2)) * sideOf(Fix(3)), 0.0f);
+    double diameter = Toward(Fix(2), Fix(3)).first;
+    EXPECT_GT(diameter, 2.0);
+    EXPECT_LT(diameter, 8.0);
+    EXPECT_NEAR(std::fabs(FPLN_Primary.Legs[3].Turn[0].SweptAngle), 180.0, 0.5);
+    // Back on the inbound course behind the fix, heading for it.
+    auto [behind, fromFix] = Toward(fix, Fix(4));
+    EXPECT_GT(behind, 1.0);
+    EXPECT_LT(behind, out + 5.0);
+    EXPECT_LT(Off(fromFix, inbound + 180.0), 1.0);
+    EXPECT_LT(Off(FPLN_Primary.Legs[4].Course, outbound + 180.0), 1.0);
+    ++turns;
+  }
+  EXPECT_EQ(turns, 1);
 }
 
 // ---------------------------------------------------------------------------------------------
