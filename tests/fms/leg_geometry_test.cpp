@@ -251,6 +251,12 @@ TEST_F(LegGeometry, TurnPointMovesOutWithGroundSpeed) {
   int32_t fastLat = 0, fastLon = 0;
   ASSERT_EQ(GUID_TurnPoint(fastLat, fastLon, plan, 1, 400.0f), 1);
   EXPECT_LT(fastLon, lon);
+  // A speed that is no number, or does not fit a word, gives no lead: the turn starts at the fix.
+  for (float broken : {std::nanf(""), 1e12f}) {
+    ASSERT_EQ(GUID_TurnPoint(lat, lon, plan, 1, broken), 1);
+    EXPECT_EQ(lat, fix.Lat);
+    EXPECT_EQ(lon, fix.Lon);
+  }
   // No turn point at the ends of the plan.
   EXPECT_EQ(GUID_TurnPoint(lat, lon, plan, 0, 250.0f), 0);
   EXPECT_EQ(GUID_TurnPoint(lat, lon, plan, plan->LegCount - 1, 250.0f), 0);
