@@ -359,7 +359,9 @@ int32_t ProcSlotsTaken() {
     gProcSlotsKnown = 0;
   }
   int32_t taken = std::clamp(NAV_ProcLegCount, 0, ProcSlotLimit());
-  for (int32_t slot = gProcSlotsKnown; slot < taken; ++slot) gProcSlots[static_cast<size_t>(slot)] = kSlotPending;
+  for (int32_t slot = gProcSlotsKnown; slot < taken; ++slot) {
+    gProcSlots[static_cast<size_t>(slot)] = kSlotPending;
+  }
   gProcSlotsKnown = taken;
   return taken;
 }
@@ -394,7 +396,9 @@ void ReclaimProcSlots(int32_t taken) {
 // Free slots, and slots the block can still grow by.
 int32_t ProcSlotsAvailable(int32_t taken) {
   int32_t available = ProcSlotLimit() - taken;
-  for (int32_t slot = 0; slot < taken; ++slot) available += gProcSlots[static_cast<size_t>(slot)] == kSlotFree ? 1 : 0;
+  for (int32_t slot = 0; slot < taken; ++slot) {
+    if (gProcSlots[static_cast<size_t>(slot)] == kSlotFree) ++available;
+  }
   return available;
 }
 
@@ -447,7 +451,9 @@ int32_t FPLN_NewProcRecord() {
 
 void FPLN_ReleaseProcRecord(int32_t index) {
   int32_t slot = ProcSlotOf(index, ProcSlotsTaken());
-  if (slot >= 0 && gProcSlots[static_cast<size_t>(slot)] == kSlotPending) gProcSlots[static_cast<size_t>(slot)] = kSlotPlaced;
+  if (slot < 0) return;
+  uint8_t& state = gProcSlots[static_cast<size_t>(slot)];
+  if (state == kSlotPending) state = kSlotPlaced;
 }
 
 namespace {
@@ -639,7 +645,9 @@ int FPLN_InsertLeg(FlightPlan* plan, int32_t p, int32_t r) {
 // The procedure turn at p: the fix, the outbound point, the 180-degree arc and the course back.
 int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, float minutes,
                              int32_t group) {
-  if (!FPLN_ValidRecord(r) || !PlanHasRoom(plan, kProcTurnLegs) || !FPLN_ProcRecordsAvailable(kProcTurnRecords)) return 0;
+  if (!FPLN_ValidRecord(r) || !PlanHasRoom(plan, kProcTurnLegs) || !FPLN_ProcRecordsAvailable(kProcTurnRecords)) {
+    return 0;
+  }
   if (FPLN_WriteLeg(plan, p, r) == 0) return 0;
   MarkLeg(plan, p, shown, flag, group);
   NavRecord* turn = &NAV_Records[r];

@@ -362,7 +362,8 @@ int GUID_TurnPoint(int32_t& outLat, int32_t& outLon, const FlightPlan* plan, int
   float altitude = static_cast<float>(HostToken(kTokenAltitudeMetres) * kFeetPerMetre);
   float mach = static_cast<float>(HostToken(kTokenMach) * kMachPerUnit);
   // A speed that does not fit a word gives no lead: the turn starts at the fix.
-  int32_t speed = std::isfinite(groundSpeedKt) && std::fabs(groundSpeedKt) < kMaxSpeedKt ? static_cast<int32_t>(groundSpeedKt) : 0;
+  bool speedFits = std::isfinite(groundSpeedKt) && std::fabs(groundSpeedKt) < kMaxSpeedKt;
+  int32_t speed = speedFits ? static_cast<int32_t>(groundSpeedKt) : 0;
   float radius = GUID_TurnLeadDistance(speed, MaxBankAngleStandIn(altitude, mach)) / static_cast<float>(kNmPerDeg);
   LegTurnArc copy = block;
   FPLN_TurnArc(copy, in.DistPrev, in.DistNext, in.PrevEast, in.PrevNorth, in.NextEast, in.NextNorth, radius,

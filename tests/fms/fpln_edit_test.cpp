@@ -115,7 +115,8 @@ TEST_F(FplnEdit, ProcedureTurnGoesOutOnItsSideAndTurnsBackTowardTheInboundCourse
     EXPECT_EQ(back.Data[PROC_DATA_TURN], c.arcWord);
     const NavRecord& centre = NAV_Records[arcEnd.Data[PROC_DATA_NAVAID]];
     double heading = c.outbound * 3.141592653589793 / 180.0;
-    double rightOfCourse = (centre.Lon - outbound.Lon) * std::cos(heading) - (centre.Lat - outbound.Lat) * std::sin(heading);
+    double rightOfCourse =
+        (centre.Lon - outbound.Lon) * std::cos(heading) - (centre.Lat - outbound.Lat) * std::sin(heading);
     EXPECT_GT(rightOfCourse * c.arcSide, 0.0);
     const LegTurnArc& arc = plan->Legs[4].Turn[0];
     EXPECT_EQ(arc.Direction, c.arcWord == 1 ? 1 : 0);

@@ -84,7 +84,9 @@ DistanceForms BothForms(double lat1, double lon1, double lat2, double lon2) {
 TEST(Geodesy, DistanceAndBearingMatchTheReferenceSphere) {
   const GeographicLib::Geodesic sphere(kSphereRadiusNm, 0.0);
   std::vector<GreatCircleCase> cases(std::begin(kGreatCircleCases), std::end(kGreatCircleCases));
-  for (const auto& t : kThresholdCases) cases.push_back({t.what, t.lat1 / 1e6, t.lon1 / 1e6, t.lat2 / 1e6, t.lon2 / 1e6, true});
+  for (const auto& t : kThresholdCases) {
+    cases.push_back({t.what, t.lat1 / 1e6, t.lon1 / 1e6, t.lat2 / 1e6, t.lon2 / 1e6, true});
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     double referenceNm = 0.0, azimuth1 = 0.0, azimuth2 = 0.0;
