@@ -24,7 +24,7 @@
  * loads legs and does not insert one gives it back with FPLN_ReleaseProcRecord.
  *
  * A leg line that lacks a field, or whose number field holds no finite number ("nan", "inf", a
- * number beyond a double, a word), is logged and skipped. The airport ident is checked before
+ * number beyond a double, or no number at all), is logged and skipped. The airport ident is checked before
  * it becomes part of the file's path; a file that cannot be opened lists and loads nothing and
  * is logged. When all records of the leg block are in use, further legs are refused and logged.
  */
