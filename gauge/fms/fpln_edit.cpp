@@ -14,8 +14,11 @@
  *   procedure turn (kind 11)  fix, PT 0 outbound, PT2 180-degree arc, PT3 back to the radial
  *
  * The inner legs are hidden (Shown 0) and carry the index of the group's first leg in
- * HoldGroup. Their records (HOLD0..HOLD4, PT 0..PT3 and the fix copy) are written into the
- * procedure-leg block behind the database; HOLD0, HOLD3 and PT1 are arc centres, never legs.
+ * HoldGroup. Their records (HOLD0..HOLD4, PT 0..PT3 and the fix copy) are taken from the
+ * procedure-leg block behind the database, which reuses the records no plan leg uses any more;
+ * HOLD0, HOLD3 and PT1 are arc centres, never legs. A hold's arcs turn with the hold (turn word 2
+ * right, else left); a procedure turn's arc turns against the turn's hand, back toward its
+ * inbound course, and its PT2 and PT3 records carry that arc's word (1 left, 2 right).
  *
  * A plan holds at most FPLN_MAX_LEGS legs and the procedure-leg block FPLN_PROC_LEG_SLOTS
  * records: an insertion that would pass either limit is refused as a whole, with a log line,
@@ -32,6 +35,7 @@
 #include "fms/fpln_edit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -125,20 +129,19 @@ int SignedAngleDiffInWindow(float a, float b, float lo, float hi) {
 // The two points of a turn seen from a reference position: the first abeam of it, a turn
 // radius away to the `side` of `track`; the second one radius further along bearing
 // x + 90 x side - 180. Positions micro-degrees, distance degrees of arc. The autoflight lateral
-// guidance owns AFCAS_ComputeAbeamPoints; this follows it until it is in the tree.
+// guidance owns AFCAS_ComputeAbeamPoints; this follows it until it is in the tree. At a pole,
+// where the local plane has no east, the points stay at the pole and longitudes stay in range.
 void AbeamPoints(float x, float track, float distanceDeg, int32_t side, int32_t refLat, int32_t refLon,
                  int32_t& firstLat, int32_t& firstLon, int32_t& secondLat, int32_t& secondLon) {
   double k = std::cos(refLat / kMicro * kRadPerDeg);
   double m = distanceDeg * kMicro;
   if (side < 0) side = -1;
   double out = FoldDegrees(track + (side >= 0 ? 90.0f : -90.0f)) * kRadPerDeg;
-  double lat = refLat + m * std::cos(out);
-  double lon = refLon + m * std::sin(out) / k;
-  firstLat = static_cast<int32_t>(lat);
-  firstLon = static_cast<int32_t>(lon);
+  firstLat = GEO_LatitudeWord(refLat + m * std::cos(out), refLat);
+  firstLon = GEO_LongitudeWord(refLon + m * std::sin(out) / k, refLon);
   double on = FoldDegrees(FoldDegrees(x + 90.0f * static_cast<float>(side)) - 180.0f) * kRadPerDeg;
-  secondLat = static_cast<int32_t>(firstLat + m * std::cos(on));
-  secondLon = static_cast<int32_t>(firstLon + m * std::sin(on) / k);
+  secondLat = GEO_LatitudeWord(firstLat + m * std::cos(on), firstLat);
+  secondLon = GEO_LongitudeWord(firstLon + m * std::sin(on) / k, firstLon);
 }
 
 // True when the record's ident is `ident`.
@@ -156,24 +159,11 @@ bool PlanHasRoom(const FlightPlan* plan, int32_t legs) {
   return false;
 }
 
-// Room for `records` more auxiliary records; logs the refusal otherwise.
-bool ProcBlockHasRoom(int32_t records) {
-  int32_t first = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-  if (NAV_Records != nullptr && NAV_ProcLegCount + records <= FPLN_PROC_LEG_SLOTS &&
-      first + records <= NAV_RecordCapacity) {
-    return true;
-  }
-  LOG_Printf("Procedure leg records full: %d in use, %d more refused", NAV_ProcLegCount, records);
-  return false;
-}
-
-// Takes the next record of the procedure-leg block, emptied, with its kind, ident and name.
-// Callers check the room first.
+// Takes a record of the procedure-leg block, emptied, with its kind, ident and name. Callers
+// check the room first (FPLN_ProcRecordsAvailable).
 int32_t NewProcRecord(int32_t kind, const char* ident, const char* name) {
-  int32_t index = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-  ++NAV_ProcLegCount;
+  int32_t index = FPLN_NewProcRecord();
   NavRecord& record = NAV_Records[index];
-  record = NavRecord{};
   record.Type = kind;
   NAV_WidenText(record.Ident, kNavIdentUnits, ident);
   NAV_WidenText(record.Name, kNavNameUnits, name);
@@ -321,13 +311,160 @@ int32_t FindLegWithIdent(const FlightPlan* plan, int32_t from, const char* ident
   return -1;
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Procedure-leg block
+// ---------------------------------------------------------------------------------------------
+//
+// The records of loaded procedure legs and of the auxiliary fixes of holds and procedure turns
+// live in the FPLN_PROC_LEG_SLOTS records at NAV_RecordCount + NAV_PROC_LEG_BLOCK;
+// NAV_ProcLegCount counts the slots taken so far. Each taken slot is
+//
+//   pending  taken and not yet written into a plan: kept whatever the plans hold;
+//   placed   written into a plan at least once (or given back): reclaimed as soon as no leg of
+//            the three plans refers to it, directly or as the reference (arc centre, outbound
+//            point) of the record of a leg;
+//   free     reclaimed, taken again before the block grows.
+//
+// An arc's centre, which is never a leg, turns placed with its arc.
+//
+// So deleting a hold, a procedure turn or a procedure, resetting or emptying a plan, all give
+// the records back, and the block grows only while records are really in use.
+
+namespace {
+
+enum ProcSlotState : uint8_t { kSlotPending = 0, kSlotPlaced = 1, kSlotFree = 2 };
+
+std::array<uint8_t, FPLN_PROC_LEG_SLOTS> gProcSlots{};  // state of each taken slot
+int32_t gProcSlotsKnown = 0;                           // slots the table speaks for
+const NavRecord* gProcSlotsTable = nullptr;            // the record table they were taken in
+int32_t gProcSlotsBase = 0;
+
+// The slots the block can hold: its share of the spare records, within the allocation.
+int32_t ProcSlotLimit() {
+  if (NAV_Records == nullptr) return 0;
+  int64_t room = static_cast<int64_t>(NAV_RecordCapacity) - NAV_RecordCount - NAV_PROC_LEG_BLOCK;
+  return static_cast<int32_t>(std::clamp<int64_t>(room, 0, FPLN_PROC_LEG_SLOTS));
+}
+
+int32_t ProcSlotBase() { return NAV_RecordCount + NAV_PROC_LEG_BLOCK; }
+
+// The slots taken, with the state table brought up to date: after a database load the table
+// starts again, and slots taken past the allocator (by a raised NAV_ProcLegCount) are pending.
+int32_t ProcSlotsTaken() {
+  if (gProcSlotsTable != NAV_Records || gProcSlotsBase != ProcSlotBase()) {
+    gProcSlotsTable = NAV_Records;
+    gProcSlotsBase = ProcSlotBase();
+    gProcSlotsKnown = 0;
+  }
+  int32_t taken = std::clamp(NAV_ProcLegCount, 0, ProcSlotLimit());
+  for (int32_t slot = gProcSlotsKnown; slot < taken; ++slot) {
+    gProcSlots[static_cast<size_t>(slot)] = kSlotPending;
+  }
+  gProcSlotsKnown = taken;
+  return taken;
+}
+
+// The slot of a record index, -1 when the record is not a taken slot of the block.
+int32_t ProcSlotOf(int32_t index, int32_t taken) {
+  int32_t slot = index - ProcSlotBase();
+  return slot >= 0 && slot < taken ? slot : -1;
+}
+
+// Placed slots that no plan leg refers to, directly or through its record's reference, become free.
+void ReclaimProcSlots(int32_t taken) {
+  std::array<bool, FPLN_PROC_LEG_SLOTS> used{};
+  auto mark = [&](int32_t index) {
+    int32_t slot = ProcSlotOf(index, taken);
+    if (slot < 0) return;
+    used[static_cast<size_t>(slot)] = true;
+    int32_t reference = ProcSlotOf(NAV_Records[index].Data[kReference], taken);
+    if (reference >= 0) used[static_cast<size_t>(reference)] = true;
+  };
+  for (const FlightPlan* plan : {&FPLN_Primary, &FPLN_MissedApproach, &FPLN_Alternate}) {
+    if (plan->Legs == nullptr) continue;
+    int32_t count = std::clamp(plan->LegCount, 0, FPLN_MAX_LEGS);
+    for (int32_t i = 0; i < count; ++i) mark(plan->Legs[i].Nav);
+  }
+  for (int32_t slot = 0; slot < taken; ++slot) {
+    uint8_t& state = gProcSlots[static_cast<size_t>(slot)];
+    if (state == kSlotPlaced && !used[static_cast<size_t>(slot)]) state = kSlotFree;
+  }
+}
+
+// Free slots, and slots the block can still grow by.
+int32_t ProcSlotsAvailable(int32_t taken) {
+  int32_t available = ProcSlotLimit() - taken;
+  for (int32_t slot = 0; slot < taken; ++slot) {
+    if (gProcSlots[static_cast<size_t>(slot)] == kSlotFree) ++available;
+  }
+  return available;
+}
+
+// A record written into a plan, with the auxiliary record it refers to, is placed from now on.
+void PlaceProcRecord(int32_t index) {
+  int32_t taken = ProcSlotsTaken();
+  int32_t slot = ProcSlotOf(index, taken);
+  if (slot < 0) return;
+  gProcSlots[static_cast<size_t>(slot)] = kSlotPlaced;
+  int32_t reference = ProcSlotOf(NAV_Records[index].Data[kReference], taken);
+  if (reference >= 0 && gProcSlots[static_cast<size_t>(reference)] == kSlotPending) {
+    gProcSlots[static_cast<size_t>(reference)] = kSlotPlaced;
+  }
+}
+
+}  // namespace
+
+bool FPLN_ProcRecordsAvailable(int32_t count) {
+  int32_t taken = ProcSlotsTaken();
+  if (ProcSlotsAvailable(taken) >= count) return true;
+  ReclaimProcSlots(taken);
+  if (ProcSlotsAvailable(taken) >= count) return true;
+  LOG_Printf("Procedure leg records full: %d in use, %d more refused", taken, count);
+  return false;
+}
+
+int32_t FPLN_NewProcRecord() {
+  int32_t taken = ProcSlotsTaken();
+  auto firstFree = [&]() {
+    for (int32_t slot = 0; slot < taken; ++slot) {
+      if (gProcSlots[static_cast<size_t>(slot)] == kSlotFree) return slot;
+    }
+    return -1;
+  };
+  int32_t slot = firstFree();
+  if (slot < 0) {
+    ReclaimProcSlots(taken);
+    slot = firstFree();
+  }
+  if (slot < 0) {
+    if (taken >= ProcSlotLimit()) return -1;
+    slot = taken;
+    NAV_ProcLegCount = gProcSlotsKnown = taken + 1;
+  }
+  gProcSlots[static_cast<size_t>(slot)] = kSlotPending;
+  int32_t index = ProcSlotBase() + slot;
+  NAV_Records[index] = NavRecord{};
+  return index;
+}
+
+void FPLN_ReleaseProcRecord(int32_t index) {
+  int32_t slot = ProcSlotOf(index, ProcSlotsTaken());
+  if (slot < 0) return;
+  uint8_t& state = gProcSlots[static_cast<size_t>(slot)];
+  if (state == kSlotPending) state = kSlotPlaced;
+}
+
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // Holds and procedure turns
 // ---------------------------------------------------------------------------------------------
 
 // The hold at p: fix, HOLD1, HOLD2, HOLD4 and the fix again.
 int InsertHold(FlightPlan* plan, int32_t p, int32_t r) {
-  if (!PlanHasRoom(plan, kHoldLegs) || !ProcBlockHasRoom(kHoldRecords)) return 0;
+  if (!PlanHasRoom(plan, kHoldLegs) || !FPLN_ProcRecordsAvailable(kHoldRecords)) return 0;
   if (FPLN_WriteLeg(plan, p, r) == 0) return 0;
   MarkLeg(plan, p, 1, 1, FPLN_NO_VALUE);
   plan->Legs[p].Overfly = 0;
@@ -481,6 +618,7 @@ int FPLN_WriteLeg(FlightPlan* plan, int32_t p, int32_t r) {
     FPLN_UpdateLegTurn(plan, p + 1);
   }
   if (plan == &FPLN_Primary && r < NAV_RecordCount + kInPlanLimit) record.InPlan = 1;
+  PlaceProcRecord(r);
   if (procedure) FPLN_ApplyLegConstraints(plan);
   return 1;
 }
@@ -507,13 +645,21 @@ int FPLN_InsertLeg(FlightPlan* plan, int32_t p, int32_t r) {
 // The procedure turn at p: the fix, the outbound point, the 180-degree arc and the course back.
 int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, float minutes,
                              int32_t group) {
-  if (!FPLN_ValidRecord(r) || !PlanHasRoom(plan, kProcTurnLegs) || !ProcBlockHasRoom(kProcTurnRecords)) return 0;
+  if (!FPLN_ValidRecord(r) || !PlanHasRoom(plan, kProcTurnLegs) || !FPLN_ProcRecordsAvailable(kProcTurnRecords)) {
+    return 0;
+  }
   if (FPLN_WriteLeg(plan, p, r) == 0) return 0;
   MarkLeg(plan, p, shown, flag, group);
   NavRecord* turn = &NAV_Records[r];
-  int32_t side = turn->Data[kTurn] == kTurnRight ? 1 : -1;
+  // The turn back runs against the hand of the procedure turn: a right-hand turn goes out to the
+  // right of the reciprocal of its inbound course and comes back through 180 degrees to the
+  // left, so its arc turns left and carries direction word 1; a left-hand turn is the mirror
+  // (word 2, an arc to the right). Centre, radials and word all follow the arc's own hand.
+  bool rightHand = turn->Data[kTurn] == kTurnRight;
+  int32_t arcSide = rightHand ? -1 : 1;  // +1: the arc turns right
+  int32_t arcWord = rightHand ? kTurnLeft : kTurnRight;
   float outbound = static_cast<float>(turn->Data[kRadial]);
-  float back = FoldDegrees(outbound + 180.0f * static_cast<float>(side));
+  float back = FoldDegrees(outbound + (rightHand ? 180.0f : -180.0f));
   float inbound = static_cast<float>(turn->Data[kCourse]);
   float radiusDeg = 0.0f;
   int32_t centre = -1;
@@ -528,7 +674,7 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
                      minutes * kHoldRadiusFactor;
     radiusDeg = radiusNm / 60.0f;
     int32_t centreLat, centreLon;
-    AbeamPoints(back, outbound, radiusDeg, side, outboundPoint.Lat, outboundPoint.Lon, centreLat, centreLon, endLat,
+    AbeamPoints(back, outbound, radiusDeg, arcSide, outboundPoint.Lat, outboundPoint.Lon, centreLat, centreLon, endLat,
                 endLon);
     centre = NewProcRecord(NAV_TYPE_PROC_FIX, "PT1", "PRC T");
     PlaceRecord(NAV_Records[centre], centreLat, centreLon);
@@ -542,17 +688,18 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
     // at the plan's end cannot be taken back and stays as it is.
     if (!oppositeSides || attempt >= kProcTurnMaxRetries || p + 1 >= plan->LegCount - 1) break;
     FPLN_RemoveLeg(plan, p + 1);
-    NAV_ProcLegCount -= 2;
+    FPLN_ReleaseProcRecord(point);
+    FPLN_ReleaseProcRecord(centre);
     turn->Data[kDistance] += kProcTurnLengthenTenths;
   }
 
   int32_t arcIndex = NewProcRecord(NAV_TYPE_PROC_ARC, "PT2", "PRC T");
   NavRecord& arc = NAV_Records[arcIndex];
   PlaceRecord(arc, endLat, endLon);
-  arc.Data[kTurn] = turn->Data[kTurn];
+  arc.Data[kTurn] = arcWord;
   arc.Data[kReference] = centre;
-  arc.Data[kRadial] = FoldWhole(static_cast<int32_t>(back) + (side > 0 ? 90 : -90));
-  arc.Data[kEndAngle] = FoldWhole(static_cast<int32_t>(back) + (side > 0 ? -90 : 90));
+  arc.Data[kRadial] = FoldWhole(static_cast<int32_t>(back) + (arcSide > 0 ? 90 : -90));
+  arc.Data[kEndAngle] = FoldWhole(static_cast<int32_t>(back) + (arcSide > 0 ? -90 : 90));
   arc.Data[kDistance] = static_cast<int32_t>(radiusDeg * 600.0f);
   arc.Data[kSpeedCode] = 1;
   arc.Data[kSpeed] = kProcTurnArcSpeedKt;
@@ -565,7 +712,7 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
   courseBack.Data[kCourse] = static_cast<int32_t>(back);
   courseBack.Data[kRadial] = FoldWhole(turn->Data[kCourse] - 180);
   courseBack.Data[kReference] = r;
-  courseBack.Data[kTurn] = turn->Data[kTurn];
+  courseBack.Data[kTurn] = arcWord;
   courseBack.Data[kAltCode] = turn->Data[kAltCode];
   courseBack.Data[kAltitude] = turn->Data[kAltitude];
   courseBack.Data[kCopied] = turn->Data[kCopied];
@@ -847,13 +994,12 @@ void EnterHoldByProcedureTurn(FlightPlan* plan, int32_t fix, const NavRecord& ho
   int32_t arc = FindLegWithIdent(plan, fix + 1, "HOLD4");
   if (outbound == nullptr || arc < 0 || arc + 1 >= plan->LegCount) return;
   int32_t closingFix = plan->Legs[arc + 1].Nav;
-  if (!PlanHasRoom(plan, kProcTurnLegs + 1) || !ProcBlockHasRoom(kProcTurnRecords + 1)) return;
+  if (!PlanHasRoom(plan, kProcTurnLegs + 1) || !FPLN_ProcRecordsAvailable(kProcTurnRecords + 1)) return;
   bool right = hold.Data[kTurn] == kTurnRight;
   float bearing = BearingBetween(hold, *outbound);
   int32_t course = right ? FoldWhole(static_cast<int32_t>(FoldDegrees(FoldDegrees(bearing + 180.0f) - 5.0f)))
                          : FoldWhole(static_cast<int32_t>(FoldDegrees(bearing + kProcTurnEntryOffsetDeg)));
-  int32_t index = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-  ++NAV_ProcLegCount;
+  int32_t index = FPLN_NewProcRecord();
   NavRecord& turn = NAV_Records[index];
   turn = hold;
   turn.Type = NAV_TYPE_PROC_TURN;
@@ -863,7 +1009,10 @@ void EnterHoldByProcedureTurn(FlightPlan* plan, int32_t fix, const NavRecord& ho
   turn.Data[kCourse] = course;
   turn.Data[kDistance] = hold.Data[kCourse] == 0 ? hold.Data[kDistance]
                                                  : hold.Data[kDistance] * kSecondsToTenthsKt / kSecondsPerTenthHour;
-  if (FPLN_InsertProcedureTurn(plan, fix + 1, index, 0, 0, FPLN_PROC_TURN_MINUTES, fix) == 0) return;
+  if (FPLN_InsertProcedureTurn(plan, fix + 1, index, 0, 0, FPLN_PROC_TURN_MINUTES, fix) == 0) {
+    FPLN_ReleaseProcRecord(index);
+    return;
+  }
   if (FPLN_WriteLeg(plan, fix + 1 + kProcTurnLegs, closingFix) == 0) return;
   MarkLeg(plan, fix + 1 + kProcTurnLegs, 0, 0, fix);
   plan->Legs[fix + 1 + kProcTurnLegs].Overfly = 1;
@@ -1044,7 +1193,14 @@ int EnterIdent(std::u16string_view text, FlightPlan* plan, int32_t p, std::span<
   if (!TypedIdent(ident, text)) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
   int32_t later = FindPlanFix(plan, p, ident);
   if (later >= 0) {
-    for (int32_t n = later - p; n > 0; --n) FPLN_DeleteLegAndRecompute(plan, p);
+    // One deletion may take a whole hold or procedure turn: the legs before the fix go until
+    // the fix itself stands at p, never a leg count worked out beforehand.
+    while (later > p) {
+      int32_t before = plan->LegCount;
+      FPLN_DeleteLegAndRecompute(plan, p);
+      if (plan->LegCount == before) break;
+      later = FindPlanFix(plan, p, ident);
+    }
     result.Action = FPLN_ENTRY_SHORTENED;
     return plan->Legs[std::min(p, plan->LegCount - 1)].Nav;
   }
@@ -1101,9 +1257,11 @@ int EnterBearingDistance(std::u16string_view identText, std::u16string_view bear
   if (const NavRecord* reference = FPLN_LegRecord(plan, pageLeg)) {
     GEO_SortByDistance(candidates.data(), count, static_cast<float>(reference->Lat), static_cast<float>(reference->Lon));
   }
+  // A part that is no number (or not a finite one) is a format error; a bearing is refused
+  // below 0 as well as above 359, so that only bearings of the compass reach the geometry.
   double bearing = 0.0, distance = 0.0;
   if (!NAV_ScanReal(Narrow(bearingText), bearing) || !NAV_ScanReal(Narrow(distanceText), distance) ||
-      bearing > kMaxBearingDeg) {
+      bearing < 0.0 || bearing > kMaxBearingDeg) {
     return Refuse(result, CDU_MSG_NOT_ALLOWED);
   }
   if (distance < -kBearingDistanceLimitNm || distance > kBearingDistanceLimitNm) return Refuse(result, 0);

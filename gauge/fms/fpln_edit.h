@@ -9,7 +9,8 @@
 
 #include "fms/flightplan.h"
 
-// Auxiliary records of holds and procedure turns go into the procedure-leg block.
+// Records of loaded procedure legs and the auxiliary records of holds and procedure turns go
+// into the procedure-leg block, the last of the spare blocks behind the database.
 constexpr int32_t FPLN_PROC_LEG_SLOTS = NAV_SPARE_RECORDS - NAV_PROC_LEG_BLOCK;
 
 constexpr int32_t FPLN_HOLD_ALTITUDE_FT = 5000;   // a hold is built for this altitude and speed
@@ -22,6 +23,27 @@ enum FplnSequenceResult : int32_t {
   FPLN_SEQ_STOP_RECORD = 1,   // stopped at a record of kind 56
   FPLN_SEQ_PAST_END = 2,      // the active leg ran past the last leg
 };
+
+// ---------------------------------------------------------------------------------------------
+// Procedure-leg block
+// ---------------------------------------------------------------------------------------------
+//
+// A record taken from the block is kept until a plan leg uses it; from then on the block takes
+// it back as soon as no leg of the three plans uses it any more (deleted holds, procedure turns
+// and procedures, emptied plans). NAV_ProcLegCount counts the slots taken so far.
+
+// Takes an emptied record of the block: a reclaimed one when there is one, else the next slot.
+// -1 when all FPLN_PROC_LEG_SLOTS records are in use.
+int32_t FPLN_NewProcRecord();
+// True when `count` records can be taken now; logs the refusal otherwise.
+bool FPLN_ProcRecordsAvailable(int32_t count);
+// Gives up a record that was taken and is not to be inserted after all: the block takes it
+// back once no plan uses it. Indices outside the block are ignored.
+void FPLN_ReleaseProcRecord(int32_t index);
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+// ---------------------------------------------------------------------------------------------
 
 // Writes one leg at position p without expansion, shifting the later legs up. Returns 1, or 0
 // when the plan is full, p is outside the plan or r names no record (nothing changes then).

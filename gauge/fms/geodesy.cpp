@@ -40,6 +40,8 @@ constexpr float kTurnLeadMargin = 1.2f;                   // float32 on purpose:
 constexpr double kTan30 = 0.57735026899999997;            // tangent of the 30-degree reference bank
 constexpr double kRollInSeconds = 4.0;
 constexpr double kSecondsPerHour = 3600.0;
+constexpr double kMaxLatitudeMicro = 90.0 * kMicroPerDegree;
+constexpr double kHalfTurnMicro = 180.0 * kMicroPerDegree;
 
 // Reference of the sort in progress (micro-degrees, and the cosine of its latitude).
 float GEO_SortRefLat = 0.0f;
@@ -175,11 +177,29 @@ double GEO_FloatMod(double a, double b) {
 // ---------------------------------------------------------------------------------------------
 
 // Distance before a fix at which a turn through `angleDeg` starts: an empirical turn radius at
-// the speed plus four seconds of roll-in, scaled by the margin and the 30-degree reference.
+// the speed plus four seconds of roll-in, scaled by the margin and the 30-degree reference. A
+// zero tangent (or a result beyond a float) gives no lead at all.
 float GUID_TurnLeadDistance(int32_t speedKt, double angleDeg) {
   double v = speedKt;
   double radiusNm = (0.0024 * v * v + 0.08 * v - 5.0) / 100.0;
   double rollInNm = kRollInSeconds * v / kSecondsPerHour;
   double angleRad = angleDeg * 2.0 * kPi / 360.0;
-  return static_cast<float>((radiusNm + rollInNm) * kTurnLeadMargin * kTan30 / std::tan(angleRad));
+  float lead = static_cast<float>((radiusNm + rollInNm) * kTurnLeadMargin * kTan30 / std::tan(angleRad));
+  return std::isfinite(lead) ? lead : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record words
+// ---------------------------------------------------------------------------------------------
+
+int32_t GEO_LatitudeWord(double microDeg, int32_t fallback) {
+  if (!std::isfinite(microDeg)) return fallback;
+  return static_cast<int32_t>(std::clamp(microDeg, -kMaxLatitudeMicro, kMaxLatitudeMicro));
+}
+
+int32_t GEO_LongitudeWord(double microDeg, int32_t fallback) {
+  if (!std::isfinite(microDeg)) return fallback;
+  double turns = std::fmod(microDeg + kHalfTurnMicro, 2.0 * kHalfTurnMicro);  // exact, sign of its argument
+  if (turns < 0.0) turns += 2.0 * kHalfTurnMicro;
+  return static_cast<int32_t>(std::clamp(turns - kHalfTurnMicro, -kHalfTurnMicro, kHalfTurnMicro - 1.0));
 }

@@ -41,5 +41,11 @@ float GEO_AngleDiffSigned(float a, float b);
 double GEO_FloatMod(double a, double b);
 
 // Turn-anticipation distance in NM for a ground speed (kt) and a track change (degrees).
-// Callers keep the angle away from 0 and 180, where the tangent is zero.
+// Callers keep the angle away from 0 and 180, where the tangent is zero; there the result is 0.
 float GUID_TurnLeadDistance(int32_t speedKt, double angleDeg);
+
+// A latitude and a longitude computed in micro-degrees as the words of a record: the latitude
+// held within the poles, the longitude brought into [-180, 180) degrees. A value that is not
+// finite gives `fallback`.
+int32_t GEO_LatitudeWord(double microDeg, int32_t fallback);
+int32_t GEO_LongitudeWord(double microDeg, int32_t fallback);

@@ -17,8 +17,10 @@
  * micro-degrees, first as offsets from the fix, then moved by the fix position.
  *
  * The editing code calls FPLN_UpdateLegTurn for the legs around every change; the profile calls
- * FPLN_UpdateLegTurnForSpeed with the predicted speeds. Nothing here fails: degenerate geometry
- * clears the turn block.
+ * FPLN_UpdateLegTurnForSpeed with the predicted speeds. Nothing here fails and nothing gives a
+ * position that is not a number: degenerate geometry (legs straight on, a fix at a pole, a zero
+ * or absurd radius) clears the turn block; a course-radial crossing of coinciding or antipodal
+ * points, or of courses that do not converge, is the radial's own station.
  */
 #include "fms/leg_geometry.h"
 
@@ -36,6 +38,9 @@ constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr double kMicro = 1000000.0;
 constexpr double kNmPerDeg = 60.0;
 constexpr float kTwoPiF = 6.283185f;               // the drawing angles use these digits
+constexpr double kMinArcSine = 1e-12;              // below: points coincide or are antipodes
+constexpr double kMaxOffsetDeg = 90.0;             // turn offsets beyond this leave the local plane
+constexpr float kMaxSpeedKt = 2147483520.0f;       // speeds from here on do not fit a word
 
 // The air-data words of the turn radius, from the host's tokens.
 constexpr int32_t kTokenAltitudeMetres = 73;
@@ -164,38 +169,44 @@ void UpdateLegTurnWithRadius(FlightPlan* plan, int32_t i, float radius, bool kee
 // Points and intersections
 // ---------------------------------------------------------------------------------------------
 
-// Spherical destination point, longitudes taken positive west inside the formula.
+// Spherical destination point, longitudes taken positive west inside the formula. The sines
+// are held within [-1, 1] so that a point at or next to a pole keeps a finite position; a course,
+// distance or variation that is not a number leaves the point where it is.
 void GEO_DestinationPoint(int32_t& outLat, int32_t& outLon, int32_t lat, int32_t lon, float course,
                           float distance, float magVar) {
+  outLat = lat;
+  outLon = lon;
+  if (!std::isfinite(course) || !std::isfinite(distance) || !std::isfinite(magVar)) return;
   double phi1 = lat / kMicro * kRadPerDeg;
   double lambda1 = -lon / kMicro * kRadPerDeg;
   double trueCourse = FoldDegrees(static_cast<double>(course) + magVar) * kRadPerDeg;
   double d = distance / kNmPerDeg * 2.0 * kPi / 360.0;
-  double phi2 = std::asin(std::sin(phi1) * std::cos(d) + std::cos(phi1) * std::sin(d) * std::cos(trueCourse));
+  double sinPhi2 = std::sin(phi1) * std::cos(d) + std::cos(phi1) * std::sin(d) * std::cos(trueCourse);
+  double phi2 = std::asin(std::clamp(sinPhi2, -1.0, 1.0));
   double lambda2 = lambda1;
   if (std::cos(phi2) != 0.0) {
-    lambda2 = GEO_FloatMod(lambda1 - std::asin(std::sin(trueCourse) * std::sin(d) / std::cos(phi2)) + kPi,
-                           2.0 * kPi) - kPi;
+    double sinTurn = std::sin(trueCourse) * std::sin(d) / std::cos(phi2);
+    lambda2 = GEO_FloatMod(lambda1 - std::asin(std::clamp(sinTurn, -1.0, 1.0)) + kPi, 2.0 * kPi) - kPi;
   }
-  outLat = static_cast<int32_t>(phi2 * kMicro * 360.0 / (2.0 * kPi));
-  outLon = static_cast<int32_t>(-lambda2 * kMicro * 360.0 / (2.0 * kPi));
+  outLat = GEO_LatitudeWord(phi2 * kMicro * 360.0 / (2.0 * kPi), lat);
+  outLon = GEO_LongitudeWord(-lambda2 * kMicro * 360.0 / (2.0 * kPi), lon);
 }
 
-// Course-radial crossing by the great-circle intersection of the two true courses.
+// Course-radial crossing by the great-circle intersection of the two true courses. Points that
+// coincide (a course-to-radial leg that starts at its own navaid) or lie at each other's
+// antipode are on every great circle through point 1, so the crossing is point 2 itself.
 int GEO_RadialIntersection(int32_t lat1, int32_t lon1, double course1, int32_t lat2, int32_t lon2, double course2,
                            int32_t& outLat, int32_t& outLon, double& outDistance, double magVar) {
   float between = 0.0f;
   float bearing = 0.0f;
   GEO_DistanceBearing(lat1, lon1, lat2, lon2, between, bearing, static_cast<float>(magVar));
+  outLat = lat2;
+  outLon = lon2;
+  outDistance = between;
   float reciprocal = static_cast<float>(FoldDegrees(bearing - 180.0));
   float a = GEO_AngleDiffSigned(static_cast<float>(course2), static_cast<float>(course1));
   float b = GEO_AngleDiffSigned(static_cast<float>(course2), reciprocal);
-  if (a * b >= 0.0f || a > 179.0f) {
-    outLat = lat2;
-    outLon = lon2;
-    outDistance = between;
-    return 1;
-  }
+  if (!(a * b < 0.0f) || a > 179.0f) return 1;
   double phi1 = lat1 / kMicro * kRadPerDeg;
   double phi2 = lat2 / kMicro * kRadPerDeg;
   double lambda1 = -lon1 / kMicro * kRadPerDeg;
@@ -204,9 +215,12 @@ int GEO_RadialIntersection(int32_t lat1, int32_t lon1, double course1, int32_t l
   double crs23 = FoldDegrees(course2 + magVar) * kRadPerDeg;
   double halfLat = std::sin((phi1 - phi2) / 2.0);
   double halfLon = std::sin((lambda1 - lambda2) / 2.0);
-  double d12 = 2.0 * std::asin(std::sqrt(halfLat * halfLat + std::cos(phi1) * std::cos(phi2) * halfLon * halfLon));
-  double crsA = std::acos((std::sin(phi2) - std::sin(phi1) * std::cos(d12)) / (std::sin(d12) * std::cos(phi1)));
-  double crsB = std::acos((std::sin(phi1) - std::sin(phi2) * std::cos(d12)) / (std::sin(d12) * std::cos(phi2)));
+  double h = halfLat * halfLat + std::cos(phi1) * std::cos(phi2) * halfLon * halfLon;
+  double d12 = 2.0 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
+  if (!(std::sin(d12) > kMinArcSine)) return 1;
+  auto arcCos = [](double x) { return std::acos(std::clamp(x, -1.0, 1.0)); };
+  double crsA = arcCos((std::sin(phi2) - std::sin(phi1) * std::cos(d12)) / (std::sin(d12) * std::cos(phi1)));
+  double crsB = arcCos((std::sin(phi1) - std::sin(phi2) * std::cos(d12)) / (std::sin(d12) * std::cos(phi2)));
   double crs12 = crsA;
   double crs21 = 2.0 * kPi - crsB;
   if (std::sin(lambda2 - lambda1) >= 0.0) {
@@ -215,8 +229,9 @@ int GEO_RadialIntersection(int32_t lat1, int32_t lon1, double course1, int32_t l
   }
   double alpha1 = std::fabs(GEO_FloatMod(crs13 - crs12 + kPi, 2.0 * kPi) - kPi);
   double alpha2 = std::fabs(GEO_FloatMod(crs21 - crs23 + kPi, 2.0 * kPi) - kPi);
-  double alpha3 = std::acos(-std::cos(alpha1) * std::cos(alpha2) + std::sin(alpha1) * std::sin(alpha2) * std::cos(d12));
+  double alpha3 = arcCos(-std::cos(alpha1) * std::cos(alpha2) + std::sin(alpha1) * std::sin(alpha2) * std::cos(d12));
   double d13 = std::atan2(std::sin(d12) * std::sin(alpha1) * std::sin(alpha2), std::cos(alpha2) + std::cos(alpha1) * std::cos(alpha3));
+  if (!std::isfinite(d13)) return 1;
   outDistance = d13 * kNmPerDeg * 360.0 / (2.0 * kPi);
   GEO_DestinationPoint(outLat, outLon, lat1, lon1, static_cast<float>(course1), static_cast<float>(outDistance),
                        static_cast<float>(magVar));
@@ -228,17 +243,26 @@ int GEO_RadialIntersection(int32_t lat1, int32_t lon1, double course1, int32_t l
 // ---------------------------------------------------------------------------------------------
 
 // The turn lead for a CAS at an altitude: TAS and Mach from the standard atmosphere, the bank
-// limit for them, then the lead distance of that TAS at that bank.
+// limit for them, then the lead distance of that TAS at that bank. An altitude beyond the
+// atmosphere's formula, or a speed that is not a number, gives no lead.
 float GUID_TurnDistanceForSpeed(float altitudeFt, float casKt) {
   float tas = casKt / std::pow(1.0f - kTasDensityFactor * altitudeFt, kTasDensityExponent);
+  if (!std::isfinite(tas) || std::fabs(tas) >= kMaxSpeedKt) return 0.0f;
   float mach = tas / (std::sqrt(PERF_IsaTemperature(altitudeFt) + kKelvin) * kSpeedOfSoundFactor);
   float bank = MaxBankAngleStandIn(altitudeFt, mach);
   return GUID_TurnLeadDistance(static_cast<int32_t>(tas), bank);
 }
 
 // The circle tangent to both legs, scaled down when its tangent points lie too far from the fix.
+// A radius or tangent limit that is not positive, legs that go straight on or double back
+// exactly, and a fix so near a pole that the turn's longitudes run off the local plane, all
+// clear the turn: the fix is flown over.
 float FPLN_TurnArc(LegTurnArc& arc, float distPrev, float distNext, float prevEast, float prevNorth,
                    float nextEast, float nextNorth, float radius, float maxTangent, float cosLat) {
+  if (!(radius > 0.0f) || !(maxTangent > 0.0f) || !std::isfinite(radius)) {
+    ClearArc(arc);
+    return 0.0f;
+  }
   float pEast = prevEast / distPrev;
   float pNorth = prevNorth / distPrev;
   float nEast = nextEast / distNext;
@@ -263,8 +287,18 @@ float FPLN_TurnArc(LegTurnArc& arc, float distPrev, float distNext, float prevEa
     k = maxTangent * k / t;
     t = maxTangent;
   }
-  auto toLat = [](float north) { return static_cast<int32_t>(north * kMicro); };
-  auto toLon = [cosLat](float east) { return static_cast<int32_t>(east * kMicro / cosLat); };
+  // Offsets in degrees of the local plane to micro-degrees; a point or radius a quarter of the
+  // globe away (or not a number) is no turn of the local plane and clears it.
+  bool representable = true;
+  auto toMicro = [&representable](double degrees) {
+    if (!(std::fabs(degrees) <= kMaxOffsetDeg)) {
+      representable = false;
+      return 0;
+    }
+    return static_cast<int32_t>(degrees * kMicro);
+  };
+  auto toLat = [&toMicro](float north) { return toMicro(north); };
+  auto toLon = [&toMicro, cosLat](float east) { return toMicro(static_cast<double>(east) / cosLat); };
   arc.Valid = 1;
   arc.CentreLat = toLat(k * bNorth);
   arc.CentreLon = toLon(k * bEast);
@@ -272,7 +306,11 @@ float FPLN_TurnArc(LegTurnArc& arc, float distPrev, float distNext, float prevEa
   arc.StartLon = toLon(t * pEast);
   arc.EndLat = toLat(t * nNorth);
   arc.EndLon = toLon(t * nEast);
-  arc.Radius = static_cast<int32_t>(radius * kMicro);
+  arc.Radius = toMicro(radius);
+  if (!representable) {
+    ClearArc(arc);
+    return 0.0f;
+  }
   float startAngle = std::atan2(t * pNorth - k * bNorth, t * pEast - k * bEast) * (-360.0f) / kTwoPiF;
   float endAngle = std::atan2(t * nNorth - k * bNorth, t * nEast - k * bEast) * (-360.0f) / kTwoPiF;
   if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) startAngle = endAngle = 0.0f;
@@ -323,8 +361,10 @@ int GUID_TurnPoint(int32_t& outLat, int32_t& outLon, const FlightPlan* plan, int
   if (!GetTurnInputs(plan, i, in)) return 0;
   float altitude = static_cast<float>(HostToken(kTokenAltitudeMetres) * kFeetPerMetre);
   float mach = static_cast<float>(HostToken(kTokenMach) * kMachPerUnit);
-  float radius = GUID_TurnLeadDistance(static_cast<int32_t>(groundSpeedKt), MaxBankAngleStandIn(altitude, mach)) /
-                 static_cast<float>(kNmPerDeg);
+  // A speed that does not fit a word gives no lead: the turn starts at the fix.
+  bool speedFits = std::isfinite(groundSpeedKt) && std::fabs(groundSpeedKt) < kMaxSpeedKt;
+  int32_t speed = speedFits ? static_cast<int32_t>(groundSpeedKt) : 0;
+  float radius = GUID_TurnLeadDistance(speed, MaxBankAngleStandIn(altitude, mach)) / static_cast<float>(kNmPerDeg);
   LegTurnArc copy = block;
   FPLN_TurnArc(copy, in.DistPrev, in.DistNext, in.PrevEast, in.PrevNorth, in.NextEast, in.NextNorth, radius,
                FPLN_GUIDANCE_MAX_TANGENT_DEG, in.CosLat);

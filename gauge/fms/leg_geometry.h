@@ -16,7 +16,8 @@ void GEO_DestinationPoint(int32_t& outLat, int32_t& outLon, int32_t lat, int32_t
                           float distance, float magVar);
 
 // Where course1 flown from point 1 meets radial course2 of point 2 (magnetic degrees). When the
-// two do not converge the result is point 2 and the distance between the points. Returns 1.
+// two do not converge, or the points coincide or are antipodes, the result is point 2 and the
+// distance between the points. Returns 1.
 int GEO_RadialIntersection(int32_t lat1, int32_t lon1, double course1, int32_t lat2, int32_t lon2, double course2,
                            int32_t& outLat, int32_t& outLon, double& outDistance, double magVar);
 

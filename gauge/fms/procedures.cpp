@@ -18,12 +18,15 @@
  * transitions.
  *
  * The listing functions feed the CDU's departure and arrival pages; the loaders turn one block
- * into procedure-leg records written behind the other spare blocks of NAV_Records (record
- * NAV_RecordCount + 128 + NAV_ProcLegCount; the counter only grows) for the flight-plan code to
- * insert. A leg line that lacks a field is logged and skipped. The airport ident is checked
- * before it becomes part of the file's path; a file that cannot be opened lists and loads
- * nothing and is logged. When the leg block reaches the end of the record array, further legs
- * are refused and logged.
+ * into procedure-leg records for the flight-plan code to insert, each taken from the
+ * procedure-leg block behind the other spare blocks of NAV_Records (FPLN_NewProcRecord, which
+ * reuses the records of procedures, holds and turns that no plan uses any more). A caller that
+ * loads legs and does not insert one gives it back with FPLN_ReleaseProcRecord.
+ *
+ * A leg line that lacks a field, or whose number field holds no finite number ("nan", "inf", a
+ * number beyond a double, or no number at all), is logged and skipped. The airport ident is checked before
+ * it becomes part of the file's path; a file that cannot be opened lists and loads nothing and
+ * is logged. When all records of the leg block are in use, further legs are refused and logged.
  */
 #include "fms/procedures.h"
 
@@ -35,6 +38,7 @@
 #include <string_view>
 
 #include "core/log.h"
+#include "fms/fpln_edit.h"
 #include "fms/geodesy.h"
 #include "fms/leg_geometry.h"
 #include "platform/os/paths.h"
@@ -201,6 +205,7 @@ struct FieldReader {
   const NavLine& Line;
   int Position = 0;
   bool Ok = true;
+  bool NumberRefused = false;  // a number field held no number, or no finite one
 
   bool Text(std::string_view& field, int max) {
     if (Ok) Position = NAV_NextField(field, Line, Position, max);
@@ -211,21 +216,32 @@ struct FieldReader {
     std::string_view unused;
     return Text(unused, kNumberMax);
   }
+  // An integer field held within the word limit; a field without a number refuses the line.
   bool Int(int32_t& value) {
     std::string_view field;
     if (!Text(field, kNumberMax)) return false;
-    value = WordOf(field);
+    int32_t scanned = 0;
+    if (!NAV_ScanInt(field, scanned)) return RefuseNumber();
+    value = std::clamp(scanned, -kWordLimit, kWordLimit);
     return true;
   }
+  // A real field held within the real limit; "nan", "inf", a number beyond a double or a field
+  // without a number refuses the line.
   bool Real(double& value) {
     std::string_view field;
     if (!Text(field, kNumberMax)) return false;
-    if (!NAV_ScanReal(field, value) || !std::isfinite(value)) value = 0.0;
-    value = std::clamp(value, -kRealLimit, kRealLimit);
+    double scanned = 0.0;
+    if (!NAV_ScanReal(field, scanned)) return RefuseNumber();
+    value = std::clamp(scanned, -kRealLimit, kRealLimit);
     return true;
   }
+  bool RefuseNumber() {
+    Ok = false;
+    NumberRefused = true;
+    return false;
+  }
 
-  // An integer field held within the word limit; 0 without a number.
+  // The altitude of a tail, which is also a text: 0 without a number, held within the limit.
   static int32_t WordOf(std::string_view field) {
     int32_t value = 0;
     if (!NAV_ScanInt(field, value)) return 0;
@@ -426,14 +442,6 @@ int32_t TerminatorOf(std::string_view field) {
   return 0;
 }
 
-// The record index of the next procedure leg, or -1 when the leg block is full.
-int32_t NextLegSlot() {
-  if (NAV_Records == nullptr) return -1;
-  int64_t slot = static_cast<int64_t>(NAV_RecordCount) + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-  if (NAV_ProcLegCount < 0 || slot >= NAV_RecordCapacity) return -1;
-  return static_cast<int32_t>(slot);
-}
-
 // Fills the record's idents, names and navaid words from the fields read.
 void FinishLeg(int32_t terminator, LegFields& leg, std::string_view procedure, int32_t airportLat,
                int32_t airportLon) {
@@ -549,6 +557,7 @@ int ReadBlockLegs(NavTextFile& file, std::span<int32_t> indices, int32_t lat, in
     if (static_cast<size_t>(count) >= indices.size()) {
       LOG_Printf("%s line %d: more legs than the caller takes, the rest not loaded", file.Label.c_str(),
                  file.LineNumber);
+      FPLN_ReleaseProcRecord(index);
       break;
     }
     indices[static_cast<size_t>(count++)] = index;
@@ -850,18 +859,18 @@ int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char1
   LegFields leg;
   const char* reason = "missing field";
   if (!ReadLegBody(terminator, reader, leg, reason)) {
+    if (reader.NumberRefused) reason = "a number field holds no finite number";
     LOG_Printf("Procedure %s: %.*s leg skipped (%s): %.*s", name.c_str(), static_cast<int>(kind.size()), kind.data(),
                reason, static_cast<int>(line.Text.size()), line.Text.data());
     return 0;
   }
-  int32_t slot = NextLegSlot();
+  int32_t slot = FPLN_NewProcRecord();
   if (slot < 0) {
     LOG_Printf("Procedure %s: leg block full, leg not loaded", name.c_str());
     return 0;
   }
   FinishLeg(terminator, leg, name, lat, lon);
   NAV_Records[slot] = leg.Record;
-  ++NAV_ProcLegCount;
   return slot;
 }
 

@@ -96,7 +96,7 @@ int PROC_LoadFinalApproachLegs(std::span<int32_t> indices, const char16_t* airpo
                                const char16_t* approach, int32_t lat, int32_t lon);
 
 // One line of a procedure file: -1 for a header line, 0 for a skipped or rejected line, else
-// the index of the leg record written at the end of the leg block.
+// the index of the leg record written, a new record of the procedure-leg block.
 int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char16_t* procedure);
 
 // The recommended navaid of a leg: a short ident is tried as a VOR near the airport, then as an

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -90,8 +91,11 @@ class PlanFixture : public HostFolder {
 
   // A new procedure-leg record of a kind at a fix's position.
   static int32_t NewProcRecord(int32_t kind, const char* atFix) {
-    int32_t index = NAV_RecordCount + NAV_PROC_LEG_BLOCK + NAV_ProcLegCount;
-    ++NAV_ProcLegCount;
+    int32_t index = FPLN_NewProcRecord();
+    if (index < 0) {
+      ADD_FAILURE() << "procedure-leg block full";
+      index = NAV_RecordCount + NAV_PROC_LEG_BLOCK;
+    }
     NavRecord& record = NAV_Records[index];
     const NavRecord& fix = NAV_Records[Nav(atFix)];
     record = fix;
@@ -123,5 +127,30 @@ class PlanFixture : public HostFolder {
 
   static void SetGroundTrackDeg(double degrees) {
     if (HostVarRecord* record = FS_HostVar(834)) record->value = degrees / 57.29577951;
+  }
+};
+
+// The sample navigation data set of the host folder, procedure files included, loaded, with the
+// three plans set up over it.
+class SamplePlanFixture : public HostFolder {
+ protected:
+  void SetUp() override {
+    HostFolder::SetUp();
+    std::filesystem::copy(SampleNavData(), root_ / "Meridane/NavData",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(NAV_LoadDatabase(), 1);
+    FPLN_InitPlans();
+  }
+
+  static std::filesystem::path SampleNavData() {
+    return std::filesystem::path(SKARN_SOURCE_DIR) / "data/host/Meridane/NavData";
+  }
+
+  // The database record of an airport, -1 when none.
+  static int32_t Airport(const std::string& ident) {
+    for (int32_t i = 0; i < NAV_RecordCount; ++i) {
+      if (NAV_Records[i].Type == NAV_TYPE_AIRPORT && IdentOf(NAV_Records[i]) == ident) return i;
+    }
+    return -1;
   }
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fms/fpln_edit.h"
 #include "fms/procedures.h"
 #include "fms_fixture.h"
 
@@ -224,13 +225,42 @@ TEST_F(Procedures, HeadersSkippedAndBrokenLinesWriteNoRecord) {
   EXPECT_NE(Log().find("leg skipped"), std::string::npos);
 }
 
+TEST_F(Procedures, NumberFieldsWithoutAFiniteNumberRefuseTheLine) {
+  const char* kLines[] = {
+      "TF,LAM,nan,0.151667,0,LAM,0,0,0,0,0,0,0,0,0,0,0,0",                    // latitude
+      "TF,LAM,51.646111,-inf,0,LAM,0,0,0,0,0,0,0,0,0,0,0,0",                 // longitude
+      "CF,FI27L,51.466,-0.33,0,ILL,0,0,270,nan,1,2500,0,1,160,0,0,0",         // distance
+      "CF,FI27L,51.466,-0.33,0,ILL,0,0,270,abc,1,2500,0,1,160,0,0,0",
+      "AF,LOREL,51.52,-0.15,0,LON,080,inf,150,0,3000,0,0,0,0,0,0",             // arc radius
+      "FD,D300L,51.4,-0.2,0,LON,nan,12.0,300,12.0,3,4000,0,0,0,0,0,0",        // bearing of the point
+      "PI,D090L,51.48,-0.3,2,LON,090,0,315,1e999,1,3000,0,0,0,0,0,0",         // beyond a double
+      "HF,LAM,51.646111,0.151667,2,LAM,0,0,263,nan,0,0,0,0,0,0,0,1,1",        // leg time
+      "HF,LAM,51.646111,0.151667,2,LAM,0,0,263,60.0,0,0,0,0,0,0,0,1,inf",     // time flag
+      "HA,LAM,51.646111,0.151667,nan,LAM,0,0,263,60.0,1,5000,0,0,0,0,0,1,1",  // turn
+      "CA,0,inf,1,1000,0,0,0,0,0,0",                                          // course
+      "CA,0,090,1,1000,0,nan,0,0,0,0",                                        // speed of the tail
+  };
+  for (const char* text : kLines) {
+    SCOPED_TRACE(text);
+    line_ = text;
+    NavLine line{line_, true};
+    EXPECT_EQ(PROC_ParseLegLine(line, kAirportLat, kAirportLon, Wide("PROC1")), 0);
+    EXPECT_EQ(NAV_ProcLegCount, 0);
+  }
+  EXPECT_NE(Log().find("leg skipped (a number field holds no finite number)"), std::string::npos) << Log();
+}
+
 TEST_F(Procedures, AFullLegBlockRefusesFurtherLegs) {
-  int32_t room = NAV_RecordCapacity - NAV_RecordCount - NAV_PROC_LEG_BLOCK;
-  ASSERT_GT(room, 0);
-  NAV_ProcLegCount = room - 1;
+  // The sample data set leaves room behind the spare blocks; the leg block keeps to its own.
+  const int32_t room = FPLN_PROC_LEG_SLOTS;
+  const int32_t behind = NAV_RecordCount + NAV_PROC_LEG_BLOCK + room;
+  ASSERT_LT(behind, NAV_RecordCapacity);
+  NAV_Records[behind].Type = 1234;
+  NAV_ProcLegCount = room - 1;  // every slot but the last taken, none of them free
   ASSERT_NE(Parse("CA,0,090,1,3000,0,0,0,0,0,0"), nullptr);
   EXPECT_EQ(Parse("CA,0,090,1,3000,0,0,0,0,0,0"), nullptr);
   EXPECT_EQ(NAV_ProcLegCount, room);
+  EXPECT_EQ(NAV_Records[behind].Type, 1234);
   EXPECT_NE(Log().find("leg block full"), std::string::npos);
 }
 

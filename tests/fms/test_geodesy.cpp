@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "fms/geodesy.h"
 #include "fms_fixture.h"
@@ -29,8 +30,6 @@ struct GreatCircleCase {
 
 constexpr GreatCircleCase kGreatCircleCases[] = {
     {"short hop, haversine branch", 51.4775, -0.4614, 51.5481, -0.3200, true},
-    {"just under 20 NM", 50.0, 0.0, 50.0 + 19.99 / 60.0, 0.0, true},
-    {"just over 20 NM", 50.0, 0.0, 50.0 + 20.01 / 60.0, 0.0, true},
     {"London to New York", 51.4775, -0.4614, 40.6398, -73.7789, true},
     {"across the 180th meridian eastbound", 10.0, 179.5, 10.5, -179.5, true},
     {"across the 180th meridian westbound", -33.0, -179.9, -32.0, 179.8, true},
@@ -46,6 +45,36 @@ constexpr GreatCircleCase kGreatCircleCases[] = {
     {"nearly antipodal points", 0.0, 0.0, 0.5, 179.7, true},
 };
 
+// Pairs a hair under and over 20 NM apart (micro-degrees) where the two forms of the distance,
+// equal on paper, round to neighbouring float values: the result shows which form stood.
+struct ThresholdCase {
+  const char* what;
+  double lat1, lon1, lat2, lon2;
+  bool haversine;
+};
+constexpr ThresholdCase kThresholdCases[] = {
+    {"19.9925 NM", 10000000, 0, 9719591, 182695, true},
+    {"19.9898 NM", 5000000, 0, 5328647, 54898, true},
+    {"20.0046 NM", 20000000, 0, 20091712, -341220, false},
+    {"20.0177 NM", 20000000, 0, 19774135, 261119, false},
+};
+
+// The two forms of the great-circle distance in NM, each as the spherical formulas give it: the
+// law of cosines and the haversine. Positions in micro-degrees.
+struct DistanceForms {
+  double cosine, haversine;
+};
+DistanceForms BothForms(double lat1, double lon1, double lat2, double lon2) {
+  double phi1 = lat1 / 1000000.0 / NAV_DEG_PER_RAD;
+  double phi2 = lat2 / 1000000.0 / NAV_DEG_PER_RAD;
+  double delta = (lon1 - lon2) / 1000000.0 / NAV_DEG_PER_RAD;
+  double cosine = std::cos(delta) * std::cos(phi1) * std::cos(phi2) + std::sin(phi1) * std::sin(phi2);
+  double halfDelta = std::sin(delta / 2.0);
+  double halfPhi = std::sin((phi1 - phi2) / 2.0);
+  double h = halfDelta * halfDelta * std::cos(phi1) * std::cos(phi2) + halfPhi * halfPhi;
+  return {std::acos(cosine) * 10800.0 / kPi, std::asin(std::sqrt(h)) * (21600.0 / kPi)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -54,7 +83,11 @@ constexpr GreatCircleCase kGreatCircleCases[] = {
 
 TEST(Geodesy, DistanceAndBearingMatchTheReferenceSphere) {
   const GeographicLib::Geodesic sphere(kSphereRadiusNm, 0.0);
-  for (const auto& c : kGreatCircleCases) {
+  std::vector<GreatCircleCase> cases(std::begin(kGreatCircleCases), std::end(kGreatCircleCases));
+  for (const auto& t : kThresholdCases) {
+    cases.push_back({t.what, t.lat1 / 1e6, t.lon1 / 1e6, t.lat2 / 1e6, t.lon2 / 1e6, true});
+  }
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     double referenceNm = 0.0, azimuth1 = 0.0, azimuth2 = 0.0;
     sphere.Inverse(c.lat1, c.lon1, c.lat2, c.lon2, referenceNm, azimuth1, azimuth2);
@@ -72,6 +105,19 @@ TEST(Geodesy, DistanceAndBearingMatchTheReferenceSphere) {
       GEO_Bearing(Micro(c.lat1), Micro(c.lon1), Micro(c.lat2), Micro(c.lon2), alone, 0.0f);
       EXPECT_EQ(alone, bearing);
     }
+  }
+}
+
+TEST(Geodesy, HaversineFormStandsBelowTwentyMilesAndTheCosineFormFromThere) {
+  for (const auto& c : kThresholdCases) {
+    SCOPED_TRACE(c.what);
+    DistanceForms forms = BothForms(c.lat1, c.lon1, c.lat2, c.lon2);
+    float cosine = static_cast<float>(forms.cosine);
+    float haversine = static_cast<float>(forms.haversine);
+    ASSERT_NE(cosine, haversine) << "this pair cannot tell the two forms apart";
+    float distance = -1.0f, bearing = -1.0f;
+    GEO_DistanceBearing(c.lat1, c.lon1, c.lat2, c.lon2, distance, bearing, 0.0f);
+    EXPECT_EQ(distance, c.haversine ? haversine : cosine);
   }
 }
 
