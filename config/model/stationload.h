@@ -33,9 +33,9 @@
 #include <string_view>
 
 #include "config/model/fuelplanner.h"
-#include "config/model/global.h"
 #include "config/model/inifile.h"
 #include "config/model/loadcontrol.h"
+#include "config/model/program.h"
 
 namespace quenloft {
 
