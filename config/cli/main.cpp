@@ -24,6 +24,7 @@
 #include "config/model/global.h"
 #include "config/model/inifile.h"
 #include "config/model/loadcontrol.h"
+#include "config/model/program.h"
 
 using namespace quenloft;
 

@@ -21,9 +21,27 @@ namespace {
 constexpr int kShortTripLastPosition = 13;   // up to 425 NM the level goes down, above it up
 constexpr int kCellWidth = 5;                 // characters per level in a table row
 constexpr int kCellDigits = 4;                // characters of a cell that hold the figure
-constexpr int kNoFigureHeightWarning = 3;
-constexpr int kErrorTableLine = 6;
-constexpr int kErrorNoFigure = 2;
+constexpr double kFtPerThousand = 1000.0;     // the row's columns count thousands of feet
+constexpr int kPaddedKeyBelowNm = 1000;       // keys of shorter distances get one leading "0"
+constexpr float kGaugeFullPercent = 100.0f;
+
+// The planner's own error code, read only by fixTripHeight.
+constexpr int16_t kErrorTableLine = 6;        // a table line missing
+constexpr int16_t kErrorNoFigure = 2;         // no trip or alternate figure at this level
+
+// A stretch of a distance slider: from `firstPosition` on, `firstNm` and `stepNm` a position.
+struct DistanceScale {
+  int firstPosition;
+  int firstNm;
+  int stepNm;
+};
+constexpr DistanceScale kShortDistances{0, 100, 25};     // positions 0..15: 100..475 NM
+constexpr DistanceScale kMediumDistances{16, 500, 50};   // 16..29: 500..1150 NM (alternate: 16)
+constexpr DistanceScale kLongDistances{30, 1200, 100};   // 30 and above, trip only: 1200 NM on
+
+int DistanceOnScale(const DistanceScale& scale, int position) {
+  return scale.firstNm + scale.stepNm * (position - scale.firstPosition);
+}
 
 const char* TableSection(int windKt) {
   if (windKt == -kTableWindKt) return "Wind_Head40";
@@ -34,15 +52,14 @@ const char* TableSection(int windKt) {
 
 }  // namespace
 
-int TripDistanceNm(int position) {
-  if (position <= 15) return 100 + 25 * position;
-  if (position <= 29) return 500 + 50 * (position - 16);
-  return 1200 + 100 * (position - 30);
+int AltDistanceNm(int position) {
+  if (position < kMediumDistances.firstPosition) return DistanceOnScale(kShortDistances, position);
+  return DistanceOnScale(kMediumDistances, position);
 }
 
-int AltDistanceNm(int position) {
-  if (position <= 15) return 100 + 25 * position;
-  return 500 + 50 * (position - 16);
+int TripDistanceNm(int position) {
+  if (position < kLongDistances.firstPosition) return AltDistanceNm(position);
+  return DistanceOnScale(kLongDistances, position);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,7 +136,7 @@ int16_t Veskfuel::readFuelTable(float levelFt, int16_t distanceNm, int16_t windK
   const char* section = TableSection(windKt);
   if (section == nullptr) return 0;
   std::string key = std::to_string(distanceNm);
-  if (distanceNm < 1000) key = "0" + key;
+  if (distanceNm < kPaddedKeyBelowNm) key = "0" + key;
 
   cInifile table;
   table.setPath(ProgramFile(mFuelFile));
@@ -129,7 +146,9 @@ int16_t Veskfuel::readFuelTable(float levelFt, int16_t distanceNm, int16_t windK
   if (!table.Success()) error = kErrorTableLine;
 
   // Columns start every five characters: 1 for FL130 ... 56 for FL350.
-  int start = RoundHalfEven((levelFt / 1000.0 - 13.0) / 2.0 * kCellWidth + 1.0);
+  double column = (levelFt / kFtPerThousand - kBottomLevelFt / kFtPerThousand) /
+                  (kLevelStepFt / kFtPerThousand);
+  int start = RoundHalfEven(column * kCellWidth + 1.0);
   if (start < 1 || static_cast<size_t>(start) > row.size()) return 0;
   std::string cell = row.substr(static_cast<size_t>(start - 1), kCellDigits);
   float kilograms = static_cast<float>(ParseDecimal(cell).value_or(0.0));
@@ -155,74 +174,108 @@ int16_t Veskfuel::interpolateWind(float levelFt, int16_t distanceNm, int16_t win
 // Computation
 // ---------------------------------------------------------------------------------------------
 
-// Whole pounds as shown: pounds, or kilograms rounded halves to even.
-std::string Veskfuel::shown(int32_t pounds) const {
-  return std::to_string(mUnitLbs ? pounds : CConversion::wholelb2kg(pounds));
+// The planner's recomputation, step by step: what the sliders say, the trip fuel at the
+// cruise level, the alternate fuel at the first level that has one, the sum, the tank and
+// weight checks, and what is shown.
+void Veskfuel::ChangeValue(int16_t& error) {
+  Figures figures = readSliders();
+  showSliderReadings(figures);
+  figures.tripLb = lookUpTripFuel(figures, error);
+  figures.alternateLb = lookUpAlternateFuel(figures.altDistanceNm, error);
+  addUpFuel(figures);
+  int warning = checkTankAndWeight(figures.totalLb);
+  bool figureMissing = figures.tripLb <= 0 || figures.alternateLb <= 0;
+  mView.warning3 = figureMissing;
+  if (figureMissing) warning |= kWarningNoFigure;
+  reportFigureShownAsZero(figures, error);
+  showFuel(figures, warning);
 }
 
-int16_t Veskfuel::ChangeValue(int16_t& error) {
-  int warning = 0;
-  float level = static_cast<float>(kTopLevelFt - kLevelStepFt * mPosition[kSliderHeight]);
-  mView.lblHeight = std::to_string(static_cast<int>(level)) + " ft";
+// Cruise level, wind, the two distances and the slider fuels (100 kg a position, halves to
+// even) from the slider positions.
+Veskfuel::Figures Veskfuel::readSliders() const {
+  Figures figures;
+  figures.levelFt = kTopLevelFt - kLevelStepFt * mPosition[kSliderHeight];
+  figures.windKt = kWindStepKt * mPosition[kSliderWind];
+  figures.tripDistanceNm = TripDistanceNm(mPosition[kSliderDistance]);
+  figures.altDistanceNm = AltDistanceNm(mPosition[kSliderAltDistance]);
+  figures.taxiLb = CConversion::wholekg2lb(mPosition[kSliderTaxi] * kFuelStepKg);
+  figures.holdingLb = CConversion::wholekg2lb(mPosition[kSliderHolding] * kFuelStepKg);
+  figures.landingLb = CConversion::wholekg2lb(mPosition[kSliderLanding] * kFuelStepKg);
+  return figures;
+}
 
-  int wind = kWindStepKt * mPosition[kSliderWind];
-  int32_t taxi = CConversion::wholekg2lb(mPosition[kSliderTaxi] * kFuelStepKg);
-  int32_t holding = CConversion::wholekg2lb(mPosition[kSliderHolding] * kFuelStepKg);
-  int32_t landing = CConversion::wholekg2lb(mPosition[kSliderLanding] * kFuelStepKg);
-  mTaxiFuelLb = static_cast<float>(taxi);
-  if (wind < 0) {
-    mView.lblWind = mHeadwindWord + " " + std::to_string(-wind) + " kt";
-  } else if (wind > 0) {
-    mView.lblWind = mTailwindWord + " " + std::to_string(wind) + " kt";
+// The read-outs beside the level, wind and distance sliders; the wind says head or tail in
+// the language's words.
+void Veskfuel::showSliderReadings(const Figures& figures) {
+  mView.lblHeight = std::to_string(figures.levelFt) + " ft";
+  if (figures.windKt < 0) {
+    mView.lblWind = mHeadwindWord + " " + std::to_string(-figures.windKt) + " kt";
+  } else if (figures.windKt > 0) {
+    mView.lblWind = mTailwindWord + " " + std::to_string(figures.windKt) + " kt";
   } else {
     mView.lblWind = "0 kt";
   }
+  mView.lblDistance = std::to_string(figures.tripDistanceNm) + " NM";
+  mView.lblAltDistance = std::to_string(figures.altDistanceNm) + " NM";
+}
 
-  int distance = TripDistanceNm(mPosition[kSliderDistance]);
-  mView.lblDistance = std::to_string(distance) + " NM";
-  int16_t trip = interpolateWind(level, static_cast<int16_t>(distance), static_cast<int16_t>(wind), error);
-  mTripFuelLb = trip;
-  if (trip <= 0) {
-    error = kErrorNoFigure;
-    warning = kNoFigureHeightWarning;
-  }
+// The trip fuel at the cruise level for the wind; a trip without a figure is error 2, which
+// tells fixTripHeight to try the next level.
+int16_t Veskfuel::lookUpTripFuel(const Figures& figures, int16_t& error) const {
+  int16_t trip = interpolateWind(static_cast<float>(figures.levelFt),
+                                 static_cast<int16_t>(figures.tripDistanceNm),
+                                 static_cast<int16_t>(figures.windKt), error);
+  if (trip <= 0) error = kErrorNoFigure;
+  return trip;
+}
 
-  // Alternate: still air from FL350 down to the first level with a figure.
-  int altDistance = AltDistanceNm(mPosition[kSliderAltDistance]);
-  mView.lblAltDistance = std::to_string(altDistance) + " NM";
+// The alternate fuel in still air, from FL350 down to the first level with a figure; 0 when
+// no level has one.
+int16_t Veskfuel::lookUpAlternateFuel(int altDistanceNm, int16_t& error) const {
   int16_t alternate = 0;
-  for (int altLevel = kTopLevelFt; altLevel >= kBottomLevelFt && alternate <= 0;
-       altLevel -= kLevelStepFt) {
-    alternate = interpolateWind(static_cast<float>(altLevel), static_cast<int16_t>(altDistance), 0, error);
+  for (int levelFt = kTopLevelFt; levelFt >= kBottomLevelFt && alternate <= 0; levelFt -= kLevelStepFt) {
+    alternate = interpolateWind(static_cast<float>(levelFt), static_cast<int16_t>(altDistanceNm), 0, error);
   }
-  if (alternate <= 0) {
-    alternate = 0;
-    warning = kNoFigureHeightWarning;
+  return alternate > 0 ? alternate : 0;
+}
+
+// The total and the fuel expected on board at landing; the results the window hands on.
+void Veskfuel::addUpFuel(Figures& figures) {
+  figures.totalLb = figures.alternateLb + figures.tripLb + figures.taxiLb + figures.holdingLb +
+                    figures.landingLb;
+  mTaxiFuelLb = static_cast<float>(figures.taxiLb);
+  mTripFuelLb = figures.tripLb;
+  mAlternateLb = figures.alternateLb;
+  mFuelTotalLb = static_cast<float>(figures.totalLb);
+  mLandingFuelLb = static_cast<float>(figures.alternateLb + figures.holdingLb + figures.landingLb);
+}
+
+// The total against the tank capacity (which also fills the gauge) and against the fuel the
+// load still allows. Before a capacity is known neither check runs, and the two warning
+// labels and the gauge stay as they are.
+int Veskfuel::checkTankAndWeight(int32_t totalLb) {
+  if (mTankCapacityLb <= 0.0f) return 0;
+  bool tankOverload = totalLb > mTankCapacityLb;
+  bool weightOverload = totalLb > mMaxFuelLoadLb;
+  mView.warning1 = tankOverload;
+  mView.gaugePercent = tankOverload
+                           ? kGaugeFullPercent
+                           : static_cast<float>(totalLb / static_cast<double>(mTankCapacityLb) * 100.0);
+  mView.warning2 = weightOverload;
+  return (tankOverload ? kWarningTankOverload : 0) | (weightOverload ? kWarningWeightOverload : 0);
+}
+
+// A trip or alternate figure that shows as 0 in the display unit counts as missing too.
+void Veskfuel::reportFigureShownAsZero(const Figures& figures, int16_t& error) const {
+  if (inDisplayUnit(figures.tripLb) == 0 || inDisplayUnit(figures.alternateLb) == 0) {
+    error = static_cast<int16_t>(error | kErrorNoFigure);
   }
-  mAlternateLb = alternate;
+}
 
-  int32_t total = alternate + trip + taxi + holding + landing;   // 32 bits: no 16-bit wrap
-  mFuelTotalLb = static_cast<float>(total);
-  mLandingFuelLb = static_cast<float>(alternate + holding + landing);
-
-  if (mTankCapacityLb > 0.0f) {
-    if (total > mTankCapacityLb) {
-      warning |= 1;
-      mView.warning1 = true;
-      mView.gaugePercent = 100.0f;
-    } else {
-      mView.warning1 = false;
-      mView.gaugePercent = static_cast<float>(total / static_cast<double>(mTankCapacityLb) * 100.0);
-    }
-    if (total > mMaxFuelLoadLb) warning |= 2;
-    mView.warning2 = total > mMaxFuelLoadLb;
-  }
-  mView.warning3 = trip <= 0 || alternate <= 0;
-
-  int32_t shownTrip = mUnitLbs ? trip : CConversion::wholelb2kg(trip);
-  int32_t shownAlternate = mUnitLbs ? alternate : CConversion::wholelb2kg(alternate);
-  if (shownTrip == 0 || shownAlternate == 0) error = static_cast<int16_t>(error | kErrorNoFigure);
-
+// The result boxes in the display unit. A warning replaces the total by "Warning" and its
+// code, in red with the warning picture, and the planner then gives no total.
+void Veskfuel::showFuel(const Figures& figures, int warning) {
   mWarningCode = warning;
   mView.pictureWarning = warning > 0;
   mView.warningColour = warning > 0;
@@ -230,15 +283,21 @@ int16_t Veskfuel::ChangeValue(int16_t& error) {
     mView.txtFuel = "Warning" + std::to_string(warning);
     mFuelTotalLb = 0.0f;
   } else {
-    mView.txtFuel = shown(total);
+    mView.txtFuel = shown(figures.totalLb);
   }
-  mView.txtDistance = shown(trip);
-  mView.txtAltdistance = shown(alternate);
-  mView.txtTaxi = shown(taxi);
-  mView.txtHolding = shown(holding);
-  mView.txtLanding = shown(landing);
-  return 0;
+  mView.txtDistance = shown(figures.tripLb);
+  mView.txtAltdistance = shown(figures.alternateLb);
+  mView.txtTaxi = shown(figures.taxiLb);
+  mView.txtHolding = shown(figures.holdingLb);
+  mView.txtLanding = shown(figures.landingLb);
 }
+
+// Whole pounds, or kilograms rounded halves to even.
+int32_t Veskfuel::inDisplayUnit(int32_t pounds) const {
+  return mUnitLbs ? pounds : CConversion::wholelb2kg(pounds);
+}
+
+std::string Veskfuel::shown(int32_t pounds) const { return std::to_string(inDisplayUnit(pounds)); }
 
 // Moves the cruise level while the trip has no figure; at the slider's end the warning stays.
 void Veskfuel::fixTripHeight(int16_t& error) {
@@ -248,7 +307,7 @@ void Veskfuel::fixTripHeight(int16_t& error) {
     if (error != kErrorNoFigure) return;
     int step = mPosition[kSliderDistance] <= kShortTripLastPosition ? 1 : -1;
     int next = mPosition[kSliderHeight] + step;
-    if (next < 0 || next > kHeightSliderMax) return;
+    if (next < sliderMin(kSliderHeight) || next > sliderMax(kSliderHeight)) return;
     setSlider(kSliderHeight, next);
   }
 }

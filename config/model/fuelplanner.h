@@ -52,9 +52,21 @@ inline constexpr int kWindStepKt = 5;
 inline constexpr int kTableWindKt = 40;
 inline constexpr int kFuelStepKg = 100;      // taxi, holding and landing fuel per position
 
-// Trip and alternate distance of a slider position, NM.
+// Trip and alternate distance of a slider position, NM: 25 NM steps from 100 NM, 50 NM steps
+// from 500 NM (position 16) and, on the trip slider only, 100 NM steps from 1200 NM
+// (position 30).
 int TripDistanceNm(int position);
 int AltDistanceNm(int position);
+
+// ---------------------------------------------------------------------------------------------
+// Warnings
+// ---------------------------------------------------------------------------------------------
+
+// The warning code is made of these bits; the fuel box shows it after "Warning". A trip or
+// alternate without a figure shows 3, the number of both overloads together.
+inline constexpr int kWarningTankOverload = 1;     // the total is above the tank capacity
+inline constexpr int kWarningWeightOverload = 2;   // the total is above what the load allows
+inline constexpr int kWarningNoFigure = kWarningTankOverload | kWarningWeightOverload;
 
 // ---------------------------------------------------------------------------------------------
 // What the planner shows
@@ -107,9 +119,9 @@ class Veskfuel {
   int warningCode() const { return mWarningCode; }
   int16_t alternateFuel() const { return mAlternateLb; }
 
-  // Recomputes everything; writes 6 (a table line missing) or 2 (no trip or alternate figure)
-  // into `error`.
-  int16_t ChangeValue(int16_t& error);
+  // Recomputes every figure from the slider positions; writes 6 (a table line missing) or 2
+  // (no trip or alternate figure) into `error`.
+  void ChangeValue(int16_t& error);
 
   // One figure of the table in whole pounds: `windKt` -40, 0 or 40; error 6 when the line is
   // missing; 0 for a level the row does not reach.
@@ -121,8 +133,34 @@ class Veskfuel {
   const FuelView& view() const { return mView; }
 
  private:
+  // What one recomputation works with: the slider figures first, then the table's figures
+  // and the total. Fuel in whole pounds.
+  struct Figures {
+    int levelFt = 0;
+    int windKt = 0;               // negative: headwind
+    int tripDistanceNm = 0;
+    int altDistanceNm = 0;
+    int32_t taxiLb = 0;
+    int32_t holdingLb = 0;
+    int32_t landingLb = 0;
+    int16_t tripLb = 0;           // 0 or less: no figure
+    int16_t alternateLb = 0;      // 0: no figure at any level
+    int32_t totalLb = 0;          // 32 bits: no 16-bit wrap
+  };
+
   void notice(FuelSlider which);
   void fixTripHeight(int16_t& error);
+
+  // The steps of ChangeValue, in their order.
+  Figures readSliders() const;
+  void showSliderReadings(const Figures& figures);
+  int16_t lookUpTripFuel(const Figures& figures, int16_t& error) const;
+  int16_t lookUpAlternateFuel(int altDistanceNm, int16_t& error) const;
+  void addUpFuel(Figures& figures);
+  int checkTankAndWeight(int32_t totalLb);
+  void reportFigureShownAsZero(const Figures& figures, int16_t& error) const;
+  void showFuel(const Figures& figures, int warning);
+  int32_t inDisplayUnit(int32_t pounds) const;
   std::string shown(int32_t pounds) const;
 
   std::string mFuelFile;

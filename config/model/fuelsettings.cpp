@@ -8,10 +8,10 @@
 namespace quenloft {
 
 const FuelTypeSettings kFuelTypeSettings[kPlaneTypes] = {
-    {"Vesk", "Vesk", 13922.05f, 31},     // 6315 kg, trips up to 1300 NM
-    {"Zarn", "Zarn", 22634.629f, 41},    // 10267 kg, up to 2300 NM
-    {"Tolk", "Tolk", 23677.404f, 41},    // 10740 kg
-    {"Zarn", "Zarnex", 22634.629f, 41},
+    {"Vesk", 13922.05f, 31},     // 6315 kg, trips up to 1300 NM
+    {"Zarn", 22634.629f, 41},    // 10267 kg, up to 2300 NM
+    {"Tolk", 23677.404f, 41},    // 10740 kg
+    {"Zarn", 22634.629f, 41},
 };
 
 namespace {
@@ -35,9 +35,9 @@ constexpr std::array<SliderKey, kFuelSliderCount> kSaveOrder = {{
     {"SliderHolding", kSliderHolding}, {"SliderLanding", kSliderLanding},
 }};
 
-constexpr int16_t kErrorSliderRead = 4;
-constexpr int16_t kErrorSliderWrite = 5;
-constexpr int16_t kErrorNoFuelFile = 6;
+constexpr int16_t kErrorSliderRead = kErrorOptionRead;     // 4
+constexpr int16_t kErrorSliderWrite = kErrorOptionWrite;   // 5
+constexpr int16_t kErrorNoFuelFile = kErrorPathMissing;    // 6
 
 bool ValidType(int16_t planeType) { return planeType >= 0 && planeType < kPlaneTypes; }
 
@@ -69,7 +69,7 @@ void cFuel::saveSetup(int16_t planeType, int16_t& error) {
 std::string cFuel::getFuelFile(int16_t planeType, int16_t& error) {
   if (!ValidType(planeType)) return {};
   mIni.setPath(ProgramFile(kSetupFile));
-  mIni.setSection(kFuelTypeSettings[planeType].fuelFileSection);
+  mIni.setSection(PlaneTypeSection(planeType));
   mIni.setKey("FuelFile");
   std::string value = mIni.Value();
   if (!mIni.Success()) error = kErrorNoFuelFile;

@@ -19,14 +19,15 @@
 #include <string_view>
 
 #include "config/model/fuelplanner.h"
-#include "config/model/global.h"
 #include "config/model/inifile.h"
+#include "config/model/program.h"
 
 namespace quenloft {
 
+// The fuel file is read from the type's own section (PlaneTypeSection); the slider positions
+// from `sliderSection`, which types 1 and 3 share.
 struct FuelTypeSettings {
   const char* sliderSection;
-  const char* fuelFileSection;
   float tankCapacityLb;
   int16_t distanceSliderMax;
 };
@@ -34,7 +35,7 @@ struct FuelTypeSettings {
 // Plane types 0 to 3.
 extern const FuelTypeSettings kFuelTypeSettings[kPlaneTypes];
 
-class cFuel {
+class cFuel final : public FuelFileSource {
  public:
   explicit cFuel(Veskfuel& planner) : mPlanner(planner) {}
 
@@ -43,7 +44,7 @@ class cFuel {
   // Stores the planner's positions under the plane type.
   void saveSetup(int16_t planeType, int16_t& error);
   // The type's "FuelFile" as stored; empty, with error 6, when missing.
-  std::string getFuelFile(int16_t planeType, int16_t& error);
+  std::string getFuelFile(int16_t planeType, int16_t& error) override;
 
  private:
   int16_t getSlider(const char* section, std::string_view key, int16_t current, int16_t& error);

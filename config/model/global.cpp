@@ -4,17 +4,10 @@
 #include <iterator>
 #include <system_error>
 
-#include "config/model/fuelsettings.h"
-
 namespace quenloft {
 
-// ---------------------------------------------------------------------------------------------
-// Plane types
-// ---------------------------------------------------------------------------------------------
-
 namespace {
-constexpr const char* kPlaneTypeSections[kPlaneTypes] = {"Vesk", "Zarn", "Tolk", "Zarnex"};
-constexpr int16_t kListOrder[kPlaneTypes] = {0, 2, 1, 3};
+
 constexpr const char* kTextFileMissingMessage = "Quenloft.ini File not found.";
 
 // The words of each error number when the text file has none for it (or is not there): an
@@ -31,24 +24,8 @@ constexpr const char* kBuiltInErrorTexts[] = {
     "A key has no name.",
     "The fuel plan shows a warning: the load sheet was written without its fuel figures.",
 };
+
 }  // namespace
-
-const char* PlaneTypeSection(int16_t planeType) {
-  return planeType >= 0 && planeType < kPlaneTypes ? kPlaneTypeSections[planeType] : "";
-}
-
-bool IsLongBody(int16_t planeType) { return planeType == 1 || planeType == 3; }
-
-int16_t PlaneTypeAtListPosition(int position) {
-  return position >= 0 && position < kPlaneTypes ? kListOrder[position] : -1;
-}
-
-int ListPositionOfPlaneType(int16_t planeType) {
-  for (int position = 0; position < kPlaneTypes; ++position) {
-    if (kListOrder[position] == planeType) return position;
-  }
-  return -1;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Accessor helpers
@@ -99,9 +76,9 @@ void cGlobal::checkConfigFile(int16_t& error) {
   if (file.empty() || !std::filesystem::is_regular_file(file, ignored)) error = kErrorTextFileMissing;
 }
 
-bool cGlobal::readPathTables(FormVariables& vars, cFuel& fuel, int16_t& error) {
+bool cGlobal::readPathTables(FormVariables& vars, FuelFileSource& fuelFiles, int16_t& error) {
   for (int16_t type = 0; type < kPlaneTypes; ++type) vars.gAircraftPath[type] = getAircraftPath(type, error);
-  for (int16_t type = 0; type < kPlaneTypes; ++type) vars.gFuelFile[type] = fuel.getFuelFile(type, error);
+  for (int16_t type = 0; type < kPlaneTypes; ++type) vars.gFuelFile[type] = fuelFiles.getFuelFile(type, error);
   for (int16_t type = 0; type < kPlaneTypes; ++type) vars.gLoadSheetPath[type] = getLoadSheetPath(type, error);
   checkConfigFile(error);
   return error <= 0;

@@ -13,66 +13,30 @@
 //   FuelFile=\fuel\Vesk_fuel.ini   [Unit]             Active=English Tip0=...
 //                                  Active=kg                         Error0=...
 //
-// Plane types 0 "Vesk" and 2 "Tolk" are short bodies, 1 "Zarn" and 3 "Zarnex" long ones; the
-// plane-type list shows them in the order 0, 2, 1, 3.
+// The plane types, the error numbers and the program-wide variables are in program.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/model/inifile.h"
+#include "config/model/program.h"
 
 namespace quenloft {
 
 // ---------------------------------------------------------------------------------------------
-// Plane types and error numbers
+// Texts
 // ---------------------------------------------------------------------------------------------
 
-inline constexpr int kPlaneTypes = 4;
 inline constexpr int kLanguageListMax = 1000;    // "Lang" + 0 .. 1000 at most
 inline constexpr int kTextNumberMax = 65;        // "Control" / "Tip" + 0 .. 65
 inline constexpr const char* kVersionText = "1.0.6";
 
-enum ErrorNumber : int16_t {
-  kErrorTextFileMissing = 1,   // Quenloft.ini not found (or the load sheet failed)
-  kErrorTextMissing = 2,       // a value of Quenloft.ini missing or empty
-  kErrorTextWrite = 3,         // an "Active" value (or a key assignment) not written
-  kErrorOptionRead = 4,        // a panel option or a slider position missing
-  kErrorOptionWrite = 5,       // a panel option or a slider position not written
-  kErrorPathMissing = 6,       // "Path", "LoadSheetPath", "FuelFile" or a station load missing
-  kErrorStationWrite = 7,      // a station load not written
-  kErrorKeyName = 8,           // a key code without a name
-  kErrorSheetWithoutFuel = 9,  // the load sheet written without fuel figures: the plan warns
-};
-
 // The program's own English text of an error number (of 0 for a number it does not know),
 // shown when the text file has no text for it.
 const char* BuiltInErrorText(int number);
-
-// The section of setup.ini that holds a plane type's paths.
-const char* PlaneTypeSection(int16_t planeType);
-bool IsLongBody(int16_t planeType);
-// Plane-type list: position 0..3 shows type 0, 2, 1, 3.
-int16_t PlaneTypeAtListPosition(int position);
-int ListPositionOfPlaneType(int16_t planeType);
-
-// ---------------------------------------------------------------------------------------------
-// Program-wide variables
-// ---------------------------------------------------------------------------------------------
-
-struct FormVariables {
-  std::string gLanguage;
-  int16_t gPlanetype = 0;
-  bool gUnit = false;           // true: kilograms
-  bool gNotSaved = false;
-  bool gInitover = false;
-  std::array<std::string, kPlaneTypes> gAircraftPath;    // as stored (resolve with InstallationFile)
-  std::array<std::string, kPlaneTypes> gFuelFile;        // as stored (resolve with ProgramFile)
-  std::array<std::string, kPlaneTypes> gLoadSheetPath;   // as stored (resolve with ProgramFile)
-};
 
 // ---------------------------------------------------------------------------------------------
 // cGlobal
@@ -111,10 +75,10 @@ class cGlobal {
   // The text of the error message box: "Error", the number, three blanks and the text.
   std::string errorMessage(std::string_view language, int16_t number);
 
-  // Start-up part that reads setup.ini: the three path tables of every type and the text file
-  // check. False when a path is missing or the text file is not there (the lists are then
-  // left empty).
-  bool readPathTables(FormVariables& vars, class cFuel& fuel, int16_t& error);
+  // Start-up part that reads setup.ini: the three path tables of every type (the fuel files
+  // through `fuelFiles`, the fuel settings in the program) and the text file check. False when
+  // a path is missing or the text file is not there (the lists are then left empty).
+  bool readPathTables(FormVariables& vars, FuelFileSource& fuelFiles, int16_t& error);
 
  private:
   std::string read(std::string_view file, std::string_view section, std::string_view key);

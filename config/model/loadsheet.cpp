@@ -1,24 +1,12 @@
-// The HTML load sheet (see stationload.h).
-//
-// A template is any 8-bit text with placeholders, matched without case and replaced in this
-// order: varDateTime, varPaxTotal, varPaxDistribution1 ("7/18/23/11"), varPaxDistribution2
-// ("OA 7 OB 18 OC 23 OD 11"), varMacTow ("23.4%"), varUnit ("POUNDS" or "KILOS"), then the
-// weights as whole numbers in the chosen unit: varZeroFuelWeightAct, varPaxWeight (passengers
-// and three crew), varCargo1 .. varCargo4, varCargoTotal, varTakeOffWeightAct,
-// varTotalLoad (take-off weight without fuel less the dry operating weight),
-// varTakeOffFuel, varLandingWeight, varTripFuel.
-//
-// While the fuel planner shows a warning its total is no plan (it reads 0): a take-off
-// weight without fuel would stand below a landing weight with the landing fuel. The sheet
-// then prints "----" for every figure that needs the fuel plan (take-off fuel, trip fuel,
-// take-off and landing weight) and reports error 9, unless something of the Save has
-// already failed.
+// The HTML load sheet (see loadsheet.h).
+#include "config/model/loadsheet.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
 #include "config/model/conversion.h"
-#include "config/model/stationload.h"
+#include "config/model/inifile.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 
@@ -81,19 +69,15 @@ std::string LoadSheetDateTime() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// cLoad: the sheet
+// The sheet
 // ---------------------------------------------------------------------------------------------
 
-void cLoad::generateLoadSheet(int16_t& error) {
-  LoadControl* load = control(mVars.gPlanetype);
-  if (load == nullptr) return;
-  writeLoadSheet(*load, IsLongBody(mVars.gPlanetype) ? kLongBodyDryOperatingLb
-                                                     : kShortBodyDryOperatingLb, error);
-}
-
 // A page name that is the template's own, or one outside the program folder, writes nothing.
-void cLoad::writeLoadSheet(const LoadControl& load, float dryOperatingLb, int16_t& error) {
-  const std::string& storedTemplate = mVars.gLoadSheetPath[mVars.gPlanetype];
+void WriteLoadSheet(const FormVariables& vars, const LoadControl& load, const Veskfuel& planner,
+                    int16_t& error) {
+  if (vars.gPlanetype < 0 || vars.gPlanetype >= kPlaneTypes) return;
+  float dryOperatingLb = IsLongBody(vars.gPlanetype) ? kLongBodyDryOperatingLb : kShortBodyDryOperatingLb;
+  const std::string& storedTemplate = vars.gLoadSheetPath[vars.gPlanetype];
   std::string storedPage = LoadSheetName(storedTemplate);
   std::filesystem::path page = storedPage.empty() ? std::filesystem::path() : ProgramFile(storedPage);
   if (page.empty() || !os::IsSafeName(page.filename().string())) {
@@ -120,16 +104,18 @@ void cLoad::writeLoadSheet(const LoadControl& load, float dryOperatingLb, int16_
   ReplacePlaceholder(text, "varPaxDistribution1", distribution1);
   ReplacePlaceholder(text, "varPaxDistribution2", distribution2);
   ReplacePlaceholder(text, "varMacTow", FormatPercentFigure(load.Mac()) + "%");
-  ReplacePlaceholder(text, "varUnit", mVars.gUnit ? "KILOS" : "POUNDS");
+  ReplacePlaceholder(text, "varUnit", vars.gUnit ? "KILOS" : "POUNDS");
 
   // Pounds in single precision; shown in kilograms when that is the unit.
-  auto weight = [this](float pounds) { return FormatWhole(mVars.gUnit ? lb2kg(pounds) : pounds); };
-  bool fuelPlanned = mPlanner.warningCode() == 0;
+  auto weight = [&vars](float pounds) {
+    return FormatWhole(vars.gUnit ? CConversion::lb2kg(pounds) : pounds);
+  };
+  bool fuelPlanned = planner.warningCode() == 0;
   auto fuelFigure = [&weight, fuelPlanned](float pounds) {
     return fuelPlanned ? weight(pounds) : std::string(kMissingFigure);
   };
   float withoutFuel = load.TakeOffWeight();
-  float takeOffFuel = mPlanner.FuelTotalLbs() - mPlanner.TaxiFuel();
+  float takeOffFuel = planner.FuelTotalLbs() - planner.TaxiFuel();
   float paxWeight = static_cast<float>((load.PaxTotal() + kCrewPersons) * kPersonWeightLb);
   float cargoTotal = 0.0f;
   for (int hold = 0; hold < body.holds; ++hold) cargoTotal += load.Cargo(hold);
@@ -143,8 +129,8 @@ void cLoad::writeLoadSheet(const LoadControl& load, float dryOperatingLb, int16_
   ReplacePlaceholder(text, "varTakeOffWeightAct", fuelFigure(withoutFuel + takeOffFuel));
   ReplacePlaceholder(text, "varTotalLoad", weight(withoutFuel - dryOperatingLb));
   ReplacePlaceholder(text, "varTakeOffFuel", fuelFigure(takeOffFuel));
-  ReplacePlaceholder(text, "varLandingWeight", fuelFigure(withoutFuel + mPlanner.LandingFuel()));
-  ReplacePlaceholder(text, "varTripFuel", fuelFigure(mPlanner.TripFuel()));
+  ReplacePlaceholder(text, "varLandingWeight", fuelFigure(withoutFuel + planner.LandingFuel()));
+  ReplacePlaceholder(text, "varTripFuel", fuelFigure(planner.TripFuel()));
 
   if (!os::WriteFileAtomically(page, text)) {
     error = kErrorLoadSheet;

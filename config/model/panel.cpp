@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "config/model/conversion.h"
-#include "config/model/global.h"
+#include "config/model/program.h"
 
 namespace quenloft {
 

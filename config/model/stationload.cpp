@@ -15,6 +15,7 @@
 
 #include "config/model/conversion.h"
 #include "config/model/inifile.h"
+#include "config/model/loadsheet.h"
 #include "platform/os/paths.h"
 #include "platform/os/profile.h"
 
@@ -96,7 +97,7 @@ bool ReplaceStationWeightInText(std::string& text, std::string_view key, float w
 }
 
 // ---------------------------------------------------------------------------------------------
-// cLoad: reading and writing the stations
+// cLoad: reading and writing the stations, and the sheet
 // ---------------------------------------------------------------------------------------------
 
 float cLoad::lb2kg(float pounds) { return CConversion::lb2kg(pounds); }
@@ -134,6 +135,13 @@ void cLoad::saveSetup(int16_t& error) {
   for (int zone = 0; zone < body.zones; ++zone, ++station) {
     saveStationLoad(station, static_cast<float>(load->Pax(zone) * kPersonWeightLb), error);
   }
+}
+
+// The sheet of the active type, from the control of its body length.
+void cLoad::generateLoadSheet(int16_t& error) {
+  LoadControl* load = control(mVars.gPlanetype);
+  if (load == nullptr) return;
+  WriteLoadSheet(mVars, *load, mPlanner, error);
 }
 
 float cLoad::readStationLoad(int station, int16_t& error) {

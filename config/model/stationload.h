@@ -1,4 +1,4 @@
-// Station loads in the host's aircraft configuration file, and the HTML load sheet (cLoad).
+// Station loads in the host's aircraft configuration file (cLoad).
 //
 // The host's aircraft configuration file of each plane type holds one line per load station
 // in its "WEIGHT_AND_BALANCE" section; the first field is the weight in pounds, the others
@@ -15,16 +15,11 @@
 // field alone: every other byte of the file (blanks, comments, the position fields, line
 // endings, lines of any length) stays as it was.
 //
-// generateLoadSheet fills the type's load-sheet template (placeholders such as varPaxTotal,
-// matched without case) with the load, the fuel plan and the unit, and writes the page beside
-// the template with the extension "htm" ("\loadsheet\short.txt" -> "short.htm"). A template
-// whose own name already ends in "htm", or a page that would land outside the program
-// folder, is refused, so a Save can never overwrite the template. While the fuel planner
-// warns, the figures that need its fuel plan are printed as "----".
+// generateLoadSheet hands the active type's load control and the fuel planner to the load
+// sheet (loadsheet.h), which fills the type's template and writes the page.
 //
-// Error numbers: 6 a station line missing or empty, 7 a station line not written, 1 the
-// template not read or the page not written, 9 the page written without its fuel figures
-// (only when nothing else has failed).
+// Error numbers: 6 a station line missing or empty, 7 a station line not written; the load
+// sheet's are in loadsheet.h.
 #pragma once
 
 #include <cstdint>
@@ -33,19 +28,15 @@
 #include <string_view>
 
 #include "config/model/fuelplanner.h"
-#include "config/model/global.h"
 #include "config/model/inifile.h"
 #include "config/model/loadcontrol.h"
+#include "config/model/program.h"
 
 namespace quenloft {
 
 inline constexpr std::string_view kWeightSection = "WEIGHT_AND_BALANCE";
 inline constexpr std::string_view kStationKeyPrefix = "station_load.";
 inline constexpr int kFirstLoadStation = 3;
-
-// Dry operating weights the load sheet takes off the take-off weight for the total load.
-inline constexpr float kShortBodyDryOperatingLb = 51918.332f;   // 23550 kg
-inline constexpr float kLongBodyDryOperatingLb = 54103.09f;     // 24541 kg
 
 // ---------------------------------------------------------------------------------------------
 // Station lines
@@ -66,21 +57,6 @@ std::string ReplaceStationWeight(std::string_view value, float weightLb);
 // Replaces the first field of [WEIGHT_AND_BALANCE] key in the file text, leaving every other byte; false
 // when the section, the key or a non-empty value is missing.
 bool ReplaceStationWeightInText(std::string& text, std::string_view key, float weightLb);
-
-// ---------------------------------------------------------------------------------------------
-// Load sheet
-// ---------------------------------------------------------------------------------------------
-
-// Replaces every occurrence of `placeholder`, compared without case, by `value`.
-void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::string_view value);
-
-// The stored name of the page made from a stored template name: the last three characters
-// replaced by "htm". Empty when the name is too short or already names an "htm" file, so
-// that the page would be the template itself.
-std::string LoadSheetName(std::string_view storedTemplate);
-
-// Local date and time as the sheet prints them: "2024-03-09 14:05:33".
-std::string LoadSheetDateTime();
 
 // ---------------------------------------------------------------------------------------------
 // cLoad
@@ -107,7 +83,6 @@ class cLoad {
   LoadControl* control(int16_t planeType);
   float readStationLoad(int station, int16_t& error);
   void saveStationLoad(int station, float weightLb, int16_t& error);
-  void writeLoadSheet(const LoadControl& load, float dryOperatingLb, int16_t& error);
 
   FormVariables& mVars;
   LoadControl& mShortBody;

@@ -30,6 +30,7 @@
 #include "config/model/global.h"
 #include "config/model/loadcontrol.h"
 #include "config/model/panel.h"
+#include "config/model/program.h"
 #include "config/model/stationload.h"
 #include "config/ui/fuelpanel.h"
 #include "config/ui/loadpanel.h"

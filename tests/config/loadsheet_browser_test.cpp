@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cload_fixture.h"
+#include "config/model/global.h"
 
 using namespace quenloft;
 

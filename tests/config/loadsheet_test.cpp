@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "config/model/conversion.h"
+#include "config/model/loadsheet.h"
 #include "cload_fixture.h"
 #include "platform/os/clock.h"
 

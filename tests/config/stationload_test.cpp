@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cload_fixture.h"
+#include "config/model/global.h"
 
 using namespace quenloft;
 
