@@ -7,12 +7,33 @@
 
 #include "cdu/cdu.h"
 #include "core/master.h"
+#include "host/panel_config.h"
 #include "platform/gfx/calllog.h"
 #include "platform/os/paths.h"
+#include "systems/elec.h"
+
+#if !defined(SKARN_SAMPLE_PANEL) || !defined(SKARN_HOST_ROOT)
+#error "SKARN_SAMPLE_PANEL names the sample panel the bench places, SKARN_HOST_ROOT the build's host folder"
+#endif
 
 namespace simhost {
 
 namespace {
+
+// XML commands of the electrical panel the ready states click.
+constexpr int kBatteryCommand = 91;           // BATT
+constexpr int kExternalPowerCommand = 107;    // EPC
+constexpr int kExternalConnectCommand = 261;  // EXT CONNECT
+// Mouse-event indexes of "pCXMLIF_mouse_flag".
+constexpr int kLeftClickIndex = 1;    // MOUSE_LEFTSINGLE
+constexpr int kLeftReleaseIndex = 5;  // MOUSE_LEFTRELEASE
+
+// The CDU windows the display gauges look at.
+constexpr int32_t kCduWindow = 5021;
+constexpr int32_t kCduPopupWindow = 5050;
+
+// The largest log the bench reads back.
+constexpr size_t kLogBytesMax = 64u << 20;
 
 std::filesystem::path MakeTemporaryRoot() {
   std::string pattern = (std::filesystem::temp_directory_path() / "skarn-bench-XXXXXX").string();
@@ -20,12 +41,16 @@ std::filesystem::path MakeTemporaryRoot() {
   return pattern;
 }
 
-PlacedGauge Place(const char* name, const std::string& parameters = {}) {
-  PlacedGauge gauge;
-  gauge.module = "VEK_Skarn";
-  gauge.gaugeName = name;
-  gauge.parameters = parameters;
-  return gauge;
+// The sample panel's windows, with the MASTER parameters a test asks for.
+std::vector<PanelWindow> SamplePanel(const std::string& masterParameters, std::string& error) {
+  std::vector<PanelWindow> windows;
+  if (!ReadPanelConfiguration(SKARN_SAMPLE_PANEL, windows, error)) return {};
+  for (PanelWindow& window : windows) {
+    for (PlacedGauge& gauge : window.gauges) {
+      if (gauge.gaugeName == "MASTER") gauge.parameters = masterParameters;
+    }
+  }
+  return windows;
 }
 
 }  // namespace
@@ -39,48 +64,55 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
   std::filesystem::create_directories(root_ / "Meridane" / "Varkel");
   os::SetHostRoot(root_);
   host_.AttachModule(&ImportTable, &Linkage);
+  host_.SetFramesPerSecond(options_.framesPerSecond);
 
+  // A panel that cannot be placed fails the test that asked for it, rather than letting it
+  // run a module with no gauges.
+  std::string error;
+  bool placed = false;
   if (!options_.panelFile.empty()) {
-    // A panel that cannot be placed fails the test that asked for it, rather than letting it
-    // run a module with no gauges.
-    std::string error;
-    if (!host_.LoadPanel(options_.panelFile, error)) throw std::runtime_error(error);
-    return;
+    placed = host_.LoadPanel(options_.panelFile, error);
+  } else if (!options_.panelText.empty()) {
+    std::vector<PanelWindow> windows;
+    placed = ParsePanelText(options_.panelText, "panel text", windows, error) &&
+             host_.PlaceWindows(std::move(windows), "panel text", error);
+  } else {
+    std::vector<PanelWindow> windows = SamplePanel(options_.masterParameters, error);
+    placed = !windows.empty() && host_.PlaceWindows(std::move(windows), SKARN_SAMPLE_PANEL, error);
   }
-  PanelWindow main;
-  main.id = 5000;
-  main.title = "Main panel";
-  main.visible = true;
-  main.gauges.push_back(Place("MASTER", options_.masterParameters));
-  host_.AddWindow(std::move(main));
-
-  PanelWindow calibration;
-  calibration.id = 5027;
-  calibration.title = "Calibration";
-  calibration.gauges.push_back(Place("THRUST_L"));
-  host_.AddWindow(std::move(calibration));
+  if (!placed) {
+    RemoveOwnedRoot();
+    throw std::runtime_error(error);
+  }
 }
 
 Bench::~Bench() {
   host_.Stop();
-  if (ownsRoot_ && !root_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  RemoveOwnedRoot();
+}
+
+void Bench::RemoveOwnedRoot() {
+  if (!ownsRoot_ || root_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+  ownsRoot_ = false;
 }
 
 std::unique_ptr<Bench> Bench::ColdAndDark(BenchOptions options) {
   auto bench = std::make_unique<Bench>(std::move(options));
-  const std::string one("\x01\x00\x00\x00", 4);
-  bench->writeHostFile("Meridane\\Varkel\\thrust.val", one);
-  bench->writeHostFile("Meridane\\Varkel\\brake.val", one + one);
-  bench->start();
+  bench->withCalibrationFiles().start();
+  return bench;
+}
+
+std::unique_ptr<Bench> Bench::Powered(BenchOptions options) {
+  auto bench = ColdAndDark(std::move(options));
+  bench->batteryOn().groundPower();
   return bench;
 }
 
 Bench& Bench::start() {
   std::string error;
-  host_.Start(error);
+  if (!host_.Start(error)) throw std::runtime_error(error);
   return *this;
 }
 
@@ -94,6 +126,60 @@ Bench& Bench::stop() {
   return *this;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Ready states
+// ---------------------------------------------------------------------------------------------
+
+Bench& Bench::withCalibrationFiles() {
+  const std::string one("\x01\x00\x00\x00", 4);
+  writeHostFile("Meridane\\Varkel\\thrust.val", one);
+  writeHostFile("Meridane\\Varkel\\brake.val", one + one);
+  return *this;
+}
+
+Bench& Bench::withHostFonts() {
+  const std::filesystem::path from = std::filesystem::path(SKARN_HOST_ROOT) / "Meridane" / "Varkel" / "Fonts";
+  const std::filesystem::path to = root_ / "Meridane" / "Varkel" / "Fonts";
+  std::filesystem::create_directories(to);
+  std::filesystem::copy(from, to, std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+  return *this;
+}
+
+Bench& Bench::pastStartup() {
+  if (!host_.Started()) start();
+  if (host_.FrameCount() < kStartupFrames) host_.RunFrames(kStartupFrames - host_.FrameCount());
+  return *this;
+}
+
+Bench& Bench::batteryOn() {
+  pastStartup();
+  if (ELEC_SwitchFlags[ELEC_SW_BATT] == 0) clickCommand(kBatteryCommand, kLeftClickIndex);
+  return *this;
+}
+
+Bench& Bench::groundPower() {
+  pastStartup();
+  if (ELEC_ExtPowerAvailable == 0) clickCommand(kExternalConnectCommand, kLeftClickIndex);
+  if (ELEC_SwitchFlags[ELEC_SW_EPC] == 0) clickCommand(kExternalPowerCommand, kLeftClickIndex);
+  return *this;
+}
+
+Bench& Bench::showCduWindows() {
+  pastStartup();
+  for (const PanelWindow& window : host_.Windows()) {
+    bool holdsCduView = window.id == kCduWindow || window.id == kCduPopupWindow;
+    for (const PlacedGauge& gauge : window.gauges) holdsCduView |= gauge.gaugeName.rfind("CDU_DISP", 0) == 0;
+    if (holdsCduView) host_.ShowWindow(window.id);
+  }
+  host_.RunFrames(1);
+  return *this;
+}
+
+Bench& Bench::advanceClock(uint64_t milliseconds) {
+  host_.AdvanceClock(milliseconds);
+  return *this;
+}
+
 Bench& Bench::writeHostFile(const std::string& hostPath, const std::string& bytes) {
   std::filesystem::path path = os::HostPath(hostPath);
   std::filesystem::create_directories(path.parent_path());
@@ -103,9 +189,16 @@ Bench& Bench::writeHostFile(const std::string& hostPath, const std::string& byte
 
 std::vector<std::string> Bench::logLines() const {
   std::vector<std::string> lines;
-  std::ifstream in(os::HostPath("Meridane\\Varkel\\VEK_Skarn.log"));
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string text;
+  if (os::ReadWholeFile(os::HostPath("Meridane\\Varkel\\VEK_Skarn.log"), text, kLogBytesMax) != os::ReadStatus::Ok) {
+    return lines;
+  }
+  size_t position = 0;
+  while (position < text.size()) {
+    size_t end = text.find('\n', position);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(position, end - position);
+    position = end + 1;
     if (line.size() >= kLogPrefixLength && line[0] == '[') line.erase(0, kLogPrefixLength);
     lines.push_back(line);
   }
@@ -117,10 +210,6 @@ std::vector<std::string> Bench::logLines() const {
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-
-// Mouse-event indexes of "pCXMLIF_mouse_flag".
-constexpr int kLeftClickIndex = 1;    // MOUSE_LEFTSINGLE
-constexpr int kLeftReleaseIndex = 5;  // MOUSE_LEFTRELEASE
 
 struct CduKeyName {
   const char* name;

@@ -1,9 +1,19 @@
 // The test bench: the module and the stand-in host in one process.
 //
 // A bench makes a host folder of its own (a fresh temporary folder, or one a test names),
-// attaches the module linked into the test program, places the MASTER gauge on a shown main
-// window, and lets a test start the module, run frames and read what a pilot or a neighbour
-// would see: the log, named variables, key events, host calls.
+// attaches the module linked into the test program and places the sample panel's windows and
+// gauges (data/host/panel/panel.cfg, with the MASTER parameters of the options), or a panel a
+// test names. A test starts the module, runs frames and reads what a pilot or a neighbour would
+// see: the log, named variables, key events, host calls, window pictures.
+//
+// Time on the bench is the host's: the module's monotonic clock moves with the frames, 18 a
+// second unless the options say otherwise, so no test depends on the wall clock or on how busy
+// the machine is.
+//
+// Ready states come as presets and fluent steps, so that a test reads like a checklist:
+//
+//   auto bench = Bench::Powered();               // calibrated, started, battery on, ground power
+//   bench->showCduWindows().pressCduKey("INIT");
 #pragma once
 
 #include <filesystem>
@@ -18,30 +28,59 @@ namespace simhost {
 struct BenchOptions {
   // The host folder; empty makes a temporary one that the bench removes.
   std::filesystem::path root;
-  // The MASTER gauge's parameter string.
+  // The MASTER gauge's parameter string on the sample panel (a named panel keeps its own).
   std::string masterParameters = "00100";
-  // A panel configuration to place the gauges from; empty places MASTER on a shown main
-  // window (5000) and the calibration gauge on its hidden window (5027).
+  // A panel configuration to place the gauges from, as a file or as the file's text; with
+  // neither the sample panel is placed.
   std::filesystem::path panelFile;
+  std::string panelText;
+  // Frames per second of the bench's clock.
+  int framesPerSecond = 18;
 };
 
 class Bench {
  public:
+  // Places the panel; a panel that cannot be placed throws, failing the test that asked for it.
   explicit Bench(BenchOptions options = {});
   ~Bench();
   Bench(const Bench&) = delete;
   Bench& operator=(const Bench&) = delete;
 
-  // A started module with calibration files in place and nothing switched on.
+  // Presets. ColdAndDark: calibration files in place, the module started, nothing switched on.
+  // Powered: ColdAndDark past the start-up, battery on and ground power connected and on.
   static std::unique_ptr<Bench> ColdAndDark(BenchOptions options = {});
+  static std::unique_ptr<Bench> Powered(BenchOptions options = {});
 
   Host& host() { return host_; }
   const Host& host() const { return host_; }
   const std::filesystem::path& root() const { return root_; }
 
+  // Starts the module; a module the host refuses throws.
   Bench& start();
   Bench& runFrames(int count);
   Bench& stop();
+
+  // Ready-state steps. Each one that needs the module running starts it and runs it past its
+  // start-up first, and each leaves alone what is already so.
+  // The throttle and brake references ("thrust.val", "brake.val"), so that the calibration
+  // window stays closed; before start.
+  Bench& withCalibrationFiles();
+  // The module's font files, copied from the build's host folder, so that its displays show
+  // text; before start.
+  Bench& withHostFonts();
+  // Runs the module until its start-up delay and pop-up windows are over.
+  Bench& pastStartup();
+  // The battery switch on.
+  Bench& batteryOn();
+  // External power connected and its switch on.
+  Bench& groundPower();
+  // Shows every window that holds a CDU view, and the CDU windows 5021 and 5050 where the panel
+  // has them, and runs the frame that tells their gauges.
+  Bench& showCduWindows();
+
+  // Moves the clock on by `milliseconds` without running frames.
+  Bench& advanceClock(uint64_t milliseconds);
+  uint64_t clockMilliseconds() const { return host_.ClockMilliseconds(); }
 
   // Writes a file under the host folder ("Meridane\Varkel\thrust.val").
   Bench& writeHostFile(const std::string& hostPath, const std::string& bytes);
@@ -69,6 +108,8 @@ class Bench {
   static int cduCommand(const std::string& name);
 
  private:
+  void RemoveOwnedRoot();
+
   BenchOptions options_;
   std::filesystem::path root_;
   bool ownsRoot_ = false;
@@ -77,5 +118,8 @@ class Bench {
 
 // The prefix every log line carries: "[Thu Dec 17 00:56:10.042]:".
 inline constexpr size_t kLogPrefixLength = 26;
+// Frames after which the start-up delay is over, the start-up pop-up windows have come and
+// gone, and every frame runs the exchange step.
+inline constexpr int kStartupFrames = 12;
 
 }  // namespace simhost

@@ -1,20 +1,72 @@
-// The stand-in host: module loading, the panel-service table, frames and the recordings.
+// The stand-in host: module loading and checking, the panel-service table, frames, the window
+// pictures and the recordings.
 #include "host/host.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 
 #include "host/panel_config.h"
+#include "platform/gfx/graphics.h"
+#include "platform/os/clock.h"
 
 namespace simhost {
 
 namespace {
 Host* gCurrent = nullptr;
 
-// Tokens the host keeps as its own type (anything else is a double).
 constexpr int32_t kTokenTick = 1;
+
+// The window picture: what lies under no gauge, what stands for a bitmap resource the module
+// does not have, and the colour of element texts.
+constexpr gfx::Argb kWindowBackground = 0xFF000000;
+constexpr gfx::Argb kMissingImage = 0xFF4A4A4A;
+constexpr gfx::Argb kElementText = 0xFFFFFFFF;
+// The family that stands in for an element's font when the system does not have it.
+constexpr const char* kFallbackFamily = "DejaVu Sans";
+// An element text's em, as a share of the element's height.
+constexpr double kTextEmPerHeight = 0.75;
+constexpr int32_t kBoldWeight = 700;
+// Gauge names longer than this are taken as broken records.
+constexpr size_t kGaugeNameMax = 64;
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// The first element of a gauge's list, or null.
+ElementHeader* FirstElement(const GaugeHeader* header) {
+  return header->elementList != nullptr ? *header->elementList : nullptr;
+}
+
+// A module's name from its file: "libVEK_Skarn.so" is "VEK_Skarn".
+std::string ModuleNameOf(const std::filesystem::path& library) {
+  std::string name = library.filename().string();
+  if (name.rfind("lib", 0) == 0) name.erase(0, 3);
+  size_t so = name.find(".so");
+  if (so != std::string::npos) name.erase(so);
+  return name;
+}
+
+// Where a placed gauge came from, for a message: "panel.cfg:12: gauge03" or "window 5000".
+std::string PlaceOf(const std::string& source, const PanelWindow& window, const PlacedGauge& gauge) {
+  if (gauge.line > 0) return source + ":" + std::to_string(gauge.line) + ": " + gauge.key;
+  return source + ": window " + std::to_string(window.id);
+}
+
 }  // namespace
+
+const std::array<std::string_view, Host::kServiceCount> Host::kServiceNames = {
+    "elementListQuery", "elementListInstall", "elementListInitialize", "elementListUpdate",
+    "elementListGenerate", "elementListPlot", "elementListKill", "togglePanelWindow",
+    "closePanelWindow", "openPanelWindow", "queryInterface", "registerKeyEventHandler",
+    "unregisterKeyEventHandler", "installGauge", "killGauge", "mouse"};
 
 Host* Host::Current() { return gCurrent; }
 
@@ -26,37 +78,51 @@ struct Host::Services {
   static Host& H() { return *gCurrent; }
 
   static int32_t IsPanelWindowVisible(int32_t id) { return H().IsWindowVisible(id) ? 1 : 0; }
-  static void ElementQuery(ElementHeader*) { H().Record("elementListQuery"); }
-  static void ElementInstall(ElementHeader*, void*) { H().Record("elementListInstall"); }
-  static void ElementInitialize(ElementHeader*) { H().Record("elementListInitialize"); }
-  static void ElementUpdate(ElementHeader*) { H().Record("elementListUpdate"); }
-  static void ElementGenerate(ElementHeader*, uint32_t phase) { H().Record("elementListGenerate", phase); }
-  static void ElementPlot(ElementHeader*) { H().Record("elementListPlot"); }
-  static void ElementKill(ElementHeader*) { H().Record("elementListKill"); }
+  static void ElementQuery(ElementHeader*) { H().Record(kElementListQuery); }
+  static void ElementInstall(ElementHeader*, void*) { H().Record(kElementListInstall); }
+  static void ElementInitialize(ElementHeader*) { H().Record(kElementListInitialize); }
+  // The services every frame calls are only counted.
+  static void ElementUpdate(ElementHeader*) { ++H().callCounts_[kElementListUpdate]; }
+  static void ElementGenerate(ElementHeader*, uint32_t) { ++H().callCounts_[kElementListGenerate]; }
+  static void ElementPlot(ElementHeader*) { ++H().callCounts_[kElementListPlot]; }
+  static void ElementKill(ElementHeader*) { H().Record(kElementListKill); }
   static void TogglePanelWindow(int32_t id) {
-    H().Record("togglePanelWindow", id);
+    H().Record(kTogglePanelWindow, id);
     if (H().IsWindowVisible(id)) H().HideWindow(id);
     else H().ShowWindow(id);
   }
-  static void SendKeyEvent(int32_t id, uint32_t value) {
-    H().keyEventsSent_.push_back({id, value, KeyEvent::Source::SendKey});
-    H().pendingKeyEvents_.push_back({id, value, KeyEvent::Source::SendKey});
+  static void SentByModule(int32_t id, uint32_t value, KeyEvent::Source source) {
+    Host& host = H();
+    host.keyEventsSent_.Add({id, value, source});
+    ++host.keyEventCounts_[id];
+    host.pendingKeyEvents_.push_back({id, value, source});
+  }
+  static void SendKeyEvent(int32_t id, uint32_t value) { SentByModule(id, value, KeyEvent::Source::SendKey); }
+  static int32_t TriggerKeyEvent(int32_t id, uint32_t value) {
+    SentByModule(id, value, KeyEvent::Source::Trigger);
+    return 1;
   }
   static void LookupVar(HostVarRecord* record) {
     if (record == nullptr) return;
     Host& host = H();
-    double& value = host.tokens_[record->tokenId];
+    double& value = host.TokenSlot(record->tokenId);
     record->previousValue = record->value;
     record->value = value;
     record->valuePointer = &value;
     record->valueType = 0;
+    if (record->tokenId >= 0 && record->tokenId < kFlatTokens) {
+      ++host.flatTokenLookups_[static_cast<size_t>(record->tokenId)];
+    } else {
+      ++host.otherTokenLookups_[record->tokenId];
+    }
+    host.tokenLookups_.Add({record->tokenId, value});
   }
   static void ClosePanelWindow(int32_t id) {
-    H().Record("closePanelWindow", id);
+    H().Record(kClosePanelWindow, id);
     H().HideWindow(id);
   }
   static void OpenPanelWindow(int32_t id) {
-    H().Record("openPanelWindow", id);
+    H().Record(kOpenPanelWindow, id);
     H().ShowWindow(id);
   }
   static int32_t RegisterNamedVar(const char* name) { return H().NamedVarId(name != nullptr ? name : ""); }
@@ -69,22 +135,19 @@ struct Host::Services {
     Host& host = H();
     if (id < 0 || static_cast<size_t>(id) >= host.namedValues_.size()) return;
     host.namedValues_[static_cast<size_t>(id)] = value;
+    ++host.namedWriteCounts_[static_cast<size_t>(id)];
+    host.namedWrites_.Add({id, value});
   }
   static void* QueryInterface(const char* name) {
-    H().Record("queryInterface", 0, name != nullptr ? name : "");
+    H().Record(kQueryInterface, 0, name != nullptr ? std::string_view(name, strnlen(name, kGaugeNameMax)) : "");
     return nullptr;
   }
-  static int32_t TriggerKeyEvent(int32_t id, uint32_t value) {
-    H().keyEventsSent_.push_back({id, value, KeyEvent::Source::Trigger});
-    H().pendingKeyEvents_.push_back({id, value, KeyEvent::Source::Trigger});
-    return 1;
-  }
   static void RegisterKeyEventHandler(KeyEventHandler handler, void* userData) {
-    H().Record("registerKeyEventHandler");
+    H().Record(kRegisterKeyEventHandler);
     H().keyHandlers_.emplace_back(handler, userData);
   }
   static void UnregisterKeyEventHandler(KeyEventHandler handler, void* userData) {
-    H().Record("unregisterKeyEventHandler");
+    H().Record(kUnregisterKeyEventHandler);
     auto& handlers = H().keyHandlers_;
     handlers.erase(std::remove(handlers.begin(), handlers.end(), std::make_pair(handler, userData)),
                    handlers.end());
@@ -105,7 +168,7 @@ struct FsuipcServer {
   }
   static void ProcessDone() {
     if (gCurrent == nullptr) return;
-    gCurrent->fsuipcWrites_.push_back(std::move(gCurrent->currentWrites_));
+    gCurrent->fsuipcWrites_.Add(std::move(gCurrent->currentWrites_));
     gCurrent->currentWrites_.clear();
   }
 };
@@ -148,13 +211,18 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   table.registerKeyEventHandler = Services::RegisterKeyEventHandler;
   table.unregisterKeyEventHandler = Services::UnregisterKeyEventHandler;
   gCurrent = this;
+  // The module's clock is the host's: it moves with the frames, not with the wall clock.
+  os::SetMonotonicSource([this] { return ClockMilliseconds(); });
 }
 
 // A loaded module stays mapped until the process ends, as gauge modules do in the simulator:
 // what it keeps in its own static storage is released with the process.
 Host::~Host() {
   if (started_) Stop();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gCurrent == this) {
+    gCurrent = nullptr;
+    os::SetMonotonicSource(nullptr);
+  }
 }
 
 bool Host::LoadModule(const std::filesystem::path& library, std::string& error) {
@@ -175,14 +243,99 @@ bool Host::LoadModule(const std::filesystem::path& library, std::string& error) 
     dlclose(handle);
     return false;
   }
+  AttachModule(importTable, linkage, ModuleNameOf(library));
+  if (!CheckModule(error)) {
+    importTable_ = nullptr;
+    linkage_ = nullptr;
+    dlclose(handle);
+    return false;
+  }
   library_ = handle;
-  AttachModule(importTable, linkage);
   return true;
 }
 
-void Host::AttachModule(ImportTableRecord* importTable, LinkageRecord* linkage) {
+void Host::AttachModule(ImportTableRecord* importTable, LinkageRecord* linkage, std::string name) {
   importTable_ = importTable;
   linkage_ = linkage;
+  moduleName_ = std::move(name);
+}
+
+// The records a module exports are the host's only guide to it: a null routine or list would
+// be called or walked, so a module whose records are incomplete is refused before it runs.
+bool Host::CheckModule(std::string& error) const {
+  if (linkage_ == nullptr || importTable_ == nullptr) {
+    error = "no module loaded";
+    return false;
+  }
+  const std::string module = "module " + moduleName_ + ": ";
+  if (importTable_->tag != IMPORT_TABLE_TAG) {
+    error = module + "its ImportTable is not one this host knows";
+    return false;
+  }
+  if (linkage_->moduleInit == nullptr || linkage_->moduleDeinit == nullptr) {
+    error = module + "its Linkage has no " + (linkage_->moduleInit == nullptr ? "start" : "stop") + " routine";
+    return false;
+  }
+  if (linkage_->gauges[kLinkageGaugesMax] != nullptr) {
+    error = module + "its gauge table does not end within " + std::to_string(kLinkageGaugesMax) + " gauges";
+    return false;
+  }
+  if (linkage_->gauges[0] == nullptr) {
+    error = module + "its gauge table is empty";
+    return false;
+  }
+  for (uint32_t i = 0; i < kLinkageGaugesMax && linkage_->gauges[i] != nullptr; ++i) {
+    const GaugeHeader* header = linkage_->gauges[i];
+    if (header->name == nullptr || strnlen(header->name, kGaugeNameMax + 1) > kGaugeNameMax || header->name[0] == 0) {
+      error = module + "gauge " + std::to_string(i + 1) + " of its table has no name";
+      return false;
+    }
+    const std::string gauge = module + "gauge \"" + header->name + "\" ";
+    if (header->headerVersion != GAUGE_HEADER_VERSION) {
+      char versions[64];
+      std::snprintf(versions, sizeof versions, "has header version 0x%x; this host reads 0x%x",
+                    header->headerVersion, GAUGE_HEADER_VERSION);
+      error = gauge + versions;
+      return false;
+    }
+    const std::pair<bool, const char*> routines[] = {
+        {header->queryRoutine != nullptr, "query"},     {header->installRoutine != nullptr, "install"},
+        {header->initializeRoutine != nullptr, "initialize"}, {header->updateRoutine != nullptr, "update"},
+        {header->generateRoutine != nullptr, "generate"}, {header->plotRoutine != nullptr, "plot"},
+        {header->killRoutine != nullptr, "kill"}};
+    for (const auto& [present, name] : routines) {
+      if (present) continue;
+      error = gauge + "has no " + name + " routine";
+      return false;
+    }
+    if (FirstElement(header) == nullptr) {
+      error = gauge + "has no element list";
+      return false;
+    }
+    int count = 0;
+    for (const ElementHeader* element = FirstElement(header); element != nullptr; element = element->next) {
+      if (++count > kElementsPerGaugeMax) {
+        error = gauge + "has an element list that does not end within " + std::to_string(kElementsPerGaugeMax) +
+                " elements";
+        return false;
+      }
+      if (element->type > ELEMENT_TYPE_SURFACE || element->width < 0 || element->height < 0 ||
+          element->width > kElementPixelsMax || element->height > kElementPixelsMax) {
+        error = gauge + "has an element (" + std::to_string(count) + ") of unknown type or beyond " +
+                std::to_string(kElementPixelsMax) + " x " + std::to_string(kElementPixelsMax) + " pixels";
+        return false;
+      }
+    }
+    if (header->mouseRects == nullptr) continue;
+    int rects = 0;
+    for (const MouseRect* rect = header->mouseRects; rect->type != MOUSE_RECT_EOL; ++rect) {
+      if (++rects > kMouseRectsPerGaugeMax) {
+        error = gauge + "has mouse rectangles that do not end within " + std::to_string(kMouseRectsPerGaugeMax);
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 GaugeHeader* Host::FindGauge(const std::string& name) const {
@@ -197,45 +350,61 @@ GaugeHeader* Host::FindGauge(const std::string& name) const {
 bool Host::LoadPanel(const std::filesystem::path& panelFile, std::string& error) {
   std::vector<PanelWindow> windows;
   if (!ReadPanelConfiguration(panelFile, windows, error)) return false;
+  return PlaceWindows(std::move(windows), panelFile.string(), error);
+}
+
+bool Host::PlaceWindows(std::vector<PanelWindow> windows, const std::string& source, std::string& error) {
+  std::deque<PanelWindow> placed(std::make_move_iterator(windows.begin()), std::make_move_iterator(windows.end()));
+  if (!ResolveGauges(placed, source, error)) return false;
+  for (PanelWindow& window : placed) {
+    if (FindWindow(window.id) != nullptr) {
+      error = source + ": window " + std::to_string(window.id) + " is already on the panel";
+      return false;
+    }
+  }
+  for (PanelWindow& window : placed) windows_.push_back(std::move(window));
+  return true;
+}
+
+// Every gauge line must name the module this host runs and a gauge it exports.
+bool Host::ResolveGauges(std::deque<PanelWindow>& windows, const std::string& source, std::string& error) const {
   for (PanelWindow& window : windows) {
     for (PlacedGauge& gauge : window.gauges) {
-      if (gauge.module != "VEK_Skarn") continue;  // another module's gauge: not ours to run
+      if (!SameNameNoCase(gauge.module, moduleName_)) {
+        error = PlaceOf(source, window, gauge) + " names module \"" + gauge.module +
+                "\", for which there is no module file (the module loaded is " + moduleName_ + ")";
+        return false;
+      }
       gauge.header = FindGauge(gauge.gaugeName);
       if (gauge.header == nullptr) {
-        error = panelFile.string() + ": window " + std::to_string(window.id) + " places gauge \"" +
-                gauge.gaugeName + "\", which the module does not export";
+        error = PlaceOf(source, window, gauge) + " places gauge \"" + gauge.gaugeName +
+                "\", which the module does not export";
         return false;
       }
     }
   }
-  for (PanelWindow& window : windows) AddWindow(std::move(window));
   return true;
 }
 
 void Host::AddWindow(PanelWindow window) {
   for (PlacedGauge& gauge : window.gauges) {
-    if (gauge.header == nullptr && gauge.module == "VEK_Skarn") gauge.header = FindGauge(gauge.gaugeName);
+    if (gauge.header == nullptr && SameNameNoCase(gauge.module, moduleName_)) gauge.header = FindGauge(gauge.gaugeName);
   }
   windows_.push_back(std::move(window));
 }
 
 bool Host::Start(std::string& error) {
-  if (linkage_ == nullptr || importTable_ == nullptr) {
-    error = "no module loaded";
+  if (started_) {
+    error = "the module is already started";
     return false;
   }
-  if (importTable_->tag != IMPORT_TABLE_TAG) {
-    error = "the module's ImportTable is not one this host knows";
-    return false;
-  }
+  if (!CheckModule(error)) return false;
   gCurrent = this;
   importTable_->panels = services_.get();
-  tokens_[kTokenTick] = 0.0;
+  TokenSlot(kTokenTick) = 0.0;
   linkage_->moduleInit();
   started_ = true;
-  for (PanelWindow& window : windows_) {
-    if (window.visible) InstallWindowGauges(window);
-  }
+  TellWindowChanges();
   return true;
 }
 
@@ -243,6 +412,10 @@ void Host::Stop() {
   if (!started_) return;
   for (auto it = installOrder_.rbegin(); it != installOrder_.rend(); ++it) KillGauge(**it);
   installOrder_.clear();
+  for (PanelWindow& window : windows_) {
+    window.gaugesInstalled = false;
+    window.openToGauges = false;
+  }
   linkage_->moduleDeinit();
   started_ = false;
 }
@@ -254,84 +427,98 @@ void Host::Stop() {
 void Host::RunFrame() {
   if (!started_) return;
   ++frames_;
-  double& tick = tokens_[kTokenTick];
+  double& tick = TokenSlot(kTokenTick);
   tick += 1.0;
   if (tick >= kTickWrap) tick -= kTickWrap;
 
-  for (PanelWindow& window : windows_) {
-    if (window.visible && !window.gaugesInstalled) InstallWindowGauges(window);
-  }
+  TellWindowChanges();
   DeliverKeyEvents();
-
-  // Updates: every installed gauge, visible or not, in install order.
-  std::vector<PlacedGauge*> gauges = installOrder_;
-  for (PlacedGauge* gauge : gauges) {
-    GaugeHeader* header = gauge->header;
-    header->updateRoutine(header);
-    if (header->callback != nullptr) header->callback(header, PANEL_SERVICE_PRE_UPDATE, 1);
-  }
-  // Draws: the gauges of the windows that are shown.
+  // Updates: every installed gauge, its window shown or not, in install order.
+  for (size_t i = 0; i < installOrder_.size(); ++i) UpdateGauge(*installOrder_[i]);
+  // Draws: the gauges of the windows that are open.
   for (PanelWindow& window : windows_) {
-    if (!window.visible) continue;
+    if (!window.visible || !window.openToGauges) continue;
     for (PlacedGauge& gauge : window.gauges) {
-      if (!gauge.installed) continue;
-      GaugeHeader* header = gauge.header;
-      header->generateRoutine(header, 0);
-      if (header->callback != nullptr) header->callback(header, PANEL_SERVICE_PRE_DRAW, 0);
-      header->plotRoutine(header);
+      if (gauge.installed) DrawGauge(gauge);
     }
   }
 }
 
-void Host::RunFrames(int count) {
-  for (int i = 0; i < count; ++i) RunFrame();
+void Host::RunFrames(int64_t count) {
+  for (int64_t i = 0; i < count; ++i) RunFrame();
+}
+
+// The windows shown or hidden since the last frame: a window shown for the first time installs
+// its gauges; the gauges of an opened window get panel open, of a closed one panel close.
+void Host::TellWindowChanges() {
+  for (PanelWindow& window : windows_) {
+    if (window.visible == window.openToGauges) continue;
+    window.openToGauges = window.visible;
+    if (window.visible) {
+      window.gaugesInstalled = true;
+      for (PlacedGauge& gauge : window.gauges) {
+        if (gauge.header != nullptr && !gauge.installed) InstallGauge(gauge);
+      }
+    }
+    uint32_t message = window.visible ? PANEL_SERVICE_PANEL_OPEN : PANEL_SERVICE_PANEL_CLOSE;
+    for (PlacedGauge& gauge : window.gauges) {
+      if (gauge.installed) Send(gauge, message);
+    }
+  }
 }
 
 void Host::DeliverKeyEvents() {
-  std::vector<KeyEvent> events;
-  events.swap(pendingKeyEvents_);
-  for (const KeyEvent& event : events) {
-    auto handlers = keyHandlers_;
+  if (pendingKeyEvents_.empty()) return;
+  deliveringKeyEvents_.clear();
+  deliveringKeyEvents_.swap(pendingKeyEvents_);
+  for (const KeyEvent& event : deliveringKeyEvents_) {
+    auto handlers = keyHandlers_;  // a handler may unregister itself
     for (auto& [handler, userData] : handlers) handler(event.id, event.value, userData);
   }
 }
 
-void Host::InstallWindowGauges(PanelWindow& window) {
-  window.gaugesInstalled = true;
-  for (PlacedGauge& gauge : window.gauges) {
-    if (gauge.header != nullptr && !gauge.installed) InstallGauge(gauge);
-  }
+inline void Host::Send(PlacedGauge& gauge, uint32_t message, uint32_t extra) {
+  GaugeHeader* header = gauge.header;
+  if (header->callback == nullptr) return;
+  ++gauge.messagesSent[std::min<size_t>(message, gauge.messagesSent.size() - 1)];
+  header->callback(header, message, extra);
 }
 
 void Host::InstallGauge(PlacedGauge& gauge) {
   GaugeHeader* header = gauge.header;
   std::memset(header->parameters, 0, sizeof header->parameters);
   std::strncpy(header->parameters, gauge.parameters.c_str(), sizeof header->parameters - 1);
-  Record("installGauge", 0, gauge.gaugeName);
+  Record(kInstallGauge, 0, gauge.gaugeName);
   // Each surface element gets its device context for as long as the gauge is installed.
-  for (ElementHeader* element = header->elementList != nullptr ? *header->elementList : nullptr; element != nullptr;
-       element = element->next) {
+  for (ElementHeader* element = FirstElement(header); element != nullptr; element = element->next) {
     if (element->type != ELEMENT_TYPE_SURFACE || element->surface != nullptr) continue;
     auto& surface = surfaces_[element];
     surface = std::make_unique<gfx::Bitmap>(element->width, element->height);
     element->surface = surface.get();
   }
+  gauge.texts.clear();
+  Send(gauge, PANEL_SERVICE_PRE_QUERY);
   header->queryRoutine(header);
+  Send(gauge, PANEL_SERVICE_POST_QUERY);
+  Send(gauge, PANEL_SERVICE_PRE_INSTALL, kModuleInstanceHandle);
   header->installRoutine(header, nullptr);
+  Send(gauge, PANEL_SERVICE_POST_INSTALL, kModuleInstanceHandle);
+  Send(gauge, PANEL_SERVICE_PRE_INITIALIZE);
   header->initializeRoutine(header);
+  Send(gauge, PANEL_SERVICE_POST_INITIALIZE);
   gauge.installed = true;
   installOrder_.push_back(&gauge);
-  if (header->callback != nullptr) header->callback(header, PANEL_SERVICE_PRE_INSTALL, kModuleInstanceHandle);
+  ++gaugesInstalled_;
 }
 
 void Host::KillGauge(PlacedGauge& gauge) {
   GaugeHeader* header = gauge.header;
-  Record("killGauge", 0, gauge.gaugeName);
-  if (header->callback != nullptr) header->callback(header, PANEL_SERVICE_PRE_KILL, 0);
+  Record(kKillGauge, 0, gauge.gaugeName);
+  Send(gauge, PANEL_SERVICE_PRE_KILL);
   header->killRoutine(header);
+  Send(gauge, PANEL_SERVICE_POST_KILL);
   gauge.installed = false;
-  for (ElementHeader* element = header->elementList != nullptr ? *header->elementList : nullptr; element != nullptr;
-       element = element->next) {
+  for (ElementHeader* element = FirstElement(header); element != nullptr; element = element->next) {
     auto it = surfaces_.find(element);
     if (it == surfaces_.end()) continue;
     element->surface = nullptr;
@@ -339,18 +526,144 @@ void Host::KillGauge(PlacedGauge& gauge) {
   }
 }
 
+void Host::UpdateGauge(PlacedGauge& gauge) {
+  GaugeHeader* header = gauge.header;
+  Send(gauge, PANEL_SERVICE_PRE_UPDATE);
+  header->updateRoutine(header);
+  Send(gauge, PANEL_SERVICE_POST_UPDATE);
+}
+
+void Host::DrawGauge(PlacedGauge& gauge) {
+  GaugeHeader* header = gauge.header;
+  Send(gauge, PANEL_SERVICE_PRE_GENERATE);
+  header->generateRoutine(header, 0);
+  Send(gauge, PANEL_SERVICE_POST_GENERATE);
+  Send(gauge, PANEL_SERVICE_PRE_DRAW);
+  PlotElements(gauge);
+  header->plotRoutine(header);
+  Send(gauge, PANEL_SERVICE_POST_DRAW);
+}
+
+// Plots the gauge's element list: each string element's callback fills its text, which the
+// host keeps for the window's picture.
+void Host::PlotElements(PlacedGauge& gauge) {
+  size_t index = 0;
+  for (ElementHeader* element = FirstElement(gauge.header); element != nullptr; element = element->next, ++index) {
+    if (element->type != ELEMENT_TYPE_STRING) continue;
+    if (element->stringCallback != nullptr) element->stringCallback(element);
+    size_t shown = static_cast<size_t>(std::clamp<int32_t>(element->textLength, 0, kElementTextMax));
+    if (gauge.texts.size() <= index) gauge.texts.resize(index + 1);
+    gauge.texts[index].assign(element->text, strnlen(element->text, shown));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clock
+// ---------------------------------------------------------------------------------------------
+
+void Host::SetFramesPerSecond(int framesPerSecond) {
+  if (framesPerSecond < 1) return;
+  // The reading stays where it is; from now on it moves at the new rate.
+  clockExtraMilliseconds_ = ClockMilliseconds() - kClockStartMilliseconds;
+  clockFrameBase_ = frames_;
+  framesPerSecond_ = framesPerSecond;
+}
+
+uint64_t Host::ClockMilliseconds() const {
+  auto frames = static_cast<uint64_t>(frames_ - clockFrameBase_);
+  return kClockStartMilliseconds + clockExtraMilliseconds_ + frames * 1000 / static_cast<uint64_t>(framesPerSecond_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Draws one element of a gauge, in the gauge's own pixels.
+void DrawElement(gfx::Graphics& graphics, const ElementHeader& element, const std::string* text) {
+  gfx::RectF place{double(element.x), double(element.y), double(element.width), double(element.height)};
+  switch (element.type) {
+    case ELEMENT_TYPE_STATIC_IMAGE: {
+      if (element.resourceId == 0) return;  // no picture of its own
+      if (const gfx::Bitmap* image = gfx::FindResource(static_cast<int>(element.resourceId))) {
+        graphics.DrawImage(*image, place);
+      } else {
+        graphics.FillRectangle(gfx::SolidBrush(kMissingImage), place);
+      }
+      return;
+    }
+    case ELEMENT_TYPE_SURFACE:
+      if (element.surface != nullptr) graphics.DrawImage(*element.surface, place);
+      return;
+    case ELEMENT_TYPE_STRING: {
+      if (text == nullptr || text->empty()) return;
+      std::string_view wanted = element.fontName != nullptr ? std::string_view(element.fontName, strnlen(element.fontName, kGaugeNameMax)) : "";
+      gfx::FontFamily family(wanted);
+      if (family.GetStatus() != gfx::Status::Ok) family = gfx::FontFamily(kFallbackFamily);
+      gfx::Font font(family, element.height * kTextEmPerHeight,
+                     element.fontWeight >= kBoldWeight ? gfx::FontStyle::Bold : gfx::FontStyle::Regular, gfx::Unit::Pixel);
+      // Element texts are 8-bit: each byte is the character of the same number.
+      std::u16string wide;
+      for (char c : *text) wide.push_back(static_cast<unsigned char>(c));
+      graphics.DrawString(wide, font, place, nullptr, gfx::SolidBrush(kElementText));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<gfx::Bitmap> Host::WindowPicture(int32_t id) const {
+  const PanelWindow* window = FindWindow(id);
+  if (window == nullptr) return std::nullopt;
+  int width = 1, height = 1;
+  for (const PlacedGauge& gauge : window->gauges) {
+    width = std::max(width, gauge.x + gauge.width);
+    height = std::max(height, gauge.y + gauge.height);
+  }
+  gfx::Bitmap picture(width, height);
+  picture.Clear(kWindowBackground);
+  gfx::Graphics graphics(&picture);
+  for (const PlacedGauge& gauge : window->gauges) {
+    if (!gauge.installed) continue;
+    const ElementHeader* first = FirstElement(gauge.header);
+    // A gauge is drawn at its natural size (its first element's) scaled to its place.
+    double scaleX = first->width > 0 ? double(gauge.width) / first->width : 1.0;
+    double scaleY = first->height > 0 ? double(gauge.height) / first->height : 1.0;
+    graphics.ResetTransform();
+    graphics.ResetClip();
+    graphics.SetClip(gfx::RectF{double(gauge.x), double(gauge.y), double(gauge.width), double(gauge.height)});
+    graphics.TranslateTransform(gauge.x, gauge.y);
+    graphics.ScaleTransform(scaleX, scaleY);
+    size_t index = 0;
+    for (const ElementHeader* element = first; element != nullptr; element = element->next, ++index) {
+      DrawElement(graphics, *element, index < gauge.texts.size() ? &gauge.texts[index] : nullptr);
+    }
+  }
+  return picture;
+}
+
 int Host::WriteSnapshots(const std::filesystem::path& folder) const {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   int written = 0;
   for (const PlacedGauge* gauge : installOrder_) {
-    ElementHeader** list = gauge->header->elementList;
-    ElementHeader* element = list != nullptr ? *list : nullptr;
+    const ElementHeader* element = FirstElement(gauge->header);
     if (element == nullptr || element->surface == nullptr) continue;
     if (element->surface->SavePng(folder / (gauge->gaugeName + ".png"))) ++written;
   }
+  for (const PanelWindow& window : windows_) {
+    if (!window.visible) continue;
+    std::optional<gfx::Bitmap> picture = WindowPicture(window.id);
+    if (picture && picture->SavePng(folder / ("window_" + std::to_string(window.id) + ".png"))) ++written;
+  }
   return written;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Gauges, variables, key events, windows, mouse, offsets
+// ---------------------------------------------------------------------------------------------
 
 int32_t Host::SendMessage(const std::string& gaugeName, uint32_t message, uint32_t extra) {
   GaugeHeader* header = FindGauge(gaugeName);
@@ -358,24 +671,53 @@ int32_t Host::SendMessage(const std::string& gaugeName, uint32_t message, uint32
   return header->callback(header, message, extra);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Variables, key events, windows, mouse, offsets
-// ---------------------------------------------------------------------------------------------
+const PlacedGauge* Host::FindPlaced(const std::string& gaugeName) const {
+  for (const PanelWindow& window : windows_) {
+    for (const PlacedGauge& gauge : window.gauges) {
+      if (gauge.gaugeName == gaugeName) return &gauge;
+    }
+  }
+  return nullptr;
+}
 
-void Host::SetToken(int32_t tokenId, double value) { tokens_[tokenId] = value; }
+uint32_t Host::MessagesSent(const std::string& gaugeName, uint32_t message) const {
+  uint32_t count = 0;
+  for (const PanelWindow& window : windows_) {
+    for (const PlacedGauge& gauge : window.gauges) {
+      if (gauge.gaugeName != gaugeName) continue;
+      count += gauge.messagesSent[std::min<size_t>(message, gauge.messagesSent.size() - 1)];
+    }
+  }
+  return count;
+}
+
+double& Host::TokenSlot(int32_t tokenId) {
+  if (tokenId >= 0 && tokenId < kFlatTokens) return flatTokens_[static_cast<size_t>(tokenId)];
+  return otherTokens_[tokenId];
+}
+
+void Host::SetToken(int32_t tokenId, double value) { TokenSlot(tokenId) = value; }
 
 double Host::Token(int32_t tokenId) const {
-  auto it = tokens_.find(tokenId);
-  return it != tokens_.end() ? it->second : 0.0;
+  if (tokenId >= 0 && tokenId < kFlatTokens) return flatTokens_[static_cast<size_t>(tokenId)];
+  auto it = otherTokens_.find(tokenId);
+  return it != otherTokens_.end() ? it->second : 0.0;
+}
+
+uint64_t Host::TokenLookups(int32_t tokenId) const {
+  if (tokenId >= 0 && tokenId < kFlatTokens) return flatTokenLookups_[static_cast<size_t>(tokenId)];
+  auto it = otherTokenLookups_.find(tokenId);
+  return it != otherTokenLookups_.end() ? it->second : 0;
 }
 
 int32_t Host::NamedVarId(const std::string& name) {
   auto it = namedIds_.find(name);
   if (it != namedIds_.end()) return it->second;
   auto id = static_cast<int32_t>(namedValues_.size());
-  namedIds_[name] = id;
+  namedIds_.emplace(name, id);
   namedNames_.push_back(name);
   namedValues_.push_back(0.0);
+  namedWriteCounts_.push_back(0);
   return id;
 }
 
@@ -390,6 +732,21 @@ void Host::SetNamedVar(const std::string& name, double value) {
   namedValues_[static_cast<size_t>(NamedVarId(name))] = value;
 }
 
+std::string Host::NamedVarName(int32_t id) const {
+  if (id < 0 || static_cast<size_t>(id) >= namedNames_.size()) return {};
+  return namedNames_[static_cast<size_t>(id)];
+}
+
+uint64_t Host::NamedVarWrites(const std::string& name) const {
+  auto it = namedIds_.find(name);
+  return it != namedIds_.end() ? namedWriteCounts_[static_cast<size_t>(it->second)] : 0;
+}
+
+uint64_t Host::KeyEventCount(int32_t id) const {
+  auto it = keyEventCounts_.find(id);
+  return it != keyEventCounts_.end() ? it->second : 0;
+}
+
 void Host::PressKeyEvent(int32_t id, uint32_t value) {
   pendingKeyEvents_.push_back({id, value, KeyEvent::Source::Pilot});
 }
@@ -401,11 +758,16 @@ PanelWindow* Host::FindWindow(int32_t id) {
   return nullptr;
 }
 
-bool Host::IsWindowVisible(int32_t id) const {
+const PanelWindow* Host::FindWindow(int32_t id) const {
   for (const PanelWindow& window : windows_) {
-    if (window.id == id) return window.visible;
+    if (window.id == id) return &window;
   }
-  return false;
+  return nullptr;
+}
+
+bool Host::IsWindowVisible(int32_t id) const {
+  const PanelWindow* window = FindWindow(id);
+  return window != nullptr && window->visible;
 }
 
 void Host::ShowWindow(int32_t id) {
@@ -424,7 +786,7 @@ bool Host::ClickGauge(const std::string& gaugeName, int area, uint32_t mouseFlag
     if (rect->type != MOUSE_RECT_CHILD) continue;
     if (index++ != area) continue;
     if (rect->callback == nullptr) return false;
-    Record("mouse", mouseFlags, gaugeName);
+    Record(kMouse, mouseFlags, gaugeName);
     MousePoint point{rect->x + rect->width / 2, rect->y + rect->height / 2};
     rect->callback(&point, mouseFlags);
     return true;
@@ -442,13 +804,16 @@ void Host::PeekOffset(uint32_t offset, void* bytes, uint32_t size) const {
   std::memcpy(bytes, offsets_.data() + offset, size);
 }
 
-void Host::Record(std::string service, int64_t argument, std::string detail) {
-  calls_.push_back({std::move(service), argument, std::move(detail)});
+void Host::Record(Service service, int64_t argument, std::string_view detail) {
+  ++callCounts_[service];
+  calls_.Add({kServiceNames[service], argument, std::string(detail)});
 }
 
-size_t Host::CountCalls(const std::string& service) const {
-  return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(),
-                                           [&](const ServiceCall& call) { return call.service == service; }));
+size_t Host::CountCalls(std::string_view service) const {
+  for (size_t i = 0; i < kServiceNames.size(); ++i) {
+    if (kServiceNames[i] == service) return static_cast<size_t>(callCounts_[i]);
+  }
+  return 0;
 }
 
 }  // namespace simhost

@@ -1,25 +1,45 @@
 // The stand-in host.
 //
 // It does for the gauge module what the flight simulator's panel system does: loads the module
-// (or takes one linked into the same program), fills the panel-service table the module reads
-// through ImportTable, starts the module, reads a panel configuration (panel windows and the
-// gauges placed on them with their parameter strings), installs each window's gauges the first
-// time the window is shown, runs frames (pending key events delivered, then every installed
-// gauge updated, then every gauge on a shown window drawn), and at the end kills the gauges and
-// stops the module.
+// (or takes one linked into the same program), checks the records the module exports, fills the
+// panel-service table the module reads through ImportTable, starts the module, reads a panel
+// configuration (panel windows and the gauges placed on them with their parameter strings),
+// and runs frames. At the start of each frame the windows opened or closed since the last one
+// are told so: a window shown for the first time installs its gauges, and every gauge of an
+// opened window gets the panel-open message (of a closed one, panel close). Then pending key
+// events reach the key-event handlers, every installed gauge is updated, and every gauge on a
+// shown window is drawn and its element list plotted: string elements call their callbacks,
+// and the texts are kept for the window's picture. At the end the gauges are killed and the
+// module stopped. Each step sends its messages in pre- and post- pairs around the gauge's own
+// element-list routine:
+//
+//   install   PRE_QUERY, query, POST_QUERY, PRE_INSTALL, install, POST_INSTALL,
+//             PRE_INITIALIZE, initialize, POST_INITIALIZE
+//   update    PRE_UPDATE, update, POST_UPDATE
+//   draw      PRE_GENERATE, generate, POST_GENERATE, PRE_DRAW, plot, POST_DRAW
+//   kill      PRE_KILL, kill, POST_KILL
 //
 // It keeps what a host keeps for a module: token variables (the tick advances one per frame),
-// named variables (the same id for the same name), key events, panel windows, the FSUIPC offset
-// space. Everything the module asks of it is recorded, so a test can read it back.
+// a monotonic clock that advances with the frames (18 a second unless told otherwise), named
+// variables (the same id for the same name), key events, panel windows, the FSUIPC offset
+// space. What the module asks of it is recorded so that a test can read it back, and so that a
+// long run stays flat in memory every record is a count of everything since the start plus a
+// bounded record of the most recent entries.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "host/recent.h"
 #include "platform/fsuipc/fsuipc.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gauge_api.h"
@@ -32,8 +52,14 @@ struct PlacedGauge {
   std::string gaugeName;   // "MASTER"
   int x = 0, y = 0, width = 0, height = 0;
   std::string parameters;
+  std::string key;         // the panel line's key ("gauge00"), empty when placed by hand
+  int line = 0;            // the panel line's number, 0 when placed by hand
   GaugeHeader* header = nullptr;  // resolved when the panel is loaded
   bool installed = false;
+  // The texts of the gauge's string elements as last plotted, in element-list order.
+  std::vector<std::string> texts;
+  // Messages the host sent to the gauge's callback, by message number (17 and above: the last).
+  std::array<uint32_t, PANEL_SERVICE_PANEL_CLOSE + 2> messagesSent{};
 };
 
 struct PanelWindow {
@@ -41,6 +67,8 @@ struct PanelWindow {
   std::string title;
   bool visible = false;
   bool gaugesInstalled = false;
+  // Whether its gauges were last told the window is open (panel open) or closed (panel close).
+  bool openToGauges = false;
   std::vector<PlacedGauge> gauges;
 };
 
@@ -54,10 +82,26 @@ struct KeyEvent {
 
 // One call of the host's services that a test may want to see.
 struct ServiceCall {
-  std::string service;     // "openPanelWindow", "elementListPlot", "mouse", ...
-  int64_t argument = 0;    // window id, phase, mouse flags ...
-  std::string detail;      // gauge or variable name
+  std::string_view service;  // "openPanelWindow", "elementListPlot", "mouse", ...
+  int64_t argument = 0;      // window id, phase, mouse flags ...
+  std::string detail;        // gauge or interface name
 };
+
+// One token look-up: the token and the value the module was given.
+struct TokenLookup {
+  int32_t tokenId = 0;
+  double value = 0.0;
+};
+
+// One named-variable write by the module.
+struct NamedVarWrite {
+  int32_t id = 0;
+  double value = 0.0;
+};
+
+// How many of each the recent records keep.
+inline constexpr size_t kRecentEntries = 4096;
+inline constexpr size_t kRecentFsuipcBatches = 256;
 
 class Host {
  public:
@@ -69,52 +113,86 @@ class Host {
   // The host that the panel services of this process talk to (one at a time).
   static Host* Current();
 
-  // Loads a module from a shared library; false with `error` set when it cannot be used.
+  // Loads a module from a shared library and checks its records; false with `error` set when it
+  // cannot be used. The module's name, which panel lines use, is the file's name without "lib"
+  // and ".so" ("libVEK_Skarn.so" is "VEK_Skarn").
   bool LoadModule(const std::filesystem::path& library, std::string& error);
-  // Uses a module linked into this program.
-  void AttachModule(ImportTableRecord* importTable, LinkageRecord* linkage);
+  // Uses a module linked into this program; its records are checked when it is started.
+  void AttachModule(ImportTableRecord* importTable, LinkageRecord* linkage, std::string name = "VEK_Skarn");
+  const std::string& ModuleName() const { return moduleName_; }
 
-  // Reads the panel configuration; every gauge of the module must be one it exports.
+  // Reads the panel configuration; every gauge must be one the module exports, of a module
+  // this host runs.
   bool LoadPanel(const std::filesystem::path& panelFile, std::string& error);
+  // Places the windows of a panel read elsewhere (the bench); same checks as LoadPanel.
+  bool PlaceWindows(std::vector<PanelWindow> windows, const std::string& source, std::string& error);
   // Adds a window by hand (tests).
   void AddWindow(PanelWindow window);
 
-  // Fills the service table, starts the module and shows the windows marked visible.
+  // Checks the module's records, fills the service table, starts the module and opens the
+  // windows marked visible.
   bool Start(std::string& error);
-  // One frame: pending installs, pending key events, updates, draws.
+  // One frame: window changes, pending key events, updates, draws.
   void RunFrame();
-  void RunFrames(int count);
+  void RunFrames(int64_t count);
   // Kills every installed gauge and stops the module.
   void Stop();
   bool Started() const { return started_; }
   int64_t FrameCount() const { return frames_; }
+  // Gauges installed since the start (a gauge killed and installed again counts twice).
+  int64_t GaugesInstalled() const { return gaugesInstalled_; }
+
+  // The monotonic clock handed to the module: milliseconds that advance with the frames.
+  void SetFramesPerSecond(int framesPerSecond);
+  int FramesPerSecond() const { return framesPerSecond_; }
+  uint64_t ClockMilliseconds() const;
+  // Moves the clock on without running frames (a test that needs finer steps).
+  void AdvanceClock(uint64_t milliseconds) { clockExtraMilliseconds_ += milliseconds; }
 
   // A gauge header of the module by name, or null.
   GaugeHeader* FindGauge(const std::string& name) const;
-  // Calls `message` on one installed gauge's callback directly (a test).
+  // Calls `message` on one gauge's callback directly (a test).
   int32_t SendMessage(const std::string& gaugeName, uint32_t message, uint32_t extra);
+  // The placed gauge of that name (the first placed), or null.
+  const PlacedGauge* FindPlaced(const std::string& gaugeName) const;
+  // How often the host sent `message` to the gauge's callback since the start.
+  uint32_t MessagesSent(const std::string& gaugeName, uint32_t message) const;
 
   // Token variables.
   void SetToken(int32_t tokenId, double value);
   double Token(int32_t tokenId) const;
+  // How often the module looked a token up, and its most recent look-ups.
+  uint64_t TokenLookups(int32_t tokenId) const;
+  const RecentRecord<TokenLookup>& RecentTokenLookups() const { return tokenLookups_; }
 
   // Named variables.
   int32_t NamedVarId(const std::string& name);
   bool HasNamedVar(const std::string& name) const;
   double NamedVar(const std::string& name) const;
   void SetNamedVar(const std::string& name, double value);
+  // The name of a variable id, or an empty text.
+  std::string NamedVarName(int32_t id) const;
+  // How often the module wrote a variable, and its most recent writes.
+  uint64_t NamedVarWrites(const std::string& name) const;
+  const RecentRecord<NamedVarWrite>& RecentNamedVarWrites() const { return namedWrites_; }
 
-  // Key events: what the module sent, and the pilot's (delivered to the key-event handlers
-  // at the start of the next frame).
-  const std::vector<KeyEvent>& KeyEventsSent() const { return keyEventsSent_; }
+  // Key events: what the module sent (the most recent, and a count by id since the start), and
+  // the pilot's (delivered to the key-event handlers at the start of the next frame).
+  const RecentRecord<KeyEvent>& KeyEventsSent() const { return keyEventsSent_; }
+  uint64_t KeyEventCount(int32_t id) const;
   void PressKeyEvent(int32_t id, uint32_t value);
   size_t KeyEventHandlerCount() const { return keyHandlers_.size(); }
 
-  // Panel windows.
+  // Panel windows. Showing or hiding one takes effect at once for the module's questions; its
+  // gauges are told at the start of the next frame.
   bool IsWindowVisible(int32_t id) const;
   void ShowWindow(int32_t id);
   void HideWindow(int32_t id);
-  const std::vector<PanelWindow>& Windows() const { return windows_; }
+  const std::deque<PanelWindow>& Windows() const { return windows_; }
+  // The picture of a window as the pilot sees it: every installed gauge's elements at their
+  // places (static images, drawing surfaces, the texts of the last plot). Nothing for a window
+  // the panel does not have.
+  std::optional<gfx::Bitmap> WindowPicture(int32_t id) const;
 
   // Clicks mouse area `area` (0-based, in list order) of a gauge; false when there is none.
   bool ClickGauge(const std::string& gaugeName, int area, uint32_t mouseFlags);
@@ -123,60 +201,124 @@ class Host {
   void SetFsuipcAvailable(bool available) { fsuipcAvailable_ = available; }
   void PokeOffset(uint32_t offset, const void* bytes, uint32_t size);
   void PeekOffset(uint32_t offset, void* bytes, uint32_t size) const;
-  // The writes of each FSUIPC_Process call, oldest first.
-  const std::vector<std::vector<fsuipc::WriteRecord>>& FsuipcWrites() const { return fsuipcWrites_; }
+  // The writes of the most recent FSUIPC_Process calls, oldest first, and how many calls there
+  // were since the start.
+  const RecentRecord<std::vector<fsuipc::WriteRecord>>& FsuipcWrites() const { return fsuipcWrites_; }
+  uint64_t FsuipcProcessCount() const { return fsuipcWrites_.Total(); }
 
-  // Writes a PNG of every installed gauge's drawing surface to `folder` ("<gauge>.png");
-  // returns how many were written.
+  // Writes a PNG of every installed gauge's drawing surface ("<gauge>.png") and of every shown
+  // window ("window_<id>.png") to `folder`; returns how many were written.
   int WriteSnapshots(const std::filesystem::path& folder) const;
 
-  // Everything else the module asked of the host, in order.
-  const std::vector<ServiceCall>& Calls() const { return calls_; }
-  size_t CountCalls(const std::string& service) const;
+  // What else the module asked of the host: how often each service was called since the start,
+  // and the most recent calls, oldest first. The element-list services every frame calls
+  // (update, generate, plot) are only counted, so that the recent calls are the ones worth
+  // reading: windows, key-event handlers, interfaces, installs and kills, mouse clicks.
+  const RecentRecord<ServiceCall>& Calls() const { return calls_; }
+  size_t CountCalls(std::string_view service) const;
 
   // Service table entry points (they route to Current()).
   struct Services;
 
  private:
-  void InstallWindowGauges(PanelWindow& window);
+  enum Service : uint8_t {
+    kElementListQuery,
+    kElementListInstall,
+    kElementListInitialize,
+    kElementListUpdate,
+    kElementListGenerate,
+    kElementListPlot,
+    kElementListKill,
+    kTogglePanelWindow,
+    kClosePanelWindow,
+    kOpenPanelWindow,
+    kQueryInterface,
+    kRegisterKeyEventHandler,
+    kUnregisterKeyEventHandler,
+    kInstallGauge,
+    kKillGauge,
+    kMouse,
+    kServiceCount
+  };
+  static const std::array<std::string_view, kServiceCount> kServiceNames;
+
+  bool CheckModule(std::string& error) const;
+  bool ResolveGauges(std::deque<PanelWindow>& windows, const std::string& source, std::string& error) const;
+  void TellWindowChanges();
   void InstallGauge(PlacedGauge& gauge);
   void KillGauge(PlacedGauge& gauge);
+  void UpdateGauge(PlacedGauge& gauge);
+  void DrawGauge(PlacedGauge& gauge);
+  void PlotElements(PlacedGauge& gauge);
+  void Send(PlacedGauge& gauge, uint32_t message, uint32_t extra = 0);
   void DeliverKeyEvents();
   PanelWindow* FindWindow(int32_t id);
-  void Record(std::string service, int64_t argument = 0, std::string detail = {});
+  const PanelWindow* FindWindow(int32_t id) const;
+  void Record(Service service, int64_t argument = 0, std::string_view detail = {});
+  double& TokenSlot(int32_t tokenId);
 
   void* library_ = nullptr;
   ImportTableRecord* importTable_ = nullptr;
   LinkageRecord* linkage_ = nullptr;
+  std::string moduleName_;
   std::unique_ptr<PanelServiceTable> services_;
   bool started_ = false;
   int64_t frames_ = 0;
+  int64_t gaugesInstalled_ = 0;
+  int framesPerSecond_ = 18;
+  // The clock reads kClockStartMilliseconds + extra + (frames since the base) at the rate.
+  uint64_t clockExtraMilliseconds_ = 0;
+  int64_t clockFrameBase_ = 0;
 
-  std::vector<PanelWindow> windows_;
+  // A deque, so that the gauges' places stay put as windows are added.
+  std::deque<PanelWindow> windows_;
   std::vector<PlacedGauge*> installOrder_;
-  std::map<int32_t, double> tokens_;
-  std::map<int32_t, double> tokenPrevious_;
-  std::map<std::string, int32_t> namedIds_;
+
+  // Token values: the ids the host's table uses sit in a flat array, any other in a map; the
+  // module is given the address of the value, which must not move.
+  static constexpr int32_t kFlatTokens = 1024;
+  std::array<double, kFlatTokens> flatTokens_{};
+  std::array<uint64_t, kFlatTokens> flatTokenLookups_{};
+  std::map<int32_t, double> otherTokens_;
+  std::map<int32_t, uint64_t> otherTokenLookups_;
+  RecentRecord<TokenLookup> tokenLookups_{kRecentEntries};
+
+  std::unordered_map<std::string, int32_t> namedIds_;
   std::vector<std::string> namedNames_;
   std::vector<double> namedValues_;
-  std::vector<KeyEvent> keyEventsSent_;
+  std::vector<uint64_t> namedWriteCounts_;
+  RecentRecord<NamedVarWrite> namedWrites_{kRecentEntries};
+
+  RecentRecord<KeyEvent> keyEventsSent_{kRecentEntries};
+  std::unordered_map<int32_t, uint64_t> keyEventCounts_;
   std::vector<KeyEvent> pendingKeyEvents_;
+  std::vector<KeyEvent> deliveringKeyEvents_;
   std::vector<std::pair<KeyEventHandler, void*>> keyHandlers_;
-  std::vector<ServiceCall> calls_;
+
+  RecentRecord<ServiceCall> calls_{kRecentEntries};
+  std::array<uint64_t, kServiceCount> callCounts_{};
   // The drawing surfaces the host gives the elements of installed gauges.
   std::map<ElementHeader*, std::unique_ptr<gfx::Bitmap>> surfaces_;
 
   bool fsuipcAvailable_ = true;
   std::vector<uint8_t> offsets_;
   std::vector<fsuipc::WriteRecord> currentWrites_;
-  std::vector<std::vector<fsuipc::WriteRecord>> fsuipcWrites_;
+  RecentRecord<std::vector<fsuipc::WriteRecord>> fsuipcWrites_{kRecentFsuipcBatches};
   friend struct Services;
   friend struct FsuipcServer;
 };
 
 // Host ticks advance by one per frame and wrap at 65536.
 inline constexpr double kTickWrap = 65536.0;
-// The instance handle passed with the install message.
+// The instance handle passed with the install messages.
 inline constexpr uint32_t kModuleInstanceHandle = 0x10000000;
+// The clock's reading before the first frame, in milliseconds.
+inline constexpr uint64_t kClockStartMilliseconds = 1000000;
+
+// Limits of the records a module exports: longer element or mouse-rectangle lists, or bigger
+// elements, are refused as broken.
+inline constexpr int kElementsPerGaugeMax = 64;
+inline constexpr int kMouseRectsPerGaugeMax = 256;
+inline constexpr int32_t kElementPixelsMax = 4096;
 
 }  // namespace simhost

@@ -6,9 +6,15 @@
 // would under the simulator's folder): loads the module, reads the panel configuration
 // (default DIR/panel/panel.cfg), starts the module, runs N frames (default 300) with the
 // pilot's actions of the script (host/script.h) before their frames, writes what
-// the displays show to --out (default DIR/out) and stops the module. The module's log is
-// DIR/Meridane/Varkel/VEK_Skarn.log. A module that cannot be loaded, a missing panel
-// configuration or a gauge the module does not export ends it with a message and exit code 1.
+// the displays and the shown windows look like to --out (default DIR/out) and stops the module.
+// The module's log is DIR/Meridane/Varkel/VEK_Skarn.log. The module's clock moves with the
+// frames, 18 a second, so a run is the same however fast the machine is.
+//
+// A set-up that cannot run as the simulator would run it ends with a message and exit code 1: a
+// module that cannot be loaded or whose records are incomplete, a panel configuration that is
+// missing or broken (a line that cannot be read, a key or ident given twice, a module that is
+// not there, a gauge the module does not export), a pilot script that cannot be read, or a run
+// in which no gauge was installed at all.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,9 +121,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   simhost::RunScripted(host, actions, options.frames);
+  if (host.GaugesInstalled() == 0) {
+    host.Stop();
+    std::fprintf(stderr, "simhost: no gauge was installed: no window of %s that places a gauge of %s was shown\n",
+                 panel.c_str(), host.ModuleName().c_str());
+    return 1;
+  }
   int snapshots = host.WriteSnapshots(out);
   host.Stop();
-  std::printf("simhost: %lld frames run; %d display snapshots in %s; log %s\n",
+  std::printf("simhost: %lld frames run; %d pictures in %s; log %s\n",
               static_cast<long long>(host.FrameCount()), snapshots, out.c_str(),
               (root / "Meridane" / "Varkel" / "VEK_Skarn.log").c_str());
   return 0;

@@ -4,27 +4,46 @@
 //
 //   ident=5000                 the panel window number the module opens and closes
 //   title=Main panel
-//   visible=1                  shown at start
+//   visible=1                  shown at start (0 or 1)
 //   gauge00=VEK_Skarn!MASTER, 0, 0, 1, 1, 00100
 //
 // Each gauge line names the module and the gauge ("module!gauge"), its position and size in
 // pixels and, after the fifth comma, its parameter string (the rest of the line, blanks trimmed).
+// Lines starting with ';' are comments; other sections ("[Window Titles]", views, colours) and
+// other keys of a window section are left to the simulator. Names of sections and keys are
+// compared without case.
+//
+// A set-up the host could only run wrongly is refused with the file, the line and the reason: a
+// window section without an ident, or with a key given twice; two sections of the same name or
+// two windows of the same ident; a line of a window section that is not "key=value"; a number
+// out of range; a gauge outside the panel's 4096 x 4096 pixels; a parameter string longer than
+// the header's field.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
 
 namespace simhost {
 
-// Reads the windows of a panel configuration; false with `error` set when the file is missing
-// or a line cannot be used.
+// The largest panel configuration read, and the panel's extent in pixels.
+inline constexpr size_t kPanelFileBytesMax = 1 << 20;
+inline constexpr int kPanelPixelsMax = 4096;
+
+// Reads the windows of a panel configuration; false with `error` set when the file is missing,
+// not a plain file, or a line cannot be used.
 bool ReadPanelConfiguration(const std::filesystem::path& file, std::vector<PanelWindow>& windows,
                             std::string& error);
 
-// Parses one gauge line; false when it is not "module!gauge, x, y, w, h[, parameters]".
-bool ParseGaugeLine(const std::string& line, PlacedGauge& gauge);
+// Reads the windows of panel configuration text; `source` names it in messages.
+bool ParsePanelText(std::string_view text, const std::string& source, std::vector<PanelWindow>& windows,
+                    std::string& error);
+
+// Parses one gauge line; false, with the reason when asked for, when it is not
+// "module!gauge, x, y, w, h[, parameters]" within the limits above.
+bool ParseGaugeLine(const std::string& line, PlacedGauge& gauge, std::string* reason = nullptr);
 
 }  // namespace simhost

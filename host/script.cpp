@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "host/input_file.h"
 
 namespace simhost {
 
@@ -15,7 +16,8 @@ bool IsKeyEventValue(double value) {
   return value >= 0.0 && value <= 4294967295.0 && std::trunc(value) == value;
 }
 
-// Reads one action; false when the line is not one of the four shapes.
+// Reads one action; false when the line is not one of the shapes above, or a value is not a
+// finite number.
 bool ParseLine(const std::string& line, ScriptAction& action) {
   std::istringstream in(line);
   in.imbue(std::locale::classic());
@@ -43,17 +45,15 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
     return false;
   }
   std::string rest;
-  return !(in >> rest);
+  return !(in >> rest) && std::isfinite(action.value);
 }
 
 }  // namespace
 
 bool ReadScript(const std::filesystem::path& file, std::vector<ScriptAction>& actions, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "pilot script " + file.string() + " not found";
-    return false;
-  }
+  std::string bytes;
+  if (!ReadInputFile(file, "pilot script", kScriptBytesMax, bytes, error)) return false;
+  std::istringstream in(bytes);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -97,9 +97,9 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
   }
 }
 
-void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int frames) {
+void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames) {
   size_t next = 0;
-  for (int frame = 1; frame <= frames; ++frame) {
+  for (int64_t frame = 1; frame <= frames; ++frame) {
     while (next < actions.size() && actions[next].frame <= frame) ApplyScriptAction(host, actions[next++]);
     host.RunFrame();
   }

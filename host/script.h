@@ -28,13 +28,17 @@ struct ScriptAction {
   double value = 0.0;    // mouse-event index, token or variable value, key event value
 };
 
-// Reads a script; false with `error` naming the file, the line number and the line.
+// The largest pilot script read.
+inline constexpr size_t kScriptBytesMax = 1 << 20;
+
+// Reads a script; false with `error` naming the file, the line number and the line, or saying
+// why the file cannot be read (missing, a folder, a pipe, larger than the limit).
 bool ReadScript(const std::filesystem::path& file, std::vector<ScriptAction>& actions, std::string& error);
 
 // Does what an action says to the host.
 void ApplyScriptAction(Host& host, const ScriptAction& action);
 
 // Runs `frames` frames, applying each action before its frame.
-void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int frames);
+void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames);
 
 }  // namespace simhost

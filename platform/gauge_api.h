@@ -22,6 +22,11 @@ class Bitmap;
 // ---------------------------------------------------------------------------------------------
 // Panel-service messages
 // ---------------------------------------------------------------------------------------------
+//
+// The host sends them to a gauge's callback in pre- and post- pairs around the gauge's own
+// element-list routine: query, install and initialize when the gauge's window is first shown,
+// then panel open; on every frame update, and generate and draw while the window is shown;
+// panel close when the window is hidden and panel open when it is shown again; kill at the end.
 
 inline constexpr uint32_t PANEL_SERVICE_PRE_QUERY = 0;
 inline constexpr uint32_t PANEL_SERVICE_POST_QUERY = 1;

@@ -44,9 +44,11 @@ TEST(Master, LogShowsStartInstallsInOrderAndEnd) {
   EXPECT_EQ(log[1], "Start Logging...FS9");
   EXPECT_EQ(log[2], "0.9.2");
 
-  // MASTER first, then the display selector it installs itself, then the 35 in their order.
+  // MASTER first, then the display selector it installs itself, then the 35 in their order,
+  // then the CDU views of the shown windows in panel order.
   std::vector<std::string> expected = {"MASTER", "MFDS"};
   for (const ModuleEntry& module : MASTER_Modules) expected.push_back(module.name);
+  expected.insert(expected.end(), {"CDU DISP", "CDU DISP VCP"});
   EXPECT_EQ(InstallLines(log), expected);
 
   // The log ends "...End Logging", "<<<" and two empty lines.
@@ -131,8 +133,11 @@ TEST(Master, ExchangeStepWithAndWithoutDraws) {
 }
 
 TEST(Master, ExchangeStepWithoutDrawsRunsOnUpdates) {
-  auto bench = Bench::ColdAndDark();
-  bench->host().HideWindow(5000);
+  // MASTER alone on a window the module never opens again.
+  BenchOptions options;
+  options.panelText = "[Window00]\nident=5200\nvisible=1\ngauge00=VEK_Skarn!MASTER, 0, 0, 1, 1, 00100\n";
+  auto bench = Bench::ColdAndDark(options);
+  bench->host().HideWindow(5200);
   bench->runFrames(7);  // swallowed
   EXPECT_EQ(MASTER_ExchangeSteps, 0u);
   bench->runFrames(6);  // forwarded updates 1-6 only count
@@ -144,11 +149,11 @@ TEST(Master, ExchangeStepWithoutDrawsRunsOnUpdates) {
 
   // A draw resets the counter (its frame's update still exchanged before it): six more
   // updates pass before the updates exchange again.
-  bench->host().ShowWindow(5000);
+  bench->host().ShowWindow(5200);
   bench->runFrames(1);
   EXPECT_EQ(MASTER_ExchangeCounter, 0);
   EXPECT_EQ(MASTER_SharedStateExchanges, 6u);
-  bench->host().HideWindow(5000);
+  bench->host().HideWindow(5200);
   bench->runFrames(6);
   EXPECT_EQ(MASTER_SharedStateExchanges, 6u);
   bench->runFrames(1);

@@ -1,11 +1,35 @@
 // The sound engine over hand-made files: loading and its failures, playing by id on the
-// module's clock, lost buffers, the voice folder and freeing at stop.
+// module's clock, lost buffers, the voice folder and freeing at stop. The clock is the bench's:
+// it moves with the frames, or by whole milliseconds where a test needs finer steps, and never
+// with the wall clock.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "core/sound_fixture.h"
+#include "host/bench.h"
 
 namespace {
+
+// The sound engine on a bench that shares the fixture's host folder; the module is not started.
+class SoundOnBench : public SoundEngineBed {
+ protected:
+  void SetUp() override {
+    SoundEngineBed::SetUp();
+    simhost::BenchOptions options;
+    options.root = root_;
+    bench_ = std::make_unique<simhost::Bench>(options);
+  }
+  void TearDown() override {
+    SoundEngineBed::TearDown();
+    bench_.reset();
+  }
+  void Wait(uint64_t milliseconds) { bench_->advanceClock(milliseconds); }
+
+  std::unique_ptr<simhost::Bench> bench_;
+};
 
 int CountCalls(snd::Call call, int32_t tag) {
   const auto& log = snd::CallLog();
@@ -16,35 +40,35 @@ int CountCalls(snd::Call call, int32_t tag) {
 
 }  // namespace
 
-TEST_F(SoundEngineBed, PlayOnceLoopStopAndRewindFollowTheClock) {
+TEST_F(SoundOnBench, PlayOnceLoopStopAndRewindFollowTheClock) {
   PutSound(0, Sound(400));
   PutSound(2, Sound(300));
   ASSERT_EQ(SND_LoadAll(), 1);
 
   EXPECT_EQ(SND_Play(0, 0), 0);
-  now_ += 399;
+  Wait(399);
   EXPECT_EQ(SND_IsPlaying(0), 1);
-  now_ += 1;
+  Wait(1);
   EXPECT_EQ(SND_IsPlaying(0), 0);
 
   EXPECT_EQ(SND_Play(2, 1), 0);  // the repetitive warning chime
-  now_ += 3000;
+  Wait(3000);
   EXPECT_EQ(SND_IsPlaying(2), 1);
-  now_ += 150;
+  Wait(150);
   EXPECT_EQ(SND_Stop(2, 0), 0);
   EXPECT_EQ(SND_IsPlaying(2), 0);
   EXPECT_EQ(SND_Slots[2].Buffer->CurrentPosition(), 300u);  // halfway through its 600 bytes
   SND_Play(2, 0);
-  now_ += 150;
+  Wait(150);
   EXPECT_EQ(SND_IsPlaying(2), 0);  // played out its second half
 
   SND_Play(2, 1);
-  now_ += 100;
+  Wait(100);
   SND_Stop(2, 1);
   EXPECT_EQ(SND_Slots[2].Buffer->CurrentPosition(), 0u);
 }
 
-TEST_F(SoundEngineBed, EmptySlotsAndIdsOutsideTheTableDoNothing) {
+TEST_F(SoundOnBench, EmptySlotsAndIdsOutsideTheTableDoNothing) {
   PutSound(0, Sound(100));
   ASSERT_EQ(SND_LoadAll(), 1);
   // 65536 would be id 0 if ids were cut to 16 bits; it must not play the loaded sound 0.
@@ -58,7 +82,7 @@ TEST_F(SoundEngineBed, EmptySlotsAndIdsOutsideTheTableDoNothing) {
   EXPECT_EQ(SND_IsPlaying(0), 0);  // the one loaded sound was not touched
 }
 
-TEST_F(SoundEngineBed, BrokenFilesAreRefusedWithALogLineAndTheRestLoad) {
+TEST_F(SoundOnBench, BrokenFilesAreRefusedWithALogLineAndTheRestLoad) {
   struct Case {
     int32_t id;
     std::string bytes;
@@ -96,7 +120,7 @@ TEST_F(SoundEngineBed, BrokenFilesAreRefusedWithALogLineAndTheRestLoad) {
   EXPECT_TRUE(Logged("Sound Load 119 failed"));  // missing: empty, and loading went on
 }
 
-TEST_F(SoundEngineBed, WithoutADeviceNothingLoadsAndEveryCallFindsEmptySlots) {
+TEST_F(SoundOnBench, WithoutADeviceNothingLoadsAndEveryCallFindsEmptySlots) {
   struct Case {
     snd::FaultPlan faults;
     const char* line;
@@ -115,7 +139,7 @@ TEST_F(SoundEngineBed, WithoutADeviceNothingLoadsAndEveryCallFindsEmptySlots) {
   }
 }
 
-TEST_F(SoundEngineBed, ALostBufferIsRestoredAndRefilledBeforeItPlays) {
+TEST_F(SoundOnBench, ALostBufferIsRestoredAndRefilledBeforeItPlays) {
   PutSound(46, Sound(100, 9));
   ASSERT_EQ(SND_LoadAll(), 1);
   snd::Buffer& buffer = *SND_Slots[46].Buffer;
@@ -132,7 +156,7 @@ TEST_F(SoundEngineBed, ALostBufferIsRestoredAndRefilledBeforeItPlays) {
                                  [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
 }
 
-TEST_F(SoundEngineBed, ABufferThatIsNeverGivenBackCostsABoundedWait) {
+TEST_F(SoundOnBench, ABufferThatIsNeverGivenBackCostsABoundedWait) {
   PutSound(46, Sound(100));
   ASSERT_EQ(SND_LoadAll(), 1);
   SND_Slots[46].Buffer->Lose();
@@ -145,7 +169,7 @@ TEST_F(SoundEngineBed, ABufferThatIsNeverGivenBackCostsABoundedWait) {
   EXPECT_TRUE(Logged("Sound 46 lost and not restored"));
 }
 
-TEST_F(SoundEngineBed, VoicesComeFromTheFolderNamedInTheSettings) {
+TEST_F(SoundOnBench, VoicesComeFromTheFolderNamedInTheSettings) {
   PutSound(52, Sound(100, 3), "Cabin_FO_Sounds.Anna");
   PutSound(53, Sound(100, 4), "Cabin_FO_Sounds");
   SND_ApplySettings(-2800, ".Anna");
@@ -155,14 +179,14 @@ TEST_F(SoundEngineBed, VoicesComeFromTheFolderNamedInTheSettings) {
   EXPECT_EQ(SND_Slots[53].Buffer, nullptr);  // the plain folder is not looked at
 }
 
-TEST_F(SoundEngineBed, WithoutSettingsVoicesComeFromCabinFoSounds) {
+TEST_F(SoundOnBench, WithoutSettingsVoicesComeFromCabinFoSounds) {
   PutSound(53, Sound(100), "Cabin_FO_Sounds");
   ASSERT_EQ(SND_LoadAll(), 1);
   EXPECT_EQ(SND_SoundMode, SND_DefaultSoundMode);
   EXPECT_NE(SND_Slots[53].Buffer, nullptr);
 }
 
-TEST_F(SoundEngineBed, AVoiceFolderTextThatCouldLeaveItsFolderIsRefused) {
+TEST_F(SoundOnBench, AVoiceFolderTextThatCouldLeaveItsFolderIsRefused) {
   PutSound(53, Sound(100), "Cabin_FO_Sounds");
   for (const char* text : {"/../../../tmp", "\\..\\Sounds", ".Anna\n", "./x", "\x01\x02"}) {
     SCOPED_TRACE(text);
@@ -174,7 +198,7 @@ TEST_F(SoundEngineBed, AVoiceFolderTextThatCouldLeaveItsFolderIsRefused) {
   EXPECT_NE(SND_Slots[53].Buffer, nullptr);
 }
 
-TEST_F(SoundEngineBed, AVoiceFolderTextWithoutTerminatorIsCutAtTwentyFourBytes) {
+TEST_F(SoundOnBench, AVoiceFolderTextWithoutTerminatorIsCutAtTwentyFourBytes) {
   char text[32];
   std::memset(text, 'A', sizeof text);  // no terminator anywhere in the file's 24 bytes
   text[0] = '.';
@@ -186,7 +210,7 @@ TEST_F(SoundEngineBed, AVoiceFolderTextWithoutTerminatorIsCutAtTwentyFourBytes) 
   EXPECT_NE(SND_Slots[52].Buffer, nullptr);
 }
 
-TEST_F(SoundEngineBed, FreeAllReleasesEveryBufferAndTheDevice) {
+TEST_F(SoundOnBench, FreeAllReleasesEveryBufferAndTheDevice) {
   PutSound(0, Sound(100));
   PutSound(59, Sound(100));
   ASSERT_EQ(SND_LoadAll(), 1);
@@ -198,4 +222,21 @@ TEST_F(SoundEngineBed, FreeAllReleasesEveryBufferAndTheDevice) {
   EXPECT_EQ(CountCalls(snd::Call::Release, 0), 1);
   EXPECT_FALSE(Logged("Sound Free failed"));
   EXPECT_EQ(SND_Play(0, 0), SND_Fail);
+}
+
+// A started module plays a sound for its length in frames, however long the frames take.
+TEST(SoundOnTheFrames, ASoundPlaysForItsLengthInFramesWhateverTheWallClock) {
+  simhost::Bench bench;  // 18 frames a second
+  const SoundIdEntry& entry = SoundIdTable[46];
+  ASSERT_EQ(entry.Folder, SND_FolderHost);
+  soundtest::WaveShape shape;
+  shape.dataBytes = 400 * 2;  // 400 ms of 16-bit mono at 1000 samples per second
+  bench.writeHostFile(std::string("Sound\\") + entry.File, soundtest::MakeWave(shape));
+  bench.withCalibrationFiles().pastStartup();
+  ASSERT_EQ(SND_Play(46, 0), 0);
+  bench.runFrames(7);  // 388 ms
+  std::this_thread::sleep_for(std::chrono::milliseconds(450));
+  EXPECT_EQ(SND_IsPlaying(46), 1);
+  bench.runFrames(1);  // 444 ms
+  EXPECT_EQ(SND_IsPlaying(46), 0);
 }

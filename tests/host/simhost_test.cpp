@@ -1,16 +1,18 @@
-// The stand-in host: the program on the sample host folder, and its clear errors.
+// The stand-in host as a program: the sample panel and script run as `make run` runs them, and
+// every broken set-up ends with its message and exit code 1.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
-#include "host/host.h"
-#include "host/panel_config.h"
 #include "host/script.h"
+#include "platform/gfx/bitmap.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ RunResult RunSimhost(const std::string& arguments) {
   return result;
 }
 
+// The modules with a broken record, built next to the program.
+std::string Fixture(const char* name) {
+  return (std::filesystem::path(SKARN_SIMHOST_PATH).parent_path() / "fixtures" / name).string();
+}
+
 class SimhostTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,7 +47,7 @@ class SimhostTest : public ::testing::Test {
     std::filesystem::create_directories(root_ / "panel");
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
-  void WritePanel(const std::string& text) { std::ofstream(root_ / "panel" / "panel.cfg") << text; }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(root_ / name) << text; }
   std::string Log() const {
     std::ifstream in(root_ / "Meridane" / "Varkel" / "VEK_Skarn.log");
     std::stringstream text;
@@ -51,16 +58,44 @@ class SimhostTest : public ::testing::Test {
   std::filesystem::path root_;
 };
 
+const std::string kMasterPanel = "[Window00]\nident=5000\nvisible=1\ngauge00=VEK_Skarn!MASTER, 0, 0, 1, 1\n";
+
+// True when the picture shows some of the CDU's green text.
+bool ShowsCduText(const std::filesystem::path& png) {
+  std::optional<gfx::Bitmap> picture = gfx::Bitmap::LoadPng(png);
+  if (!picture) return false;
+  for (int y = 0; y < picture->Height(); ++y) {
+    for (int x = 0; x < picture->Width(); ++x) {
+      uint32_t pixel = picture->Pixel(x, y);
+      if (((pixel >> 8) & 0xFF) > 0x80 && ((pixel >> 16) & 0xFF) < 0x40) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-TEST_F(SimhostTest, RunsTheModuleOnTheSamplePanel) {
+// The sample panel flown by the sample script: every display and every shown window pictured,
+// the four CDU views showing the screen, the calibration window (no calibration files here)
+// among the windows.
+TEST_F(SimhostTest, TheSamplePanelAndScriptPictureEveryViewAndWindow) {
   std::filesystem::copy_file(SKARN_SOURCE_DIR "/data/host/panel/panel.cfg", root_ / "panel" / "panel.cfg");
-  RunResult run = RunSimhost("--root " + Root() + " --frames 40 --out " + Root() + "/shots --module " SKARN_MODULE_PATH);
+  std::filesystem::copy(SKARN_HOST_ROOT "/Meridane/Varkel/Fonts", root_ / "Meridane" / "Varkel" / "Fonts");
+  RunResult run = RunSimhost("--root " + Root() + " --frames 210 --out " + Root() + "/shots --module " SKARN_MODULE_PATH
+                             " --script " SKARN_SOURCE_DIR "/data/host/panel/pilot.script");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  // One picture of every display gauge installed on the windows shown.
-  for (const char* gauge : {"DU_U_DISP", "DU_L_DISP", "MFDU_L", "MFDU_L2", "CDU_DISP"}) {
+  for (const char* gauge : {"DU_U_DISP", "DU_L_DISP", "MFDU_L", "MFDU_L2", "MFDU_R"}) {
     EXPECT_TRUE(std::filesystem::exists(root_ / "shots" / (std::string(gauge) + ".png"))) << gauge;
   }
+  for (const char* view : {"CDU_DISP", "CDU_DISP_2", "CDU_DISP_M", "CDU_DISP_VCP"}) {
+    EXPECT_TRUE(ShowsCduText(root_ / "shots" / (std::string(view) + ".png"))) << view;
+  }
+  for (int window : {5000, 5001, 5027, 5050, 5100}) {
+    EXPECT_TRUE(std::filesystem::exists(root_ / "shots" / ("window_" + std::to_string(window) + ".png"))) << window;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_ / "shots" / "window_5028.png"));  // never shown
+  EXPECT_TRUE(ShowsCduText(root_ / "shots" / "window_5001.png"));
+
   std::string log = Log();
   EXPECT_EQ(log.rfind(">>>\n", 0), 0u);
   EXPECT_NE(log.find("]:Start Logging...FS9\n"), std::string::npos);
@@ -70,65 +105,82 @@ TEST_F(SimhostTest, RunsTheModuleOnTheSamplePanel) {
   EXPECT_NE(log.find("]:...End Logging\n<<<\n"), std::string::npos);
 }
 
-TEST_F(SimhostTest, ModuleThatCannotBeLoadedIsAClearError) {
-  WritePanel("[Window00]\nident=5000\nvisible=1\ngauge00=VEK_Skarn!MASTER, 0, 0, 1, 1\n");
-  RunResult missing = RunSimhost("--root " + Root() + " --module " + Root() + "/nothing.so");
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.output.find("cannot load module"), std::string::npos) << missing.output;
-
-  // A shared library that is not a gauge module.
-  RunResult foreign = RunSimhost("--root " + Root() + " --module libm.so.6");
-  EXPECT_EQ(foreign.exitCode, 1);
-  EXPECT_NE(foreign.output.find("is not a gauge module"), std::string::npos) << foreign.output;
-}
-
-TEST_F(SimhostTest, MissingPanelOrUnknownGaugeIsAClearError) {
-  RunResult noPanel = RunSimhost("--root " + Root() + " --module " SKARN_MODULE_PATH);
-  EXPECT_EQ(noPanel.exitCode, 1);
-  EXPECT_NE(noPanel.output.find("panel configuration"), std::string::npos) << noPanel.output;
-  EXPECT_NE(noPanel.output.find("not found"), std::string::npos) << noPanel.output;
-
-  WritePanel("[Window00]\nident=5000\nvisible=1\ngauge00=VEK_Skarn!NO_SUCH_GAUGE, 0, 0, 1, 1\n");
-  RunResult unknown = RunSimhost("--root " + Root() + " --module " SKARN_MODULE_PATH);
-  EXPECT_EQ(unknown.exitCode, 1);
-  EXPECT_NE(unknown.output.find("\"NO_SUCH_GAUGE\", which the module does not export"), std::string::npos)
-      << unknown.output;
-}
-
-TEST(PanelConfig, GaugeLines) {
+TEST_F(SimhostTest, BrokenSetUpsEndWithTheirMessageAndExitCodeOne) {
   struct Case {
-    const char* line;
-    bool ok;
-    const char* gauge;
-    int width;
-    const char* parameters;
+    const char* what;
+    std::string panel;       // written as panel/panel.cfg unless empty
+    std::string script;      // written as pilot.script and passed unless empty
+    std::string module;      // --module, the built module when empty
+    void (*prepare)(const std::filesystem::path& root);
+    const char* message;
   };
+  const std::string big(simhost::kScriptBytesMax + 1, '#');
   const Case cases[] = {
-      {"VEK_Skarn!MASTER, 0, 0, 1, 1, 00100", true, "MASTER", 1, "00100"},
-      {"VEK_Skarn!CDU_DISP,920,400,320,260,1", true, "CDU_DISP", 320, "1"},
-      {"VEK_Skarn!TRP, 1, 2, 200, 60", true, "TRP", 200, ""},
-      {"VEK_Skarn!DU_U_DISP, 1, 2, 3, 4, a, b ", true, "DU_U_DISP", 3, "a, b"},
-      {"MASTER, 0, 0, 1, 1", false, "", 0, ""},
-      {"VEK_Skarn!, 0, 0, 1, 1", false, "", 0, ""},
-      {"VEK_Skarn!MASTER, x, 0, 1, 1", false, "", 0, ""},
-      {"VEK_Skarn!MASTER, 0, 0", false, "", 0, ""},
+      {"misspelled module", "[Window00]\nident=5000\nvisible=1\ngauge00=VEK_Skarm!MASTER, 0, 0, 1, 1\n", "", "", nullptr,
+       "panel.cfg:4: gauge00 names module \"VEK_Skarm\", for which there is no module file (the module loaded is "
+       "VEK_Skarn)"},
+      {"gauge not exported", "[Window00]\nident=5000\nvisible=1\ngauge00=VEK_Skarn!NO_SUCH_GAUGE, 0, 0, 1, 1\n", "", "",
+       nullptr, "panel.cfg:4: gauge00 places gauge \"NO_SUCH_GAUGE\", which the module does not export"},
+      {"gauge key twice", kMasterPanel + "GAUGE00=VEK_Skarn!TRP, 0, 0, 1, 1\n", "", "", nullptr,
+       "panel.cfg:5: [Window00] GAUGE00 appears twice in its window section (first at line 4)"},
+      {"ident twice in a section", "[Window00]\nident=5000\nident=5001\n", "", "", nullptr,
+       "panel.cfg:3: [Window00] ident appears twice in its window section (first at line 2)"},
+      {"two windows of one ident", kMasterPanel + "[Window01]\nident=5000\n", "", "", nullptr,
+       "panel.cfg:6: [Window01] ident 5000 is already the ident of [Window00] (line 2)"},
+      {"section twice", kMasterPanel + "[window00]\nident=5001\n", "", "", nullptr,
+       "panel.cfg:5: section [window00] appears twice (first at line 1)"},
+      {"window without ident", "[Window00]\nvisible=1\n", "", "", nullptr, "panel.cfg:1: [Window00] has no ident"},
+      {"visible neither 0 nor 1", "[Window00]\nident=5000\nvisible=yes\n", "", "", nullptr,
+       "panel.cfg:3: [Window00] visible must be 0 or 1, not \"yes\""},
+      {"gauge off the panel", "[Window00]\nident=5000\ngauge00=VEK_Skarn!MASTER, 4000, 0, 200, 1\n", "", "", nullptr,
+       "does not lie within the panel's 4096 x 4096 pixels"},
+      {"parameters too long", "[Window00]\nident=5000\ngauge00=VEK_Skarn!MASTER, 0, 0, 1, 1, " + std::string(128, '1') + "\n",
+       "", "", nullptr, "the parameter string is longer than 127 characters"},
+      {"line without a value", "[Window00]\nident=5000\ngauge00 VEK_Skarn!MASTER\n", "", "", nullptr,
+       "panel.cfg:3: cannot read \"gauge00 VEK_Skarn!MASTER\" (expected key=value)"},
+      {"panel missing", "", "", "", nullptr, "panel/panel.cfg not found"},
+      {"panel is a folder", "", "", "",
+       [](const std::filesystem::path& root) { std::filesystem::create_directories(root / "panel" / "panel.cfg"); },
+       "panel.cfg: not a plain file"},
+      {"no gauge installed", "[Window00]\nident=5000\nvisible=0\ngauge00=VEK_Skarn!MASTER, 0, 0, 1, 1\n", "", "",
+       nullptr, "no gauge was installed"},
+      {"script is a folder", kMasterPanel, "", "",
+       [](const std::filesystem::path& root) { std::filesystem::create_directories(root / "pilot.script"); },
+       "pilot.script: not a plain file"},
+      {"script is a pipe", kMasterPanel, "", "",
+       [](const std::filesystem::path& root) { mkfifo((root / "pilot.script").c_str(), 0600); },
+       "pilot.script: not a plain file"},
+      {"script too large", kMasterPanel, big, "", nullptr, "pilot.script: larger than its limit"},
+      {"script value not a number", kMasterPanel, "20 token 5 nan\n", "", nullptr,
+       "pilot.script:1: cannot read \"20 token 5 nan\""},
+      {"module file missing", kMasterPanel, "", "nothing.so", nullptr, "cannot load module"},
+      {"not a gauge module", kMasterPanel, "", "libm.so.6", nullptr, "is not a gauge module"},
+      {"module with a null routine", kMasterPanel, "", Fixture("libbroken_null_routine.so"), nullptr,
+       "module broken_null_routine: gauge \"MASTER\" has no update routine"},
+      {"module with a null element list", kMasterPanel, "", Fixture("libbroken_null_elements.so"), nullptr,
+       "module broken_null_elements: gauge \"MASTER\" has no element list"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    simhost::PlacedGauge gauge;
-    ASSERT_EQ(simhost::ParseGaugeLine(c.line, gauge), c.ok);
-    if (!c.ok) continue;
-    EXPECT_EQ(gauge.module, "VEK_Skarn");
-    EXPECT_EQ(gauge.gaugeName, c.gauge);
-    EXPECT_EQ(gauge.width, c.width);
-    EXPECT_EQ(gauge.parameters, c.parameters);
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root_ / "panel");
+    std::filesystem::remove_all(root_ / "pilot.script");
+    std::filesystem::create_directories(root_ / "panel");
+    if (!c.panel.empty()) Write("panel/panel.cfg", c.panel);
+    if (!c.script.empty()) Write("pilot.script", c.script);
+    if (c.prepare != nullptr) c.prepare(root_);
+    std::string arguments = "--root " + Root() + " --frames 3 --out " + Root() + "/shots --module " +
+                            (c.module.empty() ? std::string(SKARN_MODULE_PATH) : c.module);
+    if (std::filesystem::exists(root_ / "pilot.script")) arguments += " --script " + Root() + "/pilot.script";
+    RunResult run = RunSimhost(arguments);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }
 }
 
 TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
-  std::ofstream(root_ / "good.script") << "# a comment\r\n30 var XML_WEIGHT_GW 120000.5\n"
-                                          "20 command 91   # battery\n25 command 261 2\n\n40 key 65752 0\n10 token 323 1\n"
-                                          "50 show 5050\n";
+  Write("good.script", "# a comment\r\n30 var XML_WEIGHT_GW 120000.5\n"
+                       "20 command 91   # battery\n25 command 261 2\n\n40 key 65752 0\n10 token 323 1\n"
+                       "50 show 5050\n");
   std::vector<simhost::ScriptAction> actions;
   std::string error;
   ASSERT_TRUE(simhost::ReadScript(root_ / "good.script", actions, error)) << error;
@@ -145,13 +197,15 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   EXPECT_EQ(actions[5].kind, simhost::ScriptAction::Kind::Show);
   EXPECT_EQ(actions[5].id, 5050);
 
-  // A key event's value must fit its 32-bit unsigned word.
+  // A key event's value must fit its 32-bit unsigned word; every value must be a finite number.
   for (const char* bad : {"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9",
-                          "20 key 65752 -1", "20 key 65752 4294967296", "20 key 65752 0.5", "20 show", "20 hide x"}) {
-    std::ofstream(root_ / "bad.script") << bad << "\n";
+                          "20 key 65752 -1", "20 key 65752 4294967296", "20 key 65752 0.5", "20 show", "20 hide x",
+                          "20 var X inf", "20 token 5 1e999", "20 command 5 nan"}) {
+    Write("bad.script", std::string(bad) + "\n");
     std::vector<simhost::ScriptAction> none;
     EXPECT_FALSE(simhost::ReadScript(root_ / "bad.script", none, error)) << bad;
     EXPECT_NE(error.find("bad.script:1:"), std::string::npos) << error;
   }
   EXPECT_FALSE(simhost::ReadScript(root_ / "missing.script", actions, error));
+  EXPECT_NE(error.find("not found"), std::string::npos) << error;
 }
