@@ -125,15 +125,16 @@ TEST(ClosedCalibrationWindow, StaysClosedWhenALoadFindsTheFilesStillMissing) {
 
     STATE_Load(u"NOSUCH.dat", true);
     bench.host().SetToken(323, 1.0);  // parking brake set
-    const size_t keysBefore = bench.host().KeyEventsSent().size();
+    auto calibrationKeys = [&bench] {
+      const auto& keys = bench.host().KeyEventsSent();
+      return std::count_if(keys.begin(), keys.end(), [](const simhost::KeyEvent& e) { return e.id == 65752; });
+    };
+    const auto keysBefore = calibrationKeys();
     bench.runFrames(3);
 
     EXPECT_EQ(CAL_FilesFound, 2);
     EXPECT_FALSE(bench.host().IsWindowVisible(kCalibrationWindow));
-    const auto& keys = bench.host().KeyEventsSent();
-    EXPECT_EQ(std::count_if(keys.begin() + static_cast<long>(keysBefore), keys.end(),
-                            [](const simhost::KeyEvent& e) { return e.id == 65752; }),
-              0);
+    EXPECT_EQ(calibrationKeys(), keysBefore);
     bench.stop();
   }
 }
