@@ -24,7 +24,8 @@
  * change.
  *
  * Searches by ident are a binary search inside the first-character range of the ident index;
- * nearest searches rank the hits by a coarse metric in tenths of a degree.
+ * nearest searches rank the hits by a coarse metric in tenths of a degree, the longitude
+ * difference taken the short way round.
  */
 #include "fms/navdb.h"
 
@@ -84,6 +85,7 @@ constexpr int32_t kMaxAirwayFixes = 2000000;
 
 constexpr double kMicroPerDegree = 1000000.0;
 constexpr int32_t kMetricUnitMicro = 100000;       // index metric works in tenths of a degree
+constexpr int64_t kMetricUnitsAround = 3600;       // ... so the globe is 3600 units around
 constexpr int32_t kLatBandMicro = 10000000;        // latitude bands of 10 degrees
 constexpr int kLatBandOffset = 9;
 constexpr int32_t kAirwayVorMetricLimit = 9;       // a short airway ident is a VOR within this
@@ -390,10 +392,12 @@ void VisitIdentHits(const char16_t* ident, Visit&& visit) {
   VisitRunwayPoints(ident, visit);
 }
 
-// Coarse distance in tenths of a degree squared, without cosine correction.
+// Coarse distance in tenths of a degree squared, without cosine correction; the longitude
+// difference is taken the short way round, so places either side of 180 degrees are neighbours.
 int64_t IndexMetric(const NavRecord& record, int32_t lat, int32_t lon) {
   int64_t dLat = record.Lat / kMetricUnitMicro - lat / kMetricUnitMicro;
-  int64_t dLon = record.Lon / kMetricUnitMicro - lon / kMetricUnitMicro;
+  int64_t dLon = std::abs(int64_t{record.Lon / kMetricUnitMicro} - lon / kMetricUnitMicro);
+  if (dLon > kMetricUnitsAround / 2) dLon = kMetricUnitsAround - dLon;  // the short way, across 180
   return dLat * dLat + dLon * dLon;
 }
 

@@ -279,6 +279,32 @@ TEST_F(NavDatabase, AirwaySegmentsAreExtractedInTravelOrder) {
   EXPECT_EQ(NAV_FindAirways(found, Wide("l9")), 0);
 }
 
+TEST_F(NavDatabase, NearestSearchTakesTheShortWayAcrossTheAntimeridian) {
+  WriteDatabase("", "", "DUP,10.0,-170.0,X\nDUP,10.0,179.9,X\nDUP,-10.0,0.0,X\n", "");
+  ASSERT_EQ(NAV_LoadDatabase(), 1);
+  struct Case {
+    double lat, lon;
+    double expectedLon;
+    int32_t metric;  // tenths of a degree, squared
+  };
+  constexpr Case kCases[] = {
+      {10.0, -179.9, 179.9, 4},     // 0.2 degrees across the line, not 359.8 along it
+      {10.0, 179.95, 179.9, 0},
+      {10.0, -175.0, -170.0, 2500},  // 5 degrees this side beat 5.1 across the line
+      {0.0, 0.0, 0.0, 10000},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.lat << "," << c.lon);
+    auto lat = static_cast<int32_t>(c.lat * 1e6), lon = static_cast<int32_t>(c.lon * 1e6);
+    int32_t metric = 0;
+    int found = NAV_FindNearestWithMetric(lat, lon, Wide("DUP"), NAV_CLASS_OTHER, metric);
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(NAV_Records[found].Lon, static_cast<int32_t>(c.expectedLon * 1e6));
+    EXPECT_EQ(metric, c.metric);
+    EXPECT_EQ(NAV_FindNearestIdent(lat, lon, Wide("DUP")), found);
+  }
+}
+
 TEST_F(NavDatabase, AirwaySearchStopsAt64Hits) {
   std::string airways;
   for (int i = 0; i < 70; ++i) airways += "A,UL9\nS,P1,1.0,1.0,P2,2.0,2.0\n";
