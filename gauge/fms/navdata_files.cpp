@@ -524,10 +524,11 @@ NavAirwayCounts NAV_CountAirways(NavTextFile& file) {
 }
 
 // Fills the airways. The first segment after an A line (and the first after a skipped segment)
-// adds its from-fix; every segment adds its to-fix, so A-B, B-C, C-D gives A, B, C, D.
+// adds its from-fix; every segment adds its to-fix, so A-B, B-C, C-D gives A, B, C, D. The
+// table is then put in name order (airways of one name stay in file order), so that the
+// first-character ranges find every airway whatever the order of the file.
 void NAV_ReadAirways(NavTextFile& file, int32_t maxAirways, int32_t* fixTable, int32_t maxFixes) {
   NAV_AirwayCount = 0;
-  for (int32_t& entry : AirwayFirstCharIndex) entry = -1;
   AirwayRecord* current = nullptr;
   bool needFromFix = false;
   int32_t fixesUsed = 0;
@@ -552,9 +553,6 @@ void NAV_ReadAirways(NavTextFile& file, int32_t maxAirways, int32_t* fixTable, i
       NAV_WidenText(current->Name, 9, name);
       current->Fixes = fixTable + fixesUsed;
       needFromFix = true;
-      int slot = NAV_IdentCharSlot(current->Name[0]);
-      bool newChar = position == 0 || NAV_Airways[position - 1].Name[0] != current->Name[0];
-      if (slot >= 0 && newChar) AirwayFirstCharIndex[slot] = position;
     } else if (kind == 'S') {
       if (current == nullptr) {
         LogSkippedLine(file, line, "segment without an airway");
@@ -577,11 +575,12 @@ void NAV_ReadAirways(NavTextFile& file, int32_t maxAirways, int32_t* fixTable, i
       needFromFix = false;
     }
   }
-  // Characters no airway name begins with get an empty range at the next character's start.
-  AirwayFirstCharIndex[36] = NAV_AirwayCount;
-  for (int c = 35; c >= 0; --c) {
-    if (AirwayFirstCharIndex[c] < 0) AirwayFirstCharIndex[c] = AirwayFirstCharIndex[c + 1];
+  if (NAV_Airways != nullptr) {
+    std::stable_sort(NAV_Airways, NAV_Airways + NAV_AirwayCount, [](const AirwayRecord& a, const AirwayRecord& b) {
+      return std::lexicographical_compare(std::begin(a.Name), std::end(a.Name), std::begin(b.Name), std::end(b.Name));
+    });
   }
+  NAV_FillFirstCharIndex(AirwayFirstCharIndex, NAV_AirwayCount, [](int32_t j) { return NAV_Airways[j].Name[0]; });
   LogFileSummary(file);
 }
 

@@ -25,7 +25,8 @@
  *
  * Searches by ident are a binary search inside the first-character range of the ident index;
  * nearest searches rank the hits by a coarse metric in tenths of a degree, the longitude
- * difference taken the short way round.
+ * difference taken the short way round. Airways are kept in name order for the same kind of
+ * first-character ranges.
  */
 #include "fms/navdb.h"
 
@@ -217,18 +218,8 @@ void BuildIdentIndex() {
     gIdentKeys[j] = entries[static_cast<size_t>(j)].Key;
   }
 
-  for (int32_t& entry : NavFirstCharIndex) entry = -1;
-  char16_t previous = 0;
-  for (int32_t j = 0; j < NAV_RecordCount; ++j) {
-    char16_t first = NAV_Records[NAV_IdentIndex[j]].Ident[0];
-    int slot = NAV_IdentCharSlot(first);
-    if (slot >= 0 && (j == 0 || first != previous)) NavFirstCharIndex[slot] = j;
-    previous = first;
-  }
-  NavFirstCharIndex[36] = NAV_RecordCount;
-  for (int c = 35; c >= 0; --c) {
-    if (NavFirstCharIndex[c] < 0) NavFirstCharIndex[c] = NavFirstCharIndex[c + 1];
-  }
+  NAV_FillFirstCharIndex(NavFirstCharIndex, NAV_RecordCount,
+                         [](int32_t j) { return NAV_Records[NAV_IdentIndex[j]].Ident[0]; });
 }
 
 // The words every record gets at load: cosine of the latitude, variation, not in a plan.
@@ -683,6 +674,23 @@ float NAV_MagVarAt(int32_t lat, int32_t lon) {
   if (d < -90 || d > 89 || e < -180 || e > 180) return 0.0f;
   int flat = (d + 90) * 360 + (e + 180);
   return MagVarGrid[flat / 360][flat % 360];
+}
+
+// Entry c is the first position whose text begins with that character; a character no text
+// begins with gets an empty range at the next character's start; entry 36 is the count.
+void NAV_FillFirstCharIndex(int32_t (&index)[37], int32_t count, char16_t (*firstCharAt)(int32_t)) {
+  for (int32_t& entry : index) entry = -1;
+  char16_t previous = 0;
+  for (int32_t j = 0; j < count; ++j) {
+    char16_t first = firstCharAt(j);
+    int slot = NAV_IdentCharSlot(first);
+    if (slot >= 0 && (j == 0 || first != previous)) index[slot] = j;
+    previous = first;
+  }
+  index[36] = count;
+  for (int c = 35; c >= 0; --c) {
+    if (index[c] < 0) index[c] = index[c + 1];
+  }
 }
 
 int NAV_IdentCharSlot(char16_t c) {

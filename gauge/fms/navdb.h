@@ -123,7 +123,7 @@ extern RunwayRecord* NAV_Runways;
 extern int32_t NAV_RunwayCount;
 extern int32_t NAV_RunwayCapacity;
 
-extern AirwayRecord* NAV_Airways;     // airways in file order (table position = index)
+extern AirwayRecord* NAV_Airways;     // airways by name, those of one name in file order
 extern int32_t NAV_AirwayCount;
 extern int32_t NAV_AirwayMaxSegments;
 extern int32_t AirwayFirstCharIndex[37];
@@ -276,6 +276,9 @@ bool NAV_ScanInt(std::string_view text, int32_t& value);
 
 // Index 0..35 of a digit or capital letter (the first-character ranges), -1 for anything else.
 int NAV_IdentCharSlot(char16_t c);
+// Fills a first-character index over `count` positions sorted by text, given the first
+// character of the text at each position.
+void NAV_FillFirstCharIndex(int32_t (&index)[37], int32_t count, char16_t (*firstCharAt)(int32_t));
 
 // Copies 8-bit text into a wide buffer of `units` units, one unit a byte, zero-filled.
 void NAV_WidenText(char16_t* out, int units, std::string_view text);

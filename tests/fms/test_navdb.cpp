@@ -305,6 +305,37 @@ TEST_F(NavDatabase, NearestSearchTakesTheShortWayAcrossTheAntimeridian) {
   }
 }
 
+TEST_F(NavDatabase, EveryAirwayIsFoundWhateverTheOrderOfTheFile) {
+  WriteDatabase(kAirports, kNavaids, kWaypoints,
+                "A,Y1\nS,PAM,52.0,5.0,P3,3.0,3.0\n"
+                "A,L9\nS,P1,1.0,1.0,P2,2.0,2.0\n"
+                "A,UL9\nS,P2,2.0,2.0,P3,3.0,3.0\n"
+                "A,B2\nS,P3,3.0,3.0,P4,4.0,4.0\n"
+                "A,L9\nS,P5,5.0,5.0,P6,6.0,6.0\n"
+                "A,7X\nS,P4,4.0,4.0,P5,5.0,5.0\n"
+                "A,A1\nS,P6,6.0,6.0,P1,1.0,1.0\n");
+  ASSERT_EQ(NAV_LoadDatabase(), 1);
+  ASSERT_EQ(NAV_AirwayCount, 7);
+  struct Case {
+    const char* name;
+    std::vector<std::string> firstFixes;  // of each airway found, in file order
+  };
+  const Case kCases[] = {
+      {"Y1", {"PAM"}}, {"L9", {"P1", "P5"}}, {"UL9", {"P2"}}, {"B2", {"P3"}}, {"7X", {"P4"}}, {"A1", {"P6"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const AirwayRecord* found[4];
+    int count = NAV_FindAirways(found, Wide(c.name));
+    std::vector<std::string> firstFixes;
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(found[i]->FixCount, 2);
+      firstFixes.push_back(IdentOf(NAV_Records[found[i]->Fixes[0]]));
+    }
+    EXPECT_EQ(firstFixes, c.firstFixes);
+  }
+}
+
 TEST_F(NavDatabase, AirwaySearchStopsAt64Hits) {
   std::string airways;
   for (int i = 0; i < 70; ++i) airways += "A,UL9\nS,P1,1.0,1.0,P2,2.0,2.0\n";
