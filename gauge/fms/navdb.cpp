@@ -20,8 +20,9 @@
  * Every table is allocated once before reading, sized from the line counts of the files (a line
  * holds at most one record or runway, so no valid line of a file with short lines is lost) and
  * capped by the limits below; a reader never writes past its table and logs what it refused.
- * A missing user file is an empty list. From the end of the load on, only the spare blocks
- * change.
+ * A missing user file is an empty list. The spare blocks are prepared before the first record
+ * is read, so a load that stops part way leaves empty user slots behind what it read. From the
+ * end of the load on, only the spare blocks change.
  *
  * Searches by ident are a binary search inside the first-character range of the ident index;
  * nearest searches rank the hits by a coarse metric in tenths of a degree, the longitude
@@ -249,6 +250,14 @@ void PrepareSpareBlocks(int32_t base) {
   NAV_ProcLegCount = 0;
 }
 
+// Ends a load that failed part way. The readers append over the spare blocks prepared before
+// them, so the blocks behind the records read so far are prepared again: the user slots are
+// empty and no search meets a leftover record.
+int FailLoad() {
+  PrepareSpareBlocks(NAV_RecordCount);
+  return 0;
+}
+
 // Reads one user file into its block of 32 slots; returns the records added. A missing file is
 // an empty list.
 int32_t ReadUserBlock(const char* hostPath, int32_t blockStart, bool navaids, const char* missingText) {
@@ -462,10 +471,11 @@ int NAV_LoadDatabase() {
   }
   NAV_Records = gRecords.get();
   NAV_Runways = gRunways.get();
+  PrepareSpareBlocks(0);
 
   if (!airportsOpen) {
     LOG_Write("Airport Data File failed");
-    return 0;
+    return FailLoad();
   }
   NAV_ReadAirportFile(airportFile, databaseLimit);
   LOG_Printf("Airport Data File read, %d Airports found", NAV_RecordCount);
@@ -473,7 +483,7 @@ int NAV_LoadDatabase() {
 
   if (!navaidsOpen) {
     LOG_Write("Navaid Data File failed");
-    return 0;
+    return FailLoad();
   }
   int32_t before = NAV_RecordCount;
   NAV_ReadNavaidFile(navaidFile, databaseLimit);
@@ -482,7 +492,7 @@ int NAV_LoadDatabase() {
 
   if (!waypointsOpen) {
     LOG_Write("Waypoints Data File failed");
-    return 0;
+    return FailLoad();
   }
   before = NAV_RecordCount;
   NAV_ReadWaypointFile(waypointFile, databaseLimit);

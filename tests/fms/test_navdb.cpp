@@ -97,6 +97,40 @@ TEST_F(NavDatabase, MissingUserFilesAreEmptyListsAndAMissingDataFileFails) {
   EXPECT_EQ(NAV_LoadDatabase(), 0);
 }
 
+TEST_F(NavDatabase, ALoadThatFailsPartWayLeavesTheUserSlotsEmpty) {
+  struct Case {
+    const char* folderAt;     // the data file that cannot be read
+    int32_t recordsRead;      // by the readers before it
+  };
+  constexpr Case kCases[] = {
+      {"Meridane/NavData/airports.txt", 0},
+      {"Meridane/NavData/navaids.txt", 2},
+      {"Meridane/NavData/waypoints.txt", 5},
+      {"Meridane/NavData/ats.txt", 16},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.folderAt);
+    WriteDatabase(kAirports, kNavaids, kWaypoints, kAirways);
+    std::filesystem::remove(root_ / c.folderAt);
+    std::filesystem::create_directory(root_ / c.folderAt);
+    ASSERT_EQ(NAV_LoadDatabase(), 0);
+    ASSERT_EQ(NAV_RecordCount, c.recordsRead);
+    for (int i = 0; i < NAV_BLOCK_SLOTS; ++i) {
+      SCOPED_TRACE(i);
+      const NavRecord& waypoint = NAV_Records[NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK + i];
+      EXPECT_EQ(waypoint.Type, NAV_TYPE_EMPTY);
+      EXPECT_EQ(waypoint.Ident[0], 0xFFFF);
+      EXPECT_EQ(waypoint.Lat, NAV_NO_POSITION);
+      EXPECT_EQ(waypoint.Lon, NAV_NO_POSITION);
+      EXPECT_EQ(waypoint.Data[NAV_DATA_USER_REFERENCE], -1);
+      EXPECT_EQ(NAV_Records[NAV_RecordCount + NAV_USER_NAVAID_BLOCK + i].Type, NAV_TYPE_EMPTY);
+    }
+    EXPECT_EQ(NAV_UserWaypointCount, 0);
+    EXPECT_EQ(NAV_UserNavaidCount, 0);
+    std::filesystem::remove_all(root_ / c.folderAt);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Searches by ident
 // ---------------------------------------------------------------------------------------------
