@@ -45,7 +45,7 @@ namespace {
 // Limits and constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr size_t kMaxLineChars = 255;         // longer lines are split, as the host's reader did
+constexpr size_t kMaxLineChars = NAV_MAX_LINE_CHARS;  // longer lines are split, as the host's reader did
 constexpr int kMaxLoggedBadLines = 10;        // per file; the rest are only counted
 constexpr int kKindFieldMax = 8;              // airport file kind field
 constexpr int kAirwayKindFieldMax = 2;
@@ -66,7 +66,6 @@ constexpr int kMagVarRows = 181;              // latitudes -90..90
 constexpr int kMagVarColumns = 360;           // longitudes -180..179
 constexpr double kMagVarDegreesPerUnit = 0.0055;
 constexpr size_t kMaxMagVarFileBytes = 1u << 20;  // the grid is 130 kB
-constexpr size_t kMaxNavTextFileBytes = 256u << 20;  // the world's waypoints are under 20 MB
 
 constexpr const char16_t kProgramText[] = u"PS4052538-352";
 
@@ -337,11 +336,11 @@ bool ReadSegmentFix(FieldCursor& cursor, int32_t& recordIndex) {
 // ---------------------------------------------------------------------------------------------
 
 // Reads the whole file; the label for log lines is the file's own name.
-bool NAV_OpenTextFile(NavTextFile& file, std::string_view hostPath) {
+bool NAV_OpenTextFile(NavTextFile& file, std::string_view hostPath, size_t maxBytes) {
   file = NavTextFile{};
   size_t slash = hostPath.find_last_of('\\');
   file.Label = std::string(slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1));
-  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), file.Bytes, kMaxNavTextFileBytes);
+  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), file.Bytes, maxBytes);
   if (status == os::ReadStatus::Ok) return true;
   if (status != os::ReadStatus::Missing) LOG_Printf("%s not read: %s", file.Label.c_str(), os::ReadStatusText(status));
   return false;

@@ -19,10 +19,11 @@
  *
  * Every table is allocated once before reading, sized from the line counts of the files (a line
  * holds at most one record or runway, so no valid line of a file with short lines is lost) and
- * capped by the limits below; a reader never writes past its table and logs what it refused.
- * A missing user file is an empty list. The spare blocks are prepared before the first record
- * is read, so a load that stops part way leaves empty user slots behind what it read. From the
- * end of the load on, only the spare blocks change.
+ * capped by the limits in navdb.h; a reader never writes past its table and logs what it refused.
+ * A file larger than its reader takes, or a folder or pipe in its place, is refused whole with a
+ * log line. A missing user file is an empty list. The spare blocks are prepared before the first
+ * record is read, so a load that stops part way leaves empty user slots behind what it read.
+ * From the end of the load on, only the spare blocks change.
  *
  * Searches by ident are a binary search inside the first-character range of the ident index;
  * nearest searches rank the hits by a coarse metric in tenths of a degree, the longitude
@@ -78,12 +79,6 @@ constexpr const char* kAirportPath = "Meridane\\NavData\\airports.txt";
 constexpr const char* kNavaidPath = "Meridane\\NavData\\navaids.txt";
 constexpr const char* kWaypointPath = "Meridane\\NavData\\waypoints.txt";
 constexpr const char* kAirwayPath = "Meridane\\NavData\\ats.txt";
-
-// Stated limits of the tables, whatever the file sizes say.
-constexpr int32_t kMaxDatabaseRecords = 2000000;
-constexpr int32_t kMaxRunways = 400000;
-constexpr int32_t kMaxAirways = 200000;
-constexpr int32_t kMaxAirwayFixes = 2000000;
 
 constexpr double kMicroPerDegree = 1000000.0;
 constexpr int32_t kMetricUnitMicro = 100000;       // index metric works in tenths of a degree
@@ -262,7 +257,7 @@ int FailLoad() {
 // an empty list.
 int32_t ReadUserBlock(const char* hostPath, int32_t blockStart, bool navaids, const char* missingText) {
   NavTextFile file;
-  if (!NAV_OpenTextFile(file, hostPath)) {
+  if (!NAV_OpenTextFile(file, hostPath, NAV_MAX_USER_FILE_BYTES)) {
     LOG_Write(missingText);
     return 0;
   }
@@ -286,15 +281,16 @@ int32_t ReadUserBlock(const char* hostPath, int32_t blockStart, bool navaids, co
 // The airway file, counted, allocated and read.
 int LoadAirways() {
   NavTextFile file;
-  if (!NAV_OpenTextFile(file, kAirwayPath)) {
+  if (!NAV_OpenTextFile(file, kAirwayPath, NAV_MAX_AIRWAY_FILE_BYTES)) {
     LOG_Write("Route Data File failed");
     return 0;
   }
   LOG_Write("Route Data File read");
   NavAirwayCounts counts = NAV_CountAirways(file);
   NAV_AirwayMaxSegments = counts.MaxSegments;
-  int32_t maxAirways = std::min(counts.Airways, kMaxAirways);
-  int32_t maxFixes = static_cast<int32_t>(std::min<int64_t>(int64_t{counts.Segments} + maxAirways, kMaxAirwayFixes));
+  int32_t maxAirways = std::min(counts.Airways, NAV_MAX_AIRWAYS);
+  int32_t maxFixes =
+      static_cast<int32_t>(std::min<int64_t>(int64_t{counts.Segments} + maxAirways, NAV_MAX_AIRWAY_FIXES));
   gAirways = Allocate<AirwayRecord>(maxAirways);
   gAirwayFixes = Allocate<int32_t>(maxFixes);
   if (!gAirways || !gAirwayFixes) return 0;
@@ -453,14 +449,14 @@ int NAV_LoadDatabase() {
 
   // Every line holds at most one record (one runway), so the line counts bound the tables.
   NavTextFile airportFile, navaidFile, waypointFile;
-  bool airportsOpen = NAV_OpenTextFile(airportFile, kAirportPath);
-  bool navaidsOpen = NAV_OpenTextFile(navaidFile, kNavaidPath);
-  bool waypointsOpen = NAV_OpenTextFile(waypointFile, kWaypointPath);
+  bool airportsOpen = NAV_OpenTextFile(airportFile, kAirportPath, NAV_MAX_AIRPORT_FILE_BYTES);
+  bool navaidsOpen = NAV_OpenTextFile(navaidFile, kNavaidPath, NAV_MAX_NAVAID_FILE_BYTES);
+  bool waypointsOpen = NAV_OpenTextFile(waypointFile, kWaypointPath, NAV_MAX_WAYPOINT_FILE_BYTES);
   int64_t airportLines = CountLines(airportFile);
   int64_t lines = airportLines + CountLines(navaidFile) + CountLines(waypointFile);
-  int32_t databaseLimit = static_cast<int32_t>(std::min<int64_t>(lines, kMaxDatabaseRecords));
+  int32_t databaseLimit = static_cast<int32_t>(std::min<int64_t>(lines, NAV_MAX_DATABASE_RECORDS));
   NAV_RecordCapacity = databaseLimit + NAV_SPARE_RECORDS;
-  NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, kMaxRunways));
+  NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, NAV_MAX_RUNWAYS));
   gRecords = Allocate<NavRecord>(NAV_RecordCapacity);
   gIdentIndex = Allocate<int32_t>(databaseLimit);
   gIdentKeys = Allocate<IdentKey>(databaseLimit);

@@ -2,6 +2,8 @@
 // runway points and airways.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <vector>
 
@@ -97,6 +99,56 @@ TEST_F(NavDatabase, MissingUserFilesAreEmptyListsAndAMissingDataFileFails) {
   EXPECT_EQ(NAV_LoadDatabase(), 0);
 }
 
+// What a case of the tests below puts at a file's path in place of the file.
+enum class Hostile { Pipe, Folder };
+
+TEST_F(NavDatabase, APipeOrFolderAtAFilePathIsRefusedByNameAndStartGoesOn) {
+  struct Case {
+    const char* path;
+    const char* name;
+    int result;            // of the load
+    const char* loadText;  // what the load says of the file after refusing it
+  };
+  constexpr Case kCases[] = {
+      {"Meridane/NavData/airports.txt", "airports.txt", 0, "Airport Data File failed"},
+      {"Meridane/NavData/navaids.txt", "navaids.txt", 0, "Navaid Data File failed"},
+      {"Meridane/NavData/waypoints.txt", "waypoints.txt", 0, "Waypoints Data File failed"},
+      {"Meridane/NavData/ats.txt", "ats.txt", 0, "Route Data File failed"},
+      {"Meridane/Varkel/userwpt.txt", "userwpt.txt", 1, "User waypoints Data File not present"},
+      {"Meridane/Varkel/UserNavAid.txt", "UserNavAid.txt", 1, "User NavAids Data File not present"},
+  };
+  for (const auto& c : kCases) {
+    for (Hostile hostile : {Hostile::Pipe, Hostile::Folder}) {
+      SCOPED_TRACE(testing::Message() << c.path << (hostile == Hostile::Pipe ? " pipe" : " folder"));
+      WriteDatabase(kAirports, kNavaids, kWaypoints, kAirways);
+      std::filesystem::path path = root_ / c.path;
+      std::filesystem::remove_all(path);
+      if (hostile == Hostile::Pipe) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      } else {
+        std::filesystem::create_directory(path);
+      }
+      size_t logBefore = Log().size();
+
+      EXPECT_EQ(NAV_LoadDatabase(), c.result);
+      std::string said = Log().substr(logBefore);
+      EXPECT_NE(said.find(std::string(c.name) + " not read: not a plain file"), std::string::npos) << said;
+      EXPECT_NE(said.find(c.loadText), std::string::npos) << said;
+      if (c.result == 1) {
+        EXPECT_EQ(NAV_RecordCount, 16);
+        // Appending to the refused user file fails alike, without waiting on the pipe.
+        int32_t slot = NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK;
+        NAV_Records[slot].Type = NAV_TYPE_WAYPOINT;
+        NAV_WidenText(NAV_Records[slot].Ident, kNavIdentUnits, "USR");
+        bool waypoints = std::string(c.name) == "userwpt.txt";
+        EXPECT_EQ(waypoints ? NAV_AppendUserWaypoint(slot) : NAV_AppendUserNavaid(slot), 0);
+        EXPECT_NE(Log().find(std::string("Varkel\\") + c.name + " not extended: not a plain file"), std::string::npos);
+      }
+      std::filesystem::remove_all(path);
+    }
+  }
+}
+
 TEST_F(NavDatabase, ALoadThatFailsPartWayLeavesTheUserSlotsEmpty) {
   struct Case {
     const char* folderAt;     // the data file that cannot be read
@@ -129,6 +181,52 @@ TEST_F(NavDatabase, ALoadThatFailsPartWayLeavesTheUserSlotsEmpty) {
     EXPECT_EQ(NAV_UserNavaidCount, 0);
     std::filesystem::remove_all(root_ / c.folderAt);
   }
+}
+
+TEST_F(NavDatabase, AFileLargerThanItsReaderTakesIsRefusedBeforeItIsRead) {
+  struct Case {
+    const char* path;
+    const char* name;
+    size_t cap;
+  };
+  const Case kCases[] = {
+      {"Meridane/NavData/airports.txt", "airports.txt", NAV_MAX_AIRPORT_FILE_BYTES},
+      {"Meridane/NavData/navaids.txt", "navaids.txt", NAV_MAX_NAVAID_FILE_BYTES},
+      {"Meridane/NavData/waypoints.txt", "waypoints.txt", NAV_MAX_WAYPOINT_FILE_BYTES},
+      {"Meridane/NavData/ats.txt", "ats.txt", NAV_MAX_AIRWAY_FILE_BYTES},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    WriteDatabase(kAirports, kNavaids, kWaypoints, kAirways);
+    std::filesystem::resize_file(root_ / c.path, c.cap + 1);  // sparse: nothing is written
+    EXPECT_EQ(NAV_LoadDatabase(), 0);
+    EXPECT_NE(Log().find(std::string(c.name) + " not read: larger than its limit"), std::string::npos) << Log();
+  }
+}
+
+// A user file of 32 lines of the longest kind is read; one byte more and it is refused whole,
+// and an append that would take it past that size is refused too.
+TEST_F(NavDatabase, UserFilesAreTakenUpToOneFullBlockOfTheLongestLines) {
+  std::string lines;
+  for (int i = 0; i < NAV_BLOCK_SLOTS; ++i) {
+    std::string line = "U" + std::to_string(i) + ",50.0,1.0,0,0,0,0,0,0";
+    line.resize(NAV_MAX_LINE_CHARS, ' ');
+    lines += line + "\r\n";
+  }
+  ASSERT_EQ(lines.size(), NAV_MAX_USER_FILE_BYTES);
+  Write("Meridane/Varkel/userwpt.txt", lines);
+  LoadSample();
+  EXPECT_EQ(NAV_UserWaypointCount, NAV_BLOCK_SLOTS);
+  int32_t slot = NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK;
+  EXPECT_EQ(NAV_AppendUserWaypoint(slot), 0);
+  EXPECT_EQ(Read("Meridane/Varkel/userwpt.txt"), lines);
+  EXPECT_NE(Log().find("userwpt.txt not extended"), std::string::npos) << Log();
+
+  Write("Meridane/Varkel/userwpt.txt", lines + "\n");
+  LoadSample();
+  EXPECT_EQ(NAV_UserWaypointCount, 0);
+  EXPECT_EQ(NAV_RecordCount, 16) << "the database is loaded all the same";
+  EXPECT_NE(Log().find("userwpt.txt not read: larger than its limit"), std::string::npos) << Log();
 }
 
 // ---------------------------------------------------------------------------------------------
