@@ -150,7 +150,7 @@ int NAV_AppendUserWaypoint(int32_t index) {
 
   const NavRecord* reference = RecordAt(record->Data[NAV_DATA_USER_REFERENCE]);
   std::string referenceIdent;
-  if (reference == nullptr || !AppendIdent(referenceIdent, reference->Ident)) referenceIdent = "0";
+  if (reference == nullptr || !AppendIdent(referenceIdent, reference->Ident)) referenceIdent.assign(1, '0');
   double bearing = record->Data[NAV_DATA_USER_BEARING] / 10.0;
   if (record->Type == NAV_TYPE_PLACE_BEARING_DISTANCE) {
     line += "1," + referenceIdent + ",";
