@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "core/log.h"
@@ -100,6 +101,40 @@ void LogFileSummary(const NavTextFile& file) {
 // ---------------------------------------------------------------------------------------------
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxShortDecimalDigits = 19;                // a whole number of them fits 64 bits
+constexpr uint64_t kMaxExactWhole = uint64_t{1} << 53;   // every whole number up to it is a double
+
+// An unsigned decimal without exponent ("51.477500", ".5", "113.60l") read as its digits, a whole
+// number, divided by a power of ten: while both are exact doubles the one division is rounded
+// correctly, so the value is the one a full decimal scan gives. False for anything else (an
+// exponent, too many digits, no digit), which the full scan reads.
+bool ScanShortDecimal(std::string_view text, double& value) {
+  uint64_t whole = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > kMaxShortDecimalDigits) return false;
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      decimals += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || whole > kMaxExactWhole || decimals >= static_cast<int>(std::size(kExactPowersOfTen))) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) return false;
+  value = static_cast<double>(whole) / kExactPowersOfTen[decimals];
+  return true;
+}
 
 // A field as a real; a field that does not begin with a number gives 0.
 double RealOf(std::string_view field) {
@@ -315,17 +350,21 @@ char AirwayLineKind(FieldCursor& cursor) {
   return 0;
 }
 
-// One end of a segment: ident and position, resolved to a record index (-1 when unknown).
-bool ReadSegmentFix(FieldCursor& cursor, int32_t& recordIndex) {
+// One end of a segment as the file gives it: ident and position.
+struct SegmentFix {
+  char16_t Ident[kNavIdentUnits + 1];
+  int32_t Lat;
+  int32_t Lon;
+};
+
+// Reads one end of a segment; false when a field is missing or a position is out of range.
+bool ReadSegmentFix(FieldCursor& cursor, SegmentFix& fix) {
   std::string_view ident, lat, lon;
   if (!cursor.Next(ident, kWaypointIdentMax) || !cursor.Next(lat, kNumberMax) || !cursor.Next(lon, kNumberMax)) {
     return false;
   }
-  int32_t latMicro = 0, lonMicro = 0;
-  if (!PositionOf(lat, 90.0, latMicro) || !PositionOf(lon, 180.0, lonMicro)) return false;
-  char16_t wide[kNavIdentUnits + 1] = {};
-  NAV_WidenText(wide, kNavIdentUnits, ident);
-  recordIndex = NAV_FindAirwayFix(latMicro, lonMicro, wide);
+  if (!PositionOf(lat, 90.0, fix.Lat) || !PositionOf(lon, 180.0, fix.Lon)) return false;
+  NAV_WidenText(fix.Ident, kNavIdentUnits + 1, ident);
   return true;
 }
 
@@ -406,6 +445,7 @@ int NAV_NextField(std::string_view& field, const NavLine& line, int position, in
 
 // "%lf" without the locale: blanks, an optional sign, then a decimal number. "inf", "nan" and
 // numbers too large for a double are not numbers here: every caller would have to refuse them.
+// The short decimals of the data files take a quick path that gives the very same double.
 bool NAV_ScanReal(std::string_view text, double& value) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
@@ -413,8 +453,10 @@ bool NAV_ScanReal(std::string_view text, double& value) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return false;
   double magnitude = 0.0;
-  auto result = std::from_chars(text.data() + i, text.data() + text.size(), magnitude);
-  if (result.ec != std::errc{} || !std::isfinite(magnitude)) return false;
+  if (!ScanShortDecimal(text.substr(i), magnitude)) {
+    auto result = std::from_chars(text.data() + i, text.data() + text.size(), magnitude);
+    if (result.ec != std::errc{} || !std::isfinite(magnitude)) return false;
+  }
   value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -523,9 +565,10 @@ NavAirwayCounts NAV_CountAirways(NavTextFile& file) {
 }
 
 // Fills the airways. The first segment after an A line (and the first after a skipped segment)
-// adds its from-fix; every segment adds its to-fix, so A-B, B-C, C-D gives A, B, C, D. The
-// table is then put in name order (airways of one name stay in file order), so that the
-// first-character ranges find every airway whatever the order of the file.
+// adds its from-fix; every segment adds its to-fix, so A-B, B-C, C-D gives A, B, C, D. Only the
+// fixes added are looked up. The table is then put in name order (airways of one name stay in
+// file order), so that the first-character ranges find every airway whatever the order of the
+// file.
 void NAV_ReadAirways(NavTextFile& file, int32_t maxAirways, int32_t* fixTable, int32_t maxFixes) {
   NAV_AirwayCount = 0;
   AirwayRecord* current = nullptr;
@@ -557,8 +600,8 @@ void NAV_ReadAirways(NavTextFile& file, int32_t maxAirways, int32_t* fixTable, i
         LogSkippedLine(file, line, "segment without an airway");
         continue;
       }
-      int32_t fromIndex = -1, toIndex = -1;
-      if (!ReadSegmentFix(cursor, fromIndex) || !ReadSegmentFix(cursor, toIndex)) {
+      SegmentFix from{}, to{};
+      if (!ReadSegmentFix(cursor, from) || !ReadSegmentFix(cursor, to)) {
         LogSkippedLine(file, line, "bad segment");
         needFromFix = true;
         continue;
@@ -568,8 +611,8 @@ void NAV_ReadAirways(NavTextFile& file, int32_t maxAirways, int32_t* fixTable, i
         LogRefusedLine(file, "airway fix");
         continue;
       }
-      if (needFromFix) current->Fixes[current->FixCount++] = fromIndex;
-      current->Fixes[current->FixCount++] = toIndex;
+      if (needFromFix) current->Fixes[current->FixCount++] = NAV_FindAirwayFix(from.Lat, from.Lon, from.Ident);
+      current->Fixes[current->FixCount++] = NAV_FindAirwayFix(to.Lat, to.Lon, to.Ident);
       fixesUsed += adding;
       needFromFix = false;
     }
