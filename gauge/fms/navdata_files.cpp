@@ -426,20 +426,16 @@ void NAV_RewindTextFile(NavTextFile& file) {
 // a last field without a line end fail.
 int NAV_NextField(std::string_view& field, const NavLine& line, int position, int maxLength) {
   if (position < 0 || static_cast<size_t>(position) > line.Text.size()) return -1;
-  std::string_view rest = line.Text.substr(static_cast<size_t>(position));
-  size_t comma = rest.find(',');
-  size_t length;
-  int next;
-  if (comma != std::string_view::npos) {
-    length = comma;
-    next = position + static_cast<int>(comma) + 1;
-  } else {
-    if (!line.Ended) return -1;
-    length = rest.size();
-    next = static_cast<int>(line.Text.size()) + 1;  // past the line end: no further field
-  }
+  const char* start = line.Text.data() + position;
+  const char* end = line.Text.data() + line.Text.size();
+  // Fields are a few characters long: a plain walk finds the comma sooner than a library search.
+  const char* comma = start;
+  while (comma != end && *comma != ',') ++comma;
+  int next = static_cast<int>(comma - line.Text.data()) + 1;  // past the comma, or past the line end
+  if (comma == end && !line.Ended) return -1;
+  auto length = static_cast<size_t>(comma - start);
   if (length == 0) return -1;
-  field = rest.substr(0, std::min(length, static_cast<size_t>(std::max(maxLength, 0))));
+  field = std::string_view(start, std::min(length, static_cast<size_t>(std::max(maxLength, 0))));
   return next;
 }
 
@@ -480,9 +476,9 @@ bool NAV_ScanInt(std::string_view text, int32_t& value) {
 
 // One unit a byte; the buffer is zero-filled behind the text and never overrun.
 void NAV_WidenText(char16_t* out, int units, std::string_view text) {
-  for (int i = 0; i < units; ++i) {
-    out[i] = static_cast<size_t>(i) < text.size() ? static_cast<char16_t>(static_cast<unsigned char>(text[i])) : u'\0';
-  }
+  int copied = static_cast<int>(std::min(text.size(), static_cast<size_t>(std::max(units, 0))));
+  for (int i = 0; i < copied; ++i) out[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  for (int i = copied; i < units; ++i) out[i] = u'\0';
 }
 
 // ---------------------------------------------------------------------------------------------
