@@ -144,6 +144,7 @@ constexpr size_t kPrefixCount = size_t{1} << kPrefixBits;
 std::unique_ptr<int32_t[]> gPrefixStarts;  // kPrefixCount + 1 entries
 
 size_t PrefixOf(IdentKey key) { return static_cast<size_t>(key >> (64 - kPrefixBits)); }
+size_t ThirdUnitOf(IdentKey key) { return static_cast<size_t>((key >> 40) & 0xFF); }
 
 bool ValidRecord(int32_t index) { return NAV_Records != nullptr && index >= 0 && index < NAV_RecordCapacity; }
 
@@ -288,18 +289,32 @@ void BuildIdentIndex(const std::vector<IdentKey>& keys) {
     NAV_IdentIndex[position] = i;
   }
 
+  // Each group, in array order so far, is put in order of its third unit by a counting sort
+  // that keeps that order, then each run of one third unit is sorted whole by a stable sort.
   struct Entry {
     IdentKey Key;
     int32_t Index;
-    bool operator<(const Entry& other) const { return Key != other.Key ? Key < other.Key : Index < other.Index; }
   };
   std::vector<Entry> group;
+  std::array<int32_t, 257> unitStarts{};
   for (size_t prefix = 0; prefix < kPrefixCount; ++prefix) {
     int32_t first = starts[prefix], last = starts[prefix + 1];
     if (last - first < 2) continue;
-    group.clear();
-    for (int32_t j = first; j < last; ++j) group.push_back({gIdentKeys[j], NAV_IdentIndex[j]});
-    std::sort(group.begin(), group.end());
+    unitStarts.fill(0);
+    for (int32_t j = first; j < last; ++j) ++unitStarts[ThirdUnitOf(gIdentKeys[j]) + 1];
+    for (size_t unit = 1; unit < unitStarts.size(); ++unit) unitStarts[unit] += unitStarts[unit - 1];
+    group.resize(static_cast<size_t>(last - first));
+    for (int32_t j = first; j < last; ++j) {
+      group[static_cast<size_t>(unitStarts[ThirdUnitOf(gIdentKeys[j])]++)] = {gIdentKeys[j], NAV_IdentIndex[j]};
+    }
+    auto byKey = [](const Entry& a, const Entry& b) { return a.Key < b.Key; };
+    for (size_t runStart = 0; runStart < group.size();) {
+      size_t runEnd = runStart + 1;
+      while (runEnd < group.size() && ThirdUnitOf(group[runEnd].Key) == ThirdUnitOf(group[runStart].Key)) ++runEnd;
+      std::stable_sort(group.begin() + static_cast<std::ptrdiff_t>(runStart),
+                       group.begin() + static_cast<std::ptrdiff_t>(runEnd), byKey);
+      runStart = runEnd;
+    }
     for (int32_t j = first; j < last; ++j) {
       gIdentKeys[j] = group[static_cast<size_t>(j - first)].Key;
       NAV_IdentIndex[j] = group[static_cast<size_t>(j - first)].Index;
