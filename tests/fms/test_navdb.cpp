@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <map>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "fms/geodesy.h"
@@ -246,6 +249,49 @@ TEST_F(NavDatabase, IdentSearchReturnsEveryDuplicate) {
   // A short output array takes what fits and is never overrun.
   int32_t two[2];
   EXPECT_EQ(NAV_FindIdentInDatabase(two, Wide("DUP")), 2);
+}
+
+// Many idents from a small alphabet, so that they share first units, third units and whole
+// idents, with latitudes that repeat: the records come out in latitude order with equal
+// latitudes in file order, the ident index in ident order with equal idents in array order,
+// and every ident is found as often as the file holds it.
+TEST_F(NavDatabase, IndexesKeepTheirOrderOverManySharedIdentsAndLatitudes) {
+  std::mt19937 random(52);
+  const std::string alphabet = "0AB";
+  std::string waypoints;
+  std::map<std::string, int> counts;
+  constexpr int kLines = 3000;
+  for (int line = 0; line < kLines; ++line) {
+    std::string ident;
+    for (int length = 1 + static_cast<int>(random() % 6); length > 0; --length) ident += alphabet[random() % alphabet.size()];
+    ++counts[ident];
+    double lat = static_cast<double>(random() % 40) - 20.0;
+    waypoints += ident + "," + std::to_string(lat) + "," + std::to_string(line * 0.01) + ",X\n";
+  }
+  WriteDatabase("", "", waypoints, "");
+  ASSERT_EQ(NAV_LoadDatabase(), 1);
+  ASSERT_EQ(NAV_RecordCount, kLines);
+
+  for (int32_t i = 1; i < NAV_RecordCount; ++i) {
+    const NavRecord& before = NAV_Records[i - 1];
+    const NavRecord& after = NAV_Records[i];
+    ASSERT_LE(before.Lat, after.Lat) << i;
+    if (before.Lat == after.Lat) {
+      ASSERT_LT(before.Lon, after.Lon) << "equal latitudes stay in file order (the longitude counts lines)";
+    }
+  }
+  for (int32_t j = 1; j < NAV_RecordCount; ++j) {
+    std::u16string before(NAV_Records[NAV_IdentIndex[j - 1]].Ident), after(NAV_Records[NAV_IdentIndex[j]].Ident);
+    ASSERT_LE(before, after) << j;
+    if (before == after) {
+      ASSERT_LT(NAV_IdentIndex[j - 1], NAV_IdentIndex[j]) << j;
+    }
+  }
+  std::vector<int32_t> hits(kLines);
+  for (const auto& [ident, count] : counts) {
+    SCOPED_TRACE(ident);
+    ASSERT_EQ(NAV_FindIdentInDatabase(hits, Wide(ident)), count);
+  }
 }
 
 TEST_F(NavDatabase, IdentSearchCoversEveryFirstCharacterRange) {
