@@ -17,22 +17,23 @@
  * index with its first-character ranges, the latitude bands read by the nearby-airport scan, the
  * magnetic-variation grid and the database identification shown on the CDU status page.
  *
- * Every table is allocated once before reading, sized from the line counts of the files (a line
- * holds at most one record or runway, so no valid line of a file with short lines is lost) and
- * capped by the limits in navdb.h; a reader never writes past its table and logs what it refused.
- * A file larger than its reader takes, or a folder or pipe in its place, is refused whole with a
- * log line. A missing user file is an empty list. The spare blocks are prepared before the first
- * record is read, so a load that stops part way leaves empty user slots behind what it read.
- * From the end of the load on, only the spare blocks change.
+ * Every table is allocated once before reading, sized from the most lines each file can hand
+ * out (a line holds at most one record or runway, so no valid line of a file with short lines is
+ * lost) and capped by the limits in navdb.h; a reader never writes past its table and logs what
+ * it refused. A file larger than its reader takes, or a folder or pipe in its place, is refused
+ * whole with a log line. A missing user file is an empty list. The spare blocks are prepared
+ * before the first record is read, so a load that stops part way leaves empty user slots behind
+ * what it read. From the end of the load on, only the spare blocks change.
  *
- * Searches by ident are a binary search inside the first-character range of the ident index;
- * nearest searches rank the hits by a coarse metric in tenths of a degree, the longitude
- * difference taken the short way round. Airways are kept in name order for the same kind of
- * first-character ranges.
+ * Searches by ident are a binary search in the ident index among the idents that begin with the
+ * same two units, inside the first-character range of the ident; nearest searches rank the hits
+ * by a coarse metric in tenths of a degree, the longitude difference taken the short way round.
+ * Airways are kept in name order for the same kind of first-character ranges.
  */
 #include "fms/navdb.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <cstring>
@@ -273,8 +274,8 @@ void SortAndFinishRecords(std::vector<IdentKey>& identKeys) {
 
 // The ident index, sorted by ident (ties by array position), with its two-unit starts and its
 // first-character ranges. The records are first placed by their first two units (a counting
-// sort, array order kept), then each group of one beginning, a few hundred at most in a world
-// database, is sorted by the whole ident.
+// sort, array order kept), then each group of one beginning by its third unit the same way, and
+// only the few idents that share three units are sorted whole.
 void BuildIdentIndex(const std::vector<IdentKey>& keys) {
   int32_t n = NAV_RecordCount;
   int32_t* starts = gPrefixStarts.get();
@@ -289,8 +290,6 @@ void BuildIdentIndex(const std::vector<IdentKey>& keys) {
     NAV_IdentIndex[position] = i;
   }
 
-  // Each group, in array order so far, is put in order of its third unit by a counting sort
-  // that keeps that order, then each run of one third unit is sorted whole by a stable sort.
   struct Entry {
     IdentKey Key;
     int32_t Index;
@@ -323,7 +322,6 @@ void BuildIdentIndex(const std::vector<IdentKey>& keys) {
   // The first unit of each ident is the top byte of its key.
   NAV_FillFirstCharIndex(NavFirstCharIndex, n, [](int32_t j) { return static_cast<char16_t>(gIdentKeys[j] >> 56); });
 }
-
 
 // Clears the spare blocks and marks the user slots empty.
 void PrepareSpareBlocks(int32_t base) {
