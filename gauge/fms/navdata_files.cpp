@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "core/log.h"
@@ -45,7 +46,7 @@ namespace {
 // Limits and constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr size_t kMaxLineChars = 255;         // longer lines are split, as the host's reader did
+constexpr size_t kMaxLineChars = NAV_MAX_LINE_CHARS;  // longer lines are split, as the host's reader did
 constexpr int kMaxLoggedBadLines = 10;        // per file; the rest are only counted
 constexpr int kKindFieldMax = 8;              // airport file kind field
 constexpr int kAirwayKindFieldMax = 2;
@@ -66,7 +67,6 @@ constexpr int kMagVarRows = 181;              // latitudes -90..90
 constexpr int kMagVarColumns = 360;           // longitudes -180..179
 constexpr double kMagVarDegreesPerUnit = 0.0055;
 constexpr size_t kMaxMagVarFileBytes = 1u << 20;  // the grid is 130 kB
-constexpr size_t kMaxNavTextFileBytes = 256u << 20;  // the world's waypoints are under 20 MB
 
 constexpr const char16_t kProgramText[] = u"PS4052538-352";
 
@@ -101,6 +101,40 @@ void LogFileSummary(const NavTextFile& file) {
 // ---------------------------------------------------------------------------------------------
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxShortDecimalDigits = 19;                // a whole number of them fits 64 bits
+constexpr uint64_t kMaxExactWhole = uint64_t{1} << 53;   // every whole number up to it is a double
+
+// An unsigned decimal without exponent ("51.477500", ".5", "113.60l") read as its digits, a whole
+// number, divided by a power of ten: while both are exact doubles the one division is rounded
+// correctly, so the value is the one a full decimal scan gives. False for anything else (an
+// exponent, too many digits, no digit), which the full scan reads.
+bool ScanShortDecimal(std::string_view text, double& value) {
+  uint64_t whole = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > kMaxShortDecimalDigits) return false;
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      decimals += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || whole > kMaxExactWhole || decimals >= static_cast<int>(std::size(kExactPowersOfTen))) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) return false;
+  value = static_cast<double>(whole) / kExactPowersOfTen[decimals];
+  return true;
+}
 
 // A field as a real; a field that does not begin with a number gives 0.
 double RealOf(std::string_view field) {
@@ -316,17 +350,21 @@ char AirwayLineKind(FieldCursor& cursor) {
   return 0;
 }
 
-// One end of a segment: ident and position, resolved to a record index (-1 when unknown).
-bool ReadSegmentFix(FieldCursor& cursor, int32_t& recordIndex) {
+// One end of a segment as the file gives it: ident and position.
+struct SegmentFix {
+  char16_t Ident[kNavIdentUnits + 1];
+  int32_t Lat;
+  int32_t Lon;
+};
+
+// Reads one end of a segment; false when a field is missing or a position is out of range.
+bool ReadSegmentFix(FieldCursor& cursor, SegmentFix& fix) {
   std::string_view ident, lat, lon;
   if (!cursor.Next(ident, kWaypointIdentMax) || !cursor.Next(lat, kNumberMax) || !cursor.Next(lon, kNumberMax)) {
     return false;
   }
-  int32_t latMicro = 0, lonMicro = 0;
-  if (!PositionOf(lat, 90.0, latMicro) || !PositionOf(lon, 180.0, lonMicro)) return false;
-  char16_t wide[kNavIdentUnits + 1] = {};
-  NAV_WidenText(wide, kNavIdentUnits, ident);
-  recordIndex = NAV_FindAirwayFix(latMicro, lonMicro, wide);
+  if (!PositionOf(lat, 90.0, fix.Lat) || !PositionOf(lon, 180.0, fix.Lon)) return false;
+  NAV_WidenText(fix.Ident, kNavIdentUnits + 1, ident);
   return true;
 }
 
@@ -337,11 +375,11 @@ bool ReadSegmentFix(FieldCursor& cursor, int32_t& recordIndex) {
 // ---------------------------------------------------------------------------------------------
 
 // Reads the whole file; the label for log lines is the file's own name.
-bool NAV_OpenTextFile(NavTextFile& file, std::string_view hostPath) {
+bool NAV_OpenTextFile(NavTextFile& file, std::string_view hostPath, size_t maxBytes) {
   file = NavTextFile{};
   size_t slash = hostPath.find_last_of('\\');
   file.Label = std::string(slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1));
-  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), file.Bytes, kMaxNavTextFileBytes);
+  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), file.Bytes, maxBytes);
   if (status == os::ReadStatus::Ok) return true;
   if (status != os::ReadStatus::Missing) LOG_Printf("%s not read: %s", file.Label.c_str(), os::ReadStatusText(status));
   return false;
@@ -388,25 +426,22 @@ void NAV_RewindTextFile(NavTextFile& file) {
 // a last field without a line end fail.
 int NAV_NextField(std::string_view& field, const NavLine& line, int position, int maxLength) {
   if (position < 0 || static_cast<size_t>(position) > line.Text.size()) return -1;
-  std::string_view rest = line.Text.substr(static_cast<size_t>(position));
-  size_t comma = rest.find(',');
-  size_t length;
-  int next;
-  if (comma != std::string_view::npos) {
-    length = comma;
-    next = position + static_cast<int>(comma) + 1;
-  } else {
-    if (!line.Ended) return -1;
-    length = rest.size();
-    next = static_cast<int>(line.Text.size()) + 1;  // past the line end: no further field
-  }
+  const char* start = line.Text.data() + position;
+  const char* end = line.Text.data() + line.Text.size();
+  // Fields are a few characters long: a plain walk finds the comma sooner than a library search.
+  const char* comma = start;
+  while (comma != end && *comma != ',') ++comma;
+  int next = static_cast<int>(comma - line.Text.data()) + 1;  // past the comma, or past the line end
+  if (comma == end && !line.Ended) return -1;
+  auto length = static_cast<size_t>(comma - start);
   if (length == 0) return -1;
-  field = rest.substr(0, std::min(length, static_cast<size_t>(std::max(maxLength, 0))));
+  field = std::string_view(start, std::min(length, static_cast<size_t>(std::max(maxLength, 0))));
   return next;
 }
 
 // "%lf" without the locale: blanks, an optional sign, then a decimal number. "inf", "nan" and
 // numbers too large for a double are not numbers here: every caller would have to refuse them.
+// The short decimals of the data files take a quick path that gives the very same double.
 bool NAV_ScanReal(std::string_view text, double& value) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
@@ -414,8 +449,10 @@ bool NAV_ScanReal(std::string_view text, double& value) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return false;
   double magnitude = 0.0;
-  auto result = std::from_chars(text.data() + i, text.data() + text.size(), magnitude);
-  if (result.ec != std::errc{} || !std::isfinite(magnitude)) return false;
+  if (!ScanShortDecimal(text.substr(i), magnitude)) {
+    auto result = std::from_chars(text.data() + i, text.data() + text.size(), magnitude);
+    if (result.ec != std::errc{} || !std::isfinite(magnitude)) return false;
+  }
   value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -439,9 +476,9 @@ bool NAV_ScanInt(std::string_view text, int32_t& value) {
 
 // One unit a byte; the buffer is zero-filled behind the text and never overrun.
 void NAV_WidenText(char16_t* out, int units, std::string_view text) {
-  for (int i = 0; i < units; ++i) {
-    out[i] = static_cast<size_t>(i) < text.size() ? static_cast<char16_t>(static_cast<unsigned char>(text[i])) : u'\0';
-  }
+  int copied = static_cast<int>(std::min(text.size(), static_cast<size_t>(std::max(units, 0))));
+  for (int i = 0; i < copied; ++i) out[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  for (int i = copied; i < units; ++i) out[i] = u'\0';
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -524,10 +561,12 @@ NavAirwayCounts NAV_CountAirways(NavTextFile& file) {
 }
 
 // Fills the airways. The first segment after an A line (and the first after a skipped segment)
-// adds its from-fix; every segment adds its to-fix, so A-B, B-C, C-D gives A, B, C, D.
+// adds its from-fix; every segment adds its to-fix, so A-B, B-C, C-D gives A, B, C, D. Only the
+// fixes added are looked up. The table is then put in name order (airways of one name stay in
+// file order), so that the first-character ranges find every airway whatever the order of the
+// file.
 void NAV_ReadAirways(NavTextFile& file, int32_t maxAirways, int32_t* fixTable, int32_t maxFixes) {
   NAV_AirwayCount = 0;
-  for (int32_t& entry : AirwayFirstCharIndex) entry = -1;
   AirwayRecord* current = nullptr;
   bool needFromFix = false;
   int32_t fixesUsed = 0;
@@ -552,16 +591,13 @@ void NAV_ReadAirways(NavTextFile& file, int32_t maxAirways, int32_t* fixTable, i
       NAV_WidenText(current->Name, 9, name);
       current->Fixes = fixTable + fixesUsed;
       needFromFix = true;
-      int slot = NAV_IdentCharSlot(current->Name[0]);
-      bool newChar = position == 0 || NAV_Airways[position - 1].Name[0] != current->Name[0];
-      if (slot >= 0 && newChar) AirwayFirstCharIndex[slot] = position;
     } else if (kind == 'S') {
       if (current == nullptr) {
         LogSkippedLine(file, line, "segment without an airway");
         continue;
       }
-      int32_t fromIndex = -1, toIndex = -1;
-      if (!ReadSegmentFix(cursor, fromIndex) || !ReadSegmentFix(cursor, toIndex)) {
+      SegmentFix from{}, to{};
+      if (!ReadSegmentFix(cursor, from) || !ReadSegmentFix(cursor, to)) {
         LogSkippedLine(file, line, "bad segment");
         needFromFix = true;
         continue;
@@ -571,17 +607,18 @@ void NAV_ReadAirways(NavTextFile& file, int32_t maxAirways, int32_t* fixTable, i
         LogRefusedLine(file, "airway fix");
         continue;
       }
-      if (needFromFix) current->Fixes[current->FixCount++] = fromIndex;
-      current->Fixes[current->FixCount++] = toIndex;
+      if (needFromFix) current->Fixes[current->FixCount++] = NAV_FindAirwayFix(from.Lat, from.Lon, from.Ident);
+      current->Fixes[current->FixCount++] = NAV_FindAirwayFix(to.Lat, to.Lon, to.Ident);
       fixesUsed += adding;
       needFromFix = false;
     }
   }
-  // Characters no airway name begins with get an empty range at the next character's start.
-  AirwayFirstCharIndex[36] = NAV_AirwayCount;
-  for (int c = 35; c >= 0; --c) {
-    if (AirwayFirstCharIndex[c] < 0) AirwayFirstCharIndex[c] = AirwayFirstCharIndex[c + 1];
+  if (NAV_Airways != nullptr) {
+    std::stable_sort(NAV_Airways, NAV_Airways + NAV_AirwayCount, [](const AirwayRecord& a, const AirwayRecord& b) {
+      return std::lexicographical_compare(std::begin(a.Name), std::end(a.Name), std::begin(b.Name), std::end(b.Name));
+    });
   }
+  NAV_FillFirstCharIndex(AirwayFirstCharIndex, NAV_AirwayCount, [](int32_t j) { return NAV_Airways[j].Name[0]; });
   LogFileSummary(file);
 }
 

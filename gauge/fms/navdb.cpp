@@ -17,24 +17,31 @@
  * index with its first-character ranges, the latitude bands read by the nearby-airport scan, the
  * magnetic-variation grid and the database identification shown on the CDU status page.
  *
- * Every table is allocated once before reading, sized from the line counts of the files (a line
- * holds at most one record or runway, so no valid line of a file with short lines is lost) and
- * capped by the limits below; a reader never writes past its table and logs what it refused.
- * A missing user file is an empty list. From the end of the load on, only the spare blocks
- * change.
+ * Every table is allocated once before reading, sized from the most lines each file can hand
+ * out (a line holds at most one record or runway, so no valid line of a file with short lines is
+ * lost) and capped by the limits in navdb.h; a reader never writes past its table and logs what
+ * it refused. A file larger than its reader takes, or a folder or pipe in its place, is refused
+ * whole with a log line. A missing user file is an empty list. The spare blocks are prepared
+ * before the first record is read, so a load that stops part way leaves empty user slots behind
+ * what it read. From the end of the load on, only the spare blocks change.
  *
- * Searches by ident are a binary search inside the first-character range of the ident index;
- * nearest searches rank the hits by a coarse metric in tenths of a degree.
+ * Searches by ident are a binary search in the ident index among the idents that begin with the
+ * same two units, inside the first-character range of the ident; nearest searches rank the hits
+ * by a coarse metric in tenths of a degree, the longitude difference taken the short way round.
+ * Airways are kept in name order for the same kind of first-character ranges.
  */
 #include "fms/navdb.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
@@ -76,14 +83,9 @@ constexpr const char* kNavaidPath = "Meridane\\NavData\\navaids.txt";
 constexpr const char* kWaypointPath = "Meridane\\NavData\\waypoints.txt";
 constexpr const char* kAirwayPath = "Meridane\\NavData\\ats.txt";
 
-// Stated limits of the tables, whatever the file sizes say.
-constexpr int32_t kMaxDatabaseRecords = 2000000;
-constexpr int32_t kMaxRunways = 400000;
-constexpr int32_t kMaxAirways = 200000;
-constexpr int32_t kMaxAirwayFixes = 2000000;
-
 constexpr double kMicroPerDegree = 1000000.0;
 constexpr int32_t kMetricUnitMicro = 100000;       // index metric works in tenths of a degree
+constexpr int64_t kMetricUnitsAround = 3600;       // ... so the globe is 3600 units around
 constexpr int32_t kLatBandMicro = 10000000;        // latitude bands of 10 degrees
 constexpr int kLatBandOffset = 9;
 constexpr int32_t kAirwayVorMetricLimit = 9;       // a short airway ident is a VOR within this
@@ -108,23 +110,23 @@ std::unique_ptr<T[]> Allocate(int64_t count) {
 // Ident helpers
 // ---------------------------------------------------------------------------------------------
 
-// An ident as a 128-bit key that orders like an ordinal comparison of its units.
-struct IdentKey {
-  uint64_t High = 0;
-  uint64_t Low = 0;
-  auto operator<=>(const IdentKey&) const = default;
-};
+// An ident as a 64-bit key that orders like an ordinal comparison of its units: one byte a
+// unit, the first unit highest, zeros after the end. The idents of the files are 8-bit text, one
+// unit a byte, so every database ident has its key; an ident with a wider unit has none (false)
+// and can name no database record.
+using IdentKey = uint64_t;
+constexpr char16_t kMaxKeyUnit = 0xFF;
 
-IdentKey KeyOf(const char16_t* ident) {
-  IdentKey key;
+bool KeyOf(const char16_t* ident, IdentKey& key) {
+  key = 0;
   bool ended = false;
   for (int i = 0; i < kNavIdentUnits; ++i) {
-    uint64_t unit = ended ? 0 : ident[i];
+    char16_t unit = ended ? u'\0' : ident[i];
     if (unit == 0) ended = true;
-    if (i < 4) key.High = (key.High << 16) | unit;
-    else key.Low = (key.Low << 16) | unit;
+    if (unit > kMaxKeyUnit) return false;
+    key = (key << 8) | unit;
   }
-  return key;
+  return true;
 }
 
 // Length of a zero-terminated wide text, at most `limit` (limit + 1 means longer).
@@ -134,10 +136,27 @@ size_t WideLength(const char16_t* text, size_t limit) {
   return n;
 }
 
-// The idents of NAV_IdentIndex in the same order, packed for a cache-friendly binary search.
+// The idents of NAV_IdentIndex in the same order, packed for a cache-friendly binary search,
+// and for each value p of an ident's first two units the first position whose ident begins
+// with p or later, so that a search looks at the few idents of its first two units only.
 std::unique_ptr<IdentKey[]> gIdentKeys;
+constexpr int kPrefixBits = 16;
+constexpr size_t kPrefixCount = size_t{1} << kPrefixBits;
+std::unique_ptr<int32_t[]> gPrefixStarts;  // kPrefixCount + 1 entries
+
+size_t PrefixOf(IdentKey key) { return static_cast<size_t>(key >> (64 - kPrefixBits)); }
+size_t ThirdUnitOf(IdentKey key) { return static_cast<size_t>((key >> 40) & 0xFF); }
 
 bool ValidRecord(int32_t index) { return NAV_Records != nullptr && index >= 0 && index < NAV_RecordCapacity; }
+
+// What the load knows while it resolves the airway fixes, which spares the searches work: the
+// user blocks were emptied just before and nothing else runs meanwhile, and no runway point can
+// be made of an ident whose designator part begins with a unit no runway designator begins with.
+struct AirwayLoadState {
+  bool Resolving = false;
+  std::bitset<256> RunwayFirstUnits;
+};
+AirwayLoadState gAirwayLoad;
 
 // ---------------------------------------------------------------------------------------------
 // Loading steps
@@ -150,83 +169,38 @@ bool HostFileExists(const char* hostPath) {
   return !path.empty() && std::filesystem::exists(path, error);
 }
 
-// Number of lines the readers will be handed (0 for a file that could not be read).
-int64_t CountLines(NavTextFile& file) {
-  int64_t lines = 0;
-  NavLine line;
-  while (NAV_NextLine(file, line)) ++lines;
-  NAV_RewindTextFile(file);
-  return lines;
+// The most lines the readers can be handed from a file: one for each line end, one for a last
+// line without one, and one for each 255 characters at which a long line is split.
+int64_t MostLines(const NavTextFile& file) {
+  const std::string& bytes = file.Bytes;
+  return std::count(bytes.begin(), bytes.end(), '\n') + 1 + static_cast<int64_t>(bytes.size() / NAV_MAX_LINE_CHARS);
 }
 
-// Sorts records 0..N-1 by latitude: a sort of (latitude, index) keys, then one pass that moves
-// every record once along the cycles of the permutation.
-void SortRecordsByLatitude() {
-  int32_t n = NAV_RecordCount;
-  std::vector<uint64_t> keys(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) {
-    auto biased = static_cast<uint64_t>(static_cast<int64_t>(NAV_Records[i].Lat) + 0x80000000LL);
-    keys[static_cast<size_t>(i)] = (biased << 32) | static_cast<uint32_t>(i);
-  }
-  std::sort(keys.begin(), keys.end());
-  std::vector<int32_t> source(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) source[static_cast<size_t>(i)] = static_cast<int32_t>(keys[static_cast<size_t>(i)] & 0xFFFFFFFFu);
-  for (int32_t start = 0; start < n; ++start) {
-    if (source[static_cast<size_t>(start)] == start) continue;
-    NavRecord held = NAV_Records[start];
-    int32_t to = start;
-    while (source[static_cast<size_t>(to)] != start) {
-      int32_t from = source[static_cast<size_t>(to)];
-      NAV_Records[to] = NAV_Records[from];
-      source[static_cast<size_t>(to)] = to;
-      to = from;
-    }
-    NAV_Records[to] = held;
-    source[static_cast<size_t>(to)] = to;
+// Sorts items by the low `bits` bits of key(item), equal keys kept in their order: a
+// least-significant-digit radix sort, a pass for each 11 bits, left out where every item has
+// the same digit.
+template <typename T, typename Key>
+void RadixSort(std::vector<T>& items, int bits, Key key) {
+  constexpr int kDigitBits = 11;
+  constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
+  std::vector<T> sorted(items.size());
+  std::vector<size_t> starts(kDigitMask + 1);
+  for (int shift = 0; shift < bits; shift += kDigitBits) {
+    std::fill(starts.begin(), starts.end(), 0);
+    for (const T& item : items) ++starts[(key(item) >> shift) & kDigitMask];
+    if (std::find(starts.begin(), starts.end(), items.size()) != starts.end()) continue;
+    size_t total = 0;
+    for (size_t& start : starts) total += std::exchange(start, total);
+    for (const T& item : items) sorted[starts[(key(item) >> shift) & kDigitMask]++] = item;
+    items.swap(sorted);
   }
 }
 
-// The first array position of each 10-degree latitude band (bands without records keep 0).
-void BuildLatBandIndex() {
-  std::memset(NavLatBandIndex, 0, sizeof NavLatBandIndex);
-  int previous = -1;
-  for (int32_t j = 0; j < NAV_RecordCount; ++j) {
-    int band = NAV_Records[j].Lat / kLatBandMicro + kLatBandOffset;
-    if (band < 0 || band >= 19) continue;
-    if (band != previous) NavLatBandIndex[band] = j;
-    previous = band;
-  }
-}
-
-// The ident index, sorted by ident (ties by array position), and its first-character ranges.
-// A character no ident begins with gets an empty range at the next character's start.
-void BuildIdentIndex() {
-  struct Entry {
-    IdentKey Key;
-    int32_t Index;
-  };
-  std::vector<Entry> entries(static_cast<size_t>(NAV_RecordCount));
-  for (int32_t i = 0; i < NAV_RecordCount; ++i) entries[static_cast<size_t>(i)] = {KeyOf(NAV_Records[i].Ident), i};
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
-  });
-  for (int32_t j = 0; j < NAV_RecordCount; ++j) {
-    NAV_IdentIndex[j] = entries[static_cast<size_t>(j)].Index;
-    gIdentKeys[j] = entries[static_cast<size_t>(j)].Key;
-  }
-
-  for (int32_t& entry : NavFirstCharIndex) entry = -1;
-  char16_t previous = 0;
-  for (int32_t j = 0; j < NAV_RecordCount; ++j) {
-    char16_t first = NAV_Records[NAV_IdentIndex[j]].Ident[0];
-    int slot = NAV_IdentCharSlot(first);
-    if (slot >= 0 && (j == 0 || first != previous)) NavFirstCharIndex[slot] = j;
-    previous = first;
-  }
-  NavFirstCharIndex[36] = NAV_RecordCount;
-  for (int c = 35; c >= 0; --c) {
-    if (NavFirstCharIndex[c] < 0) NavFirstCharIndex[c] = NavFirstCharIndex[c + 1];
-  }
+// Starts bringing a record into the cache.
+constexpr int kPrefetchSteps = 8;
+void PrefetchRecord(int32_t index) {
+  const char* bytes = reinterpret_cast<const char*>(&NAV_Records[index]);
+  for (size_t offset = 0; offset < sizeof(NavRecord); offset += 64) __builtin_prefetch(bytes + offset);
 }
 
 // The words every record gets at load: cosine of the latitude, variation, not in a plan.
@@ -234,6 +208,119 @@ void FinishRecord(NavRecord& record) {
   record.CosLat = static_cast<float>(std::cos(record.Lat / NAV_MICRODEG_PER_RAD));
   record.InPlan = 0;
   record.MagVar = NAV_MagVarAt(record.Lat, record.Lon);
+}
+
+// Sorts records 0..N-1 by latitude, equal latitudes in file order, and finishes each record on
+// its way: a sort of (latitude, index) keys, then one pass that moves every record once along
+// the cycles of the permutation, finishing it and taking its ident key where it lands. Builds
+// the latitude bands from the sorted keys.
+void SortAndFinishRecords(std::vector<IdentKey>& identKeys) {
+  int32_t n = NAV_RecordCount;
+  std::vector<uint64_t> keys(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    auto biased = static_cast<uint64_t>(static_cast<int64_t>(NAV_Records[i].Lat) - INT32_MIN);
+    keys[static_cast<size_t>(i)] = (biased << 32) | static_cast<uint32_t>(i);
+  }
+  RadixSort(keys, 32, [](uint64_t key) { return key >> 32; });
+
+  std::memset(NavLatBandIndex, 0, sizeof NavLatBandIndex);
+  int previousBand = -1;
+  for (int32_t j = 0; j < n; ++j) {
+    auto lat = static_cast<int32_t>(static_cast<int64_t>(keys[static_cast<size_t>(j)] >> 32) + INT32_MIN);
+    int band = lat / kLatBandMicro + kLatBandOffset;
+    if (band < 0 || band >= 19) continue;
+    if (band != previousBand) NavLatBandIndex[band] = j;
+    previousBand = band;
+  }
+
+  identKeys.resize(static_cast<size_t>(n));
+  auto land = [&identKeys](int32_t j) {
+    NavRecord& record = NAV_Records[j];
+    FinishRecord(record);
+    if (record.Type >= NAV_TYPE_VORDME && record.Type <= NAV_TYPE_DME) record.Data[2] = 0;
+    KeyOf(record.Ident, identKeys[static_cast<size_t>(j)]);  // the readers store 8-bit text: always a key
+  };
+  std::vector<int32_t> source(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) source[static_cast<size_t>(i)] = static_cast<int32_t>(keys[static_cast<size_t>(i)] & 0xFFFFFFFFu);
+  keys = {};
+  for (int32_t start = 0; start < n; ++start) {
+    if (source[static_cast<size_t>(start)] == start) {
+      land(start);
+      continue;
+    }
+    NavRecord held = NAV_Records[start];
+    int32_t to = start;
+    // The cycle jumps about the array: the records some steps ahead on it are asked for while
+    // this one moves, so that they are in the cache when their turn comes.
+    int32_t ahead = start;
+    for (int step = 0; step < kPrefetchSteps; ++step) {
+      ahead = source[static_cast<size_t>(ahead)];
+      PrefetchRecord(ahead);
+    }
+    while (source[static_cast<size_t>(to)] != start) {
+      int32_t from = source[static_cast<size_t>(to)];
+      ahead = source[static_cast<size_t>(ahead)];
+      PrefetchRecord(ahead);
+      NAV_Records[to] = NAV_Records[from];
+      source[static_cast<size_t>(to)] = to;
+      land(to);
+      to = from;
+    }
+    NAV_Records[to] = held;
+    source[static_cast<size_t>(to)] = to;
+    land(to);
+  }
+}
+
+// The ident index, sorted by ident (ties by array position), with its two-unit starts and its
+// first-character ranges. The records are first placed by their first two units (a counting
+// sort, array order kept), then each group of one beginning by its third unit the same way, and
+// only the few idents that share three units are sorted whole.
+void BuildIdentIndex(const std::vector<IdentKey>& keys) {
+  int32_t n = NAV_RecordCount;
+  int32_t* starts = gPrefixStarts.get();
+  std::fill(starts, starts + kPrefixCount + 1, 0);
+  for (int32_t i = 0; i < n; ++i) ++starts[PrefixOf(keys[static_cast<size_t>(i)]) + 1];
+  for (size_t prefix = 1; prefix <= kPrefixCount; ++prefix) starts[prefix] += starts[prefix - 1];
+
+  std::vector<int32_t> next(starts, starts + kPrefixCount);
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t position = next[PrefixOf(keys[static_cast<size_t>(i)])]++;
+    gIdentKeys[position] = keys[static_cast<size_t>(i)];
+    NAV_IdentIndex[position] = i;
+  }
+
+  struct Entry {
+    IdentKey Key;
+    int32_t Index;
+  };
+  std::vector<Entry> group;
+  std::array<int32_t, 257> unitStarts{};
+  for (size_t prefix = 0; prefix < kPrefixCount; ++prefix) {
+    int32_t first = starts[prefix], last = starts[prefix + 1];
+    if (last - first < 2) continue;
+    unitStarts.fill(0);
+    for (int32_t j = first; j < last; ++j) ++unitStarts[ThirdUnitOf(gIdentKeys[j]) + 1];
+    for (size_t unit = 1; unit < unitStarts.size(); ++unit) unitStarts[unit] += unitStarts[unit - 1];
+    group.resize(static_cast<size_t>(last - first));
+    for (int32_t j = first; j < last; ++j) {
+      group[static_cast<size_t>(unitStarts[ThirdUnitOf(gIdentKeys[j])]++)] = {gIdentKeys[j], NAV_IdentIndex[j]};
+    }
+    auto byKey = [](const Entry& a, const Entry& b) { return a.Key < b.Key; };
+    for (size_t runStart = 0; runStart < group.size();) {
+      size_t runEnd = runStart + 1;
+      while (runEnd < group.size() && ThirdUnitOf(group[runEnd].Key) == ThirdUnitOf(group[runStart].Key)) ++runEnd;
+      std::stable_sort(group.begin() + static_cast<std::ptrdiff_t>(runStart),
+                       group.begin() + static_cast<std::ptrdiff_t>(runEnd), byKey);
+      runStart = runEnd;
+    }
+    for (int32_t j = first; j < last; ++j) {
+      gIdentKeys[j] = group[static_cast<size_t>(j - first)].Key;
+      NAV_IdentIndex[j] = group[static_cast<size_t>(j - first)].Index;
+    }
+  }
+  // The first unit of each ident is the top byte of its key.
+  NAV_FillFirstCharIndex(NavFirstCharIndex, n, [](int32_t j) { return static_cast<char16_t>(gIdentKeys[j] >> 56); });
 }
 
 // Clears the spare blocks and marks the user slots empty.
@@ -256,11 +343,19 @@ void PrepareSpareBlocks(int32_t base) {
   NAV_ProcLegCount = 0;
 }
 
+// Ends a load that failed part way. The readers append over the spare blocks prepared before
+// them, so the blocks behind the records read so far are prepared again: the user slots are
+// empty and no search meets a leftover record.
+int FailLoad() {
+  PrepareSpareBlocks(NAV_RecordCount);
+  return 0;
+}
+
 // Reads one user file into its block of 32 slots; returns the records added. A missing file is
 // an empty list.
 int32_t ReadUserBlock(const char* hostPath, int32_t blockStart, bool navaids, const char* missingText) {
   NavTextFile file;
-  if (!NAV_OpenTextFile(file, hostPath)) {
+  if (!NAV_OpenTextFile(file, hostPath, NAV_MAX_USER_FILE_BYTES)) {
     LOG_Write(missingText);
     return 0;
   }
@@ -284,20 +379,28 @@ int32_t ReadUserBlock(const char* hostPath, int32_t blockStart, bool navaids, co
 // The airway file, counted, allocated and read.
 int LoadAirways() {
   NavTextFile file;
-  if (!NAV_OpenTextFile(file, kAirwayPath)) {
+  if (!NAV_OpenTextFile(file, kAirwayPath, NAV_MAX_AIRWAY_FILE_BYTES)) {
     LOG_Write("Route Data File failed");
     return 0;
   }
   LOG_Write("Route Data File read");
   NavAirwayCounts counts = NAV_CountAirways(file);
   NAV_AirwayMaxSegments = counts.MaxSegments;
-  int32_t maxAirways = std::min(counts.Airways, kMaxAirways);
-  int32_t maxFixes = static_cast<int32_t>(std::min<int64_t>(int64_t{counts.Segments} + maxAirways, kMaxAirwayFixes));
+  int32_t maxAirways = std::min(counts.Airways, NAV_MAX_AIRWAYS);
+  int32_t maxFixes =
+      static_cast<int32_t>(std::min<int64_t>(int64_t{counts.Segments} + maxAirways, NAV_MAX_AIRWAY_FIXES));
   gAirways = Allocate<AirwayRecord>(maxAirways);
   gAirwayFixes = Allocate<int32_t>(maxFixes);
   if (!gAirways || !gAirwayFixes) return 0;
   NAV_Airways = gAirways.get();
+  gAirwayLoad.Resolving = true;
+  gAirwayLoad.RunwayFirstUnits.reset();
+  for (int32_t r = 0; r < NAV_RunwayCount; ++r) {
+    char16_t first = NAV_Runways[r].RunwayId[0];
+    if (first < gAirwayLoad.RunwayFirstUnits.size()) gAirwayLoad.RunwayFirstUnits.set(first);
+  }
   NAV_ReadAirways(file, maxAirways, gAirwayFixes.get(), maxFixes);
+  gAirwayLoad.Resolving = false;
   LOG_Printf("Airways Found: %d", NAV_AirwayCount);
   return 1;
 }
@@ -309,8 +412,7 @@ int LoadAirways() {
 // Builds the search key of an ident; false when it cannot name a record (too long).
 bool SearchKey(const char16_t* ident, IdentKey& key) {
   if (ident == nullptr || WideLength(ident, kNavIdentUnits) > static_cast<size_t>(kNavIdentUnits)) return false;
-  key = KeyOf(ident);
-  return true;
+  return KeyOf(ident, key);
 }
 
 // Calls visit(index) for every database record with the ident, in ident-index order; stops when
@@ -318,11 +420,11 @@ bool SearchKey(const char16_t* ident, IdentKey& key) {
 template <typename Visit>
 bool VisitDatabaseHits(const char16_t* ident, Visit&& visit) {
   IdentKey key;
-  if (NAV_IdentIndex == nullptr || !gIdentKeys || !SearchKey(ident, key)) return true;
+  if (NAV_IdentIndex == nullptr || !gIdentKeys || !gPrefixStarts || !SearchKey(ident, key)) return true;
   int slot = NAV_IdentCharSlot(ident[0]);
   if (slot < 0) return true;
-  int32_t low = NavFirstCharIndex[slot];
-  int32_t high = NavFirstCharIndex[slot + 1];
+  int32_t low = std::max(NavFirstCharIndex[slot], gPrefixStarts[PrefixOf(key)]);
+  int32_t high = std::min(NavFirstCharIndex[slot + 1], gPrefixStarts[PrefixOf(key) + 1]);
   if (low < 0 || high > NAV_RecordCount || low >= high) return true;
   const IdentKey* keys = gIdentKeys.get();
   const IdentKey* hit = std::lower_bound(keys + low, keys + high, key);
@@ -332,11 +434,21 @@ bool VisitDatabaseHits(const char16_t* ident, Visit&& visit) {
   return true;
 }
 
+// False when no runway point can be made of the ident: it has no runway part after the four
+// units of an airport ident, or, while the load resolves the airway fixes, no runway designator
+// begins like its runway part.
+bool MayNameRunwayPoint(const char16_t* ident) {
+  size_t length = WideLength(ident, kNavIdentUnits);
+  if (length <= static_cast<size_t>(kRunwayPrefixUnits) || length > static_cast<size_t>(kNavIdentUnits)) return false;
+  char16_t designatorStart = ident[kRunwayPrefixUnits];
+  return !gAirwayLoad.Resolving || (designatorStart < gAirwayLoad.RunwayFirstUnits.size() &&
+                                    gAirwayLoad.RunwayFirstUnits[designatorStart]);
+}
+
 // Makes the runway points of an ident such as "EGLL27L" in the ring and visits them.
 template <typename Visit>
 bool VisitRunwayPoints(const char16_t* ident, Visit&& visit) {
-  size_t length = WideLength(ident, kNavIdentUnits);
-  if (length <= static_cast<size_t>(kRunwayPrefixUnits) || length > static_cast<size_t>(kNavIdentUnits)) return true;
+  if (!MayNameRunwayPoint(ident)) return true;
   char16_t airportIdent[kNavIdentUnits + 1] = {};
   std::memcpy(airportIdent, ident, kRunwayPrefixUnits * sizeof(char16_t));
   int32_t airportIndex = -1;
@@ -381,19 +493,23 @@ void VisitIdentHits(const char16_t* ident, Visit&& visit) {
   if (WideLength(ident, kNavIdentUnits) > static_cast<size_t>(kNavIdentUnits)) return;
   if (!VisitDatabaseHits(ident, visit)) return;
   for (int block : {NAV_USER_WAYPOINT_BLOCK, NAV_USER_NAVAID_BLOCK}) {
-    for (int i = 0; i < NAV_BLOCK_SLOTS; ++i) {
-      int32_t slot = NAV_RecordCount + block + i;
-      if (!ValidRecord(slot) || NAV_Records[slot].Type < 0) continue;
-      if (NAV_IdentEquals(NAV_Records[slot].Ident, ident) && !visit(slot)) return;
+    if (gAirwayLoad.Resolving) break;
+    int32_t first = NAV_RecordCount + block;
+    if (!ValidRecord(first) || !ValidRecord(first + NAV_BLOCK_SLOTS - 1)) continue;
+    for (int32_t slot = first; slot < first + NAV_BLOCK_SLOTS; ++slot) {
+      const NavRecord& record = NAV_Records[slot];
+      if (record.Type >= 0 && NAV_IdentEquals(record.Ident, ident) && !visit(slot)) return;
     }
   }
   VisitRunwayPoints(ident, visit);
 }
 
-// Coarse distance in tenths of a degree squared, without cosine correction.
+// Coarse distance in tenths of a degree squared, without cosine correction; the longitude
+// difference is taken the short way round, so places either side of 180 degrees are neighbours.
 int64_t IndexMetric(const NavRecord& record, int32_t lat, int32_t lon) {
   int64_t dLat = record.Lat / kMetricUnitMicro - lat / kMetricUnitMicro;
-  int64_t dLon = record.Lon / kMetricUnitMicro - lon / kMetricUnitMicro;
+  int64_t dLon = std::abs(int64_t{record.Lon / kMetricUnitMicro} - lon / kMetricUnitMicro);
+  if (dLon > kMetricUnitsAround / 2) dLon = kMetricUnitsAround - dLon;  // the short way, across 180
   return dLat * dLat + dLon * dLon;
 }
 
@@ -407,22 +523,31 @@ bool InSearchClass(int32_t type, int32_t searchClass) {
   }
 }
 
-// The nearest hit of the ident (optionally of one class); the first of equal metrics wins.
+// The nearest hit of the ident (optionally of one class); the first of equal metrics wins. A
+// lone hit wins without its metric being taken, so that the search need not read its record,
+// unless the caller asks for the metric.
 int32_t FindNearest(int32_t lat, int32_t lon, const char16_t* ident, bool anyClass, int32_t searchClass,
-                    int64_t& bestMetric) {
+                    int64_t* bestMetric) {
   int32_t best = -1;
-  bestMetric = std::numeric_limits<int64_t>::max();
+  int32_t hits = 0;
+  int64_t metricOfBest = std::numeric_limits<int64_t>::max();
   VisitIdentHits(ident, [&](int32_t index) {
     const NavRecord& record = NAV_Records[index];
-    if (anyClass || InSearchClass(record.Type, searchClass)) {
-      int64_t metric = IndexMetric(record, lat, lon);
-      if (metric < bestMetric) {
-        bestMetric = metric;
-        best = index;
-      }
+    if (!anyClass && !InSearchClass(record.Type, searchClass)) return true;
+    if (++hits == 1) {
+      best = index;
+      return true;
+    }
+    if (hits == 2) metricOfBest = IndexMetric(NAV_Records[best], lat, lon);
+    int64_t metric = IndexMetric(record, lat, lon);
+    if (metric < metricOfBest) {
+      metricOfBest = metric;
+      best = index;
     }
     return true;
   });
+  if (hits == 1 && bestMetric != nullptr) metricOfBest = IndexMetric(NAV_Records[best], lat, lon);
+  if (bestMetric != nullptr) *bestMetric = metricOfBest;
   return best;
 }
 
@@ -449,28 +574,30 @@ int NAV_LoadDatabase() {
 
   // Every line holds at most one record (one runway), so the line counts bound the tables.
   NavTextFile airportFile, navaidFile, waypointFile;
-  bool airportsOpen = NAV_OpenTextFile(airportFile, kAirportPath);
-  bool navaidsOpen = NAV_OpenTextFile(navaidFile, kNavaidPath);
-  bool waypointsOpen = NAV_OpenTextFile(waypointFile, kWaypointPath);
-  int64_t airportLines = CountLines(airportFile);
-  int64_t lines = airportLines + CountLines(navaidFile) + CountLines(waypointFile);
-  int32_t databaseLimit = static_cast<int32_t>(std::min<int64_t>(lines, kMaxDatabaseRecords));
+  bool airportsOpen = NAV_OpenTextFile(airportFile, kAirportPath, NAV_MAX_AIRPORT_FILE_BYTES);
+  bool navaidsOpen = NAV_OpenTextFile(navaidFile, kNavaidPath, NAV_MAX_NAVAID_FILE_BYTES);
+  bool waypointsOpen = NAV_OpenTextFile(waypointFile, kWaypointPath, NAV_MAX_WAYPOINT_FILE_BYTES);
+  int64_t airportLines = MostLines(airportFile);
+  int64_t lines = airportLines + MostLines(navaidFile) + MostLines(waypointFile);
+  int32_t databaseLimit = static_cast<int32_t>(std::min<int64_t>(lines, NAV_MAX_DATABASE_RECORDS));
   NAV_RecordCapacity = databaseLimit + NAV_SPARE_RECORDS;
-  NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, kMaxRunways));
+  NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, NAV_MAX_RUNWAYS));
   gRecords = Allocate<NavRecord>(NAV_RecordCapacity);
   gIdentIndex = Allocate<int32_t>(databaseLimit);
   gIdentKeys = Allocate<IdentKey>(databaseLimit);
+  gPrefixStarts = Allocate<int32_t>(kPrefixCount + 1);
   gRunways = Allocate<RunwayRecord>(NAV_RunwayCapacity);
-  if (!gRecords || !gIdentIndex || !gIdentKeys || !gRunways) {
+  if (!gRecords || !gIdentIndex || !gIdentKeys || !gPrefixStarts || !gRunways) {
     NAV_FreeDatabase();
     return 0;
   }
   NAV_Records = gRecords.get();
   NAV_Runways = gRunways.get();
+  PrepareSpareBlocks(0);
 
   if (!airportsOpen) {
     LOG_Write("Airport Data File failed");
-    return 0;
+    return FailLoad();
   }
   NAV_ReadAirportFile(airportFile, databaseLimit);
   LOG_Printf("Airport Data File read, %d Airports found", NAV_RecordCount);
@@ -478,7 +605,7 @@ int NAV_LoadDatabase() {
 
   if (!navaidsOpen) {
     LOG_Write("Navaid Data File failed");
-    return 0;
+    return FailLoad();
   }
   int32_t before = NAV_RecordCount;
   NAV_ReadNavaidFile(navaidFile, databaseLimit);
@@ -487,7 +614,7 @@ int NAV_LoadDatabase() {
 
   if (!waypointsOpen) {
     LOG_Write("Waypoints Data File failed");
-    return 0;
+    return FailLoad();
   }
   before = NAV_RecordCount;
   NAV_ReadWaypointFile(waypointFile, databaseLimit);
@@ -495,15 +622,10 @@ int NAV_LoadDatabase() {
   LOG_Printf("NavAids Found: %d", NAV_RecordCount);
   waypointFile = NavTextFile{};
 
-  SortRecordsByLatitude();
-  BuildLatBandIndex();
+  std::vector<IdentKey> identKeys;
+  SortAndFinishRecords(identKeys);
   NAV_IdentIndex = gIdentIndex.get();
-  BuildIdentIndex();
-  for (int32_t i = 0; i < NAV_RecordCount; ++i) {
-    NavRecord& record = NAV_Records[i];
-    FinishRecord(record);
-    if (record.Type >= NAV_TYPE_VORDME && record.Type <= NAV_TYPE_DME) record.Data[2] = 0;
-  }
+  BuildIdentIndex(identKeys);
 
   int32_t base = NAV_RecordCount;
   PrepareSpareBlocks(base);
@@ -527,6 +649,7 @@ void NAV_FreeDatabase() {
   gRecords.reset();
   gIdentIndex.reset();
   gIdentKeys.reset();
+  gPrefixStarts.reset();
   gRunways.reset();
   gAirways.reset();
   gAirwayFixes.reset();
@@ -577,19 +700,17 @@ int NAV_FilterByType(int32_t* indices, int count, const int32_t* types, int type
 }
 
 int NAV_FindNearestIdent(int32_t lat, int32_t lon, const char16_t* ident) {
-  int64_t metric = 0;
-  return FindNearest(lat, lon, ident, true, 0, metric);
+  return FindNearest(lat, lon, ident, true, 0, nullptr);
 }
 
 int NAV_FindNearestIdentOfClass(int32_t lat, int32_t lon, const char16_t* ident, int32_t searchClass) {
-  int64_t metric = 0;
-  return FindNearest(lat, lon, ident, false, searchClass, metric);
+  return FindNearest(lat, lon, ident, false, searchClass, nullptr);
 }
 
 int NAV_FindNearestWithMetric(int32_t lat, int32_t lon, const char16_t* ident, int32_t searchClass,
                               int32_t& metric) {
   int64_t best = 0;
-  int found = FindNearest(lat, lon, ident, false, searchClass, best);
+  int found = FindNearest(lat, lon, ident, false, searchClass, &best);
   metric = static_cast<int32_t>(std::min<int64_t>(best, std::numeric_limits<int32_t>::max()));
   return found;
 }
@@ -679,6 +800,23 @@ float NAV_MagVarAt(int32_t lat, int32_t lon) {
   if (d < -90 || d > 89 || e < -180 || e > 180) return 0.0f;
   int flat = (d + 90) * 360 + (e + 180);
   return MagVarGrid[flat / 360][flat % 360];
+}
+
+// Entry c is the first position whose text begins with that character; a character no text
+// begins with gets an empty range at the next character's start; entry 36 is the count.
+void NAV_FillFirstCharIndex(int32_t (&index)[37], int32_t count, char16_t (*firstCharAt)(int32_t)) {
+  for (int32_t& entry : index) entry = -1;
+  char16_t previous = 0;
+  for (int32_t j = 0; j < count; ++j) {
+    char16_t first = firstCharAt(j);
+    int slot = NAV_IdentCharSlot(first);
+    if (slot >= 0 && (j == 0 || first != previous)) index[slot] = j;
+    previous = first;
+  }
+  index[36] = count;
+  for (int c = 35; c >= 0; --c) {
+    if (index[c] < 0) index[c] = index[c + 1];
+  }
 }
 
 int NAV_IdentCharSlot(char16_t c) {

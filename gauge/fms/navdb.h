@@ -3,6 +3,7 @@
 // waypoint and navaid files and the position text of the host's flight plans.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -123,7 +124,7 @@ extern RunwayRecord* NAV_Runways;
 extern int32_t NAV_RunwayCount;
 extern int32_t NAV_RunwayCapacity;
 
-extern AirwayRecord* NAV_Airways;     // airways in file order (table position = index)
+extern AirwayRecord* NAV_Airways;     // airways by name, those of one name in file order
 extern int32_t NAV_AirwayCount;
 extern int32_t NAV_AirwayMaxSegments;
 extern int32_t AirwayFirstCharIndex[37];
@@ -196,6 +197,23 @@ float NAV_MagVarAt(int32_t lat, int32_t lon);
 // Text files
 // ---------------------------------------------------------------------------------------------
 
+// The longest line a reader is handed (a longer one is split), and the most bytes such a line
+// takes in a file with its CR LF.
+constexpr int NAV_MAX_LINE_CHARS = 255;
+constexpr size_t NAV_MAX_LINE_BYTES = NAV_MAX_LINE_CHARS + 2;
+
+// The largest file each reader takes: as many lines of the longest kind as its tables can hold.
+// A larger file is refused whole before it is read.
+constexpr int32_t NAV_MAX_DATABASE_RECORDS = 1000000;  // airports, navaids and waypoints together
+constexpr int32_t NAV_MAX_RUNWAYS = 400000;
+constexpr int32_t NAV_MAX_AIRWAYS = 100000;
+constexpr int32_t NAV_MAX_AIRWAY_FIXES = 1000000;      // a segment line adds one or two
+constexpr size_t NAV_MAX_AIRPORT_FILE_BYTES = (NAV_MAX_DATABASE_RECORDS + NAV_MAX_RUNWAYS + 1) * NAV_MAX_LINE_BYTES;
+constexpr size_t NAV_MAX_NAVAID_FILE_BYTES = NAV_MAX_DATABASE_RECORDS * NAV_MAX_LINE_BYTES;
+constexpr size_t NAV_MAX_WAYPOINT_FILE_BYTES = NAV_MAX_DATABASE_RECORDS * NAV_MAX_LINE_BYTES;
+constexpr size_t NAV_MAX_AIRWAY_FILE_BYTES = (NAV_MAX_AIRWAYS + NAV_MAX_AIRWAY_FIXES) * NAV_MAX_LINE_BYTES;
+constexpr size_t NAV_MAX_USER_FILE_BYTES = NAV_BLOCK_SLOTS * NAV_MAX_LINE_BYTES;  // one block of 32
+
 // A text file read whole, handed out line by line as the host's C library would in text mode:
 // at most 255 characters a line (the rest comes as the next line), CR LF taken as a line end.
 struct NavTextFile {
@@ -213,8 +231,9 @@ struct NavLine {
   bool Ended = false;
 };
 
-// Opens a host path. Returns false when the file cannot be read.
-bool NAV_OpenTextFile(NavTextFile& file, std::string_view hostPath);
+// Reads a host path whole. Returns false when the file is missing, is not a plain file or is
+// larger than `maxBytes` (the last two with a log line naming the file).
+bool NAV_OpenTextFile(NavTextFile& file, std::string_view hostPath, size_t maxBytes = NAV_MAX_USER_FILE_BYTES);
 // Takes the next line. Returns false at the end of the file.
 bool NAV_NextLine(NavTextFile& file, NavLine& line);
 // Starts the file again from its first line.
@@ -276,6 +295,9 @@ bool NAV_ScanInt(std::string_view text, int32_t& value);
 
 // Index 0..35 of a digit or capital letter (the first-character ranges), -1 for anything else.
 int NAV_IdentCharSlot(char16_t c);
+// Fills a first-character index over `count` positions sorted by text, given the first
+// character of the text at each position.
+void NAV_FillFirstCharIndex(int32_t (&index)[37], int32_t count, char16_t (*firstCharAt)(int32_t));
 
 // Copies 8-bit text into a wide buffer of `units` units, one unit a byte, zero-filled.
 void NAV_WidenText(char16_t* out, int units, std::string_view text);

@@ -41,7 +41,6 @@ constexpr double kMicroPerDegree = 1000000.0;
 constexpr double kMinutesPerDegree = 60.0;
 constexpr int kRangeNmPerClass = 28;
 constexpr int kLineReserve = 128;
-constexpr size_t kMaxUserFileBytes = 1u << 20;  // 32 records of under 128 characters, and room for comments
 
 // ---------------------------------------------------------------------------------------------
 // Line building
@@ -77,13 +76,18 @@ bool AppendLine(const char* hostPath, const std::string& line) {
   std::filesystem::path path = os::HostPath(hostPath);
   if (path.empty()) return false;
   std::string bytes;
-  os::ReadStatus status = os::ReadWholeFile(path, bytes, kMaxUserFileBytes);
+  os::ReadStatus status = os::ReadWholeFile(path, bytes, NAV_MAX_USER_FILE_BYTES);
   if (status != os::ReadStatus::Ok && status != os::ReadStatus::Missing) {
     LOG_Printf("%s not extended: %s", hostPath, os::ReadStatusText(status));
     return false;
   }
   if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
   bytes += line;
+  // The file is read back at start only up to the same size: a longer one would lose it all.
+  if (bytes.size() > NAV_MAX_USER_FILE_BYTES) {
+    LOG_Printf("%s not extended: it would pass %zu bytes", hostPath, NAV_MAX_USER_FILE_BYTES);
+    return false;
+  }
   return os::WriteFileAtomically(path, bytes);
 }
 
@@ -146,7 +150,7 @@ int NAV_AppendUserWaypoint(int32_t index) {
 
   const NavRecord* reference = RecordAt(record->Data[NAV_DATA_USER_REFERENCE]);
   std::string referenceIdent;
-  if (reference == nullptr || !AppendIdent(referenceIdent, reference->Ident)) referenceIdent = "0";
+  if (reference == nullptr || !AppendIdent(referenceIdent, reference->Ident)) referenceIdent.assign(1, '0');
   double bearing = record->Data[NAV_DATA_USER_BEARING] / 10.0;
   if (record->Type == NAV_TYPE_PLACE_BEARING_DISTANCE) {
     line += "1," + referenceIdent + ",";

@@ -2,8 +2,11 @@
 // small fixture with good, broken and CR LF lines.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "fms_fixture.h"
@@ -93,6 +96,34 @@ TEST_F(NavDataFiles, NumbersAreScannedLikeTheCLibraryWithoutItsLocale) {
   EXPECT_TRUE(NAV_ScanInt("99999999999", integer));
   EXPECT_EQ(integer, INT32_MAX);
   if (commaLocale != nullptr) std::setlocale(LC_NUMERIC, "C");
+}
+
+// Every real the scanner reads is the double a correctly rounded decimal scan gives, over
+// numbers of the data files' shapes and the shapes around them: many decimals, more digits
+// than a whole number of 64 bits holds, values past 2^53, exponents, a trailing letter.
+TEST_F(NavDataFiles, RealsAreReadToTheVeryDoubleOfAFullDecimalScan) {
+  std::mt19937_64 random(2401);
+  auto digits = [&random](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  const char* kTails[] = {"", "", "", "l", ",", "e5", "E-3", "e", ".7"};
+  for (int n = 0; n < 50000; ++n) {
+    std::string number = digits(static_cast<int>(random() % 5));
+    if (random() % 8 != 0) number += "." + digits(static_cast<int>(random() % 14));
+    if (random() % 16 == 0) number = digits(static_cast<int>(15 + random() % 10)) + number;
+    if (number.empty() || number == ".") number += "0";
+    std::string text = number + kTails[random() % std::size(kTails)];
+    double expected = 0.0;
+    auto parsed = std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(parsed.ec, std::errc{}) << text;
+    double value = 0.0;
+    ASSERT_TRUE(NAV_ScanReal(text, value)) << text;
+    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << ": " << value << " != " << expected;
+    ASSERT_TRUE(NAV_ScanReal("-" + text, value)) << text;
+    ASSERT_EQ(value, -expected) << text;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,7 +2,12 @@
 // runway points and airways.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <map>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "fms/geodesy.h"
@@ -97,6 +102,136 @@ TEST_F(NavDatabase, MissingUserFilesAreEmptyListsAndAMissingDataFileFails) {
   EXPECT_EQ(NAV_LoadDatabase(), 0);
 }
 
+// What a case of the tests below puts at a file's path in place of the file.
+enum class Hostile { Pipe, Folder };
+
+TEST_F(NavDatabase, APipeOrFolderAtAFilePathIsRefusedByNameAndStartGoesOn) {
+  struct Case {
+    const char* path;
+    const char* name;
+    int result;            // of the load
+    const char* loadText;  // what the load says of the file after refusing it
+  };
+  constexpr Case kCases[] = {
+      {"Meridane/NavData/airports.txt", "airports.txt", 0, "Airport Data File failed"},
+      {"Meridane/NavData/navaids.txt", "navaids.txt", 0, "Navaid Data File failed"},
+      {"Meridane/NavData/waypoints.txt", "waypoints.txt", 0, "Waypoints Data File failed"},
+      {"Meridane/NavData/ats.txt", "ats.txt", 0, "Route Data File failed"},
+      {"Meridane/Varkel/userwpt.txt", "userwpt.txt", 1, "User waypoints Data File not present"},
+      {"Meridane/Varkel/UserNavAid.txt", "UserNavAid.txt", 1, "User NavAids Data File not present"},
+  };
+  for (const auto& c : kCases) {
+    for (Hostile hostile : {Hostile::Pipe, Hostile::Folder}) {
+      SCOPED_TRACE(testing::Message() << c.path << (hostile == Hostile::Pipe ? " pipe" : " folder"));
+      WriteDatabase(kAirports, kNavaids, kWaypoints, kAirways);
+      std::filesystem::path path = root_ / c.path;
+      std::filesystem::remove_all(path);
+      if (hostile == Hostile::Pipe) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      } else {
+        std::filesystem::create_directory(path);
+      }
+      size_t logBefore = Log().size();
+
+      EXPECT_EQ(NAV_LoadDatabase(), c.result);
+      std::string said = Log().substr(logBefore);
+      EXPECT_NE(said.find(std::string(c.name) + " not read: not a plain file"), std::string::npos) << said;
+      EXPECT_NE(said.find(c.loadText), std::string::npos) << said;
+      if (c.result == 1) {
+        EXPECT_EQ(NAV_RecordCount, 16);
+        // Appending to the refused user file fails alike, without waiting on the pipe.
+        int32_t slot = NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK;
+        NAV_Records[slot].Type = NAV_TYPE_WAYPOINT;
+        NAV_WidenText(NAV_Records[slot].Ident, kNavIdentUnits, "USR");
+        bool waypoints = std::string(c.name) == "userwpt.txt";
+        EXPECT_EQ(waypoints ? NAV_AppendUserWaypoint(slot) : NAV_AppendUserNavaid(slot), 0);
+        EXPECT_NE(Log().find(std::string("Varkel\\") + c.name + " not extended: not a plain file"), std::string::npos);
+      }
+      std::filesystem::remove_all(path);
+    }
+  }
+}
+
+TEST_F(NavDatabase, ALoadThatFailsPartWayLeavesTheUserSlotsEmpty) {
+  struct Case {
+    const char* folderAt;     // the data file that cannot be read
+    int32_t recordsRead;      // by the readers before it
+  };
+  constexpr Case kCases[] = {
+      {"Meridane/NavData/airports.txt", 0},
+      {"Meridane/NavData/navaids.txt", 2},
+      {"Meridane/NavData/waypoints.txt", 5},
+      {"Meridane/NavData/ats.txt", 16},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.folderAt);
+    WriteDatabase(kAirports, kNavaids, kWaypoints, kAirways);
+    std::filesystem::remove(root_ / c.folderAt);
+    std::filesystem::create_directory(root_ / c.folderAt);
+    ASSERT_EQ(NAV_LoadDatabase(), 0);
+    ASSERT_EQ(NAV_RecordCount, c.recordsRead);
+    for (int i = 0; i < NAV_BLOCK_SLOTS; ++i) {
+      SCOPED_TRACE(i);
+      const NavRecord& waypoint = NAV_Records[NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK + i];
+      EXPECT_EQ(waypoint.Type, NAV_TYPE_EMPTY);
+      EXPECT_EQ(waypoint.Ident[0], 0xFFFF);
+      EXPECT_EQ(waypoint.Lat, NAV_NO_POSITION);
+      EXPECT_EQ(waypoint.Lon, NAV_NO_POSITION);
+      EXPECT_EQ(waypoint.Data[NAV_DATA_USER_REFERENCE], -1);
+      EXPECT_EQ(NAV_Records[NAV_RecordCount + NAV_USER_NAVAID_BLOCK + i].Type, NAV_TYPE_EMPTY);
+    }
+    EXPECT_EQ(NAV_UserWaypointCount, 0);
+    EXPECT_EQ(NAV_UserNavaidCount, 0);
+    std::filesystem::remove_all(root_ / c.folderAt);
+  }
+}
+
+TEST_F(NavDatabase, AFileLargerThanItsReaderTakesIsRefusedBeforeItIsRead) {
+  struct Case {
+    const char* path;
+    const char* name;
+    size_t cap;
+  };
+  const Case kCases[] = {
+      {"Meridane/NavData/airports.txt", "airports.txt", NAV_MAX_AIRPORT_FILE_BYTES},
+      {"Meridane/NavData/navaids.txt", "navaids.txt", NAV_MAX_NAVAID_FILE_BYTES},
+      {"Meridane/NavData/waypoints.txt", "waypoints.txt", NAV_MAX_WAYPOINT_FILE_BYTES},
+      {"Meridane/NavData/ats.txt", "ats.txt", NAV_MAX_AIRWAY_FILE_BYTES},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    WriteDatabase(kAirports, kNavaids, kWaypoints, kAirways);
+    std::filesystem::resize_file(root_ / c.path, c.cap + 1);  // sparse: nothing is written
+    EXPECT_EQ(NAV_LoadDatabase(), 0);
+    EXPECT_NE(Log().find(std::string(c.name) + " not read: larger than its limit"), std::string::npos) << Log();
+  }
+}
+
+// A user file of 32 lines of the longest kind is read; one byte more and it is refused whole,
+// and an append that would take it past that size is refused too.
+TEST_F(NavDatabase, UserFilesAreTakenUpToOneFullBlockOfTheLongestLines) {
+  std::string lines;
+  for (int i = 0; i < NAV_BLOCK_SLOTS; ++i) {
+    std::string line = "U" + std::to_string(i) + ",50.0,1.0,0,0,0,0,0,0";
+    line.resize(NAV_MAX_LINE_CHARS, ' ');
+    lines += line + "\r\n";
+  }
+  ASSERT_EQ(lines.size(), NAV_MAX_USER_FILE_BYTES);
+  Write("Meridane/Varkel/userwpt.txt", lines);
+  LoadSample();
+  EXPECT_EQ(NAV_UserWaypointCount, NAV_BLOCK_SLOTS);
+  int32_t slot = NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK;
+  EXPECT_EQ(NAV_AppendUserWaypoint(slot), 0);
+  EXPECT_EQ(Read("Meridane/Varkel/userwpt.txt"), lines);
+  EXPECT_NE(Log().find("userwpt.txt not extended"), std::string::npos) << Log();
+
+  Write("Meridane/Varkel/userwpt.txt", lines + "\n");
+  LoadSample();
+  EXPECT_EQ(NAV_UserWaypointCount, 0);
+  EXPECT_EQ(NAV_RecordCount, 16) << "the database is loaded all the same";
+  EXPECT_NE(Log().find("userwpt.txt not read: larger than its limit"), std::string::npos) << Log();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Searches by ident
 // ---------------------------------------------------------------------------------------------
@@ -114,6 +249,49 @@ TEST_F(NavDatabase, IdentSearchReturnsEveryDuplicate) {
   // A short output array takes what fits and is never overrun.
   int32_t two[2];
   EXPECT_EQ(NAV_FindIdentInDatabase(two, Wide("DUP")), 2);
+}
+
+// Many idents from a small alphabet, so that they share first units, third units and whole
+// idents, with latitudes that repeat: the records come out in latitude order with equal
+// latitudes in file order, the ident index in ident order with equal idents in array order,
+// and every ident is found as often as the file holds it.
+TEST_F(NavDatabase, IndexesKeepTheirOrderOverManySharedIdentsAndLatitudes) {
+  std::mt19937 random(52);
+  const std::string alphabet = "0AB";
+  std::string waypoints;
+  std::map<std::string, int> counts;
+  constexpr int kLines = 3000;
+  for (int line = 0; line < kLines; ++line) {
+    std::string ident;
+    for (int length = 1 + static_cast<int>(random() % 6); length > 0; --length) ident += alphabet[random() % alphabet.size()];
+    ++counts[ident];
+    double lat = static_cast<double>(random() % 40) - 20.0;
+    waypoints += ident + "," + std::to_string(lat) + "," + std::to_string(line * 0.01) + ",X\n";
+  }
+  WriteDatabase("", "", waypoints, "");
+  ASSERT_EQ(NAV_LoadDatabase(), 1);
+  ASSERT_EQ(NAV_RecordCount, kLines);
+
+  for (int32_t i = 1; i < NAV_RecordCount; ++i) {
+    const NavRecord& before = NAV_Records[i - 1];
+    const NavRecord& after = NAV_Records[i];
+    ASSERT_LE(before.Lat, after.Lat) << i;
+    if (before.Lat == after.Lat) {
+      ASSERT_LT(before.Lon, after.Lon) << "equal latitudes stay in file order (the longitude counts lines)";
+    }
+  }
+  for (int32_t j = 1; j < NAV_RecordCount; ++j) {
+    std::u16string before(NAV_Records[NAV_IdentIndex[j - 1]].Ident), after(NAV_Records[NAV_IdentIndex[j]].Ident);
+    ASSERT_LE(before, after) << j;
+    if (before == after) {
+      ASSERT_LT(NAV_IdentIndex[j - 1], NAV_IdentIndex[j]) << j;
+    }
+  }
+  std::vector<int32_t> hits(kLines);
+  for (const auto& [ident, count] : counts) {
+    SCOPED_TRACE(ident);
+    ASSERT_EQ(NAV_FindIdentInDatabase(hits, Wide(ident)), count);
+  }
 }
 
 TEST_F(NavDatabase, IdentSearchCoversEveryFirstCharacterRange) {
@@ -277,6 +455,63 @@ TEST_F(NavDatabase, AirwaySegmentsAreExtractedInTravelOrder) {
   EXPECT_EQ(IdentOf(NAV_Records[crossing]), "P3");
   EXPECT_EQ(NAV_FindAirways(found, Wide("Z1")), 0);
   EXPECT_EQ(NAV_FindAirways(found, Wide("l9")), 0);
+}
+
+TEST_F(NavDatabase, NearestSearchTakesTheShortWayAcrossTheAntimeridian) {
+  WriteDatabase("", "", "DUP,10.0,-170.0,X\nDUP,10.0,179.9,X\nDUP,-10.0,0.0,X\n", "");
+  ASSERT_EQ(NAV_LoadDatabase(), 1);
+  struct Case {
+    double lat, lon;
+    double expectedLon;
+    int32_t metric;  // tenths of a degree, squared
+  };
+  constexpr Case kCases[] = {
+      {10.0, -179.9, 179.9, 4},     // 0.2 degrees across the line, not 359.8 along it
+      {10.0, 179.95, 179.9, 0},
+      {10.0, -175.0, -170.0, 2500},  // 5 degrees this side beat 5.1 across the line
+      {0.0, 0.0, 0.0, 10000},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.lat << "," << c.lon);
+    auto lat = static_cast<int32_t>(c.lat * 1e6), lon = static_cast<int32_t>(c.lon * 1e6);
+    int32_t metric = 0;
+    int found = NAV_FindNearestWithMetric(lat, lon, Wide("DUP"), NAV_CLASS_OTHER, metric);
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(NAV_Records[found].Lon, static_cast<int32_t>(c.expectedLon * 1e6));
+    EXPECT_EQ(metric, c.metric);
+    EXPECT_EQ(NAV_FindNearestIdent(lat, lon, Wide("DUP")), found);
+  }
+}
+
+TEST_F(NavDatabase, EveryAirwayIsFoundWhateverTheOrderOfTheFile) {
+  WriteDatabase(kAirports, kNavaids, kWaypoints,
+                "A,Y1\nS,PAM,52.0,5.0,P3,3.0,3.0\n"
+                "A,L9\nS,P1,1.0,1.0,P2,2.0,2.0\n"
+                "A,UL9\nS,P2,2.0,2.0,P3,3.0,3.0\n"
+                "A,B2\nS,P3,3.0,3.0,P4,4.0,4.0\n"
+                "A,L9\nS,P5,5.0,5.0,P6,6.0,6.0\n"
+                "A,7X\nS,P4,4.0,4.0,P5,5.0,5.0\n"
+                "A,A1\nS,P6,6.0,6.0,P1,1.0,1.0\n");
+  ASSERT_EQ(NAV_LoadDatabase(), 1);
+  ASSERT_EQ(NAV_AirwayCount, 7);
+  struct Case {
+    const char* name;
+    std::vector<std::string> firstFixes;  // of each airway found, in file order
+  };
+  const Case kCases[] = {
+      {"Y1", {"PAM"}}, {"L9", {"P1", "P5"}}, {"UL9", {"P2"}}, {"B2", {"P3"}}, {"7X", {"P4"}}, {"A1", {"P6"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const AirwayRecord* found[4];
+    int count = NAV_FindAirways(found, Wide(c.name));
+    std::vector<std::string> firstFixes;
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(found[i]->FixCount, 2);
+      firstFixes.push_back(IdentOf(NAV_Records[found[i]->Fixes[0]]));
+    }
+    EXPECT_EQ(firstFixes, c.firstFixes);
+  }
 }
 
 TEST_F(NavDatabase, AirwaySearchStopsAt64Hits) {
