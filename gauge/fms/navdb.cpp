@@ -36,13 +36,16 @@
 #include <array>
 #include <bitset>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "core/log.h"
 #include "fms/geodesy.h"
@@ -92,18 +95,40 @@ constexpr int32_t kAirwayVorMetricLimit = 9;       // a short airway ident is a 
 constexpr int32_t kAirwayNdbMetricLimit = 1;       // ... else an NDB within this
 constexpr int kRunwayPrefixUnits = 4;              // airport part of a runway-point ident
 
-// Owners of the allocated tables; the shared pointers above point into them.
-std::unique_ptr<NavRecord[]> gRecords;
-std::unique_ptr<int32_t[]> gIdentIndex;
-std::unique_ptr<RunwayRecord[]> gRunways;
-std::unique_ptr<AirwayRecord[]> gAirways;
-std::unique_ptr<int32_t[]> gAirwayFixes;
-
-// One allocation, not value-initialised (the pages of an oversized table stay untouched).
+// A table of plain records in storage of its own, freed with the database.
+struct FreeStorage {
+  void operator()(void* storage) const { std::free(storage); }
+};
 template <typename T>
-std::unique_ptr<T[]> Allocate(int64_t count) {
+using Table = std::unique_ptr<T[], FreeStorage>;
+
+// Owners of the allocated tables; the shared pointers above point into them.
+Table<NavRecord> gRecords;
+Table<int32_t> gIdentIndex;
+Table<RunwayRecord> gRunways;
+Table<AirwayRecord> gAirways;
+Table<int32_t> gAirwayFixes;
+
+constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
+
+// One allocation, not initialised: the readers fill what they use, and the pages of an
+// oversized table stay untouched. The whole 2 MiB pages inside a large table are asked to be
+// huge pages, so a world-size load first touches its records in a few dozen page faults instead
+// of tens of thousands.
+template <typename T>
+Table<T> Allocate(int64_t count) {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
   if (count <= 0) count = 1;
-  return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]);
+  if (static_cast<uint64_t>(count) > std::numeric_limits<size_t>::max() / sizeof(T)) return nullptr;
+  size_t bytes = static_cast<size_t>(count) * sizeof(T);
+  void* storage = std::malloc(bytes);
+  auto start = reinterpret_cast<uintptr_t>(storage);
+  uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  uintptr_t last = (start + bytes) & ~(kHugePageBytes - 1);
+  if (storage != nullptr && last > first) {
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+  return Table<T>(static_cast<T*>(storage));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,10 +164,10 @@ size_t WideLength(const char16_t* text, size_t limit) {
 // The idents of NAV_IdentIndex in the same order, packed for a cache-friendly binary search,
 // and for each value p of an ident's first two units the first position whose ident begins
 // with p or later, so that a search looks at the few idents of its first two units only.
-std::unique_ptr<IdentKey[]> gIdentKeys;
+Table<IdentKey> gIdentKeys;
 constexpr int kPrefixBits = 16;
 constexpr size_t kPrefixCount = size_t{1} << kPrefixBits;
-std::unique_ptr<int32_t[]> gPrefixStarts;  // kPrefixCount + 1 entries
+Table<int32_t> gPrefixStarts;  // kPrefixCount + 1 entries
 
 size_t PrefixOf(IdentKey key) { return static_cast<size_t>(key >> (64 - kPrefixBits)); }
 size_t ThirdUnitOf(IdentKey key) { return static_cast<size_t>((key >> 40) & 0xFF); }
