@@ -39,38 +39,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/panel_config.h"
 #include "host/recent.h"
 #include "platform/fsuipc/fsuipc.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gauge_api.h"
 
 namespace simhost {
-
-// A gauge as the panel configuration places it.
-struct PlacedGauge {
-  std::string module;      // the module file's name ("VEK_Skarn")
-  std::string gaugeName;   // "MASTER"
-  int x = 0, y = 0, width = 0, height = 0;
-  std::string parameters;
-  std::string key;         // the panel line's key ("gauge00"), empty when placed by hand
-  int line = 0;            // the panel line's number, 0 when placed by hand
-  GaugeHeader* header = nullptr;  // resolved when the panel is loaded
-  bool installed = false;
-  // The texts of the gauge's string elements as last plotted, in element-list order.
-  std::vector<std::string> texts;
-  // Messages the host sent to the gauge's callback, by message number (17 and above: the last).
-  std::array<uint32_t, PANEL_SERVICE_PANEL_CLOSE + 2> messagesSent{};
-};
-
-struct PanelWindow {
-  int32_t id = 0;
-  std::string title;
-  bool visible = false;
-  bool gaugesInstalled = false;
-  // Whether its gauges were last told the window is open (panel open) or closed (panel close).
-  bool openToGauges = false;
-  std::vector<PlacedGauge> gauges;
-};
 
 // One key event as the host saw it.
 struct KeyEvent {

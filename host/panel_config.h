@@ -20,18 +20,46 @@
 // the header's field.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "platform/gauge_api.h"
 
 namespace simhost {
 
 // The largest panel configuration read, and the panel's extent in pixels.
 inline constexpr size_t kPanelFileBytesMax = 1 << 20;
 inline constexpr int kPanelPixelsMax = 4096;
+
+// A gauge as the panel configuration places it.
+struct PlacedGauge {
+  std::string module;      // the module file's name ("VEK_Skarn")
+  std::string gaugeName;   // "MASTER"
+  int x = 0, y = 0, width = 0, height = 0;
+  std::string parameters;
+  std::string key;         // the panel line's key ("gauge00"), empty when placed by hand
+  int line = 0;            // the panel line's number, 0 when placed by hand
+  GaugeHeader* header = nullptr;  // resolved when the panel is loaded
+  bool installed = false;
+  // The texts of the gauge's string elements as last plotted, in element-list order.
+  std::vector<std::string> texts;
+  // Messages the host sent to the gauge's callback, by message number (17 and above: the last).
+  std::array<uint32_t, PANEL_SERVICE_PANEL_CLOSE + 2> messagesSent{};
+};
+
+struct PanelWindow {
+  int32_t id = 0;
+  std::string title;
+  bool visible = false;
+  bool gaugesInstalled = false;
+  // Whether its gauges were last told the window is open (panel open) or closed (panel close).
+  bool openToGauges = false;
+  std::vector<PlacedGauge> gauges;
+};
 
 // Reads the windows of a panel configuration; false with `error` set when the file is missing,
 // not a plain file, or a line cannot be used.

@@ -3,7 +3,7 @@
 
 A module is a header and its source counted as one (gauge/fms/navdb.h with navdb.cpp); a source
 without a header of its own belongs to the header of its folder it includes first
-(navdata_files.cpp -> navdb). Each module sits in a layer:
+(navdata_files.cpp -> navdb), except a program's main.cpp, which is a module of its own. Each module sits in a layer:
 
     0  platform/                      stand-ins for the host and the operating system
     1  gauge/core (services)          log, clock, host interface, saved state, sound, ...
@@ -64,7 +64,7 @@ def resolve(root, including, target):
 
 def module_of(root, path, includes):
     stem = os.path.splitext(path)[0]
-    if path.endswith(".h") or os.path.isfile(os.path.join(root, stem + ".h")):
+    if path.endswith(".h") or os.path.isfile(os.path.join(root, stem + ".h")) or os.path.basename(stem) == "main":
         return stem
     folder = os.path.dirname(path)
     for header in includes:
