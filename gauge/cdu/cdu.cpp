@@ -46,8 +46,6 @@ CduText CDU_FlightNumber{};
 
 namespace {
 
-// Start-up window bit of the CDU pop-up (5050).
-constexpr uint32_t kCduPopupStartupBit = 0x40;
 // Windows that show a CDU.
 constexpr int32_t kCduWindow = 5021;
 constexpr int32_t kCduPopupWindow = 5050;
@@ -102,7 +100,7 @@ void OnInstall(GaugeHeader* gauge) {
   LOG_Write("CDU install...");
   CDU_GraphicsPending = 1;
   CDU_CreateScreenImage();
-  FS_StartupWindowFlags &= ~kCduPopupStartupBit;
+  FS_StartupWindowFlags &= ~kStartupWindowCduPopup;
   if (CDU_DefaultsApplied == 0) {
     CDU_ApplyVariantDefaults(VariantOf(gauge));
     CDU_DefaultsApplied = 1;

@@ -23,9 +23,15 @@ inline constexpr int32_t kKeyEventFirst = 65536;
 inline constexpr int32_t kKeyEventCount = 1112;
 extern std::array<uint8_t, kKeyEventFirst + kKeyEventCount> FS_SelfSentKeys;
 
-// Start-up pop-up windows still to open: bit 0 window 5000, bit 1 5001, bit 6 5050, bit 31
-// windows not yet reset.
-inline constexpr uint32_t kStartupWindowFlagsInitial = 0x80000043;
+// Start-up pop-up windows still to open, one bit per window, and whether the pop-ups are still
+// to be reset once those have come up. A window's bit is cleared by the install that shows its
+// gauges came up (in the comments below), the last bit by FS_ResetPanelWindows.
+inline constexpr uint32_t kStartupWindowMainPanel = 0x01;        // 5000: AFCAS's install
+inline constexpr uint32_t kStartupWindowMfduR = 0x02;            // 5001: the MFDU_R gauge's install
+inline constexpr uint32_t kStartupWindowCduPopup = 0x40;         // 5050: the CDU's install
+inline constexpr uint32_t kStartupWindowsNotReset = 0x80000000;
+inline constexpr uint32_t kStartupWindowFlagsInitial = kStartupWindowMainPanel | kStartupWindowMfduR |
+                                                       kStartupWindowCduPopup | kStartupWindowsNotReset;
 extern uint32_t FS_StartupWindowFlags;
 
 // The FSUIPC channel: the request buffer given to FSUIPC_Open and the result word.
@@ -76,9 +82,10 @@ void FS_OpenPanelWindow(int32_t windowId);
 void FS_ClosePanelWindow(int32_t windowId);
 void FS_TogglePanelWindow(int32_t windowId);
 
-// Opens window 5000, closes the other pop-ups and clears bit 31 of FS_StartupWindowFlags.
+// Opens window 5000, closes the other pop-ups and clears kStartupWindowsNotReset.
 void FS_ResetPanelWindows();
-// Opens the pop-ups whose start-up bits are set; resets the windows once only bit 31 is left.
+// Opens the pop-ups whose start-up bits are set; resets the windows once only
+// kStartupWindowsNotReset is left.
 void FS_RestorePanelWindows();
 
 // The host's element-list services.

@@ -22,7 +22,8 @@ void DU_TogglePopupWindow() {}
 
 // Not simulated yet: the display gauges draw nothing.
 int32_t MFDU_R_GaugeCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) FS_StartupWindowFlags &= ~0x02u;  // window 5001 is up
+  // Its install shows that its window's gauges came up.
+  if (message == PANEL_SERVICE_PRE_INSTALL) FS_StartupWindowFlags &= ~kStartupWindowMfduR;
   return 0;
 }
 int32_t MFDU_L_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
