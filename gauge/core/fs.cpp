@@ -232,6 +232,12 @@ void FS_RestorePanelWindows() {
   if (FS_StartupWindowFlags == kStartupWindowsNotReset) FS_ResetPanelWindows();
 }
 
+char FS_GaugeParameterChar(const GaugeHeader* gauge, size_t index) {
+  if (gauge == nullptr || index >= kGaugeParametersMax) return 0;
+  if (strnlen(gauge->parameters, kGaugeParametersMax) <= index) return 0;
+  return gauge->parameters[index];
+}
+
 // ---------------------------------------------------------------------------------------------
 // Element lists
 // ---------------------------------------------------------------------------------------------

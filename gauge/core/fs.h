@@ -88,6 +88,11 @@ void FS_ResetPanelWindows();
 // kStartupWindowsNotReset is left.
 void FS_RestorePanelWindows();
 
+// The character at `index` of the parameter string the host wrote into a gauge's header at its
+// install, or 0 when the string is shorter or there is no header. The MASTER gauge passes its
+// header on to every module's install, where each reads its own option characters.
+char FS_GaugeParameterChar(const GaugeHeader* gauge, size_t index);
+
 // The host's element-list services.
 void FS_ElementListQuery(ElementHeader* element);
 void FS_ElementListInstall(ElementHeader* element, void* resourceModule);

@@ -25,8 +25,6 @@
  */
 #include "core/master.h"
 
-#include <cstring>
-
 #include "cdu/cdu.h"
 #include "core/calibration.h"
 #include "core/fs.h"
@@ -226,12 +224,6 @@ __attribute__((visibility("default"))) LinkageRecord Linkage = {
 // Start and stop
 // ---------------------------------------------------------------------------------------------
 
-char MASTER_ParameterChar(const GaugeHeader* gauge, size_t index) {
-  if (gauge == nullptr || index >= kGaugeParametersMax) return 0;
-  if (strnlen(gauge->parameters, kGaugeParametersMax) <= index) return 0;
-  return gauge->parameters[index];
-}
-
 void MASTER_SeedDisplayJitter(int millisecond) {
   int seed = millisecond | 1;  // made odd
   bool secondMembers = seed >= 500;
@@ -316,7 +308,7 @@ void RunExchangeStep() {
 
 // 1 when the character at `index` of the gauge's parameter string is '1'.
 int32_t ParameterOption(const GaugeHeader* gauge, size_t index) {
-  return MASTER_ParameterChar(gauge, index) == '1' ? 1 : 0;
+  return FS_GaugeParameterChar(gauge, index) == '1' ? 1 : 0;
 }
 
 // The token record's value after the host's lookup, or 0 when the table has no such token.

@@ -60,9 +60,5 @@ void MASTER_ModuleInit();
 void MASTER_ModuleDeinit();
 int32_t MASTER_Callback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 
-// The character at `index` of the parameter string the MASTER gauge passes on to the modules,
-// or 0 when the string is shorter (each module reads its own option character at install).
-char MASTER_ParameterChar(const GaugeHeader* gauge, size_t index);
-
 // Seeds ENG_DisplayJitter from a millisecond value (0 to 999).
 void MASTER_SeedDisplayJitter(int millisecond);
