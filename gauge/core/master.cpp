@@ -83,15 +83,11 @@
 
 int32_t MASTER_StartupDelay = kStartupDelayUpdates;
 int32_t MASTER_ExchangeCounter = 0;
-int32_t IC_LinkUp = 0;
 int32_t MASTER_LightingModeVar = -1;
 int32_t MASTER_GrossWeightVar = -1;
 double MASTER_GrossWeight = 0.0;
 int32_t MASTER_PanelOption2 = 0;
 int32_t MASTER_PanelOption4 = 0;
-int32_t DU_PopupToggleRequest = 0;
-std::array<int32_t, 6> ENG_DisplayJitter{};
-int32_t ENG_DisplayJitterSide = 0;
 uint32_t MASTER_ExchangeSteps = 0;
 uint32_t MASTER_SharedStateExchanges = 0;
 std::unique_ptr<gfx::PrivateFontCollection> GFX_FontGlass;

@@ -22,15 +22,12 @@ extern int32_t MASTER_ExchangeCounter;
 extern int32_t MASTER_LightingModeVar;
 extern int32_t MASTER_GrossWeightVar;
 extern double MASTER_GrossWeight;
+// 1 when the third (fifth) character of the MASTER gauge's parameter string is '1', else 0.
 extern int32_t MASTER_PanelOption2;
 extern int32_t MASTER_PanelOption4;
-extern int32_t DU_PopupToggleRequest;
-extern int32_t IC_LinkUp;
-extern std::array<int32_t, 6> ENG_DisplayJitter;
 // Exchange steps and shared-state exchanges run since start (diagnostics).
 extern uint32_t MASTER_ExchangeSteps;
 extern uint32_t MASTER_SharedStateExchanges;
-extern int32_t ENG_DisplayJitterSide;
 
 namespace gfx {
 class PrivateFontCollection;

@@ -5,6 +5,8 @@
 #include "core/fs.h"
 #include "core/log.h"
 
+int32_t DU_PopupToggleRequest = 0;
+
 // Not simulated yet: logs its install line and nothing else.
 int32_t DU_U_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("DU_U install...");

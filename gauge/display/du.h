@@ -12,6 +12,9 @@ int32_t DU_L_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra
 
 // Toggles the pop-up display window; the MASTER gauge calls it on the update after a request.
 void DU_TogglePopupWindow();
+// 1 after a click asked for the pop-up display window to be toggled; the MASTER gauge clears it
+// and calls DU_TogglePopupWindow on its next update.
+extern int32_t DU_PopupToggleRequest;
 
 // Gauge callbacks the host calls directly.
 int32_t MFDU_R_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
