@@ -20,6 +20,10 @@
  * such a draw (its window is closed), they run on every update instead, together with the
  * shared-state exchange of the link, which never runs on a draw.
  *
+ * Saved state. When the library is loaded, before anything else can run, MASTER hands the
+ * saved state the layout of its files (core/layout.cpp), which names the modules the services
+ * below may not know.
+ *
  * Everything runs on the host's one thread inside the host's calls; nothing here is re-entered
  * except by the CDU's direct PANEL_SERVICE_STATE_LOADED after a state load.
  */
@@ -29,6 +33,7 @@
 #include "core/calibration.h"
 #include "core/fs.h"
 #include "core/ic.h"
+#include "core/layout.h"
 #include "core/log.h"
 #include "core/sound.h"
 #include "core/state.h"
@@ -219,6 +224,14 @@ __attribute__((visibility("default"))) LinkageRecord Linkage = {
 // ---------------------------------------------------------------------------------------------
 // Start and stop
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The saved state names no module: it takes the layout of its files when the library is loaded,
+// before the host (or a test) can start the module or read or write a file.
+[[maybe_unused]] const bool gStateLayoutHandedOver = (STATE_SetLayout(LAYOUT_SavedState), true);
+
+}  // namespace
 
 void MASTER_SeedDisplayJitter(int millisecond) {
   int seed = millisecond | 1;  // made odd

@@ -4,6 +4,7 @@
 
 #include "core/fs.h"
 #include "core/log.h"
+#include "core/state.h"
 
 int32_t DU_PopupToggleRequest = 0;
 
@@ -69,6 +70,14 @@ MouseRect TRP_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}}
 // Not simulated yet: the TRP gauge shows nothing; the texts are kept only for the saved state.
 std::array<std::array<char, kTrpTextBytes>, kTrpTextCount> TRP_Texts{};
 int32_t TRP_TextsShown = 0;
+
+void TRP_TextsBlock(PanelStateFile& file) {
+  for (auto& field : TRP_Texts) STATE_Bytes(file, field.data(), field.size());
+}
+
+void TRP_FlagBlock(PanelStateFile& file) {
+  STATE_CheckedField(file, TRP_TextsShown, 0, 1, "TRP", "power flag");
+}
 
 // Not simulated yet: nothing to recompute.
 void DU_UpdatePowerState() {}

@@ -6,6 +6,8 @@
 
 #include "platform/gauge_api.h"
 
+struct PanelStateFile;
+
 // Module callbacks of the upper and lower display units (last in the MASTER order).
 int32_t DU_U_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 int32_t DU_L_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
@@ -41,12 +43,16 @@ extern MouseRect DU_U_MouseRects[];
 extern MouseRect DU_L_MouseRects[];
 extern MouseRect TRP_MouseRects[];
 
-// The TRP gauge's texts (eight 4-byte fields) and whether they are shown; saved and restored by
-// the framework as two blocks of the saved panel state.
+// The TRP gauge's texts (eight 4-byte fields) and whether they are shown (0 or 1); two blocks
+// of the saved panel state.
 inline constexpr int kTrpTextCount = 8;
 inline constexpr int kTrpTextBytes = 4;
 extern std::array<std::array<char, kTrpTextBytes>, kTrpTextCount> TRP_Texts;
 extern int32_t TRP_TextsShown;
+// Saved panel state, blocks 20 and 21: each routine is both its block's writer and its reader.
+// The texts are raw bytes; a loaded flag other than 0 or 1 is logged and not taken.
+void TRP_TextsBlock(PanelStateFile& file);
+void TRP_FlagBlock(PanelStateFile& file);
 
 // Sets the display units' powered word from bus power. A step of the refresh after a saved state
 // is loaded.
