@@ -499,6 +499,7 @@ void ELEC_UpdateBuses() {
   }
   gExtPowerConnected = Bit(sw[ELEC_SW_EPC] && ELEC_ExtPowerAvailable);
   ELEC_AcPowerOnline = Bit(ELEC_Gen1Connected || ELEC_Gen2Connected || ELEC_ApuGenConnected || gExtPowerConnected);
+  FWS_ChimePowered = ELEC_AcPowerOnline;
   ELEC_AcTieBusPowered = Bit((sw[ELEC_SW_AC_XTIE_1] && ELEC_Gen1Connected) ||
                              (sw[ELEC_SW_AC_XTIE_2] && ELEC_Gen2Connected) || gExtPowerConnected ||
                              ELEC_ApuGenConnected);

@@ -108,6 +108,9 @@ extern int32_t FWS_StatusPageDirty;
 // switch; the flight warning module moves them, the alert service reads them.
 extern uint32_t FWS_FlightPhase;
 extern int32_t FWS_AudioInhibit;
+// 1 while an AC source is online: chimes sound only then. The electrical network sets it from
+// ELEC_AcPowerOnline on every bus recompute.
+extern int32_t FWS_ChimePowered;
 
 // Sound ids of the chimes.
 inline constexpr int32_t kSoundSingleChime = 0;
