@@ -1,5 +1,12 @@
 // The host interface: the host's panel services, token variables, named variables, key events
 // and panel windows, as every module reaches them.
+//
+// Owns the FS_* words and the FSUIPC channel. FS_Panels is set by the MASTER start from
+// ImportTable, FS_Tick by the MASTER gauge on every update; FS_SelfSentKeys changes only through
+// the self-sent routines below; FS_HostVarTable's records are refreshed by the host's lookups
+// and the peer's shared state; FSUIPC_Buffer and FSUIPC_Result are the FSUIPC client's, given to
+// it by the MASTER start. FS_StartupWindowFlags starts with one bit per start-up pop-up window,
+// which the install showing that window's gauges clears (see its bits).
 #pragma once
 
 #include <array>

@@ -1,4 +1,10 @@
 // The module spine: start and stop, the gauge table and the MASTER gauge's dispatcher.
+//
+// Owns the MASTER_* words, written only by this module, and the three font collections
+// GFX_FontGlass, GFX_FontFms2 and GFX_FontFms3, made at start and freed at stop.
+// It also writes words that other modules own, as their headers say: DU_PopupToggleRequest
+// (cleared when carried out), IC_LinkUp, ENG_DisplayJitter and ENG_DisplayJitterSide (seeded at
+// start), CAL_WindowClosed (cleared at start) and FS_Panels and FS_Tick.
 #pragma once
 
 #include <array>

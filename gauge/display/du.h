@@ -1,4 +1,9 @@
 // Display units: the upper and lower display-unit modules and the display gauges.
+//
+// Owns the DU_*, MFDU_* and TRP_* words: the gauges' element lists and mouse rectangles (the
+// host reads them), the TRP texts (written by this module and by the saved state's reading of
+// their blocks through TRP_TextsBlock and TRP_FlagBlock) and DU_PopupToggleRequest (set by this
+// module's pop-up click, cleared by the MASTER gauge when it carries the request out).
 #pragma once
 
 #include <array>
