@@ -37,7 +37,7 @@ EXTERN = re.compile(r'^extern\s+(?!"C")([^;(]*?)\b([A-Za-z_][A-Za-z0-9_]*)\s*((?
 TABLE_ROW = re.compile(r'^\|\s*`([A-Za-z0-9_*]+)`\s*\|\s*`([^`]+)`\s*\|\s*`([^`]+)`\s*\|', re.M)
 
 LAYER_NAMES = {0: "platform", 1: "services", 2: "flight management", 3: "cockpit", 4: "dispatch"}
-DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/module_entry"}
+DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge/module_entry"}
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {

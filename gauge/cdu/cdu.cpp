@@ -29,7 +29,6 @@
 
 #include "core/fs.h"
 #include "core/log.h"
-#include "core/master.h"
 #include "fms/perf.h"
 #include "systems/elec.h"
 
@@ -46,21 +45,24 @@ CduText CDU_FlightNumber{};
 
 namespace {
 
-// Start-up window bit of the CDU pop-up (5050).
-constexpr uint32_t kCduPopupStartupBit = 0x40;
 // Windows that show a CDU.
 constexpr int32_t kCduWindow = 5021;
 constexpr int32_t kCduPopupWindow = 5050;
-// Index of the aircraft variant in the MASTER gauge's parameter string.
+// Indexes of the aircraft variant and of the always-shown CDU view in the MASTER gauge's
+// parameter string.
 constexpr size_t kVariantOption = 3;
+constexpr size_t kCduViewOption = 4;
 constexpr const char16_t* kEmptyFlightNumber = u"~~~~";
 
 int32_t gDispLightVar = -1;  // "XML_CDU_DISP_LIGHT"
 int32_t gMsgLightVar = -1;   // "XML_CDU_MSG_LIGHT"
+// Panel option 4 of the MASTER gauge's parameter string, read at install: the screen is
+// rendered on every update, whichever windows are shown.
+bool gCduViewAlwaysShown = false;
 
 // The aircraft variant chosen by the MASTER gauge's parameter string.
 int32_t VariantOf(const GaugeHeader* gauge) {
-  char option = MASTER_ParameterChar(gauge, kVariantOption);
+  char option = FS_GaugeParameterChar(gauge, kVariantOption);
   if (option == '1') return 1;
   if (option == '2') return 2;
   return 0;
@@ -68,7 +70,7 @@ int32_t VariantOf(const GaugeHeader* gauge) {
 
 bool CduViewShown() {
   return FS_IsPanelWindowVisible(kCduWindow) != 0 || FS_IsPanelWindowVisible(kCduPopupWindow) != 0 ||
-         MASTER_PanelOption4 != 0;
+         gCduViewAlwaysShown;
 }
 
 void PublishLights() {
@@ -102,7 +104,8 @@ void OnInstall(GaugeHeader* gauge) {
   LOG_Write("CDU install...");
   CDU_GraphicsPending = 1;
   CDU_CreateScreenImage();
-  FS_StartupWindowFlags &= ~kCduPopupStartupBit;
+  FS_StartupWindowFlags &= ~kStartupWindowCduPopup;
+  gCduViewAlwaysShown = FS_GaugeParameterChar(gauge, kCduViewOption) == '1';
   if (CDU_DefaultsApplied == 0) {
     CDU_ApplyVariantDefaults(VariantOf(gauge));
     CDU_DefaultsApplied = 1;

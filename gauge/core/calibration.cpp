@@ -26,6 +26,12 @@
 #include "core/fs.h"
 #include "core/state.h"
 
+int32_t CAL_FilesFound = 0;
+int32_t CAL_WindowClosed = 0;
+int32_t CAL_ThrustCalib = kCalibrationMissing;
+int32_t CAL_BrakeCalibLeft = kCalibrationMissing;
+int32_t CAL_BrakeCalibRight = kCalibrationMissing;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -101,6 +107,17 @@ MouseRect CAL_MouseRects[] = {
     {MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
 
 ElementHeader* CAL_Elements = &gBackground;
+
+void CAL_CountFiles(bool thrustFound, bool brakeFound) {
+  if (!brakeFound) {
+    CAL_FilesFound = 0;
+  } else {
+    CAL_FilesFound = thrustFound ? kCalFilesBothFound : 1;
+  }
+  // A calibration window the pilot closed stays closed until the next start, whatever a later
+  // load finds.
+  if (CAL_WindowClosed != 0) CAL_FilesFound = kCalFilesBothFound;
+}
 
 int CAL_StoreThrottleIdle(double rawThrottle) {
   CAL_ThrustCalib = IdleReference(rawThrottle);

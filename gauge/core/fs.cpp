@@ -47,7 +47,16 @@ std::array<HostVarRecord, kHostVarCount> MakeHostVarTable() {
   return table;
 }
 
-// Panel windows closed when the pop-ups are reset, in this order.
+// The panel windows the start-up pop-up bits stand for, in the order they are opened.
+struct StartupWindow {
+  uint32_t bit;
+  int32_t window;
+};
+constexpr StartupWindow kStartupWindows[] = {
+    {kStartupWindowMainPanel, 5000}, {kStartupWindowMfduR, 5001}, {kStartupWindowCduPopup, 5050}};
+
+// The panel window left open when the pop-ups are reset, and those closed, in this order.
+constexpr int32_t kResetOpenWindow = 5000;
 constexpr int32_t kResetClosedWindows[] = {5001, 5010, 5021, 5011, 5023, 5050};
 
 }  // namespace
@@ -211,16 +220,22 @@ void FS_TogglePanelWindow(int32_t windowId) {
 }
 
 void FS_ResetPanelWindows() {
-  FS_OpenPanelWindow(5000);
+  FS_OpenPanelWindow(kResetOpenWindow);
   for (int32_t window : kResetClosedWindows) FS_ClosePanelWindow(window);
-  FS_StartupWindowFlags &= ~0x80000000u;
+  FS_StartupWindowFlags &= ~kStartupWindowsNotReset;
 }
 
 void FS_RestorePanelWindows() {
-  if (FS_StartupWindowFlags & 0x01) FS_OpenPanelWindow(5000);
-  if (FS_StartupWindowFlags & 0x02) FS_OpenPanelWindow(5001);
-  if (FS_StartupWindowFlags & 0x40) FS_OpenPanelWindow(5050);
-  if (FS_StartupWindowFlags == 0x80000000u) FS_ResetPanelWindows();
+  for (const StartupWindow& startup : kStartupWindows) {
+    if ((FS_StartupWindowFlags & startup.bit) != 0) FS_OpenPanelWindow(startup.window);
+  }
+  if (FS_StartupWindowFlags == kStartupWindowsNotReset) FS_ResetPanelWindows();
+}
+
+char FS_GaugeParameterChar(const GaugeHeader* gauge, size_t index) {
+  if (gauge == nullptr || index >= kGaugeParametersMax) return 0;
+  if (strnlen(gauge->parameters, kGaugeParametersMax) <= index) return 0;
+  return gauge->parameters[index];
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,12 @@
 // The host interface: the host's panel services, token variables, named variables, key events
 // and panel windows, as every module reaches them.
+//
+// Owns the FS_* words and the FSUIPC channel. FS_Panels is set by the MASTER start from
+// ImportTable, FS_Tick by the MASTER gauge on every update; FS_SelfSentKeys changes only through
+// the self-sent routines below; FS_HostVarTable's records are refreshed by the host's lookups
+// and the peer's shared state; FSUIPC_Buffer and FSUIPC_Result are the FSUIPC client's, given to
+// it by the MASTER start. FS_StartupWindowFlags starts with one bit per start-up pop-up window,
+// which the install showing that window's gauges clears (see its bits).
 #pragma once
 
 #include <array>
@@ -23,9 +30,15 @@ inline constexpr int32_t kKeyEventFirst = 65536;
 inline constexpr int32_t kKeyEventCount = 1112;
 extern std::array<uint8_t, kKeyEventFirst + kKeyEventCount> FS_SelfSentKeys;
 
-// Start-up pop-up windows still to open: bit 0 window 5000, bit 1 5001, bit 6 5050, bit 31
-// windows not yet reset.
-inline constexpr uint32_t kStartupWindowFlagsInitial = 0x80000043;
+// Start-up pop-up windows still to open, one bit per window, and whether the pop-ups are still
+// to be reset once those have come up. A window's bit is cleared by the install that shows its
+// gauges came up (in the comments below), the last bit by FS_ResetPanelWindows.
+inline constexpr uint32_t kStartupWindowMainPanel = 0x01;        // 5000: AFCAS's install
+inline constexpr uint32_t kStartupWindowMfduR = 0x02;            // 5001: the MFDU_R gauge's install
+inline constexpr uint32_t kStartupWindowCduPopup = 0x40;         // 5050: the CDU's install
+inline constexpr uint32_t kStartupWindowsNotReset = 0x80000000;
+inline constexpr uint32_t kStartupWindowFlagsInitial = kStartupWindowMainPanel | kStartupWindowMfduR |
+                                                       kStartupWindowCduPopup | kStartupWindowsNotReset;
 extern uint32_t FS_StartupWindowFlags;
 
 // The FSUIPC channel: the request buffer given to FSUIPC_Open and the result word.
@@ -76,10 +89,16 @@ void FS_OpenPanelWindow(int32_t windowId);
 void FS_ClosePanelWindow(int32_t windowId);
 void FS_TogglePanelWindow(int32_t windowId);
 
-// Opens window 5000, closes the other pop-ups and clears bit 31 of FS_StartupWindowFlags.
+// Opens window 5000, closes the other pop-ups and clears kStartupWindowsNotReset.
 void FS_ResetPanelWindows();
-// Opens the pop-ups whose start-up bits are set; resets the windows once only bit 31 is left.
+// Opens the pop-ups whose start-up bits are set; resets the windows once only
+// kStartupWindowsNotReset is left.
 void FS_RestorePanelWindows();
+
+// The character at `index` of the parameter string the host wrote into a gauge's header at its
+// install, or 0 when the string is shorter or there is no header. The MASTER gauge passes its
+// header on to every module's install, where each reads its own option characters.
+char FS_GaugeParameterChar(const GaugeHeader* gauge, size_t index);
 
 // The host's element-list services.
 void FS_ElementListQuery(ElementHeader* element);

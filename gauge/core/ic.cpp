@@ -3,6 +3,7 @@
 
 int32_t IC_NoControls = 0;
 int32_t IC_SharedStateUsed = 0;
+int32_t IC_LinkUp = 0;
 
 // Not simulated yet.
 void IC_Poll(int32_t) {}

@@ -1,4 +1,8 @@
 // The panel interconnection between two linked simulators.
+//
+// Owns the IC_* words: IC_NoControls, written only by this module; IC_SharedStateUsed, set by
+// the host interface when it answers a token from the peer's shared state; IC_LinkUp, written
+// only by the MASTER gauge's exchange step, which follows the link state.
 #pragma once
 
 #include <array>
@@ -23,6 +27,8 @@ inline constexpr std::array<int32_t, kSharedStateTokenCount> kSharedStateTokens 
 extern int32_t IC_NoControls;
 // Set when a token value was taken from the shared state.
 extern int32_t IC_SharedStateUsed;
+// 1 once the link state has reached IC_STATE_EXCHANGING, 0 again when it falls below.
+extern int32_t IC_LinkUp;
 
 // One step of the link on the host tick.
 void IC_Poll(int32_t tick);

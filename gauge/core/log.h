@@ -1,4 +1,7 @@
 // The module's log file "Meridane\Varkel\VEK_Skarn.log".
+//
+// Owns LOG_Verbose: 1 at start, switched only by the CDU maintenance page; the trace lines read
+// it.
 #pragma once
 
 #include <cstdint>

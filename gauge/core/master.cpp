@@ -20,17 +20,20 @@
  * such a draw (its window is closed), they run on every update instead, together with the
  * shared-state exchange of the link, which never runs on a draw.
  *
+ * Saved state. When the library is loaded, before anything else can run, MASTER hands the
+ * saved state the layout of its files (core/layout.cpp), which names the modules the services
+ * below may not know.
+ *
  * Everything runs on the host's one thread inside the host's calls; nothing here is re-entered
  * except by the CDU's direct PANEL_SERVICE_STATE_LOADED after a state load.
  */
 #include "core/master.h"
 
-#include <cstring>
-
 #include "cdu/cdu.h"
 #include "core/calibration.h"
 #include "core/fs.h"
 #include "core/ic.h"
+#include "core/layout.h"
 #include "core/log.h"
 #include "core/sound.h"
 #include "core/state.h"
@@ -85,15 +88,11 @@
 
 int32_t MASTER_StartupDelay = kStartupDelayUpdates;
 int32_t MASTER_ExchangeCounter = 0;
-int32_t IC_LinkUp = 0;
 int32_t MASTER_LightingModeVar = -1;
 int32_t MASTER_GrossWeightVar = -1;
 double MASTER_GrossWeight = 0.0;
 int32_t MASTER_PanelOption2 = 0;
 int32_t MASTER_PanelOption4 = 0;
-int32_t DU_PopupToggleRequest = 0;
-std::array<int32_t, 6> ENG_DisplayJitter{};
-int32_t ENG_DisplayJitterSide = 0;
 uint32_t MASTER_ExchangeSteps = 0;
 uint32_t MASTER_SharedStateExchanges = 0;
 std::unique_ptr<gfx::PrivateFontCollection> GFX_FontGlass;
@@ -226,11 +225,13 @@ __attribute__((visibility("default"))) LinkageRecord Linkage = {
 // Start and stop
 // ---------------------------------------------------------------------------------------------
 
-char MASTER_ParameterChar(const GaugeHeader* gauge, size_t index) {
-  if (gauge == nullptr || index >= kGaugeParametersMax) return 0;
-  if (strnlen(gauge->parameters, kGaugeParametersMax) <= index) return 0;
-  return gauge->parameters[index];
-}
+namespace {
+
+// The saved state names no module: it takes the layout of its files when the library is loaded,
+// before the host (or a test) can start the module or read or write a file.
+[[maybe_unused]] const bool gStateLayoutHandedOver = (STATE_SetLayout(LAYOUT_SavedState), true);
+
+}  // namespace
 
 void MASTER_SeedDisplayJitter(int millisecond) {
   int seed = millisecond | 1;  // made odd
@@ -316,7 +317,7 @@ void RunExchangeStep() {
 
 // 1 when the character at `index` of the gauge's parameter string is '1'.
 int32_t ParameterOption(const GaugeHeader* gauge, size_t index) {
-  return MASTER_ParameterChar(gauge, index) == '1' ? 1 : 0;
+  return FS_GaugeParameterChar(gauge, index) == '1' ? 1 : 0;
 }
 
 // The token record's value after the host's lookup, or 0 when the table has no such token.

@@ -1,4 +1,10 @@
 // The module spine: start and stop, the gauge table and the MASTER gauge's dispatcher.
+//
+// Owns the MASTER_* words, written only by this module, and the three font collections
+// GFX_FontGlass, GFX_FontFms2 and GFX_FontFms3, made at start and freed at stop.
+// It also writes words that other modules own, as their headers say: DU_PopupToggleRequest
+// (cleared when carried out), IC_LinkUp, ENG_DisplayJitter and ENG_DisplayJitterSide (seeded at
+// start), CAL_WindowClosed (cleared at start) and FS_Panels and FS_Tick.
 #pragma once
 
 #include <array>
@@ -22,15 +28,12 @@ extern int32_t MASTER_ExchangeCounter;
 extern int32_t MASTER_LightingModeVar;
 extern int32_t MASTER_GrossWeightVar;
 extern double MASTER_GrossWeight;
+// 1 when the third (fifth) character of the MASTER gauge's parameter string is '1', else 0.
 extern int32_t MASTER_PanelOption2;
 extern int32_t MASTER_PanelOption4;
-extern int32_t DU_PopupToggleRequest;
-extern int32_t IC_LinkUp;
-extern std::array<int32_t, 6> ENG_DisplayJitter;
 // Exchange steps and shared-state exchanges run since start (diagnostics).
 extern uint32_t MASTER_ExchangeSteps;
 extern uint32_t MASTER_SharedStateExchanges;
-extern int32_t ENG_DisplayJitterSide;
 
 namespace gfx {
 class PrivateFontCollection;
@@ -59,10 +62,6 @@ extern "C" LinkageRecord Linkage;
 void MASTER_ModuleInit();
 void MASTER_ModuleDeinit();
 int32_t MASTER_Callback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
-
-// The character at `index` of the parameter string the MASTER gauge passes on to the modules,
-// or 0 when the string is shorter (each module reads its own option character at install).
-char MASTER_ParameterChar(const GaugeHeader* gauge, size_t index);
 
 // Seeds ENG_DisplayJitter from a millisecond value (0 to 999).
 void MASTER_SeedDisplayJitter(int millisecond);

@@ -1,12 +1,17 @@
 // The sound engine: 121 cockpit sounds under fixed ids, played, looped, stopped and polled by
 // id, and the start-loop-stop sequencer of the battery and cooling noises.
+//
+// Owns the SND_* words and SoundIdTable (a constant). SND_Device and SND_Slots are written only
+// by this module's routines; SND_SoundMode and SND_FoVoiceSuffix only through
+// SND_ApplySettings, which the settings reader calls. A SoundSequence belongs to the module
+// that keeps it.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "core/state.h"
 #include "platform/sound/sound_device.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -16,8 +21,11 @@
 constexpr int32_t SND_SoundCount = 121;            // ids 0 to 120
 constexpr uint32_t SND_FlagVolumeControl = 128;    // a buffer whose volume can be set (id 39)
 constexpr int32_t SND_Fail = -1;                   // a call on an empty slot, a buffer that failed
-constexpr int32_t SND_DefaultSoundMode = kSoundModeReal;  // hundredths of a decibel
-constexpr size_t SND_FoSoundBytes = kFoSoundBytes;         // the text of "FO_sound.val"
+// The sound modes of "sound.val": the volume base of the cockpit sounds, hundredths of a decibel.
+inline constexpr int32_t kSoundModeReal = -1800;   // "REAL"
+inline constexpr int32_t kSoundModeQuiet = -2800;  // "QUIET"
+constexpr int32_t SND_DefaultSoundMode = kSoundModeReal;
+constexpr size_t SND_FoSoundBytes = 24;  // the longest voice-folder suffix ("FO_sound.val")
 
 // The folder a sound file is read from.
 enum SoundFolder : uint8_t {

@@ -34,6 +34,11 @@
  * After a load the modules recompute their lights, texts and power words from the restored
  * state (the post-load refresh); the CDU then sends PANEL_SERVICE_STATE_LOADED through the MASTER
  * gauge so that every module publishes its variables again.
+ *
+ * This module names no other module. Which module writes which block, the refresh after a load
+ * and the calibration module's words in "thrust.val" and "brake.val" make up the layout, which
+ * the dispatch layer hands over once when the library is loaded (STATE_SetLayout,
+ * core/layout.cpp). Until then nothing is read or written.
  */
 #include "core/state.h"
 
@@ -44,55 +49,16 @@
 #include <string_view>
 
 #include "core/log.h"
-#include "core/sound.h"
-#include "display/du.h"
-#include "guidance/acp.h"
-#include "guidance/adf.h"
-#include "guidance/ads.h"
-#include "guidance/afcas.h"
-#include "guidance/avp.h"
-#include "guidance/baro.h"
-#include "guidance/clock.h"
-#include "guidance/efis.h"
-#include "guidance/fac.h"
-#include "guidance/isdu.h"
-#include "guidance/mfds.h"
-#include "guidance/srcsel.h"
-#include "guidance/vor.h"
-#include "guidance/xpndr.h"
 #include "platform/os/paths.h"
-#include "systems/antiice.h"
-#include "systems/apu.h"
-#include "systems/bleed.h"
-#include "systems/brake.h"
-#include "systems/call.h"
-#include "systems/elec.h"
-#include "systems/eng.h"
-#include "systems/fire.h"
-#include "systems/fuel.h"
-#include "systems/fws.h"
-#include "systems/gpws.h"
-#include "systems/hydr.h"
-#include "systems/lgs.h"
-#include "systems/light.h"
-#include "systems/press.h"
-#include "systems/sap.h"
-#include "systems/system_common.h"
 
 // ---------------------------------------------------------------------------------------------
 // Settings words
 // ---------------------------------------------------------------------------------------------
 
-inline constexpr int32_t kCalibrationMissing = 1;  // raw axis units: idle at the axis' low end
 inline constexpr int32_t kIrsAlignQuickSeconds = 180;
 // The longest "REAL" alignment the maintenance page sets: 3240 + 2 x 9000, at a pole.
 inline constexpr int32_t kIrsAlignRealMaxSeconds = 21240;
 
-int32_t CAL_FilesFound = 0;
-int32_t CAL_WindowClosed = 0;
-int32_t CAL_ThrustCalib = kCalibrationMissing;
-int32_t CAL_BrakeCalibLeft = kCalibrationMissing;
-int32_t CAL_BrakeCalibRight = kCalibrationMissing;
 int32_t SET_SoundMode = kSoundModeReal;
 std::array<char, kFoSoundBytes + 1> SET_FoSound{};
 std::array<int32_t, kControlSelectCount> SET_ControlSelect{};
@@ -103,6 +69,9 @@ int32_t SET_WeightUnitLbs = 0;
 
 uint8_t STATE_RestoreFlag = 0;
 int32_t STATE_ReservedWord = 0;
+// STATE_SetLayout runs while the library is loaded, before the dynamic initialisation of this
+// file may have run: everything it writes is initialised at compile time (constinit).
+constinit std::span<const StateBlock> STATE_BlockTable;
 
 namespace {
 
@@ -111,6 +80,11 @@ constexpr std::string_view kDefaultStateName = "PANEL.dat";
 constexpr size_t kStateNameMaxChars = 24;  // wide characters the CDU accepts for a name
 constexpr size_t kStateNameMaxBytes = 32;  // the name in 8-bit text
 constexpr size_t kWordBytes = 4;
+constexpr size_t kRestoreFlagBytes = 1;
+
+// The layout as handed over; empty until then.
+constinit StateLayout gLayout{};
+constinit bool gLayoutHandedOver = false;
 
 // One settings file: its words in file order, or its text, the range a stored word must lie
 // in, and what a missing file means.
@@ -131,11 +105,12 @@ struct SettingsFileEntry {
 constexpr int32_t kWordLowest = INT32_MIN;
 constexpr int32_t kWordHighest = INT32_MAX;
 
-const std::array<SettingsFileEntry, SETTINGS_FILE_COUNT> kSettingsFiles = {{
-    {"thrust.val", {&CAL_ThrustCalib}, 1, "throttle reference", kWordLowest, kWordHighest, true,
+// The words of "thrust.val" and "brake.val" are the calibration module's: the layout binds
+// them (STATE_SetLayout).
+constinit std::array<SettingsFileEntry, SETTINGS_FILE_COUNT> gSettingsFiles = {{
+    {"thrust.val", {}, 1, "throttle reference", kWordLowest, kWordHighest, true,
      kCalibrationMissing, nullptr},
-    {"brake.val", {&CAL_BrakeCalibLeft, &CAL_BrakeCalibRight}, 2, "brake reference", 0, kWordHighest,
-     true, kCalibrationMissing, nullptr},
+    {"brake.val", {}, 2, "brake reference", 0, kWordHighest, true, kCalibrationMissing, nullptr},
     {"sound.val", {&SET_SoundMode}, 1, "sound mode", snd::kVolumeMin, snd::kVolumeMax, false, 0,
      nullptr},
     {"FO_sound.val", {}, 0, "voice folder", 0, 0, true, 0, SET_FoSound.data()},
@@ -157,6 +132,14 @@ size_t SettingsFileBytes(const SettingsFileEntry& shape) {
 // The file system path of a file in the module's folder.
 std::filesystem::path FolderPath(std::string_view fileName) {
   return os::HostPath(std::string(kFolder) + std::string(fileName));
+}
+
+// False, with a log line, while no layout has been handed over: a program that runs this module
+// without the dispatch layer.
+bool HasLayout(const char* what) {
+  if (gLayoutHandedOver) return true;
+  LOG_Printf("%s: no layout of the saved state was handed over, nothing read or written", what);
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -216,6 +199,24 @@ void STATE_Bytes(PanelStateFile& file, void* bytes, size_t size) {
   TakeBytes(file, bytes, size);
 }
 
+void STATE_CheckedField(PanelStateFile& file, int32_t& value, int32_t lowest, int32_t highest,
+                        const char* module, const char* field) {
+  if (!file.reading) {
+    STATE_Field(file, value);
+    return;
+  }
+  int32_t loaded = value;
+  STATE_Field(file, loaded);
+  if (loaded < lowest || loaded > highest) {
+    LOG_Printf("%s: saved %s %d out of range %d to %d, kept %d", module, field, loaded, lowest,
+               highest, value);
+    return;
+  }
+  value = loaded;
+}
+
+void STATE_ReservedBlock(PanelStateFile& file) { STATE_Field(file, STATE_ReservedWord); }
+
 // ---------------------------------------------------------------------------------------------
 // Settings files
 // ---------------------------------------------------------------------------------------------
@@ -254,7 +255,7 @@ bool ReadSettingsFile(const SettingsFileEntry& shape) {
   }
   PanelStateFile file{std::move(bytes), 0, true, false};
   for (int i = 0; i < shape.wordCount; ++i) {
-    SYS_CheckedField(file, *shape.words[i], shape.lowest, shape.highest, shape.name, shape.field);
+    STATE_CheckedField(file, *shape.words[i], shape.lowest, shape.highest, shape.name, shape.field);
   }
   if (file.overrun) {
     LOG_Printf("%s holds %zu bytes of %zu, the other values are kept", shape.name, file.bytes.size(),
@@ -266,22 +267,16 @@ bool ReadSettingsFile(const SettingsFileEntry& shape) {
 }  // namespace
 
 void SET_ReadAll() {
+  if (!HasLayout("Settings files")) return;
   std::array<bool, SETTINGS_FILE_COUNT> found{};
-  for (int i = 0; i < SETTINGS_FILE_COUNT; ++i) found[i] = ReadSettingsFile(kSettingsFiles[i]);
-  if (!found[SETTINGS_BRAKE]) {
-    CAL_FilesFound = 0;
-  } else {
-    CAL_FilesFound = found[SETTINGS_THRUST] ? kCalFilesBothFound : 1;
-  }
-  // A calibration window the pilot closed stays closed until the next start, whatever a later
-  // load finds.
-  if (CAL_WindowClosed != 0) CAL_FilesFound = kCalFilesBothFound;
+  for (int i = 0; i < SETTINGS_FILE_COUNT; ++i) found[i] = ReadSettingsFile(gSettingsFiles[i]);
+  gLayout.calibration.filesRead(found[SETTINGS_THRUST], found[SETTINGS_BRAKE]);
   SND_ApplySettings(SET_SoundMode, SET_FoSound.data());
 }
 
 int SET_WriteFile(SettingsValFile file) {
-  if (file < 0 || file >= SETTINGS_FILE_COUNT) return 0;
-  const SettingsFileEntry& shape = kSettingsFiles[file];
+  if (file < 0 || file >= SETTINGS_FILE_COUNT || !HasLayout("Settings files")) return 0;
+  const SettingsFileEntry& shape = gSettingsFiles[file];
   PanelStateFile out;
   if (shape.text != nullptr) {
     out.bytes.assign(shape.text, strnlen(shape.text, kFoSoundBytes));
@@ -297,117 +292,43 @@ int SET_WriteFile(SettingsValFile file) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Blocks kept by the framework itself
+// Layout
 // ---------------------------------------------------------------------------------------------
 
 namespace {
 
-// Block 20: the TRP gauge's eight 4-byte text fields, raw.
-void TrpTextsBlock(PanelStateFile& file) {
-  for (auto& field : TRP_Texts) STATE_Bytes(file, field.data(), field.size());
-}
+// The size of every state file in bytes: the restore flag and every block.
+constinit size_t gStateFileBytes = kRestoreFlagBytes;
 
-// Block 21: the TRP power switch, 0 or 1.
-void TrpFlagBlock(PanelStateFile& file) {
-  SYS_CheckedField(file, TRP_TextsShown, 0, 1, "TRP", "power flag");
-}
+// Every block as the last state file read held it, zeros from start: what is written back for
+// a module that is not simulated yet.
+std::string gKeptBlocks;
 
-// Block 23: the reserved word, written as held.
-void ReservedWordBlock(PanelStateFile& file) { STATE_Field(file, STATE_ReservedWord); }
+// gKeptBlocks, at the size of the layout's blocks.
+std::string& KeptBlocks() {
+  gKeptBlocks.resize(gStateFileBytes - kRestoreFlagBytes, '\0');
+  return gKeptBlocks;
+}
 
 }  // namespace
 
-// The size in bytes of every block in the file: its module's fields at their natural widths,
-// in the module's order, whether or not the module is simulated in this build. The electrical
-// block's, kElecBlockBytes (282), is declared with its module.
-constexpr size_t kBleedBlockBytes = 204;
-constexpr size_t kAdfBlockBytes = 96;
-constexpr size_t kAdsBlockBytes = 512;
-constexpr size_t kAntiIceBlockBytes = 496;
-// The APU block's seven fields take 13 bytes; the module has always written 15, the two bytes
-// after its fields included.
-constexpr size_t kApuBlockBytes = 15;
-constexpr size_t kBaroBlockBytes = 12;
-constexpr size_t kBrakeBlockBytes = 40;
-constexpr size_t kEfisBlockBytes = 73;
-constexpr size_t kEngBlockBytes = 280;
-constexpr size_t kFuelBlockBytes = 203;
-constexpr size_t kFwsBlockBytes = 68;
-constexpr size_t kHydrBlockBytes = 250;
-constexpr size_t kIsduBlockBytes = 177;
-constexpr size_t kLgsBlockBytes = 36;
-constexpr size_t kPressBlockBytes = 60;
-constexpr size_t kSapBlockBytes = 120;
-constexpr size_t kSrcSelBlockBytes = 52;
-constexpr size_t kTrpTextsBlockBytes = 32;
-constexpr size_t kTrpFlagBlockBytes = 4;
-constexpr size_t kVorBlockBytes = 324;
-constexpr size_t kReservedBlockBytes = 4;
-constexpr size_t kLightBlockBytes = 68;
-constexpr size_t kAfcasBlockBytes = 2502;
-constexpr size_t kFacBlockBytes = 68;
-constexpr size_t kAcpBlockBytes = 44;
-constexpr size_t kAvpBlockBytes = 12;
-constexpr size_t kGpwsBlockBytes = 112;
-constexpr size_t kFireBlockBytes = 40;
-constexpr size_t kXpndrBlockBytes = 163;
-constexpr size_t kCallBlockBytes = 12;
-
-constexpr std::array<StateBlock, kStateBlockCount> STATE_BlockTable = {{
-    {2, "ELEC", ELEC_SaveState, ELEC_LoadState, kElecBlockBytes},
-    {3, "BLEED", BLEED_SaveState, BLEED_LoadState, kBleedBlockBytes},
-    {4, "ADF", ADF_SaveState, ADF_LoadState, kAdfBlockBytes},
-    {5, "ADS", ADS_SaveState, ADS_LoadState, kAdsBlockBytes},
-    {6, "ANTIICE", ANTIICE_SaveState, ANTIICE_LoadState, kAntiIceBlockBytes},
-    {7, "APU", APU_SaveState, APU_LoadState, kApuBlockBytes},
-    {8, "BARO", BARO_SaveState, BARO_LoadState, kBaroBlockBytes},
-    {9, "BRAKE", BRAKE_SaveState, BRAKE_LoadState, kBrakeBlockBytes},
-    {10, "EFIS", EFIS_SaveState, EFIS_LoadState, kEfisBlockBytes},
-    {11, "ENG", ENG_SaveState, ENG_LoadState, kEngBlockBytes},
-    {12, "FUEL", FUEL_SaveState, FUEL_LoadState, kFuelBlockBytes},
-    {13, "FWS", FWS_SaveState, FWS_LoadState, kFwsBlockBytes},
-    {14, "HYDR", HYDR_SaveState, HYDR_LoadState, kHydrBlockBytes},
-    {15, "ISDU", ISDU_SaveState, ISDU_LoadState, kIsduBlockBytes},
-    {16, "LGS", LGS_SaveState, LGS_LoadState, kLgsBlockBytes},
-    {17, "PRESS", PRESS_SaveState, PRESS_LoadState, kPressBlockBytes},
-    {18, "SAP", SAP_SaveState, SAP_LoadState, kSapBlockBytes},
-    {19, "SRCSEL", SRCSEL_SaveState, SRCSEL_LoadState, kSrcSelBlockBytes},
-    {20, "TRP texts", TrpTextsBlock, TrpTextsBlock, kTrpTextsBlockBytes},
-    {21, "TRP flag", TrpFlagBlock, TrpFlagBlock, kTrpFlagBlockBytes},
-    {22, "VOR", VOR_SaveState, VOR_LoadState, kVorBlockBytes},
-    {23, "reserved", ReservedWordBlock, ReservedWordBlock, kReservedBlockBytes},
-    {24, "LIGHT", LIGHT_SaveState, LIGHT_LoadState, kLightBlockBytes},
-    {25, "AFCAS", AFCAS_SaveState, AFCAS_LoadState, kAfcasBlockBytes},
-    {26, "FAC", FAC_SaveState, FAC_LoadState, kFacBlockBytes},
-    {27, "ACP", ACP_SaveState, ACP_LoadState, kAcpBlockBytes},
-    {28, "AVP", AVP_SaveState, AVP_LoadState, kAvpBlockBytes},
-    {29, "GPWS", GPWS_SaveState, GPWS_LoadState, kGpwsBlockBytes},
-    {30, "FIRE", FIRE_SaveState, FIRE_LoadState, kFireBlockBytes},
-    {31, "XPNDR", XPNDR_SaveState, XPNDR_LoadState, kXpndrBlockBytes},
-    {32, "CALL", CALL_SaveState, CALL_LoadState, kCallBlockBytes},
-}};
+void STATE_SetLayout(const StateLayout& layout) {
+  gLayout = layout;
+  gLayoutHandedOver = true;
+  STATE_BlockTable = layout.blocks;
+  const CalibrationSettings& calibration = layout.calibration;
+  gSettingsFiles[SETTINGS_THRUST].words = {calibration.thrustCalib};
+  gSettingsFiles[SETTINGS_BRAKE].words = {calibration.brakeCalibLeft, calibration.brakeCalibRight};
+  size_t blocksBytes = 0;
+  for (const StateBlock& block : layout.blocks) blocksBytes += block.bytes;
+  gStateFileBytes = kRestoreFlagBytes + blocksBytes;
+}
 
 // ---------------------------------------------------------------------------------------------
 // State file
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-
-constexpr size_t kRestoreFlagBytes = 1;
-
-// The bytes of all 31 blocks, back to back.
-constexpr size_t BlocksBytes() {
-  size_t total = 0;
-  for (const StateBlock& block : STATE_BlockTable) total += block.bytes;
-  return total;
-}
-constexpr size_t kBlocksBytes = BlocksBytes();
-// The size of every state file in bytes: the restore flag and every block.
-constexpr size_t kStateFileBytes = kRestoreFlagBytes + kBlocksBytes;
-
-// Every block as the last state file read held it, zeros from start: what is written back for
-// a module that is not simulated yet.
-std::array<char, kBlocksBytes> gKeptBlocks{};
 
 // What the block's module writes now: its block at the block's whole size, or nothing when it
 // is not simulated yet. A writer that gives another size (a fault of its module) is logged and
@@ -427,10 +348,11 @@ std::string SerializeState() {
   PanelStateFile file;
   uint8_t flag = STATE_RestoreFlag;
   STATE_Field(file, flag);
+  const std::string& kept = KeptBlocks();
   size_t offset = 0;
   for (const StateBlock& block : STATE_BlockTable) {
     std::string bytes = ModuleBlockBytes(block);
-    if (bytes.empty()) bytes.assign(gKeptBlocks.data() + offset, block.bytes);
+    if (bytes.empty()) bytes.assign(kept, offset, block.bytes);
     file.bytes += bytes;
     offset += block.bytes;
   }
@@ -440,7 +362,7 @@ std::string SerializeState() {
 // Keeps every block of a state file of the right size and hands each block of a simulated
 // module to its reader.
 void ReadBlocks(const std::string& hostPath, const std::string& bytes) {
-  std::memcpy(gKeptBlocks.data(), bytes.data() + kRestoreFlagBytes, kBlocksBytes);
+  KeptBlocks().assign(bytes, kRestoreFlagBytes, gStateFileBytes - kRestoreFlagBytes);
   size_t offset = kRestoreFlagBytes;
   for (const StateBlock& block : STATE_BlockTable) {
     PanelStateFile file{bytes.substr(offset, block.bytes), 0, true, false};
@@ -468,13 +390,6 @@ std::string StateHostPath(const char16_t* name) {
   return std::string(kFolder) + narrow;
 }
 
-// The post-load refresh: every bus word from the loaded switches, then every module that shows
-// or acts on power recomputes its lights, texts, sounds and alerts, in their fixed order.
-void RefreshAfterLoad() {
-  ELEC_UpdateBuses();
-  ELEC_RefreshPowerReaders();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -482,6 +397,7 @@ void RefreshAfterLoad() {
 // ---------------------------------------------------------------------------------------------
 
 int STATE_Load(const char16_t* name, bool force) {
+  if (!HasLayout("Saved state")) return 0;
   SET_ReadAll();
   std::string hostPath = StateHostPath(name);
   if (hostPath.empty()) {
@@ -489,33 +405,34 @@ int STATE_Load(const char16_t* name, bool force) {
     return 0;
   }
   std::string bytes;
-  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), bytes, kStateFileBytes);
+  os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), bytes, gStateFileBytes);
   if (status == os::ReadStatus::Missing) {
     LOG_Printf("Saved state %s not loaded: missing", hostPath.c_str());
     return 0;
   }
   if (status == os::ReadStatus::TooLarge) {
     LOG_Printf("%s refused: larger than the %zu bytes of a saved panel state", hostPath.c_str(),
-               kStateFileBytes);
+               gStateFileBytes);
     return 0;
   }
   if (status != os::ReadStatus::Ok) {
     LOG_Printf("%s refused: %s", hostPath.c_str(), os::ReadStatusText(status));
     return 0;
   }
-  if (bytes.size() != kStateFileBytes) {
+  if (bytes.size() != gStateFileBytes) {
     LOG_Printf("%s refused: %zu bytes, a saved panel state holds %zu", hostPath.c_str(),
-               bytes.size(), kStateFileBytes);
+               bytes.size(), gStateFileBytes);
     return 0;
   }
 
   STATE_RestoreFlag = static_cast<uint8_t>(bytes[0]);
   if (STATE_RestoreFlag != 0 || force) ReadBlocks(hostPath, bytes);
-  RefreshAfterLoad();
+  gLayout.refreshAfterLoad();
   return 1;
 }
 
 int STATE_Save(const char16_t* name) {
+  if (!HasLayout("Saved state")) return 0;
   std::string hostPath = StateHostPath(name);
   if (hostPath.empty()) {
     LOG_Printf("Saved state name \"%S\" refused: not a plain file name", name);

@@ -1,37 +1,36 @@
 // Saved panel state ("PANEL.dat" and the pilot's named states) and the nine settings files.
+//
+// Owns the settings words SET_* (read from their files at every load; changed only by the CDU
+// maintenance pages, which then write the file with SET_WriteFile), STATE_RestoreFlag (the CDU
+// maintenance page toggles it; every load reads it) and STATE_ReservedWord (only its block
+// writes it). STATE_BlockTable is the layout's list of blocks, set only by STATE_SetLayout.
+// The words a file holds for other modules stay theirs: each block is written and read by its
+// module's routines, which this module calls, and the calibration references are filled
+// through the pointers the layout hands over.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "core/sound.h"
 
 // ---------------------------------------------------------------------------------------------
 // Settings words (read from the ".val" files at every load, written when the pilot changes them)
 // ---------------------------------------------------------------------------------------------
 
-// 2 when both calibration files were found at start (1: only "brake.val", 0: no "brake.val");
-// while below 2 the MASTER gauge keeps the calibration window open.
-inline constexpr int32_t kCalFilesBothFound = 2;
-extern int32_t CAL_FilesFound;
-// 1 once the pilot closed the calibration window ("Skip calibration" or "Calibrate Inputs"):
-// the window stays closed until the next start, even when a later load finds the files
-// missing. Cleared at module start.
-extern int32_t CAL_WindowClosed;
-// Idle reference of the throttle axis (host token 128); "thrust.val", 1 when missing.
-extern int32_t CAL_ThrustCalib;
-// Idle references of the left and right brake pedals (tokens 320, 321); "brake.val", 1 when missing.
-extern int32_t CAL_BrakeCalibLeft;
-extern int32_t CAL_BrakeCalibRight;
+// The idle reference a missing calibration file ("thrust.val", "brake.val") gives, in raw axis
+// units: idle at the axis' low end.
+inline constexpr int32_t kCalibrationMissing = 1;
 
-inline constexpr int32_t kSoundModeReal = -1800;   // "REAL", the default
-inline constexpr int32_t kSoundModeQuiet = -2800;  // "QUIET"
 // Volume base of the cockpit sounds: kSoundModeReal or kSoundModeQuiet ("sound.val").
 extern int32_t SET_SoundMode;
 
 // The first-officer voice-folder suffix (".NAME", or empty) from "FO_sound.val": up to 24 bytes
 // of 8-bit text, always followed by a terminator.
-inline constexpr size_t kFoSoundBytes = 24;
+inline constexpr size_t kFoSoundBytes = SND_FoSoundBytes;
 extern std::array<char, kFoSoundBytes + 1> SET_FoSound;
 
 // Control sources of elevator, aileron and rudder: 0 the module always writes the surface,
@@ -101,6 +100,14 @@ void STATE_Field(PanelStateFile& file, float& value);
 void STATE_Field(PanelStateFile& file, double& value);
 // A field of `size` raw bytes (texts, byte tables).
 void STATE_Bytes(PanelStateFile& file, void* bytes, size_t size);
+// A field whose loaded value must lie within lowest..highest: written as held; a loaded value
+// outside the range is logged ("<module>: saved <field> ... out of range") and the field keeps
+// what it holds.
+void STATE_CheckedField(PanelStateFile& file, int32_t& value, int32_t lowest, int32_t highest,
+                        const char* module, const char* field);
+
+// Block 23, STATE_ReservedWord as held: the block's writer and reader.
+void STATE_ReservedBlock(PanelStateFile& file);
 
 // One block of the saved state: its number in the file's order (2 to 32; 1 is the restore
 // flag), the owning module, its writer and reader, and its size in the file in bytes. The size
@@ -115,14 +122,38 @@ struct StateBlock {
   size_t bytes;
 };
 
-inline constexpr int kStateBlockCount = 31;
-extern const std::array<StateBlock, kStateBlockCount> STATE_BlockTable;
+// The words of the two calibration files, which belong to the calibration module, and the
+// routine told after every read of the settings files whether each of the two was found.
+struct CalibrationSettings {
+  int32_t* thrustCalib;      // "thrust.val"
+  int32_t* brakeCalibLeft;   // "brake.val", first word
+  int32_t* brakeCalibRight;  // "brake.val", second word
+  void (*filesRead)(bool thrustFound, bool brakeFound);
+};
+
+// What the files hold of the other modules. This module names none of them: the dispatch
+// layer, which does, hands the layout over when the library is loaded, before the host or a
+// test can read or write a file.
+struct StateLayout {
+  // The blocks of a state file after the restore flag, in the file's order.
+  std::span<const StateBlock> blocks;
+  // Run after every load that found the state file: every module recomputes its lights, texts
+  // and power words from the restored state.
+  void (*refreshAfterLoad)();
+  CalibrationSettings calibration;
+};
+
+// Takes the layout of the files. Until it is handed over no file is read or written.
+void STATE_SetLayout(const StateLayout& layout);
+
+// The blocks of a state file in the file's order, as the layout gives them.
+extern std::span<const StateBlock> STATE_BlockTable;
 
 // Reads the settings files, then the saved panel state `name` (none: "PANEL.dat"): its restore
 // flag, and its blocks when the flag is set or `force` is true; then refreshes the modules.
 // `name` is a file name in "Meridane\Varkel\" (the CDU supplies ".dat"). Returns 1 when the
 // state file was read, 0 when it is missing, was refused (a size other than the restore flag
-// and the 31 blocks at their sizes) or the name is not a plain file name; a refused file
+// and the layout's blocks at their sizes) or the name is not a plain file name; a refused file
 // changes nothing.
 int STATE_Load(const char16_t* name, bool force);
 // Writes the saved panel state `name` (none: "PANEL.dat") through a temporary file. Returns 1

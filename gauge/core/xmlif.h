@@ -3,6 +3,9 @@
 // An XML gauge reports a click by writing a command number into "XMLIF_mouse_cmd" and a
 // mouse-event index into "pCXMLIF_mouse_flag"; the next exchange step looks the number up in
 // XMLIF_CommandTable and calls the owning module's handler with the host's mouse flags.
+//
+// Owns the XMLIF_* words, written only by this module, except XMLIF_PendingCommand: the panel
+// link writes a command received from the linked seat into it, XMLIF_Poll runs and clears it.
 #pragma once
 
 #include <array>

@@ -4,6 +4,9 @@
 
 #include "core/fs.h"
 #include "core/log.h"
+#include "core/state.h"
+
+int32_t DU_PopupToggleRequest = 0;
 
 // Not simulated yet: logs its install line and nothing else.
 int32_t DU_U_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
@@ -22,7 +25,8 @@ void DU_TogglePopupWindow() {}
 
 // Not simulated yet: the display gauges draw nothing.
 int32_t MFDU_R_GaugeCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) FS_StartupWindowFlags &= ~0x02u;  // window 5001 is up
+  // Its install shows that its window's gauges came up.
+  if (message == PANEL_SERVICE_PRE_INSTALL) FS_StartupWindowFlags &= ~kStartupWindowMfduR;
   return 0;
 }
 int32_t MFDU_L_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
@@ -66,6 +70,14 @@ MouseRect TRP_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}}
 // Not simulated yet: the TRP gauge shows nothing; the texts are kept only for the saved state.
 std::array<std::array<char, kTrpTextBytes>, kTrpTextCount> TRP_Texts{};
 int32_t TRP_TextsShown = 0;
+
+void TRP_TextsBlock(PanelStateFile& file) {
+  for (auto& field : TRP_Texts) STATE_Bytes(file, field.data(), field.size());
+}
+
+void TRP_FlagBlock(PanelStateFile& file) {
+  STATE_CheckedField(file, TRP_TextsShown, 0, 1, "TRP", "power flag");
+}
 
 // Not simulated yet: nothing to recompute.
 void DU_UpdatePowerState() {}

@@ -1,4 +1,9 @@
 // Display units: the upper and lower display-unit modules and the display gauges.
+//
+// Owns the DU_*, MFDU_* and TRP_* words: the gauges' element lists and mouse rectangles (the
+// host reads them), the TRP texts (written by this module and by the saved state's reading of
+// their blocks through TRP_TextsBlock and TRP_FlagBlock) and DU_PopupToggleRequest (set by this
+// module's pop-up click, cleared by the MASTER gauge when it carries the request out).
 #pragma once
 
 #include <array>
@@ -6,12 +11,17 @@
 
 #include "platform/gauge_api.h"
 
+struct PanelStateFile;
+
 // Module callbacks of the upper and lower display units (last in the MASTER order).
 int32_t DU_U_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 int32_t DU_L_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 
 // Toggles the pop-up display window; the MASTER gauge calls it on the update after a request.
 void DU_TogglePopupWindow();
+// 1 after a click asked for the pop-up display window to be toggled; the MASTER gauge clears it
+// and calls DU_TogglePopupWindow on its next update.
+extern int32_t DU_PopupToggleRequest;
 
 // Gauge callbacks the host calls directly.
 int32_t MFDU_R_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
@@ -38,12 +48,16 @@ extern MouseRect DU_U_MouseRects[];
 extern MouseRect DU_L_MouseRects[];
 extern MouseRect TRP_MouseRects[];
 
-// The TRP gauge's texts (eight 4-byte fields) and whether they are shown; saved and restored by
-// the framework as two blocks of the saved panel state.
+// The TRP gauge's texts (eight 4-byte fields) and whether they are shown (0 or 1); two blocks
+// of the saved panel state.
 inline constexpr int kTrpTextCount = 8;
 inline constexpr int kTrpTextBytes = 4;
 extern std::array<std::array<char, kTrpTextBytes>, kTrpTextCount> TRP_Texts;
 extern int32_t TRP_TextsShown;
+// Saved panel state, blocks 20 and 21: each routine is both its block's writer and its reader.
+// The texts are raw bytes; a loaded flag other than 0 or 1 is logged and not taken.
+void TRP_TextsBlock(PanelStateFile& file);
+void TRP_FlagBlock(PanelStateFile& file);
 
 // Sets the display units' powered word from bus power. A step of the refresh after a saved state
 // is loaded.

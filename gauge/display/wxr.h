@@ -1,4 +1,6 @@
 // Weather radar.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Audio control panel.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // ADF receivers.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Air data system and standby instruments.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

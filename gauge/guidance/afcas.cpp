@@ -9,7 +9,7 @@
 int32_t AFCAS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) {
     LOG_Write("AFCAS install...");
-    FS_StartupWindowFlags &= ~0x01u;  // window 5000 is up
+    FS_StartupWindowFlags &= ~kStartupWindowMainPanel;  // its window's gauges are up
   }
   if (message == PANEL_SERVICE_PRE_UPDATE && FS_StartupWindowFlags != 0) FS_RestorePanelWindows();
   return 0;

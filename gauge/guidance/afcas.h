@@ -1,4 +1,6 @@
 // Autoflight.
+//
+// Owns AFCAS_SlewWord, written only by this module.
 #pragma once
 
 #include <cstdint>

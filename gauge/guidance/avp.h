@@ -1,4 +1,6 @@
 // Audio/voice recorder panel.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

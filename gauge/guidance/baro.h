@@ -1,4 +1,6 @@
 // Baro setting.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Clock.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

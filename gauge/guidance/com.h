@@ -1,4 +1,6 @@
 // COM radios and ELT panel.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

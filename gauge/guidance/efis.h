@@ -1,4 +1,6 @@
 // EFIS control panel.
+//
+// Owns EFIS_MinimumsSelector, written only by this module.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Flight augmentation computer panel.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Inertial reference system display unit.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Multifunction display selector.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // IRS mode select unit.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

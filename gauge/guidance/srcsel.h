@@ -1,4 +1,6 @@
 // Source selection.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

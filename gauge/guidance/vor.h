@@ -1,4 +1,6 @@
 // VOR/ILS receivers and RMI.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Transponder and TCAS control panel.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

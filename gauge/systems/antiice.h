@@ -1,4 +1,6 @@
 // Anti-ice, probe heat and wipers.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -7,10 +7,7 @@
 // Not simulated yet: logs its install line and takes its part in bringing up the start-up
 // pop-up windows, nothing else.
 int32_t APU_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) {
-    LOG_Write("APU install...");
-    FS_StartupWindowFlags &= ~0x04u;
-  }
+  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("APU install...");
   if (message == PANEL_SERVICE_PRE_UPDATE && FS_StartupWindowFlags != 0) FS_RestorePanelWindows();
   return 0;
 }

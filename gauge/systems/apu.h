@@ -1,4 +1,6 @@
 // Auxiliary power unit.
+//
+// Owns APU_State, written only by this module.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Bleed air and air conditioning.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

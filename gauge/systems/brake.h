@@ -1,4 +1,6 @@
 // Brakes, autobrake and the key-event hook.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

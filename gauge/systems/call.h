@@ -1,4 +1,6 @@
 // Cabin calls and first-officer callouts.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -375,7 +375,7 @@ void VoltTextField(PanelStateFile& file, MeterText& text, const char* field) {
 
 // An input that holds 0 or 1.
 void FlagField(PanelStateFile& file, int32_t& flag, const char* field) {
-  SYS_CheckedField(file, flag, 0, 1, kModule, field);
+  STATE_CheckedField(file, flag, 0, 1, kModule, field);
 }
 
 // The block's one field list, run by both the writer and the reader. Inputs, the selector,
@@ -389,12 +389,12 @@ void ElecBlock(PanelStateFile& file) {
   SYS_RecomputedField(file, ELEC_Gen2Connected);
   SYS_RecomputedField(file, 0);  // reserved
   SYS_RecomputedField(file, ELEC_ApuGenConnected);
-  SYS_CheckedField(file, ELEC_MeterSource, 0, kMeterSourceLast, kModule, "meter source");
-  SYS_CheckedField(file, ELEC_MeterUnit, 0, kMeterUnitCount - 1, kModule, "meter unit");
-  SYS_CheckedField(file, ELEC_BatteryLevel[0], 0, kBatteryLevelMax, kModule, "battery 1 level");
-  SYS_CheckedField(file, ELEC_BatteryLevel[1], 0, kBatteryLevelMax, kModule, "battery 2 level");
-  SYS_CheckedField(file, ELEC_BatteryTick, 0, kBatteryTickLast, kModule, "battery tick");
-  SYS_CheckedField(file, ELEC_UpdatePhase, 0, kUpdatePhaseCount - 1, kModule, "update phase");
+  STATE_CheckedField(file, ELEC_MeterSource, 0, kMeterSourceLast, kModule, "meter source");
+  STATE_CheckedField(file, ELEC_MeterUnit, 0, kMeterUnitCount - 1, kModule, "meter unit");
+  STATE_CheckedField(file, ELEC_BatteryLevel[0], 0, kBatteryLevelMax, kModule, "battery 1 level");
+  STATE_CheckedField(file, ELEC_BatteryLevel[1], 0, kBatteryLevelMax, kModule, "battery 2 level");
+  STATE_CheckedField(file, ELEC_BatteryTick, 0, kBatteryTickLast, kModule, "battery tick");
+  STATE_CheckedField(file, ELEC_UpdatePhase, 0, kUpdatePhaseCount - 1, kModule, "update phase");
   VoltTextField(file, ELEC_BatteryVoltText[0], "battery 1 volt text");
   VoltTextField(file, ELEC_BatteryVoltText[1], "battery 2 volt text");
   for (int32_t active : ELEC_BusAlertActive) SYS_RecomputedField(file, active);
@@ -499,6 +499,7 @@ void ELEC_UpdateBuses() {
   }
   gExtPowerConnected = Bit(sw[ELEC_SW_EPC] && ELEC_ExtPowerAvailable);
   ELEC_AcPowerOnline = Bit(ELEC_Gen1Connected || ELEC_Gen2Connected || ELEC_ApuGenConnected || gExtPowerConnected);
+  FWS_ChimePowered = ELEC_AcPowerOnline;
   ELEC_AcTieBusPowered = Bit((sw[ELEC_SW_AC_XTIE_1] && ELEC_Gen1Connected) ||
                              (sw[ELEC_SW_AC_XTIE_2] && ELEC_Gen2Connected) || gExtPowerConnected ||
                              ELEC_ApuGenConnected);

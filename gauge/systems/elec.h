@@ -1,8 +1,9 @@
 // Electrical power: the network of buses and the overhead electrical panel.
 //
-// Every word below is written only by this module; other modules read the bus words directly.
-// A module that changes a power source (the engines' and APU's generator words) calls
-// ELEC_UpdateBuses afterwards.
+// Owns the ELEC_* words. Each is written only by this module, except the power sources
+// ELEC_Gen1Available and ELEC_Gen2Available (written by the engines) and ELEC_ApuGenAvailable
+// (by the APU): a module that changes one calls ELEC_UpdateBuses afterwards. Other modules read
+// the bus words directly. Every bus recompute also sets the alert service's FWS_ChimePowered.
 //
 // Some words and routines also go by a second name; the name used in code is on the left:
 //

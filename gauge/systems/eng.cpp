@@ -18,3 +18,7 @@ void ENG_UpdateFuelLeverLights() {}
 
 // Not simulated yet: the engines are not run, so N1 stays 0 unless a test sets it.
 std::array<int32_t, kEngineCount> ENG_N1{};
+
+// Seeded at start; the engine displays that renew and read them are not simulated yet.
+std::array<int32_t, kDisplayJitterCount> ENG_DisplayJitter{};
+int32_t ENG_DisplayJitterSide = 0;

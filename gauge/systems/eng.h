@@ -1,4 +1,8 @@
 // Engines and ignition.
+//
+// Owns the ENG_* words: ENG_N1, written only by this module; ENG_DisplayJitter and
+// ENG_DisplayJitterSide, seeded by the MASTER start (MASTER_SeedDisplayJitter), then renewed and
+// read by this module.
 #pragma once
 
 #include <array>
@@ -21,3 +25,9 @@ void ENG_UpdateFuelLeverLights();
 // N1 of engines 1 and 2 in tenths of a percent, written on every engine update.
 inline constexpr int kEngineCount = 2;
 extern std::array<int32_t, kEngineCount> ENG_N1;
+
+// Small offsets the engine displays add to their values: three pairs, one member of each seeded
+// at start, and which member that was (0 the first, 1 the second).
+inline constexpr int kDisplayJitterCount = 6;
+extern std::array<int32_t, kDisplayJitterCount> ENG_DisplayJitter;
+extern int32_t ENG_DisplayJitterSide;

@@ -1,4 +1,6 @@
 // Fire protection.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

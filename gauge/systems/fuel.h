@@ -1,4 +1,6 @@
 // Fuel system.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

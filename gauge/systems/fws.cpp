@@ -38,7 +38,6 @@
 #include "core/log.h"
 #include "core/sound.h"
 #include "guidance/mfds.h"
-#include "systems/elec.h"
 
 std::array<AlertRecord*, kActiveAlertCapacity> FWS_ActiveAlerts{};
 int32_t FWS_ActiveAlertCount = 0;
@@ -59,6 +58,7 @@ int32_t FWS_StatusPageDirty = 0;
 
 uint32_t FWS_FlightPhase = FWS_PHASE_BEFORE_START;
 int32_t FWS_AudioInhibit = 0;
+int32_t FWS_ChimePowered = 0;
 
 int32_t FWS_MainDoorLeftVar = -1;
 
@@ -127,7 +127,7 @@ bool PhaseAdmits(const AlertRecord& alert) { return (alert.phaseMask & FWS_Fligh
 void ChimeTest(const AlertRecord& alert) {
   if (FWS_WarningFlags != 0) return;
   if (FWS_AudioInhibit != 0 && alert.annunciator == nullptr) return;
-  if (ELEC_AcPowerOnline == 0) return;
+  if (FWS_ChimePowered == 0) return;
   if (alert.level == kAlertLevelCaution1) SND_Play(kSoundSingleChime, 0);
   if (alert.level == kAlertLevelCaution2) SND_Play(kSoundDoubleChime, 0);
 }

@@ -1,5 +1,11 @@
 // Flight warning system: the alert service every module posts to, and the warning module.
 //
+// Owns the FWS_* words. The lists, counts, flags and FWS_MessagePending are written only by the
+// alert service's routines below; FWS_AlertListDirty and FWS_StatusPageDirty also by the
+// multifunction displays, which clear them after drawing; FWS_FlightPhase, FWS_AudioInhibit and
+// FWS_MainDoorLeftVar by the warning module; FWS_ChimePowered only by the electrical network.
+// The alert records and texts in the lists stay their raising modules'.
+//
 // The alert service keeps what the crew must be told: alerts (single chime, double chime or
 // master warning), status texts and procedure messages for the STATUS page and memos for the
 // engine page. Modules own their records and texts; the lists hold pointers only and compare
@@ -108,6 +114,9 @@ extern int32_t FWS_StatusPageDirty;
 // switch; the flight warning module moves them, the alert service reads them.
 extern uint32_t FWS_FlightPhase;
 extern int32_t FWS_AudioInhibit;
+// 1 while an AC source is online: chimes sound only then. The electrical network sets it from
+// ELEC_AcPowerOnline on every bus recompute.
+extern int32_t FWS_ChimePowered;
 
 // Sound ids of the chimes.
 inline constexpr int32_t kSoundSingleChime = 0;

@@ -1,4 +1,6 @@
 // Ground-proximity warning.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Hydraulic power and flight controls.
+//
+// Owns HYDR_ControlLock, written only by this module.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Landing gear.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

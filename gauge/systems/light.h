@@ -1,4 +1,6 @@
 // Exterior and cockpit lights.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Cabin pressurisation.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // System annunciator panel.
+//
+// Owns no shared word yet.
 #pragma once
 
 #include <cstdint>

@@ -13,13 +13,13 @@
  *     called only when the wanted state differs;
  *   - named variables are registered from one table of names in a fixed order;
  *   - a saved block is one field list run by both the writer and the reader; a loaded value
- *     that becomes an index or a count is range-checked, and a bad one leaves the field as it
- *     was.
+ *     that becomes an index or a count is range-checked (STATE_CheckedField), and a bad one
+ *     leaves the field as it was; a word recomputed after every load is written as held and
+ *     its loaded value dropped.
  */
 #include "systems/system_common.h"
 
 #include "core/fs.h"
-#include "core/log.h"
 #include "core/state.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -95,20 +95,5 @@ void SYS_PublishFlag(int32_t id, bool on) { FS_SetNamedVar(id, on ? 1.0 : 0.0); 
 // ---------------------------------------------------------------------------------------------
 // Saved block fields
 // ---------------------------------------------------------------------------------------------
-
-void SYS_CheckedField(PanelStateFile& file, int32_t& value, int32_t lowest, int32_t highest,
-                      const char* module, const char* field) {
-  if (!file.reading) {
-    STATE_Field(file, value);
-    return;
-  }
-  int32_t loaded = value;
-  STATE_Field(file, loaded);
-  if (loaded < lowest || loaded > highest) {
-    LOG_Printf("%s: saved %s %d out of range %d to %d, kept %d", module, field, loaded, lowest, highest, value);
-    return;
-  }
-  value = loaded;
-}
 
 void SYS_RecomputedField(PanelStateFile& file, int32_t value) { STATE_Field(file, value); }

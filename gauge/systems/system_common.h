@@ -1,5 +1,9 @@
 // Helpers every aircraft-system module shares: overhead-panel switches, alerts and texts raised
-// on transitions only, named-variable tables and checked fields of a saved block.
+// on transitions only, named-variable tables and recomputed fields of a saved block (the
+// checked fields are the saved state's, STATE_CheckedField).
+//
+// Owns no shared word: the helpers change the words their caller hands them, and reach the
+// alert service and the host interface for the rest.
 //
 // A system module copies the shape of the electrical module (systems/elec.cpp): its named
 // variables in one table of names in registration order, its saved block in one field list
@@ -65,12 +69,6 @@ void SYS_PublishFlag(int32_t id, bool on);
 // ---------------------------------------------------------------------------------------------
 // Saved block fields
 // ---------------------------------------------------------------------------------------------
-
-// A field whose loaded value must lie within lowest..highest: written as held; a loaded value
-// outside the range is logged ("<module>: saved <field> ... out of range") and the field keeps
-// what it holds.
-void SYS_CheckedField(PanelStateFile& file, int32_t& value, int32_t lowest, int32_t highest,
-                      const char* module, const char* field);
 
 // A word the module recomputes after every load (a derived or reserved word): written as held,
 // its loaded value is read past and dropped.

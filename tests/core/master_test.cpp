@@ -8,6 +8,7 @@
 #include "core/master.h"
 #include "host/bench.h"
 #include "systems/elec.h"
+#include "systems/eng.h"
 
 using simhost::Bench;
 using simhost::BenchOptions;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/calibration.h"
 #include "core/log.h"
 #include "core/state.h"
 #include "host/bench.h"

@@ -80,7 +80,7 @@ TEST(SystemAlerts, AlertAndMemoFollowTheWantedStateOnTransitionsOnly) {
 TEST(SystemState, CheckedFieldRestoresValuesInRangeAndKeepsTheRest) {
   int32_t saved = 5;
   PanelStateFile out;
-  SYS_CheckedField(out, saved, 0, 6, "TEST", "selector");
+  STATE_CheckedField(out, saved, 0, 6, "TEST", "selector");
   SYS_RecomputedField(out, 9);
   ASSERT_EQ(out.bytes, std::string("\x05\0\0\0\x09\0\0\0", 8));
 
@@ -96,7 +96,7 @@ TEST(SystemState, CheckedFieldRestoresValuesInRangeAndKeepsTheRest) {
     SCOPED_TRACE(c.bytes.size());
     int32_t value = 2;
     PanelStateFile in{c.bytes, 0, true, false};
-    SYS_CheckedField(in, value, 0, 6, "TEST", "selector");
+    STATE_CheckedField(in, value, 0, 6, "TEST", "selector");
     EXPECT_EQ(value, c.expected);
   }
 
