@@ -36,6 +36,7 @@
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_progress.h"
 #include "core/log.h"
+#include "core/units.h"
 #include "fms/navdb.h"
 
 namespace {
@@ -62,7 +63,7 @@ constexpr uint64_t kMinutesPerDegree = 60;
 // Typed minutes are kept to the nano-minute: exact for every entry the scratchpad holds.
 constexpr size_t kMinuteFractionDigits = 9;
 constexpr uint64_t kNanoPerMinute = 1000000000;
-constexpr uint64_t kNanoMinutesPerMicroDegree = kMinutesPerDegree * kNanoPerMinute / 1000000;
+constexpr uint64_t kNanoMinutesPerMicroDegree = kMinutesPerDegree * kNanoPerMinute / static_cast<uint64_t>(kMicroDegPerDeg);
 constexpr double kFullCircleDeg = 360.0;
 constexpr double kWholeEntryLimit = 2147483648.0;  // 2^31: the first value an int32 cannot hold
 // Speed entries: hundredths of a knot or of a Mach number.
@@ -299,10 +300,10 @@ int32_t CDU_ParseAltitudeEntry(std::u16string_view text) {
   int32_t v = 0;
   if (text.starts_with(u"FL")) {
     if (ReadInt(text.substr(2), &v) && v >= kMinFlightLevel && v <= kMaxFlightLevel) return v * kFeetPerLevel;
-    return kCduNoAltitude;
+    return kNoValue;
   }
   if (ReadInt(text, &v) && v >= kMinAltitudeFt && v <= kMaxAltitudeFt) return v;
-  return kCduNoAltitude;
+  return kNoValue;
 }
 
 int32_t CDU_ParseLatitudeEntry(int32_t* microDeg, std::u16string_view text) {
@@ -372,7 +373,7 @@ int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view t
 
 void CDU_FormatAltitude(char16_t (&out)[kCduAltitudeTextUnits], int32_t altitudeFt, int32_t navIndex, int32_t which) {
   TextLine line;
-  if (altitudeFt == kCduNoAltitude) {
+  if (altitudeFt == kNoValue) {
     line.AddNumber("", kCduAltitudeFieldUnits, Pad::BlanksAfter);
     Widen(out, kCduAltitudeTextUnits, line.Text());
     return;

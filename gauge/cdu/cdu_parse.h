@@ -7,17 +7,15 @@
 #include <string_view>
 
 #include "cdu/cdu_engine.h"
+#include "core/units.h"
 #include "fms/atmosphere.h"
 #include "fms/flightplan.h"
-
-// An altitude without a value.
-inline constexpr int32_t kCduNoAltitude = 0x8000000;
 
 // ---------------------------------------------------------------------------------------------
 // Parsers: a parser never changes the scratchpad; the page reports a refusal with a message.
 // ---------------------------------------------------------------------------------------------
 
-// "FL" and -1..350 gives hundreds of feet; a plain -100..35000 gives feet; else kCduNoAltitude.
+// "FL" and -1..350 gives hundreds of feet; a plain -100..35000 gives feet; else kNoValue.
 int32_t CDU_ParseAltitudeEntry(std::u16string_view text);
 // DDMM.mN / DDMM.mS (at most 7 characters) into micro-degrees; 1 accepted, 0 refused.
 int32_t CDU_ParseLatitudeEntry(int32_t* microDeg, std::u16string_view text);
@@ -45,7 +43,7 @@ inline constexpr size_t kCduPositionTextUnits = 24;
 inline constexpr size_t kCduAltitudeFieldUnits = 5;
 
 // "FL%03d" above 18000 ft or above the airport's transition value (`which` 0 altitude,
-// 1 level), else "%-5d"; kCduNoAltitude gives five blanks.
+// 1 level), else "%-5d"; kNoValue gives five blanks.
 void CDU_FormatAltitude(char16_t (&out)[kCduAltitudeTextUnits], int32_t altitudeFt, int32_t navIndex, int32_t which);
 // DDMM.m and N or S ("%06.1f" of degrees x 100 + minutes); minutes that round to 60.0 carry
 // into the degrees.

@@ -21,7 +21,6 @@ constexpr int FPLN_SPEED_TEXT_UNITS = 4;
 constexpr int FPLN_ALT_TEXT_UNITS = 7;
 
 constexpr int32_t FPLN_NO_VALUE = -1;
-constexpr int32_t FPLN_NO_TEMPERATURE = 0x8000000;
 constexpr float FPLN_MIN_LEG_NM = 0.3f;   // no leg is shorter
 constexpr int32_t FPLN_WINDOW_FLOOR_FT = -2000;
 constexpr int32_t FPLN_AT_WINDOW_FT = 25;  // an at-constraint allows this much below
@@ -101,7 +100,7 @@ struct FlightPlanLeg {
   int32_t Overfly;
   LegTurnArc Turn[2];         // [1] serves arc legs
   int32_t TurnValid;
-  int32_t Sat;                // deg C, FPLN_NO_TEMPERATURE none
+  int32_t Sat;                // deg C, kNoValue none
   int32_t WindSpeed;          // kt, -1 unknown
   int32_t WindDir;            // degrees
   int32_t DescentWindSpeed;

@@ -39,12 +39,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 
 #include "cdu/cdu.h"
 #include "cdu/cdu_engine.h"
 #include "cdu/cdu_parse.h"
 #include "core/fs.h"
 #include "core/log.h"
+#include "core/units.h"
 #include "fms/geodesy.h"
 #include "fms/leg_geometry.h"
 #include "fms/procedures.h"
@@ -71,9 +73,8 @@ constexpr int32_t kSecondsPerTenthHour = 360;
 constexpr float kMissedApproachRangeNm = 15.0f;
 constexpr int32_t kMissedApproachLegs = 128;
 constexpr int32_t kInPlanLimit = NAV_RUNWAY_POINT_BLOCK;  // records below N + 96 are marked
-constexpr double kMicro = 1000000.0;
-constexpr double kDegPerRad = 57.29577951;
-constexpr double kRadPerDeg = 0.017453292519943295;
+constexpr auto kNmPerDegF = static_cast<float>(kNmPerDeg);
+constexpr float kTenthsNmPerDegF = 10.0f * kNmPerDegF;  // the distance word of an arc radius
 
 constexpr int32_t kTokenGroundTrack = 834;     // radians
 constexpr int32_t kKindUserLatLon = 9;    // pilot-defined latitude/longitude waypoint
@@ -133,8 +134,8 @@ int SignedAngleDiffInWindow(float a, float b, float lo, float hi) {
 // where the local plane has no east, the points stay at the pole and longitudes stay in range.
 void AbeamPoints(float x, float track, float distanceDeg, int32_t side, int32_t refLat, int32_t refLon,
                  int32_t& firstLat, int32_t& firstLon, int32_t& secondLat, int32_t& secondLon) {
-  double k = std::cos(refLat / kMicro * kRadPerDeg);
-  double m = distanceDeg * kMicro;
+  double k = std::cos(refLat / kMicroDegPerDeg * kRadPerDeg);
+  double m = distanceDeg * kMicroDegPerDeg;
   if (side < 0) side = -1;
   double out = FoldDegrees(track + (side >= 0 ? 90.0f : -90.0f)) * kRadPerDeg;
   firstLat = GEO_LatitudeWord(refLat + m * std::cos(out), refLat);
@@ -174,7 +175,7 @@ int32_t NewProcRecord(int32_t kind, const char* ident, const char* name) {
 void PlaceRecord(NavRecord& record, int32_t lat, int32_t lon) {
   record.Lat = lat;
   record.Lon = lon;
-  record.CosLat = static_cast<float>(std::cos(lat / kMicro * kRadPerDeg));
+  record.CosLat = static_cast<float>(std::cos(lat / kMicroDegPerDeg * kRadPerDeg));
   record.MagVar = NAV_MagVarAt(lat, lon);
 }
 
@@ -251,7 +252,7 @@ void WriteArcLeg(FlightPlan* plan, int32_t p, const NavRecord& record) {
   int32_t startAngle = record.Data[kRadial];
   int32_t endAngle = record.Data[kEndAngle];
   bool right = record.Data[kTurn] == kTurnRight;
-  leg.Distance = radiusNm * 2.0f * 3.14159265f * static_cast<float>(std::abs(endAngle - startAngle)) / 360.0f;
+  leg.Distance = radiusNm * 2.0f * std::numbers::pi_v<float> * static_cast<float>(std::abs(endAngle - startAngle)) / 360.0f;
   leg.Course = FoldDegrees(static_cast<float>(endAngle + (right ? 90 : -90)));
   FPLN_UpdateLegTurn(plan, p);
   LegTurnArc& arc = leg.Turn[0];
@@ -262,7 +263,7 @@ void WriteArcLeg(FlightPlan* plan, int32_t p, const NavRecord& record) {
     arc.CentreLat = NAV_Records[centre].Lat;
     arc.CentreLon = NAV_Records[centre].Lon;
   }
-  arc.Radius = static_cast<int32_t>(radiusNm * kMicro / 60.0);
+  arc.Radius = static_cast<int32_t>(radiusNm * kMicroDegPerDeg / kNmPerDeg);
   arc.EndLat = record.Lat;
   arc.EndLon = record.Lon;
   if (const NavRecord* previous = FPLN_LegRecord(plan, p - 1)) {
@@ -473,7 +474,7 @@ int InsertHold(FlightPlan* plan, int32_t p, int32_t r) {
   hold->Data[kSpeed] = FPLN_HOLD_SPEED_KT;
 
   float radiusNm = GUID_TurnDistanceForSpeed(FPLN_HOLD_ALTITUDE_FT, FPLN_HOLD_SPEED_KT) * kHoldRadiusFactor;
-  float radiusDeg = radiusNm / 60.0f;
+  float radiusDeg = radiusNm / kNmPerDegF;
   float inbound = static_cast<float>(hold->Data[kRadial]);
   int32_t side = hold->Data[kTurn] == kTurnRight ? 1 : -1;
   float outbound = FoldDegrees(inbound + 180.0f * static_cast<float>(side));
@@ -597,7 +598,7 @@ int FPLN_WriteLeg(FlightPlan* plan, int32_t p, int32_t r) {
   leg.Shown = 1;
   leg.PredAltitude = leg.PredTime = leg.FuelUsed = FPLN_NO_VALUE;
   leg.PredSpeed.Cas = FPLN_NO_VALUE;
-  leg.Sat = FPLN_NO_TEMPERATURE;
+  leg.Sat = kNoValue;
   leg.Marker = 0;
   leg.Overfly = 0;
   leg.Turn[0] = leg.Turn[1] = LegTurnArc{};
@@ -672,7 +673,7 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
     float radiusNm = GUID_TurnDistanceForSpeed(static_cast<float>(plan->Legs[p + 1].PredAltitude),
                                                static_cast<float>(kProcTurnSpeedKt)) *
                      minutes * kHoldRadiusFactor;
-    radiusDeg = radiusNm / 60.0f;
+    radiusDeg = radiusNm / kNmPerDegF;
     int32_t centreLat, centreLon;
     AbeamPoints(back, outbound, radiusDeg, arcSide, outboundPoint.Lat, outboundPoint.Lon, centreLat, centreLon, endLat,
                 endLon);
@@ -700,7 +701,7 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
   arc.Data[kReference] = centre;
   arc.Data[kRadial] = FoldWhole(static_cast<int32_t>(back) + (arcSide > 0 ? 90 : -90));
   arc.Data[kEndAngle] = FoldWhole(static_cast<int32_t>(back) + (arcSide > 0 ? -90 : 90));
-  arc.Data[kDistance] = static_cast<int32_t>(radiusDeg * 600.0f);
+  arc.Data[kDistance] = static_cast<int32_t>(radiusDeg * kTenthsNmPerDegF);
   arc.Data[kSpeedCode] = 1;
   arc.Data[kSpeed] = kProcTurnArcSpeedKt;
   arc.Data[kArcFlag] = 1;

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
-// Degrees per radian, with the digits every navigation computation of the module uses.
-constexpr double NAV_DEG_PER_RAD = 57.29577951;
-// Micro-degrees per radian, the one-step divisor the database uses.
-constexpr double NAV_MICRODEG_PER_RAD = 57295779.51;
+#include "core/units.h"
+
 // Nautical miles per radian of great-circle arc: one NM is one minute of arc.
-constexpr double GEO_NM_PER_RAD = 10800.0 / 3.141592653589793;
+constexpr double GEO_NM_PER_RAD = 10800.0 / std::numbers::pi;
 
 // Great-circle distance (NM) from point 1 to point 2 and the initial bearing at point 1 less
 // `magVar` (degrees, [0, 360)). Positions in micro-degrees.

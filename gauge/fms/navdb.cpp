@@ -48,7 +48,7 @@
 #include <sys/mman.h>
 
 #include "core/log.h"
-#include "fms/geodesy.h"
+#include "core/units.h"
 #include "platform/os/paths.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -86,7 +86,6 @@ constexpr const char* kNavaidPath = "Meridane\\NavData\\navaids.txt";
 constexpr const char* kWaypointPath = "Meridane\\NavData\\waypoints.txt";
 constexpr const char* kAirwayPath = "Meridane\\NavData\\ats.txt";
 
-constexpr double kMicroPerDegree = 1000000.0;
 constexpr int32_t kMetricUnitMicro = 100000;       // index metric works in tenths of a degree
 constexpr int64_t kMetricUnitsAround = 3600;       // ... so the globe is 3600 units around
 constexpr int32_t kLatBandMicro = 10000000;        // latitude bands of 10 degrees
@@ -230,7 +229,7 @@ void PrefetchRecord(int32_t index) {
 
 // The words every record gets at load: cosine of the latitude, variation, not in a plan.
 void FinishRecord(NavRecord& record) {
-  record.CosLat = static_cast<float>(std::cos(record.Lat / NAV_MICRODEG_PER_RAD));
+  record.CosLat = static_cast<float>(std::cos(record.Lat / kMicroDegPerRad));
   record.InPlan = 0;
   record.MagVar = NAV_MagVarAt(record.Lat, record.Lon);
 }
@@ -355,8 +354,8 @@ void PrepareSpareBlocks(int32_t base) {
     NavRecord& waypoint = NAV_Records[base + NAV_USER_WAYPOINT_BLOCK + i];
     waypoint.Type = NAV_TYPE_EMPTY;
     waypoint.Ident[0] = 0xFFFF;
-    waypoint.Lat = NAV_NO_POSITION;
-    waypoint.Lon = NAV_NO_POSITION;
+    waypoint.Lat = kNoValue;
+    waypoint.Lon = kNoValue;
     waypoint.Data[NAV_DATA_USER_BEARING] = -1;
     waypoint.Data[NAV_DATA_USER_DISTANCE] = -1;
     waypoint.Data[NAV_DATA_USER_REFERENCE] = -1;
@@ -820,8 +819,8 @@ int NAV_ExtractAirwaySegment(std::span<int32_t> out, const char16_t* fromIdent, 
 // The grid value of the whole degrees of the position; longitude 180 reads the first column of
 // the next row, as the grid is laid out row after row.
 float NAV_MagVarAt(int32_t lat, int32_t lon) {
-  int d = static_cast<int>(lat / static_cast<int32_t>(kMicroPerDegree));
-  int e = static_cast<int>(lon / static_cast<int32_t>(kMicroPerDegree));
+  int d = static_cast<int>(lat / static_cast<int32_t>(kMicroDegPerDeg));
+  int e = static_cast<int>(lon / static_cast<int32_t>(kMicroDegPerDeg));
   if (d < -90 || d > 89 || e < -180 || e > 180) return 0.0f;
   int flat = (d + 90) * 360 + (e + 180);
   return MagVarGrid[flat / 360][flat % 360];

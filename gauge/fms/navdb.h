@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/units.h"
+
 // ---------------------------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------------------------
 
-constexpr int32_t NAV_NO_POSITION = 0x8000000;  // Lat/Lon/Elevation without a value
 constexpr int kNavIdentUnits = 8;                // ident, zero-terminated when shorter
 constexpr int kNavNameUnits = 17;                // 16 characters and a terminator
 constexpr int kNavDataWords = 16;
@@ -48,11 +49,11 @@ struct NavRecord {
   int32_t Type;                     // NavRecordType
   char16_t Ident[kNavIdentUnits];
   char16_t Name[kNavNameUnits];
-  int32_t Lat;                      // micro-degrees, north positive
-  int32_t Lon;                      // micro-degrees, east positive
+  int32_t Lat;                      // micro-degrees, north positive; kNoValue none
+  int32_t Lon;                      // micro-degrees, east positive; kNoValue none
   float CosLat;                     // cosine of the latitude, filled at load
   float MagVar;                     // degrees east, subtracted from a true bearing
-  int32_t Elevation;                // ft
+  int32_t Elevation;                // ft; kNoValue none
   uint8_t InPlan;                   // 1 while a flight-plan leg uses the record
   int32_t Data[kNavDataWords];      // kind-specific words
 };

@@ -29,6 +29,7 @@
 #include <cmath>
 
 #include "core/log.h"
+#include "core/units.h"
 #include "fms/flightplan.h"
 #include "fms/geodesy.h"
 #include "fms/navdb.h"
@@ -53,7 +54,7 @@ int32_t PerfWeightLimits[4] = {38325, 37995, 36740, 32655};
 int32_t FMS_Vapp = -1;
 
 // Placeholders of the neighbours' words (perf.h); they go when their owners land.
-int32_t FMS_CruiseTemp = NAV_NO_POSITION;
+int32_t FMS_CruiseTemp = kNoValue;
 int32_t FMS_CruiseTempEntered = 0;
 int32_t FMS_StrategicMode = 0;
 SpeedSchedule FMS_ClimbSpeedDefault = {280, 0.7f, 27634};
@@ -61,8 +62,8 @@ int32_t FMS_LandingWeight = -1;
 int32_t FMS_LandingConfig42 = 1;
 int32_t FMS_WindCorrection = 0;
 int32_t FMS_DescentWindLevels[4][3] = {
-    {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION}, {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION},
-    {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION}, {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION}};
+    {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue},
+    {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue}};
 int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -84,7 +85,6 @@ constexpr float kDescentFuelKgPerMin = 10.3f;
 constexpr float kMinBisectionAltitudeFt = 0.0f;
 constexpr float kMaxBisectionAltitudeFt = 37000.0f;
 constexpr int kBisectionHalvings = 17;
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 constexpr float kApproachMinPerNm = 6.0f / 6.35f;
 constexpr float kApproachKgPerNm = 149.0f / 6.35f;
@@ -196,7 +196,7 @@ float GroundTas10(float tas10, int step, float headwindKt, float trackDeg) {
   int32_t level = FMS_DescentWindIndex[step];
   if (level < 0 || level > 2) return tas10;
   const int32_t* wind = FMS_DescentWindLevels[level];
-  if (wind[1] == NAV_NO_POSITION || wind[2] == NAV_NO_POSITION) return tas10;
+  if (wind[1] == kNoValue || wind[2] == kNoValue) return tas10;
   return tas10 - 10.0f * static_cast<float>(wind[2] * std::cos((wind[1] - trackDeg) * kRadPerDeg));
 }
 
@@ -229,10 +229,10 @@ int32_t PERF_TemperatureBand(float isaDeviationC) {
   return static_cast<int32_t>(std::min(band, static_cast<float>(PERF_TEMP_BANDS - 1)));
 }
 
-// A cruise temperature never entered holds 0x8000000: it reads as standard conditions, not as
+// A cruise temperature never entered holds kNoValue (2^27): it reads as standard conditions, not as
 // a deviation of 134 million degrees.
 float PERF_IsaDeviation() {
-  if (FMS_CruiseTempEntered == 0 || FMS_CruiseTemp == NAV_NO_POSITION) return 0.0f;
+  if (FMS_CruiseTempEntered == 0 || FMS_CruiseTemp == kNoValue) return 0.0f;
   return static_cast<float>(FMS_CruiseTemp) - PERF_IsaTemperature(static_cast<float>(FPLN_Primary.CruiseAltitude));
 }
 
@@ -441,7 +441,7 @@ float AlternateHoldingFlow() {
   int32_t airport = FPLN_Alternate.Destination;
   if (NAV_Records != nullptr && airport >= 0 && airport < NAV_RecordCapacity) {
     int32_t elevation = NAV_Records[airport].Elevation;
-    if (elevation != NAV_NO_POSITION && elevation >= kElevationBandLowFt) {
+    if (elevation != kNoValue && elevation >= kElevationBandLowFt) {
       elevationBand = ((elevation + 1500) / 5000) % PERF_HOLD_ELEVATIONS;
     }
   }

@@ -77,14 +77,14 @@ extern int32_t FMS_Vapp;
 // INIT pages (cruise temperature), the STRATEGIC page (mode), the FMS driver (default climb
 // speed), the approach page (configuration, wind correction), the weight bookkeeping (landing
 // weight) and the DES FORECAST page (winds). Their owners take them over when they land.
-extern int32_t FMS_CruiseTemp;            // °C, 0x8000000 not entered
+extern int32_t FMS_CruiseTemp;            // °C, kNoValue not entered
 extern int32_t FMS_CruiseTempEntered;     // 1 when FMS_CruiseTemp was entered
 extern int32_t FMS_StrategicMode;         // 2 = MIN TIME
 extern SpeedSchedule FMS_ClimbSpeedDefault;
 extern int32_t FMS_LandingWeight;         // kg, -1 none
 extern int32_t FMS_LandingConfig42;       // 0 flaps 25, 1 flaps 42
 extern int32_t FMS_WindCorrection;        // kt
-extern int32_t FMS_DescentWindLevels[4][3];  // {altitude ft, direction, speed kt}, 0x8000000 none
+extern int32_t FMS_DescentWindLevels[4][3];  // {altitude ft, direction, speed kt}, kNoValue none
 extern int32_t FMS_DescentWindIndex[34];     // per 1000 ft from 2000 ft: level 0..2, -1 none
 
 // ---------------------------------------------------------------------------------------------

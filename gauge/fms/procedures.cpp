@@ -65,7 +65,6 @@ constexpr char kDegreeSign = '\xB0';
 // courses, altitudes and distances stay inside int32 whatever a file holds.
 constexpr int32_t kWordLimit = 1000000;
 constexpr double kRealLimit = 100000.0;
-constexpr double kMicroPerDegree = 1000000.0;
 
 enum HeaderKind { HEADER_NONE, HEADER_SID, HEADER_STAR, HEADER_APPTR, HEADER_FINAL };
 
@@ -276,8 +275,8 @@ bool ReadPosition(FieldReader& reader, LegFields& leg, const char*& reason) {
     reason = "position out of range";
     return false;
   }
-  leg.Record.Lat = static_cast<int32_t>(lat * kMicroPerDegree);
-  leg.Record.Lon = static_cast<int32_t>(lon * kMicroPerDegree);
+  leg.Record.Lat = static_cast<int32_t>(lat * kMicroDegPerDeg);
+  leg.Record.Lon = static_cast<int32_t>(lon * kMicroDegPerDeg);
   leg.HasPosition = true;
   return true;
 }
@@ -498,8 +497,8 @@ void FinishLeg(int32_t terminator, LegFields& leg, std::string_view procedure, i
       name = CourseName('C', data[PROC_DATA_COURSE]);
       // The point at the bearing and distance from the navaid.
       int32_t station = data[PROC_DATA_NAVAID];
-      data[PROC_DATA_POINT_LAT] = NAV_NO_POSITION;
-      data[PROC_DATA_POINT_LON] = NAV_NO_POSITION;
+      data[PROC_DATA_POINT_LAT] = kNoValue;
+      data[PROC_DATA_POINT_LON] = kNoValue;
       if (station >= 0 && station < NAV_RecordCapacity) {
         const NavRecord& s = NAV_Records[station];
         GEO_DestinationPoint(data[PROC_DATA_POINT_LAT], data[PROC_DATA_POINT_LON], s.Lat, s.Lon,
@@ -527,13 +526,13 @@ void FinishLeg(int32_t terminator, LegFields& leg, std::string_view procedure, i
   NAV_WidenText(r.Name, kNavNameUnits - 1, name);
   r.Name[kNavNameUnits - 1] = 0;
   r.InPlan = 0;
-  r.Elevation = NAV_NO_POSITION;
+  r.Elevation = kNoValue;
   if (!leg.HasPosition) {
-    r.Lat = NAV_NO_POSITION;
-    r.Lon = NAV_NO_POSITION;
+    r.Lat = kNoValue;
+    r.Lon = kNoValue;
     return;
   }
-  r.CosLat = static_cast<float>(std::cos(r.Lat / NAV_MICRODEG_PER_RAD));
+  r.CosLat = static_cast<float>(std::cos(r.Lat / kMicroDegPerRad));
   r.MagVar = NAV_MagVarAt(r.Lat, r.Lon);
   bool fixLeg = terminator != PATH_FA && terminator != PATH_FD && terminator != PATH_PI;
   if (fixLeg) PROC_ResolveFixNdb(r);

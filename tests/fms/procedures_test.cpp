@@ -119,7 +119,7 @@ TEST_F(Procedures, EveryLegLayoutMakesItsRecord) {
   ASSERT_GE(lon, 0);
   ASSERT_GE(ill, 0);
   ASSERT_GE(epm, 0);
-  constexpr int32_t kNone = NAV_NO_POSITION;
+  constexpr int32_t kNone = kNoValue;
   struct Case {
     const char* line;
     int32_t type;
@@ -193,7 +193,7 @@ TEST_F(Procedures, FixToDistancePlacesThePointFromTheNavaid) {
   record = Parse("FD,D300L,51.4,-0.2,0,ZZZZ,100,12.0,300,12.0,3,4000,0,0,0,0,0,0");
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->Data[PROC_DATA_NAVAID], -1);
-  EXPECT_EQ(record->Data[PROC_DATA_POINT_LAT], NAV_NO_POSITION);
+  EXPECT_EQ(record->Data[PROC_DATA_POINT_LAT], kNoValue);
 }
 
 TEST_F(Procedures, HeadersSkippedAndBrokenLinesWriteNoRecord) {
