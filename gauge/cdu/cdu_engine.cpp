@@ -26,10 +26,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cdu/cdu.h"
 #include "core/ic.h"
 #include "core/log.h"
 #include "fms/flightplan.h"
+#include "fms/fms.h"
+#include "fms/navdb.h"
 #include "systems/eng.h"
 
 // ---------------------------------------------------------------------------------------------

@@ -420,11 +420,6 @@ void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& sc
   Widen(out, size, line.Text());
 }
 
-double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt) {
-  return altitudeFt > schedule.CrossoverAltitude ? static_cast<double>(schedule.Mach)
-                                                 : static_cast<double>(schedule.Cas);
-}
-
 // ---------------------------------------------------------------------------------------------
 // List rows
 // ---------------------------------------------------------------------------------------------

@@ -56,8 +56,6 @@ void CDU_FormatCourse(char16_t (&out)[kCduPositionTextUnits], double degrees);
 // "---" without a CAS; ".70" when the leg's predicted altitude is above the crossover; else
 // "%3d" with the CAS.
 void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& schedule, const FlightPlanLeg& leg);
-// The Mach number above the crossover altitude, else the CAS.
-double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt);
 
 // ---------------------------------------------------------------------------------------------
 // List rows

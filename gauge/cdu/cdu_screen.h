@@ -94,3 +94,15 @@ void GFX_BlitCduDispSurface(GaugeHeader* gauge);
 void GFX_BlitCduDisp2Surface(GaugeHeader* gauge);
 void GFX_BlitCduDispMSurface(GaugeHeader* gauge);
 void GFX_BlitCduDispVcpSurface(GaugeHeader* gauge);
+
+// Gauge callbacks of the four CDU display gauges.
+int32_t CDU_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t CDU_DISP_2_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t CDU_DISP_M_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t CDU_DISP_VCP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// The drawing surface element of each CDU display gauge.
+extern ElementHeader* CDU_DISP_Elements;
+extern ElementHeader* CDU_DISP_2_Elements;
+extern ElementHeader* CDU_DISP_M_Elements;
+extern ElementHeader* CDU_DISP_VCP_Elements;

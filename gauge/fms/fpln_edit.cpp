@@ -47,6 +47,7 @@
 #include "core/fs.h"
 #include "core/log.h"
 #include "core/units.h"
+#include "fms/fms.h"
 #include "fms/geodesy.h"
 #include "fms/leg_geometry.h"
 #include "fms/procedures.h"
@@ -959,7 +960,7 @@ void SwitchToMissedApproach() {
   legs[0].Flag = 1;
   legs[count - 1].Flag = 1;
   FPLN_BuildSequence(&primary);
-  FMS_FlightPhase = FMS_PHASE_CLIMB;
+  FMS_SetFlightPhase(FMS_PHASE_CLIMB);
 }
 
 // The hold flown once more, or left, after its closing arc; returns the leg that now counts as

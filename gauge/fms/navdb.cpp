@@ -79,6 +79,9 @@ int32_t NAV_UserNavaidCount = 0;
 int32_t NAV_RunwayPointNext = 0;
 int32_t NAV_ProcLegCount = 0;
 
+int32_t NAV_FmsLat = 0;
+int32_t NAV_FmsLon = 0;
+
 namespace {
 
 constexpr const char* kAirportPath = "Meridane\\NavData\\airports.txt";

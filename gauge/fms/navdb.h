@@ -138,6 +138,11 @@ extern int32_t NAV_UserNavaidCount;
 extern int32_t NAV_RunwayPointNext;
 extern int32_t NAV_ProcLegCount;
 
+// The FMS position, micro-degrees. Its update from the inertial units is not simulated yet: it
+// stays where it starts (0, 0) or where a test puts it.
+extern int32_t NAV_FmsLat;
+extern int32_t NAV_FmsLon;
+
 // ---------------------------------------------------------------------------------------------
 // Loading
 // ---------------------------------------------------------------------------------------------

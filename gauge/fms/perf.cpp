@@ -18,10 +18,11 @@
  * heavy aircraft cannot reach holds zeros; the climb lookups treat it as the last row the
  * aircraft does reach, so no prediction climbs beyond the ceiling for nothing.
  *
- * Module state: the active set, the active weight limits and the approach speed FMS_Vapp. The
- * flight plans give the cruise altitude (primary plan) and the trip fuel and airport of the
- * alternate plan; the words of the INIT, approach and DES FORECAST pages that are read here are
- * placeholders until their owners exist (see perf.h).
+ * Module state: the active set and the active weight limits. The approach speed goes to FMS_Vapp
+ * through its owner (fms.h). The flight plans give the cruise altitude (primary plan) and the trip
+ * fuel and airport of the alternate plan; the words of the INIT, STRATEGIC, approach and DES
+ * FORECAST pages that are read here are the FMS's (fms.h) and keep their start values until
+ * those pages are built.
  */
 #include "fms/perf.h"
 
@@ -51,21 +52,6 @@ const int32_t PerfVariantWeightLimits[PERF_VARIANTS][4] = {
 
 const PerfTableSet* PERF_Tables = &PERF_ShortBodyTables;
 int32_t PerfWeightLimits[4] = {38325, 37995, 36740, 32655};
-int32_t FMS_Vapp = -1;
-
-// Placeholders of the neighbours' words (perf.h); they go when their owners land.
-int32_t FMS_CruiseTemp = kNoValue;
-int32_t FMS_CruiseTempEntered = 0;
-int32_t FMS_StrategicMode = 0;
-SpeedSchedule FMS_ClimbSpeedDefault = {280, 0.7f, 27634};
-int32_t FMS_LandingWeight = -1;
-int32_t FMS_LandingConfig42 = 1;
-int32_t FMS_WindCorrection = 0;
-int32_t FMS_DescentWindLevels[4][3] = {
-    {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue},
-    {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue}};
-int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 namespace {
 
@@ -475,5 +461,5 @@ void PERF_ComputeApproachSpeed() {
     float step = static_cast<float>(v[a + 1] - v[a]) * x;
     vref = v[a] + (step < 0.0f ? -GEO_RoundAbs(step) : GEO_RoundAbs(step));
   }
-  FMS_Vapp = vref + FMS_WindCorrection + kApproachSpeedMarginKt;
+  FMS_SetApproachSpeed(vref + FMS_WindCorrection + kApproachSpeedMarginKt);
 }

@@ -9,6 +9,7 @@
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_parse.h"
 #include "cdu/cdu_progress.h"
+#include "fms/fms.h"
 #include "fms/navdb.h"
 #include "platform/gfx/calllog.h"
 
