@@ -137,11 +137,10 @@ void CDU_ResetAtModuleInit() {
 void CDU_ApplyVariantDefaults(int32_t variant) {
   PERF_SelectVariant(variant);  // the variant's weight limits and performance tables
   FMS_SetAircraftVariant(variant);
-  CDU_InitPageTable();  // also empties the three plans and binds their pseudo-waypoint legs
+  // The FMS reset also forgets the takeoff speeds, empties the three plans and binds their
+  // pseudo-waypoint legs.
+  CDU_InitPageTable();
   CDU_GotoPage(CDU_PAGE_AC_STATUS);
-  CDU_V1Speed = -1;
-  CDU_VRSpeed = -1;
-  CDU_V2Speed = -1;
 }
 
 // ---------------------------------------------------------------------------------------------

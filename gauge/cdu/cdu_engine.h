@@ -171,6 +171,13 @@ extern int32_t CDU_V2Speed;
 extern CduText CDU_V1Text;
 extern CduText CDU_V2Text;
 
+// Pulls CDU_FplnScroll back inside the lines the three plans give; after every rebuilt display
+// sequence (the plan code calls it through FPLN_InstallPageRoutines).
+void CDU_ClampFplnScroll();
+// Forgets the takeoff speeds (-1, empty texts): on every FMS reset, and when a plan goes back to
+// its origin and destination.
+void CDU_ResetTakeoffSpeeds();
+
 // ---------------------------------------------------------------------------------------------
 // Engine operations
 // ---------------------------------------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_progress.h"
@@ -63,7 +64,8 @@ constexpr uint64_t kMinutesPerDegree = 60;
 // Typed minutes are kept to the nano-minute: exact for every entry the scratchpad holds.
 constexpr size_t kMinuteFractionDigits = 9;
 constexpr uint64_t kNanoPerMinute = 1000000000;
-constexpr uint64_t kNanoMinutesPerMicroDegree = kMinutesPerDegree * kNanoPerMinute / static_cast<uint64_t>(kMicroDegPerDeg);
+constexpr uint64_t kNanoMinutesPerMicroDegree =
+    kMinutesPerDegree * kNanoPerMinute / static_cast<uint64_t>(kMicroDegPerDeg);
 constexpr double kFullCircleDeg = 360.0;
 constexpr double kWholeEntryLimit = 2147483648.0;  // 2^31: the first value an int32 cannot hold
 // Speed entries: hundredths of a knot or of a Mach number.
@@ -418,6 +420,69 @@ void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& sc
     line.AddNumber(IntText(schedule.Cas).view, 3, Pad::BlanksBefore);
   }
   Widen(out, size, line.Text());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waypoints typed on the F-PLN pages
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A number part of a waypoint entry; NaN when it is no number, which the plan code refuses.
+double EntryNumber(std::u16string_view text) {
+  double value = 0.0;
+  return ReadDouble(text, &value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Reads the entry's form and hands its parts to the plan code: an ident, "lat/lon",
+// "ident/distance" along the plan, or "ident/bearing/distance".
+FplnWaypointEntry EnterWaypoint(std::u16string_view text, FlightPlan* plan, int32_t p, int32_t firstLeg,
+                                std::span<int32_t> candidates) {
+  if (text.find(u'/') == std::u16string_view::npos) return FPLN_EnterIdentWaypoint(plan, p, text, candidates);
+  CduText left{}, right{};
+  CDU_SplitSlashEntry(left, right, text);
+  std::u16string_view first(left), rest(right);
+  size_t second = rest.find(u'/');
+  if (second != std::u16string_view::npos) {
+    return FPLN_EnterBearingDistanceWaypoint(plan, p, firstLeg, first, EntryNumber(rest.substr(0, second)),
+                                             EntryNumber(rest.substr(second + 1)), candidates);
+  }
+  int32_t lat = 0, lon = 0;
+  if (CDU_ParseLatitudeEntry(&lat, first) == 1 && CDU_ParseLongitudeEntry(&lon, rest) == 1) {
+    return FPLN_EnterLatLonWaypoint(plan, p, lat, lon);
+  }
+  return FPLN_EnterAlongTrackWaypoint(plan, p, first, EntryNumber(rest));
+}
+
+}  // namespace
+
+int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, int32_t firstLeg, int32_t offset,
+                                  std::span<int32_t> candidates, FplnEntryResult& result) {
+  result = FplnEntryResult{};
+  int32_t p = firstLeg + offset;
+  if (text.empty() || plan == nullptr || p < 1 || p > plan->LegCount) return -1;
+  FplnWaypointEntry entry = EnterWaypoint(text, plan, p, firstLeg, candidates);
+  switch (entry.Outcome) {
+    case FPLN_WPT_INSERTED:
+      result.Action = FPLN_ENTRY_INSERTED;
+      return entry.Record;
+    case FPLN_WPT_SHORTENED:
+      result.Action = FPLN_ENTRY_SHORTENED;
+      return entry.Record;
+    case FPLN_WPT_DUPLICATES:
+      result.Action = FPLN_ENTRY_DUPLICATES;
+      result.CandidateCount = entry.CandidateCount;
+      result.InsertAt = p;
+      return -1;
+    case FPLN_WPT_NOT_IN_DATABASE:
+      result.Message = CDU_MSG_NOT_IN_DATABASE;
+      return -1;
+    case FPLN_WPT_TOO_FAR:
+      return -1;  // refused without a message
+    default:
+      result.Message = CDU_MSG_NOT_ALLOWED;
+      return -1;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "cdu/cdu_engine.h"
 #include "core/units.h"
 #include "fms/atmosphere.h"
 #include "fms/flightplan.h"
+#include "fms/fpln_edit.h"
 
 // ---------------------------------------------------------------------------------------------
 // Parsers: a parser never changes the scratchpad; the page reports a refusal with a message.
@@ -56,6 +58,33 @@ void CDU_FormatCourse(char16_t (&out)[kCduPositionTextUnits], double degrees);
 // "---" without a CAS; ".70" when the leg's predicted altitude is above the crossover; else
 // "%3d" with the CAS.
 void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& schedule, const FlightPlanLeg& leg);
+
+// ---------------------------------------------------------------------------------------------
+// Waypoints typed on the F-PLN pages
+// ---------------------------------------------------------------------------------------------
+
+// What a waypoint entry did, for the F-PLN page that called it to finish: show the message,
+// show the page again, clear or keep the scratchpad, or open DUPLICATE NAMES.
+enum FplnEntryAction : int32_t {
+  FPLN_ENTRY_REFUSED = 0,     // Message says why; 0 refuses without a message
+  FPLN_ENTRY_INSERTED = 1,    // show the page again, clear the scratchpad
+  FPLN_ENTRY_SHORTENED = 2,   // legs up to a later leg of that fix deleted; scratchpad kept
+  FPLN_ENTRY_DUPLICATES = 3,  // CandidateCount records listed for a choice, to go in at InsertAt
+};
+struct FplnEntryResult {
+  int32_t Action = FPLN_ENTRY_REFUSED;
+  int32_t Message = 0;        // CduMessage (NOT IN DATABASE, NOT ALLOWED), 0 none
+  int32_t CandidateCount = 0;
+  int32_t InsertAt = -1;
+};
+
+// Reads a scratchpad entry of an F-PLN page (an ident, "lat/lon", "ident/distance" along the
+// plan, or "ident/bearing/distance") and has the plan code insert it at firstLeg + offset,
+// followed by a discontinuity (fpln_edit.h). Returns the record inserted (or reached), -1
+// otherwise; `candidates` receives the records of an ident with several matches. The name is the
+// F-PLN pages' own.
+int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, int32_t firstLeg, int32_t offset,
+                                  std::span<int32_t> candidates, FplnEntryResult& result);
 
 // ---------------------------------------------------------------------------------------------
 // List rows

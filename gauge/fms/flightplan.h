@@ -171,6 +171,8 @@ extern FplnNeighbourWords FPLN_Neighbours;
 // Points the three plans at their storage and gives them their start values; sets up the
 // pseudo-waypoint records when the database is loaded. Called with the aircraft defaults.
 void FPLN_InitPlans();
+// Sets a plan's cruise altitude (ft), as the INIT page enters it.
+void FPLN_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt);
 
 // True when `nav` names a record of NAV_Records.
 bool FPLN_ValidRecord(int32_t nav);
@@ -189,13 +191,27 @@ void FPLN_LegFromPrevious(FlightPlan* plan, int32_t i, float nonFinite);
 
 void FPLN_SumDistances(FlightPlan* plan);
 void FPLN_ApplyLegConstraints(FlightPlan* plan);
-// Rebuilds the display sequence with the pseudo legs, propagates ETA and fuel and pulls the
-// F-PLN scroll back into range.
+// Rebuilds the display sequence with the pseudo legs, propagates ETA and fuel and tells the
+// pages that show the plans (SequenceRebuilt below).
 void FPLN_BuildSequence(FlightPlan* plan);
 void FPLN_PropagateEta(FlightPlan* plan, int32_t i);
 void FPLN_PropagateFuel(FlightPlan* plan, int32_t i);
-// Removes leg i without group handling; refused for leg 0, the last leg and plans of fewer
-// than 3 legs.
-void FPLN_RemoveLeg(FlightPlan* plan, int32_t i);
 void FPLN_Recompute(FlightPlan* plan);
 void FPLN_RecomputeAll();
+
+// ---------------------------------------------------------------------------------------------
+// The pages that show the plans
+// ---------------------------------------------------------------------------------------------
+//
+// The CDU keeps words of its own that follow the plans: the F-PLN pages' scroll and the takeoff
+// speeds. The plan code says when they must follow a change by calling routines of the CDU,
+// which the CDU installs as the module loads; so the CDU's words are written by the CDU alone,
+// and the plan code knows nothing of its pages. A call while none is installed does nothing.
+
+struct FplnPageRoutines {
+  void (*SequenceRebuilt)() = nullptr;  // a plan's display sequence was rebuilt
+  void (*PlanRestarted)() = nullptr;    // a plan went back to its origin and destination
+};
+void FPLN_InstallPageRoutines(const FplnPageRoutines& routines);
+// Calls the PlanRestarted routine (FPLN_ResetToOriginDestination).
+void FPLN_TellPagesPlanRestarted();
