@@ -47,7 +47,7 @@
 #include "fms/fms.h"
 #include "fms/geodesy.h"
 #include "fms/leg_geometry.h"
-#include "fms/procedures.h"
+#include "fms/proc_record.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ enum ProcWord : int {
   kReference = PROC_DATA_NAVAID,
   kEndAngle = PROC_DATA_RADIAL,      // arcs; hold: exit kind
   kArcFlag = PROC_DATA_ARC_FLAG,
-  kArcCourse = 13,
+  kArcCourse = PROC_DATA_ARC_COURSE,
   kStartLat = PROC_DATA_POINT_LAT,   // hold: exit request
   kStartLon = PROC_DATA_POINT_LON,   // hold: course of the leg after the hold
 };

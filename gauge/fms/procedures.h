@@ -8,6 +8,7 @@
 #include <span>
 
 #include "fms/navdb.h"
+#include "fms/proc_record.h"
 
 // ---------------------------------------------------------------------------------------------
 // Names and leg words
@@ -24,22 +25,8 @@ enum PathTerminator : int32_t {
   PATH_HM = 23, PATH_IF = 24,
 };
 
-// Data words of a procedure-leg record.
-constexpr int PROC_DATA_ALT_KIND = 0;      // 0 none, 1 at, 2 at or above, 3 at or below
-constexpr int PROC_DATA_ALTITUDE = 1;      // ft
-constexpr int PROC_DATA_SPEED_KIND = 2;    // 1 or 2 when a speed limit applies
-constexpr int PROC_DATA_SPEED = 3;         // kt
-constexpr int PROC_DATA_TURN = 4;          // 2 right
-constexpr int PROC_DATA_TAIL_A = 5;
-constexpr int PROC_DATA_TAIL_B = 6;        // 1 for procedure turns and holds
-constexpr int PROC_DATA_COURSE = 7;        // degrees
-constexpr int PROC_DATA_DISTANCE10 = 8;    // NM × 10
-constexpr int PROC_DATA_AUX = 9;           // arc start radial, intercept or radial word, hold word
-constexpr int PROC_DATA_NAVAID = 10;       // record index of the recommended navaid, -1 none
-constexpr int PROC_DATA_RADIAL = 11;       // arc and DME legs: radial; holds: 0 HF, 1 HA, 2 HM
-constexpr int PROC_DATA_ARC_FLAG = 12;
-constexpr int PROC_DATA_POINT_LAT = 14;    // FD legs: the point at the bearing and distance
-constexpr int PROC_DATA_POINT_LON = 15;
+// The data words of a procedure-leg record (PROC_DATA_*) are in fms/proc_record.h, which the
+// plan editor reads too.
 
 // ---------------------------------------------------------------------------------------------
 // Listing
