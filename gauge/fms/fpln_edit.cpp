@@ -440,7 +440,8 @@ int32_t FPLN_NewProcRecord() {
   if (slot < 0) {
     if (taken >= ProcSlotLimit()) return -1;
     slot = taken;
-    NAV_ProcLegCount = gProcSlotsKnown = taken + 1;
+    gProcSlotsKnown = taken + 1;
+    NAV_SetProcLegCount(gProcSlotsKnown);
   }
   gProcSlots[static_cast<size_t>(slot)] = kSlotPending;
   int32_t index = ProcSlotBase() + slot;
@@ -1188,8 +1189,7 @@ FplnWaypointEntry InsertUserWaypoint(FlightPlan* plan, int32_t p, int32_t kind, 
   record.Data[NAV_DATA_USER_BEARING] = data[1];
   record.Data[NAV_DATA_USER_DISTANCE] = data[2];
   FPLN_InsertLegAndRecompute(plan, p, index, kDiscontinuity);
-  NAV_AppendUserWaypoint(index);
-  ++NAV_UserWaypointCount;
+  NAV_AddUserWaypoint(index);
   FplnWaypointEntry entry = Outcome(FPLN_WPT_INSERTED);
   entry.Record = index;
   return entry;

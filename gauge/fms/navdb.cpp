@@ -689,6 +689,8 @@ void NAV_FreeDatabase() {
   std::memset(AirwayFirstCharIndex, 0, sizeof AirwayFirstCharIndex);
 }
 
+void NAV_SetProcLegCount(int32_t count) { NAV_ProcLegCount = count; }
+
 // ---------------------------------------------------------------------------------------------
 // Searches by ident
 // ---------------------------------------------------------------------------------------------

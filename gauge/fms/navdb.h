@@ -152,6 +152,9 @@ extern int32_t NAV_FmsLon;
 int NAV_LoadDatabase();
 // Frees every table NAV_LoadDatabase took.
 void NAV_FreeDatabase();
+// Records how many slots of the procedure-leg block are taken (NAV_ProcLegCount); the block's
+// allocator (FPLN_NewProcRecord) calls it as the block grows, a load starts it again at 0.
+void NAV_SetProcLegCount(int32_t count);
 
 // ---------------------------------------------------------------------------------------------
 // Searches
@@ -284,6 +287,10 @@ constexpr const char* NAV_USER_NAVAID_FILE = "Meridane\\Varkel\\UserNavAid.txt";
 int NAV_AppendUserWaypoint(int32_t index);
 // The same for "Meridane\Varkel\UserNavAid.txt".
 int NAV_AppendUserNavaid(int32_t index);
+// Counts the record at the next user-waypoint slot (N + 32 + NAV_UserWaypointCount), which the
+// caller has filled, as a user waypoint and appends its line to the file. It counts for this
+// flight even when the file cannot be written. Returns what NAV_AppendUserWaypoint returns.
+int NAV_AddUserWaypoint(int32_t index);
 
 // Reads "N52* 18.50', E4* 45.25', +000150.00" into micro-degrees and feet. 1 on success; 0 on
 // a malformed text, leaving the outputs not yet reached unchanged.

@@ -168,6 +168,12 @@ int NAV_AppendUserWaypoint(int32_t index) {
   return AppendLine(NAV_USER_WAYPOINT_FILE, line) ? 1 : 0;
 }
 
+int NAV_AddUserWaypoint(int32_t index) {
+  int written = NAV_AppendUserWaypoint(index);
+  ++NAV_UserWaypointCount;
+  return written;
+}
+
 // One line of "UserNavAid.txt" in the field order of "navaids.txt".
 int NAV_AppendUserNavaid(int32_t index) {
   const NavRecord* record = RecordAt(index);
