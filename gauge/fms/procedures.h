@@ -83,8 +83,10 @@ int PROC_LoadFinalApproachLegs(std::span<int32_t> indices, const char16_t* airpo
                                const char16_t* approach, int32_t lat, int32_t lon);
 
 // One line of a procedure file: -1 for a header line, 0 for a skipped or rejected line, else
-// the index of the leg record written, a new record of the procedure-leg block.
-int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char16_t* procedure);
+// the index of the leg record written, a new record of the procedure-leg block. Its log lines
+// name `file` and its line number (the line just read), when the line comes from one.
+int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char16_t* procedure,
+                      const NavTextFile* file = nullptr);
 
 // The recommended navaid of a leg: a short ident is tried as a VOR near the airport, then as an
 // NDB near the leg ("NB" is then appended to `ident`), before any record near the airport.

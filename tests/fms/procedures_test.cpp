@@ -419,6 +419,22 @@ TEST_F(Procedures, ABrokenFileSkipsItsBadLinesAndKeepsTheRest) {
   EXPECT_NE(Log().find("leg skipped"), std::string::npos);
 }
 
+TEST_F(Procedures, SkippedLegLinesNameTheirFileAndLine) {
+  WriteProcedures("EGLL",
+                  "SID,GOLF1,ALL,2\n"
+                  "TF,BPK,51.749722,-0.106667,0,BPK,0,0,0,0,0,0,0,0,0,0,0,0\n"
+                  "TF,LAM,51.646111\n"
+                  "CA,0,nan,1,1000,0,0,0,0,0,0\n");
+  std::vector<int32_t> indices(4);
+  int count = PROC_LoadSidCommonLegs(indices, Wide("EGLL"), u"27L", u"GOLF1", kAirportLat, kAirportLon);
+  EXPECT_EQ(LegIdents(indices, count), std::vector<std::string>{"BPK"});
+  EXPECT_NE(Log().find("EGLL.txt line 3: Procedure GOLF1: TF leg skipped (missing field)"), std::string::npos)
+      << Log();
+  EXPECT_NE(Log().find("EGLL.txt line 4: Procedure GOLF1: CA leg skipped (a number field holds no finite number)"),
+            std::string::npos)
+      << Log();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sample files
 // ---------------------------------------------------------------------------------------------
