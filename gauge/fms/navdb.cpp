@@ -432,6 +432,96 @@ int LoadAirways() {
   return 1;
 }
 
+// The three files of the database records, read whole before the tables are sized.
+struct RecordFiles {
+  NavTextFile Airports, Navaids, Waypoints;
+  bool AirportsOpen = false, NavaidsOpen = false, WaypointsOpen = false;
+};
+
+// True when the four data files are there. A missing one ends the load before anything is
+// taken; a missing user file is an empty list.
+bool DataFilesPresent() {
+  return HostFileExists(kAirportPath) && HostFileExists(kNavaidPath) && HostFileExists(kWaypointPath) &&
+         HostFileExists(kAirwayPath);
+}
+
+void OpenRecordFiles(RecordFiles& files) {
+  files.AirportsOpen = NAV_OpenTextFile(files.Airports, kAirportPath, NAV_MAX_AIRPORT_FILE_BYTES);
+  files.NavaidsOpen = NAV_OpenTextFile(files.Navaids, kNavaidPath, NAV_MAX_NAVAID_FILE_BYTES);
+  files.WaypointsOpen = NAV_OpenTextFile(files.Waypoints, kWaypointPath, NAV_MAX_WAYPOINT_FILE_BYTES);
+}
+
+// Allocates the record, index and runway tables. Every line holds at most one record (one
+// runway), so the line counts of the files bound them. Returns the database records the tables
+// take, or -1 (everything freed) when an allocation fails.
+int32_t AllocateTables(const RecordFiles& files) {
+  int64_t airportLines = MostLines(files.Airports);
+  int64_t lines = airportLines + MostLines(files.Navaids) + MostLines(files.Waypoints);
+  int32_t databaseLimit = static_cast<int32_t>(std::min<int64_t>(lines, NAV_MAX_DATABASE_RECORDS));
+  NAV_RecordCapacity = databaseLimit + NAV_SPARE_RECORDS;
+  NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, NAV_MAX_RUNWAYS));
+  gRecords = Allocate<NavRecord>(NAV_RecordCapacity);
+  gIdentIndex = Allocate<int32_t>(databaseLimit);
+  gIdentKeys = Allocate<IdentKey>(databaseLimit);
+  gPrefixStarts = Allocate<int32_t>(kPrefixCount + 1);
+  gRunways = Allocate<RunwayRecord>(NAV_RunwayCapacity);
+  if (!gRecords || !gIdentIndex || !gIdentKeys || !gPrefixStarts || !gRunways) {
+    NAV_FreeDatabase();
+    return -1;
+  }
+  NAV_Records = gRecords.get();
+  NAV_Runways = gRunways.get();
+  return databaseLimit;
+}
+
+// One record file read into the records, logged by its own words, and its bytes given back.
+// False (logged) when the file could not be read.
+bool ReadRecordFile(NavTextFile& file, bool open, int (*read)(NavTextFile&, int32_t), int32_t limit,
+                    const char* failedLine, const char* readLine) {
+  if (!open) {
+    LOG_Write(failedLine);
+    return false;
+  }
+  int32_t before = NAV_RecordCount;
+  read(file, limit);
+  LOG_Printf(readLine, NAV_RecordCount - before);
+  file = NavTextFile{};
+  return true;
+}
+
+// Airports (with their runways), navaids and waypoints, in this order, up to `limit` records.
+bool ReadRecordFiles(RecordFiles& files, int32_t limit) {
+  if (!ReadRecordFile(files.Airports, files.AirportsOpen, NAV_ReadAirportFile, limit, "Airport Data File failed",
+                      "Airport Data File read, %d Airports found") ||
+      !ReadRecordFile(files.Navaids, files.NavaidsOpen, NAV_ReadNavaidFile, limit, "Navaid Data File failed",
+                      "Navaid Data File read, %d NavAids found") ||
+      !ReadRecordFile(files.Waypoints, files.WaypointsOpen, NAV_ReadWaypointFile, limit,
+                      "Waypoints Data File failed", "Waypoints Data File read, %d Waypoints found")) {
+    return false;
+  }
+  LOG_Printf("NavAids Found: %d", NAV_RecordCount);
+  return true;
+}
+
+// The records sorted by latitude and finished, then the ident index over them.
+void IndexRecords() {
+  std::vector<IdentKey> identKeys;
+  SortAndFinishRecords(identKeys);
+  NAV_IdentIndex = gIdentIndex.get();
+  BuildIdentIndex(identKeys);
+}
+
+// The pilot's own waypoints and navaids, each file into its block behind the records.
+void LoadUserFiles() {
+  int32_t base = NAV_RecordCount;
+  NAV_UserWaypointCount = ReadUserBlock(NAV_USER_WAYPOINT_FILE, base + NAV_USER_WAYPOINT_BLOCK, false,
+                                        "User waypoints Data File not present");
+  LOG_Printf("User waypoints Data File read: %d", NAV_UserWaypointCount);
+  NAV_UserNavaidCount = ReadUserBlock(NAV_USER_NAVAID_FILE, base + NAV_USER_NAVAID_BLOCK, true,
+                                      "User NavAids Data File not present");
+  LOG_Printf("User NavAids Data File read: %d", NAV_UserNavaidCount);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Search helpers
 // ---------------------------------------------------------------------------------------------
@@ -584,86 +674,26 @@ int32_t FindNearest(int32_t lat, int32_t lon, const char16_t* ident, bool anyCla
 // Loading and freeing
 // ---------------------------------------------------------------------------------------------
 
-// Loads the database in the order: grid, file check, tables, data files, latitude sort, indexes,
-// airways, spare blocks, user files.
+// The load, step by step. A step that fails ends it: before the tables are taken nothing is
+// left behind; after, whatever was read stays usable behind prepared spare blocks.
 int NAV_LoadDatabase() {
   NAV_FreeDatabase();
   LOG_Write("Read NavData");
   NAV_LoadMagVarGrid();
   LOG_Write("MagVar Loaded");
+  if (!DataFilesPresent()) return 0;
 
-  // A missing data file ends the load before anything is taken; a missing user file is an
-  // empty list.
-  if (!HostFileExists(kAirportPath) || !HostFileExists(kNavaidPath) || !HostFileExists(kWaypointPath) ||
-      !HostFileExists(kAirwayPath)) {
-    return 0;
-  }
-
-  // Every line holds at most one record (one runway), so the line counts bound the tables.
-  NavTextFile airportFile, navaidFile, waypointFile;
-  bool airportsOpen = NAV_OpenTextFile(airportFile, kAirportPath, NAV_MAX_AIRPORT_FILE_BYTES);
-  bool navaidsOpen = NAV_OpenTextFile(navaidFile, kNavaidPath, NAV_MAX_NAVAID_FILE_BYTES);
-  bool waypointsOpen = NAV_OpenTextFile(waypointFile, kWaypointPath, NAV_MAX_WAYPOINT_FILE_BYTES);
-  int64_t airportLines = MostLines(airportFile);
-  int64_t lines = airportLines + MostLines(navaidFile) + MostLines(waypointFile);
-  int32_t databaseLimit = static_cast<int32_t>(std::min<int64_t>(lines, NAV_MAX_DATABASE_RECORDS));
-  NAV_RecordCapacity = databaseLimit + NAV_SPARE_RECORDS;
-  NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, NAV_MAX_RUNWAYS));
-  gRecords = Allocate<NavRecord>(NAV_RecordCapacity);
-  gIdentIndex = Allocate<int32_t>(databaseLimit);
-  gIdentKeys = Allocate<IdentKey>(databaseLimit);
-  gPrefixStarts = Allocate<int32_t>(kPrefixCount + 1);
-  gRunways = Allocate<RunwayRecord>(NAV_RunwayCapacity);
-  if (!gRecords || !gIdentIndex || !gIdentKeys || !gPrefixStarts || !gRunways) {
-    NAV_FreeDatabase();
-    return 0;
-  }
-  NAV_Records = gRecords.get();
-  NAV_Runways = gRunways.get();
+  RecordFiles files;
+  OpenRecordFiles(files);
+  int32_t databaseLimit = AllocateTables(files);
+  if (databaseLimit < 0) return 0;
   PrepareSpareBlocks(0);
+  if (!ReadRecordFiles(files, databaseLimit)) return FailLoad();
 
-  if (!airportsOpen) {
-    LOG_Write("Airport Data File failed");
-    return FailLoad();
-  }
-  NAV_ReadAirportFile(airportFile, databaseLimit);
-  LOG_Printf("Airport Data File read, %d Airports found", NAV_RecordCount);
-  airportFile = NavTextFile{};
-
-  if (!navaidsOpen) {
-    LOG_Write("Navaid Data File failed");
-    return FailLoad();
-  }
-  int32_t before = NAV_RecordCount;
-  NAV_ReadNavaidFile(navaidFile, databaseLimit);
-  LOG_Printf("Navaid Data File read, %d NavAids found", NAV_RecordCount - before);
-  navaidFile = NavTextFile{};
-
-  if (!waypointsOpen) {
-    LOG_Write("Waypoints Data File failed");
-    return FailLoad();
-  }
-  before = NAV_RecordCount;
-  NAV_ReadWaypointFile(waypointFile, databaseLimit);
-  LOG_Printf("Waypoints Data File read, %d Waypoints found", NAV_RecordCount - before);
-  LOG_Printf("NavAids Found: %d", NAV_RecordCount);
-  waypointFile = NavTextFile{};
-
-  std::vector<IdentKey> identKeys;
-  SortAndFinishRecords(identKeys);
-  NAV_IdentIndex = gIdentIndex.get();
-  BuildIdentIndex(identKeys);
-
-  int32_t base = NAV_RecordCount;
-  PrepareSpareBlocks(base);
+  IndexRecords();
+  PrepareSpareBlocks(NAV_RecordCount);
   if (!LoadAirways()) return 0;
-
-  NAV_UserWaypointCount = ReadUserBlock(NAV_USER_WAYPOINT_FILE, base + NAV_USER_WAYPOINT_BLOCK, false,
-                                        "User waypoints Data File not present");
-  LOG_Printf("User waypoints Data File read: %d", NAV_UserWaypointCount);
-  NAV_UserNavaidCount = ReadUserBlock(NAV_USER_NAVAID_FILE, base + NAV_USER_NAVAID_BLOCK, true,
-                                      "User NavAids Data File not present");
-  LOG_Printf("User NavAids Data File read: %d", NAV_UserNavaidCount);
+  LoadUserFiles();
   return 1;
 }
 
