@@ -21,9 +21,12 @@
  * and the texts: FL185 or "4000 " for altitudes, 5130.5N and 00430.0W for positions, 045 for
  * a course, 280 or .70 for a speed target.
  *
+ * A waypoint typed on an F-PLN page is read here into its form (an ident, "lat/lon",
+ * "ident/distance", "ident/bearing/distance") and handed to the plan code (fpln_edit.h), whose
+ * outcome becomes the page's next step and message.
+ *
  * The list rows of the pages that page through names (SID, STAR, transitions, AIRWAYS, SELECT
- * FILE) are filled with CDU_ForEachRow and the row fillers at the end, which also holds the
- * choices the PROGRESS page hands to DUPLICATE NAMES and the reset of the AIRWAYS list.
+ * FILE) are filled with CDU_ForEachRow and the row fillers at the end.
  */
 #include "cdu/cdu_parse.h"
 
@@ -35,8 +38,6 @@
 #include <span>
 
 #include "cdu/cdu_latrev.h"
-#include "cdu/cdu_progress.h"
-#include "core/log.h"
 #include "core/units.h"
 #include "fms/navdb.h"
 
@@ -277,19 +278,6 @@ char16_t CapitalOf(char byte) {
   constexpr unsigned char kLatinSmallFirst = 0xE0, kLatinSmallLast = 0xFE, kLatinDivide = 0xF7;
   bool small = (unit >= 'a' && unit <= 'z') || (unit >= kLatinSmallFirst && unit <= kLatinSmallLast && unit != kLatinDivide);
   return static_cast<char16_t>(small ? unit - kCaseOffset : unit);
-}
-
-// The record a DUPLICATE NAMES choice goes to, filled with the chosen candidate; false (logged)
-// when there is no such record or candidate.
-bool CopyChosenCandidate(int32_t row, const int32_t* candidates, const char* routine) {
-  auto* target = static_cast<NavRecord*>(CDU_PageTable[CDU_DUPL_NAME].OnItemChosen);
-  int32_t index = candidates != nullptr && row >= 0 && row < kCduCandidateCapacity ? candidates[row] : -1;
-  if (target == nullptr || NAV_Records == nullptr || index < 0 || index >= NAV_RecordCapacity) {
-    LOG_Printf("CDU: %s: row %d names no record, nothing chosen", routine, row);
-    return false;
-  }
-  *target = NAV_Records[index];
-  return true;
 }
 
 }  // namespace
@@ -569,26 +557,4 @@ void CDU_FormatFileRow(const void* list, int32_t i, int32_t pageId, int32_t firs
     shown[length++] = CapitalOf(name[k]);
   }
   CDU_SetText(page->Data[row], std::u16string_view(shown, length));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Choices among duplicate names, the AIRWAYS list
-// ---------------------------------------------------------------------------------------------
-
-void CDU_ProgUpdateChosen(int32_t row, const int32_t* candidates) {
-  if (!CopyChosenCandidate(row, candidates, "position update")) return;
-  CDU_PosUpdateState = CDU_POS_UPDATE_OFFERED;
-  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
-}
-
-void CDU_ProgNavaidChosen(int32_t row, const int32_t* candidates) {
-  if (!CopyChosenCandidate(row, candidates, "bearing/distance place")) return;
-  CDU_ProgressPlaceSet = 1;
-  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
-}
-
-void CDU_ResetAirwayEntries() {
-  CDU_AirwayRows.fill(kCduEmptyAirwayRow);
-  CDU_AirwayRowCount = 1;
-  CDU_PageTable[CDU_AIRWAYS].Param = 0;
 }

@@ -120,15 +120,3 @@ using CduFileName = char[kCduFileNameBytes];
 // '.' and to 22 characters; right data row emptied; past the end the left data row emptied.
 void CDU_FormatFileRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
                        intptr_t extra, int32_t rowOffset);
-
-// The choices the PROGRESS page hands to the DUPLICATE NAMES page (its Param): each copies the
-// chosen record into the record that page's OnItemChosen names and returns to its ReturnPage;
-// the first offers the position update (CDU_PosUpdateState 2), the second sets the bearing and
-// distance place (CDU_ProgressPlaceSet 1). A row or record outside its table is logged and
-// changes nothing.
-void CDU_ProgUpdateChosen(int32_t row, const int32_t* candidates);
-void CDU_ProgNavaidChosen(int32_t row, const int32_t* candidates);
-
-// Empties the AIRWAYS page's list: every row without airway or fixes, one row in use, and the
-// page's list position (its Param) back at the first row.
-void CDU_ResetAirwayEntries();
