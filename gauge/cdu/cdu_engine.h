@@ -1,5 +1,13 @@
 // The CDU page engine: the 39 pages, the page shown, the keys, the scratchpad, the message line
 // and the advisory queue.
+//
+// Owns the CDU_ words declared below, defined in cdu_engine.cpp and written by the CDU only:
+// the engine's own routines and keys; the page routines (cdu_pages.cpp, cdu_latrev.cpp and the
+// row fillers of cdu_parse.h) fill their pages' records in CDU_PageTable; the screen
+// (cdu_screen.cpp) and the module callback (cdu.cpp) set and clear the redraw flags and the
+// advisory shown. The F-PLN scroll and the takeoff speeds follow the plans through
+// CDU_ClampFplnScroll and CDU_ResetTakeoffSpeeds, which the plan code reaches through the
+// routines the engine installs (FPLN_InstallPageRoutines).
 #pragma once
 
 #include <array>

@@ -1,5 +1,9 @@
 // CDU entry parsers and text formatters: what the pilot typed into numbers, and numbers into the
 // fixed text forms of the pages.
+//
+// Owns no shared words. The parsers only read; the row fillers write the rows of the page
+// record (CDU_PageTable, cdu_engine.h) they are given; a waypoint entry changes the plan through
+// the plan code (fpln_edit.h).
 #pragma once
 
 #include <cstddef>

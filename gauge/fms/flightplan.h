@@ -1,5 +1,11 @@
 // Flight plans and legs: the three plans of the flight management system, their leg records,
 // the display sequence with its pseudo-waypoints, and the recompute every plan change ends with.
+//
+// Owns FPLN_Primary, FPLN_MissedApproach, FPLN_Alternate and FPLN_Neighbours, defined in
+// flightplan.cpp. The flight-plan code alone writes them: this module (start values, distances,
+// constraints, display sequence) and the plan editor (fpln_edit.h); the CDU sets the INIT
+// page's cruise altitude through FPLN_SetCruiseAltitude, and every other module reads. The
+// plan code also names the pseudo-waypoint records of the navigation database's spare blocks.
 #pragma once
 
 #include <cstdint>

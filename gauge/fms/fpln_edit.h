@@ -1,6 +1,13 @@
 // Flight-plan editing: writing and inserting legs (with the expansion of holds and procedure
 // turns), the present position, deleting legs and procedures, duplicate fixes, the reset to
 // origin and destination, and sequencing the active leg as fixes are passed.
+//
+// Owns no shared words of its own: with flightplan.cpp it is the flight-plan code that writes
+// the plans of flightplan.h. It fills the records it takes in the navigation database's spare
+// blocks (procedure-leg records through FPLN_NewProcRecord, user waypoints counted through
+// NAV_AddUserWaypoint), and the FMS flight phase when the missed approach becomes the primary
+// plan (FMS_SetFlightPhase). The procedure-leg block's allocator keeps its state in
+// fpln_edit.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // Geodesy and angle functions: great-circle distance and bearing, flat-earth distance for
 // sorting, rounding and angle folding, the turn-anticipation distance.
+//
+// Owns no shared words: functions of their arguments (a distance sort keeps its reference in
+// geodesy.cpp while it runs).
 #pragma once
 
 #include <cstdint>

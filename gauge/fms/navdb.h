@@ -1,6 +1,18 @@
 // The navigation database: every place the flight management system can name, its runways and
 // airways, the magnetic-variation grid, the text-file readers that fill them, the pilot's own
 // waypoint and navaid files and the position text of the host's flight plans.
+//
+// Owns every NAV_ word and the tables beside them (NavFirstCharIndex, NavLatBandIndex,
+// AirwayFirstCharIndex, MagVarGrid), defined in navdb.cpp. The load (NAV_LoadDatabase, with the
+// readers of navdata_files.cpp) writes them and NAV_FreeDatabase empties them. From then on
+// only the spare blocks behind the database records change, each by its user:
+//   pseudo-waypoint slots   the flight-plan code (its pseudo-waypoints, the present position);
+//   user waypoints          the plan editor fills the next slot, NAV_AddUserWaypoint counts it;
+//   runway-point ring       the ident searches of navdb.cpp (NAV_RunwayPointNext);
+//   procedure-leg block     the procedure loader and the plan editor fill the records that
+//                           FPLN_NewProcRecord hands out; NAV_SetProcLegCount counts them.
+// NAV_FmsLat and NAV_FmsLon belong to the FMS position update, not simulated yet: nothing in the
+// module writes them.
 #pragma once
 
 #include <cstddef>

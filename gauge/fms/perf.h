@@ -1,6 +1,12 @@
 // The performance tables of both body lengths and the prediction primitives over them: climb,
 // cruise, descent, approach and holding figures, optimum and maximum levels, final reserve and
 // approach speed. The atmosphere and speed conversions are in fms/atmosphere.h.
+//
+// Owns PERF_Tables and PerfWeightLimits, defined in perf.cpp and written by PERF_SelectVariant
+// only (the CDU calls it with the aircraft-variant defaults), and the constant tables
+// PERF_ShortBodyTables, PERF_LongBodyTables (perf_tables_*.cpp, generated), PerfVrefTable and
+// PerfVariantWeightLimits. The approach speed it predicts goes to FMS_Vapp through its owner
+// (fms.h).
 #pragma once
 
 #include <cstdint>

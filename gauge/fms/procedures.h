@@ -1,6 +1,9 @@
 // Terminal procedures: the SIDs, STARs, approach transitions and final approaches of an airport,
 // listed for the CDU's departure and arrival pages and loaded as procedure-leg records into the
 // leg block of NAV_Records, from "Meridane\NavData\Proc Jet\<ICAO>.txt".
+//
+// Owns no shared words: it writes only the records of the procedure-leg block it takes through
+// FPLN_NewProcRecord (fpln_edit.h).
 #pragma once
 
 #include <array>
