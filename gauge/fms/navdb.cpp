@@ -23,7 +23,8 @@
  * it refused. A file larger than its reader takes, or a folder or pipe in its place, is refused
  * whole with a log line. A missing user file is an empty list. The spare blocks are prepared
  * before the first record is read, so a load that stops part way leaves empty user slots behind
- * what it read. From the end of the load on, only the spare blocks change.
+ * what it read. From the end of the load on, only the spare blocks change, and the InPlan mark of
+ * the records the plans use.
  *
  * Searches by ident are a binary search in the ident index among the idents that begin with the
  * same two units, inside the first-character range of the ident; nearest searches rank the hits

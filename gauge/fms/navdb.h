@@ -4,8 +4,9 @@
 //
 // Owns every NAV_ word and the tables beside them (NavFirstCharIndex, NavLatBandIndex,
 // AirwayFirstCharIndex, MagVarGrid), defined in navdb.cpp. The load (NAV_LoadDatabase, with the
-// readers of navdata_files.cpp) writes them and NAV_FreeDatabase empties them. From then on
-// only the spare blocks behind the database records change, each by its user:
+// readers of navdata_files.cpp) writes them and NAV_FreeDatabase empties them. From then on a
+// database record changes only in its InPlan mark, which the plan editor sets and clears as
+// plan legs come and go; the spare blocks behind the records change by their users:
 //   pseudo-waypoint slots   the flight-plan code (its pseudo-waypoints, the present position);
 //   user waypoints          the plan editor fills the next slot, NAV_AddUserWaypoint counts it;
 //   runway-point ring       the ident searches of navdb.cpp (NAV_RunwayPointNext);
