@@ -467,6 +467,7 @@ int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, in
       return -1;
     case FPLN_WPT_TOO_FAR:
       return -1;  // refused without a message
+    case FPLN_WPT_NOT_ALLOWED:
     default:
       result.Message = CDU_MSG_NOT_ALLOWED;
       return -1;

@@ -85,8 +85,8 @@ struct FplnEntryResult {
 // Reads a scratchpad entry of an F-PLN page (an ident, "lat/lon", "ident/distance" along the
 // plan, or "ident/bearing/distance") and has the plan code insert it at firstLeg + offset,
 // followed by a discontinuity (fpln_edit.h). Returns the record inserted (or reached), -1
-// otherwise; `candidates` receives the records of an ident with several matches. The name is the
-// F-PLN pages' own.
+// otherwise; `candidates` receives the records of an ident with several matches. Named, like its
+// result, for the F-PLN pages that call it.
 int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, int32_t firstLeg, int32_t offset,
                                   std::span<int32_t> candidates, FplnEntryResult& result);
 

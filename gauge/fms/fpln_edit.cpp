@@ -250,7 +250,8 @@ void WriteArcLeg(FlightPlan* plan, int32_t p, const NavRecord& record) {
   int32_t startAngle = record.Data[kRadial];
   int32_t endAngle = record.Data[kEndAngle];
   bool right = record.Data[kTurn] == kTurnRight;
-  leg.Distance = radiusNm * 2.0f * std::numbers::pi_v<float> * static_cast<float>(std::abs(endAngle - startAngle)) / 360.0f;
+  leg.Distance =
+      radiusNm * 2.0f * std::numbers::pi_v<float> * static_cast<float>(std::abs(endAngle - startAngle)) / 360.0f;
   leg.Course = FoldDegrees(static_cast<float>(endAngle + (right ? 90 : -90)));
   FPLN_UpdateLegTurn(plan, p);
   LegTurnArc& arc = leg.Turn[0];
