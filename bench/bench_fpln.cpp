@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "cdu/cdu.h"
 #include "fms/flightplan.h"
 #include "fms/fpln_edit.h"
 #include "fms/geodesy.h"

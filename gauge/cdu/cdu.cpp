@@ -36,10 +36,6 @@
 // State
 // ---------------------------------------------------------------------------------------------
 
-int32_t FMS_FlightPhase = FMS_PHASE_UNPOWERED;
-int32_t FMS_AircraftVariant = 0;
-int32_t NAV_FmsLat = 0;
-int32_t NAV_FmsLon = 0;
 int32_t CDU_DefaultsApplied = 0;
 CduText CDU_FlightNumber{};
 
@@ -83,16 +79,16 @@ void PublishLights() {
 bool StepFlightPhase() {
   switch (FMS_FlightPhase) {
     case FMS_PHASE_UNPOWERED:
-      if (ELEC_AcPowerOnline != 0) FMS_FlightPhase = FMS_PHASE_STARTING;
+      if (ELEC_AcPowerOnline != 0) FMS_SetFlightPhase(FMS_PHASE_STARTING);
       return true;
     case FMS_PHASE_STARTING:
       CDU_GotoPage(CDU_PAGE_AC_STATUS);
-      FMS_FlightPhase = FMS_PHASE_PREFLIGHT;
+      FMS_SetFlightPhase(FMS_PHASE_PREFLIGHT);
       return true;
     case FMS_PHASE_RESET_PENDING:
       CDU_Redraw = 1;
       CDU_InitPageTable();
-      FMS_FlightPhase = FMS_PHASE_UNPOWERED;
+      FMS_SetFlightPhase(FMS_PHASE_UNPOWERED);
       return false;
     default:
       // Preflight and the phases of flight are not simulated yet.
@@ -126,7 +122,7 @@ void OnUpdate() {
   PublishLights();
   CDU_RunClrHoldTimer();
   CDU_RunRefreshTick();
-  if (ELEC_AcPowerOnline == 0) FMS_FlightPhase = FMS_PHASE_RESET_PENDING;
+  if (ELEC_AcPowerOnline == 0) FMS_SetFlightPhase(FMS_PHASE_RESET_PENDING);
   StepFlightPhase();
 }
 
@@ -143,12 +139,11 @@ void CDU_ResetAtModuleInit() {
 
 void CDU_ApplyVariantDefaults(int32_t variant) {
   PERF_SelectVariant(variant);  // the variant's weight limits and performance tables
-  FMS_AircraftVariant = variant;
-  CDU_InitPageTable();  // also empties the three plans and binds their pseudo-waypoint legs
+  FMS_SetAircraftVariant(variant);
+  // The FMS reset also forgets the takeoff speeds, empties the three plans and binds their
+  // pseudo-waypoint legs.
+  CDU_InitPageTable();
   CDU_GotoPage(CDU_PAGE_AC_STATUS);
-  CDU_V1Speed = -1;
-  CDU_VRSpeed = -1;
-  CDU_V2Speed = -1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,10 +26,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cdu/cdu.h"
 #include "core/ic.h"
 #include "core/log.h"
 #include "fms/flightplan.h"
+#include "fms/fms.h"
+#include "fms/navdb.h"
 #include "systems/eng.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -99,6 +100,8 @@ constexpr std::u16string_view kClrMarker = u"CLR";
 // Scratchpad-row cells (0-based) of the up and down scroll arrows.
 constexpr int kArrowUpCell = 21;
 constexpr int kArrowDownCell = 22;
+// F-PLN rows below the FROM line.
+constexpr int32_t kFplnRowsBelowFrom = 4;
 
 bool IsPageId(int32_t id) { return id >= 0 && id < kCduPageCount; }
 
@@ -134,6 +137,19 @@ int32_t ModeKey(const char* keyName, int32_t page) {
   CDU_GotoPage(page);
   return 1;
 }
+
+// A plan back at its origin and destination: no takeoff speeds, the F-PLN pages at the top.
+void RestartFplnPages() {
+  CDU_ResetTakeoffSpeeds();
+  CDU_FplnScroll = 0;
+}
+
+// The plan code's requests reach the F-PLN pages from the moment the module is loaded, before
+// any plan exists (flightplan.h).
+[[maybe_unused]] const bool gPlanRoutinesInstalled = [] {
+  FPLN_InstallPageRoutines({CDU_ClampFplnScroll, RestartFplnPages});
+  return true;
+}();
 
 }  // namespace
 
@@ -186,14 +202,24 @@ void CDU_InitPageTable() {
   // module's own start values and the primary plan cruises at the INIT page's default. The
   // data of the other pages is reset by their own initialisation routines as those pages are
   // built.
+  CDU_ResetTakeoffSpeeds();
+  FPLN_InitPlans();
+  FPLN_SetCruiseAltitude(&FPLN_Primary, kCduDefaultCruiseFt);
+  CDU_InitPages();
+}
+
+void CDU_ResetTakeoffSpeeds() {
   CDU_V1Speed = -1;
   CDU_VRSpeed = -1;
   CDU_V2Speed = -1;
   CDU_SetText(CDU_V1Text, u"");
   CDU_SetText(CDU_V2Text, u"");
-  FPLN_InitPlans();
-  FPLN_Primary.CruiseAltitude = kCduDefaultCruiseFt;
-  CDU_InitPages();
+}
+
+void CDU_ClampFplnScroll() {
+  int32_t total = FPLN_Primary.SeqCount - FPLN_Primary.SeqPrevPos + FPLN_MissedApproach.SeqCount +
+                  FPLN_Alternate.SeqCount;
+  if (CDU_FplnScroll + kFplnRowsBelowFrom >= total + 2) CDU_FplnScroll = std::max(total - 3, 0);
 }
 
 // The leave routine of REF INDEX and the interconnection pages: while the panel link exchanges,

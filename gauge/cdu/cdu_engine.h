@@ -1,5 +1,13 @@
 // The CDU page engine: the 39 pages, the page shown, the keys, the scratchpad, the message line
 // and the advisory queue.
+//
+// Owns the CDU_ words declared below, defined in cdu_engine.cpp and written by the CDU only:
+// the engine's own routines and keys; the page routines (cdu_pages.cpp, cdu_latrev.cpp and the
+// row fillers of cdu_parse.h) fill their pages' records in CDU_PageTable; the screen
+// (cdu_screen.cpp) and the module callback (cdu.cpp) set and clear the redraw flags and the
+// advisory shown. The F-PLN scroll and the takeoff speeds follow the plans through
+// CDU_ClampFplnScroll and CDU_ResetTakeoffSpeeds, which the plan code reaches through the
+// routines the engine installs (FPLN_InstallPageRoutines).
 #pragma once
 
 #include <array>
@@ -170,6 +178,13 @@ extern int32_t CDU_VRSpeed;
 extern int32_t CDU_V2Speed;
 extern CduText CDU_V1Text;
 extern CduText CDU_V2Text;
+
+// Pulls CDU_FplnScroll back inside the lines the three plans give; after every rebuilt display
+// sequence (the plan code calls it through FPLN_InstallPageRoutines).
+void CDU_ClampFplnScroll();
+// Forgets the takeoff speeds (-1, empty texts): on every FMS reset, and when a plan goes back to
+// its origin and destination.
+void CDU_ResetTakeoffSpeeds();
 
 // ---------------------------------------------------------------------------------------------
 // Engine operations

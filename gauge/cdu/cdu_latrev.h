@@ -1,8 +1,11 @@
 // The lateral revision pages of the CDU: LAT REV, DUPLICATE NAMES, AIRWAYS and PROC T.
 //
 // Not built yet: the pages themselves arrive with their own routines. Declared here are the
-// words that the entry parsers and list rows (cdu_parse.h) already read and write, with the
-// values a page that was never used holds.
+// words that the list rows (cdu_parse.h) already read, with the values a page that was never
+// used holds, and the reset of the AIRWAYS list.
+//
+// Owns CDU_AirwayRows and CDU_AirwayRowCount, written by this module's routines only
+// (cdu_latrev.cpp).
 #pragma once
 
 #include <array>
@@ -25,6 +28,10 @@ inline constexpr CduAirwayRow kCduEmptyAirwayRow = {-1, -1, -1};
 extern std::array<CduAirwayRow, kCduAirwayRowCapacity> CDU_AirwayRows;
 // Rows in use, with one empty row behind the last filled one: 1 when nothing is strung.
 extern int32_t CDU_AirwayRowCount;
+
+// Empties the AIRWAYS page's list: every row without airway or fixes, one row in use, and the
+// page's list position (its Param) back at the first row.
+void CDU_ResetAirwayEntries();
 
 // ---------------------------------------------------------------------------------------------
 // DUPLICATE NAMES

@@ -19,7 +19,7 @@
 
 #include "cdu/cdu.h"
 #include "cdu/cdu_engine.h"
-#include "cdu/cdu_parse.h"
+#include "cdu/cdu_latrev.h"
 
 namespace {
 

@@ -21,9 +21,12 @@
  * and the texts: FL185 or "4000 " for altitudes, 5130.5N and 00430.0W for positions, 045 for
  * a course, 280 or .70 for a speed target.
  *
+ * A waypoint typed on an F-PLN page is read here into its form (an ident, "lat/lon",
+ * "ident/distance", "ident/bearing/distance") and handed to the plan code (fpln_edit.h), whose
+ * outcome becomes the page's next step and message.
+ *
  * The list rows of the pages that page through names (SID, STAR, transitions, AIRWAYS, SELECT
- * FILE) are filled with CDU_ForEachRow and the row fillers at the end, which also holds the
- * choices the PROGRESS page hands to DUPLICATE NAMES and the reset of the AIRWAYS list.
+ * FILE) are filled with CDU_ForEachRow and the row fillers at the end.
  */
 #include "cdu/cdu_parse.h"
 
@@ -32,10 +35,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 #include "cdu/cdu_latrev.h"
-#include "cdu/cdu_progress.h"
-#include "core/log.h"
+#include "core/units.h"
 #include "fms/navdb.h"
 
 namespace {
@@ -62,7 +65,8 @@ constexpr uint64_t kMinutesPerDegree = 60;
 // Typed minutes are kept to the nano-minute: exact for every entry the scratchpad holds.
 constexpr size_t kMinuteFractionDigits = 9;
 constexpr uint64_t kNanoPerMinute = 1000000000;
-constexpr uint64_t kNanoMinutesPerMicroDegree = kMinutesPerDegree * kNanoPerMinute / 1000000;
+constexpr uint64_t kNanoMinutesPerMicroDegree =
+    kMinutesPerDegree * kNanoPerMinute / static_cast<uint64_t>(kMicroDegPerDeg);
 constexpr double kFullCircleDeg = 360.0;
 constexpr double kWholeEntryLimit = 2147483648.0;  // 2^31: the first value an int32 cannot hold
 // Speed entries: hundredths of a knot or of a Mach number.
@@ -276,19 +280,6 @@ char16_t CapitalOf(char byte) {
   return static_cast<char16_t>(small ? unit - kCaseOffset : unit);
 }
 
-// The record a DUPLICATE NAMES choice goes to, filled with the chosen candidate; false (logged)
-// when there is no such record or candidate.
-bool CopyChosenCandidate(int32_t row, const int32_t* candidates, const char* routine) {
-  auto* target = static_cast<NavRecord*>(CDU_PageTable[CDU_DUPL_NAME].OnItemChosen);
-  int32_t index = candidates != nullptr && row >= 0 && row < kCduCandidateCapacity ? candidates[row] : -1;
-  if (target == nullptr || NAV_Records == nullptr || index < 0 || index >= NAV_RecordCapacity) {
-    LOG_Printf("CDU: %s: row %d names no record, nothing chosen", routine, row);
-    return false;
-  }
-  *target = NAV_Records[index];
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -299,10 +290,10 @@ int32_t CDU_ParseAltitudeEntry(std::u16string_view text) {
   int32_t v = 0;
   if (text.starts_with(u"FL")) {
     if (ReadInt(text.substr(2), &v) && v >= kMinFlightLevel && v <= kMaxFlightLevel) return v * kFeetPerLevel;
-    return kCduNoAltitude;
+    return kNoValue;
   }
   if (ReadInt(text, &v) && v >= kMinAltitudeFt && v <= kMaxAltitudeFt) return v;
-  return kCduNoAltitude;
+  return kNoValue;
 }
 
 int32_t CDU_ParseLatitudeEntry(int32_t* microDeg, std::u16string_view text) {
@@ -372,7 +363,7 @@ int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view t
 
 void CDU_FormatAltitude(char16_t (&out)[kCduAltitudeTextUnits], int32_t altitudeFt, int32_t navIndex, int32_t which) {
   TextLine line;
-  if (altitudeFt == kCduNoAltitude) {
+  if (altitudeFt == kNoValue) {
     line.AddNumber("", kCduAltitudeFieldUnits, Pad::BlanksAfter);
     Widen(out, kCduAltitudeTextUnits, line.Text());
     return;
@@ -419,9 +410,68 @@ void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& sc
   Widen(out, size, line.Text());
 }
 
-double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt) {
-  return altitudeFt > schedule.CrossoverAltitude ? static_cast<double>(schedule.Mach)
-                                                 : static_cast<double>(schedule.Cas);
+// ---------------------------------------------------------------------------------------------
+// Waypoints typed on the F-PLN pages
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A number part of a waypoint entry; NaN when it is no number, which the plan code refuses.
+double EntryNumber(std::u16string_view text) {
+  double value = 0.0;
+  return ReadDouble(text, &value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Reads the entry's form and hands its parts to the plan code: an ident, "lat/lon",
+// "ident/distance" along the plan, or "ident/bearing/distance".
+FplnWaypointEntry EnterWaypoint(std::u16string_view text, FlightPlan* plan, int32_t p, int32_t firstLeg,
+                                std::span<int32_t> candidates) {
+  if (text.find(u'/') == std::u16string_view::npos) return FPLN_EnterIdentWaypoint(plan, p, text, candidates);
+  CduText left{}, right{};
+  CDU_SplitSlashEntry(left, right, text);
+  std::u16string_view first(left), rest(right);
+  size_t second = rest.find(u'/');
+  if (second != std::u16string_view::npos) {
+    return FPLN_EnterBearingDistanceWaypoint(plan, p, firstLeg, first, EntryNumber(rest.substr(0, second)),
+                                             EntryNumber(rest.substr(second + 1)), candidates);
+  }
+  int32_t lat = 0, lon = 0;
+  if (CDU_ParseLatitudeEntry(&lat, first) == 1 && CDU_ParseLongitudeEntry(&lon, rest) == 1) {
+    return FPLN_EnterLatLonWaypoint(plan, p, lat, lon);
+  }
+  return FPLN_EnterAlongTrackWaypoint(plan, p, first, EntryNumber(rest));
+}
+
+}  // namespace
+
+int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, int32_t firstLeg, int32_t offset,
+                                  std::span<int32_t> candidates, FplnEntryResult& result) {
+  result = FplnEntryResult{};
+  int32_t p = firstLeg + offset;
+  if (text.empty() || plan == nullptr || p < 1 || p > plan->LegCount) return -1;
+  FplnWaypointEntry entry = EnterWaypoint(text, plan, p, firstLeg, candidates);
+  switch (entry.Outcome) {
+    case FPLN_WPT_INSERTED:
+      result.Action = FPLN_ENTRY_INSERTED;
+      return entry.Record;
+    case FPLN_WPT_SHORTENED:
+      result.Action = FPLN_ENTRY_SHORTENED;
+      return entry.Record;
+    case FPLN_WPT_DUPLICATES:
+      result.Action = FPLN_ENTRY_DUPLICATES;
+      result.CandidateCount = entry.CandidateCount;
+      result.InsertAt = p;
+      return -1;
+    case FPLN_WPT_NOT_IN_DATABASE:
+      result.Message = CDU_MSG_NOT_IN_DATABASE;
+      return -1;
+    case FPLN_WPT_TOO_FAR:
+      return -1;  // refused without a message
+    case FPLN_WPT_NOT_ALLOWED:
+    default:
+      result.Message = CDU_MSG_NOT_ALLOWED;
+      return -1;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -508,26 +558,4 @@ void CDU_FormatFileRow(const void* list, int32_t i, int32_t pageId, int32_t firs
     shown[length++] = CapitalOf(name[k]);
   }
   CDU_SetText(page->Data[row], std::u16string_view(shown, length));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Choices among duplicate names, the AIRWAYS list
-// ---------------------------------------------------------------------------------------------
-
-void CDU_ProgUpdateChosen(int32_t row, const int32_t* candidates) {
-  if (!CopyChosenCandidate(row, candidates, "position update")) return;
-  CDU_PosUpdateState = CDU_POS_UPDATE_OFFERED;
-  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
-}
-
-void CDU_ProgNavaidChosen(int32_t row, const int32_t* candidates) {
-  if (!CopyChosenCandidate(row, candidates, "bearing/distance place")) return;
-  CDU_ProgressPlaceSet = 1;
-  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
-}
-
-void CDU_ResetAirwayEntries() {
-  CDU_AirwayRows.fill(kCduEmptyAirwayRow);
-  CDU_AirwayRowCount = 1;
-  CDU_PageTable[CDU_AIRWAYS].Param = 0;
 }

@@ -1,23 +1,27 @@
 // CDU entry parsers and text formatters: what the pilot typed into numbers, and numbers into the
 // fixed text forms of the pages.
+//
+// Owns no shared words. The parsers only read; the row fillers write the rows of the page
+// record (CDU_PageTable, cdu_engine.h) they are given; a waypoint entry changes the plan through
+// the plan code (fpln_edit.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "cdu/cdu_engine.h"
+#include "core/units.h"
 #include "fms/atmosphere.h"
 #include "fms/flightplan.h"
-
-// An altitude without a value.
-inline constexpr int32_t kCduNoAltitude = 0x8000000;
+#include "fms/fpln_edit.h"
 
 // ---------------------------------------------------------------------------------------------
 // Parsers: a parser never changes the scratchpad; the page reports a refusal with a message.
 // ---------------------------------------------------------------------------------------------
 
-// "FL" and -1..350 gives hundreds of feet; a plain -100..35000 gives feet; else kCduNoAltitude.
+// "FL" and -1..350 gives hundreds of feet; a plain -100..35000 gives feet; else kNoValue.
 int32_t CDU_ParseAltitudeEntry(std::u16string_view text);
 // DDMM.mN / DDMM.mS (at most 7 characters) into micro-degrees; 1 accepted, 0 refused.
 int32_t CDU_ParseLatitudeEntry(int32_t* microDeg, std::u16string_view text);
@@ -45,7 +49,7 @@ inline constexpr size_t kCduPositionTextUnits = 24;
 inline constexpr size_t kCduAltitudeFieldUnits = 5;
 
 // "FL%03d" above 18000 ft or above the airport's transition value (`which` 0 altitude,
-// 1 level), else "%-5d"; kCduNoAltitude gives five blanks.
+// 1 level), else "%-5d"; kNoValue gives five blanks.
 void CDU_FormatAltitude(char16_t (&out)[kCduAltitudeTextUnits], int32_t altitudeFt, int32_t navIndex, int32_t which);
 // DDMM.m and N or S ("%06.1f" of degrees x 100 + minutes); minutes that round to 60.0 carry
 // into the degrees.
@@ -58,8 +62,33 @@ void CDU_FormatCourse(char16_t (&out)[kCduPositionTextUnits], double degrees);
 // "---" without a CAS; ".70" when the leg's predicted altitude is above the crossover; else
 // "%3d" with the CAS.
 void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& schedule, const FlightPlanLeg& leg);
-// The Mach number above the crossover altitude, else the CAS.
-double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt);
+
+// ---------------------------------------------------------------------------------------------
+// Waypoints typed on the F-PLN pages
+// ---------------------------------------------------------------------------------------------
+
+// What a waypoint entry did, for the F-PLN page that called it to finish: show the message,
+// show the page again, clear or keep the scratchpad, or open DUPLICATE NAMES.
+enum FplnEntryAction : int32_t {
+  FPLN_ENTRY_REFUSED = 0,     // Message says why; 0 refuses without a message
+  FPLN_ENTRY_INSERTED = 1,    // show the page again, clear the scratchpad
+  FPLN_ENTRY_SHORTENED = 2,   // legs up to a later leg of that fix deleted; scratchpad kept
+  FPLN_ENTRY_DUPLICATES = 3,  // CandidateCount records listed for a choice, to go in at InsertAt
+};
+struct FplnEntryResult {
+  int32_t Action = FPLN_ENTRY_REFUSED;
+  int32_t Message = 0;        // CduMessage (NOT IN DATABASE, NOT ALLOWED), 0 none
+  int32_t CandidateCount = 0;
+  int32_t InsertAt = -1;
+};
+
+// Reads a scratchpad entry of an F-PLN page (an ident, "lat/lon", "ident/distance" along the
+// plan, or "ident/bearing/distance") and has the plan code insert it at firstLeg + offset,
+// followed by a discontinuity (fpln_edit.h). Returns the record inserted (or reached), -1
+// otherwise; `candidates` receives the records of an ident with several matches. Named, like its
+// result, for the F-PLN pages that call it.
+int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, int32_t firstLeg, int32_t offset,
+                                  std::span<int32_t> candidates, FplnEntryResult& result);
 
 // ---------------------------------------------------------------------------------------------
 // List rows
@@ -95,15 +124,3 @@ using CduFileName = char[kCduFileNameBytes];
 // '.' and to 22 characters; right data row emptied; past the end the left data row emptied.
 void CDU_FormatFileRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
                        intptr_t extra, int32_t rowOffset);
-
-// The choices the PROGRESS page hands to the DUPLICATE NAMES page (its Param): each copies the
-// chosen record into the record that page's OnItemChosen names and returns to its ReturnPage;
-// the first offers the position update (CDU_PosUpdateState 2), the second sets the bearing and
-// distance place (CDU_ProgressPlaceSet 1). A row or record outside its table is logged and
-// changes nothing.
-void CDU_ProgUpdateChosen(int32_t row, const int32_t* candidates);
-void CDU_ProgNavaidChosen(int32_t row, const int32_t* candidates);
-
-// Empties the AIRWAYS page's list: every row without airway or fixes, one row in use, and the
-// page's list position (its Param) back at the first row.
-void CDU_ResetAirwayEntries();

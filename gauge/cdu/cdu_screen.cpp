@@ -32,9 +32,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cdu/cdu.h"
+#include "cdu/cdu_engine.h"
 #include "core/fs.h"
 #include "core/log.h"
+#include "fms/fms.h"
 #include "fms/navdb.h"
 
 // ---------------------------------------------------------------------------------------------

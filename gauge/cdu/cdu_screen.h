@@ -1,5 +1,10 @@
 // The CDU screen: the 14 rows composed as text, painted into one off-screen image, and the four
 // CDU display gauges that copy that image.
+//
+// Owns CDU_ScreenImage, CDU_Graphics, CDU_BackColour, CDU_TextColour, CDU_Brightness,
+// CDU_DrawMask, CDU_GraphicsPending and the four display gauges' elements (CDU_DISP_Elements to
+// CDU_DISP_VCP_Elements), defined in cdu_screen.cpp and written by it; the CDU module callback (cdu.cpp) sets CDU_GraphicsPending
+// at install and clears it once it has set the graphics up.
 #pragma once
 
 #include <array>
@@ -94,3 +99,15 @@ void GFX_BlitCduDispSurface(GaugeHeader* gauge);
 void GFX_BlitCduDisp2Surface(GaugeHeader* gauge);
 void GFX_BlitCduDispMSurface(GaugeHeader* gauge);
 void GFX_BlitCduDispVcpSurface(GaugeHeader* gauge);
+
+// Gauge callbacks of the four CDU display gauges.
+int32_t CDU_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t CDU_DISP_2_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t CDU_DISP_M_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+int32_t CDU_DISP_VCP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// The drawing surface element of each CDU display gauge.
+extern ElementHeader* CDU_DISP_Elements;
+extern ElementHeader* CDU_DISP_2_Elements;
+extern ElementHeader* CDU_DISP_M_Elements;
+extern ElementHeader* CDU_DISP_VCP_Elements;

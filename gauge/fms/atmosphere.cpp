@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "core/fs.h"
+#include "core/units.h"
 
 namespace {
 
@@ -48,8 +49,6 @@ constexpr double kRuleMach = 0.7;                  // 600 kt a unit of Mach
 constexpr double kRuleKtPerMach = 600.0;
 constexpr float kRuleMaxMach = 0.75f;
 constexpr int32_t kRuleMaxCasKt = 310;
-
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 // Host tokens read by the IAS correction.
 constexpr int32_t kTokenAirspeedKt = 61;

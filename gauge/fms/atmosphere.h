@@ -1,6 +1,8 @@
 // The standard atmosphere and the speed conversions of the flight management system: ISA
 // temperature, Mach to calibrated and indicated airspeed, crossover altitudes, the CAS/Mach
 // speed schedules, the cost-index factor, wind and ground speed, and the table index helper.
+//
+// Owns no shared words: functions of their arguments and the host's air-data tokens.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,10 @@
  * Every plan change ends with FPLN_Recompute: cumulative distances, constraint windows, (with
  * predictions) the vertical profile, then the display sequence with ETA and fuel propagated from
  * EtaRefLeg. Editing lives in fpln_edit.cpp, the turn geometry in leg_geometry.cpp.
+ *
+ * The CDU keeps its own words about the plans it shows (the F-PLN scroll, the takeoff speeds);
+ * it installs the routines that keep them in step (FPLN_InstallPageRoutines), and the plan code
+ * calls them after every rebuilt sequence and every reset to origin and destination.
  */
 #include "fms/flightplan.h"
 
@@ -32,10 +36,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "cdu/cdu_engine.h"
 #include "core/ic.h"
 #include "fms/geodesy.h"
-#include "fms/leg_geometry.h"
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -61,7 +63,6 @@ constexpr int32_t kMissedPseudoBase = 8;
 constexpr int32_t kPrimaryCruiseFt = 35000;
 constexpr int32_t kSecondaryCruiseFt = 5000;
 constexpr int32_t kPredictionFloorFt = 4999;   // predictions need a cruise altitude above this
-constexpr int kScrollLines = 4;                // F-PLN rows below the FROM line
 
 // One pseudo leg: its slot offset from the plan's PseudoBase (or a fixed slot), the record's
 // ident and kind.
@@ -85,6 +86,27 @@ constexpr int kSecondaryPseudoLegs = 4;
 constexpr int32_t kPseudoTestOrder[FPLN_PSEUDO_LEGS] = {256, 257, 258, 259, 260, 262, 261, 263, 264};
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The pages that show the plans
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The routines of the pages that show the plans; none until their owner installs them.
+constinit FplnPageRoutines gPageRoutines{};
+
+void TellPagesSequenceRebuilt() {
+  if (gPageRoutines.SequenceRebuilt != nullptr) gPageRoutines.SequenceRebuilt();
+}
+
+}  // namespace
+
+void FPLN_InstallPageRoutines(const FplnPageRoutines& routines) { gPageRoutines = routines; }
+
+void FPLN_TellPagesPlanRestarted() {
+  if (gPageRoutines.PlanRestarted != nullptr) gPageRoutines.PlanRestarted();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Set-up and access
@@ -146,6 +168,8 @@ void FPLN_InitPlans() {
   InitPseudoLegs(&FPLN_MissedApproach, kSecondaryPseudoLegs);
   InitPseudoLegs(&FPLN_Alternate, kSecondaryPseudoLegs);
 }
+
+void FPLN_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt) { plan->CruiseAltitude = altitudeFt; }
 
 // Every index a leg holds is checked against the table before it is followed.
 bool FPLN_ValidRecord(int32_t nav) { return NAV_Records != nullptr && nav >= 0 && nav < NAV_RecordCapacity; }
@@ -277,14 +301,6 @@ bool LegTakesPseudoPoints(const FlightPlan* plan, int32_t i) {
   return IC_GetState() < IC_STATE_EXCHANGING;
 }
 
-// Brings the F-PLN pages' scroll position back inside the lines the three plans give.
-void ClampFplnScroll() {
-  int32_t total = FPLN_Primary.SeqCount - FPLN_Primary.SeqPrevPos + FPLN_MissedApproach.SeqCount +
-                  FPLN_Alternate.SeqCount;
-  int32_t& scroll = CDU_FplnScroll;
-  if (scroll + kScrollLines >= total + 2) scroll = std::max(total - 3, 0);
-}
-
 }  // namespace
 
 // The display sequence: shown legs in order, predicted points placed by distance, the FROM and
@@ -318,28 +334,12 @@ void FPLN_BuildSequence(FlightPlan* plan) {
     }
     previousShown = position;
   }
-  ClampFplnScroll();
+  TellPagesSequenceRebuilt();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Leg removal and recompute
+// Recompute
 // ---------------------------------------------------------------------------------------------
-
-// Removes one leg and mends the distances, courses and turns of its neighbours.
-void FPLN_RemoveLeg(FlightPlan* plan, int32_t i) {
-  if (plan->LegCount < 3 || i <= 0 || i >= plan->LegCount - 1 || plan->LegCount > FPLN_MAX_LEGS) return;
-  FlightPlanLeg* legs = plan->Legs;
-  if (legs[i].Marker == 0) {
-    if (NavRecord* record = FPLN_LegRecord(plan, i)) record->InPlan = 0;
-  }
-  std::memmove(&legs[i], &legs[i + 1], sizeof(FlightPlanLeg) * static_cast<size_t>(plan->LegCount - 1 - i));
-  FPLN_LegFromPrevious(plan, i, 0.0f);
-  if (i + 1 < plan->LegCount - 1) FPLN_LegFromPrevious(plan, i + 1, 0.1f);
-  plan->LegCount -= 1;
-  FPLN_UpdateLegTurn(plan, i - 1);
-  FPLN_UpdateLegTurn(plan, i);
-  FPLN_UpdateLegTurn(plan, i + 1);
-}
 
 // The recompute every plan change ends with.
 void FPLN_Recompute(FlightPlan* plan) {

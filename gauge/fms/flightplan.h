@@ -1,5 +1,11 @@
 // Flight plans and legs: the three plans of the flight management system, their leg records,
 // the display sequence with its pseudo-waypoints, and the recompute every plan change ends with.
+//
+// Owns FPLN_Primary, FPLN_MissedApproach, FPLN_Alternate and FPLN_Neighbours, defined in
+// flightplan.cpp. The flight-plan code alone writes them: this module (start values, distances,
+// constraints, display sequence) and the plan editor (fpln_edit.h); the CDU sets the INIT
+// page's cruise altitude through FPLN_SetCruiseAltitude, and every other module reads. The
+// plan code also names the pseudo-waypoint records of the navigation database's spare blocks.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +27,6 @@ constexpr int FPLN_SPEED_TEXT_UNITS = 4;
 constexpr int FPLN_ALT_TEXT_UNITS = 7;
 
 constexpr int32_t FPLN_NO_VALUE = -1;
-constexpr int32_t FPLN_NO_TEMPERATURE = 0x8000000;
 constexpr float FPLN_MIN_LEG_NM = 0.3f;   // no leg is shorter
 constexpr int32_t FPLN_WINDOW_FLOOR_FT = -2000;
 constexpr int32_t FPLN_AT_WINDOW_FT = 25;  // an at-constraint allows this much below
@@ -101,7 +106,7 @@ struct FlightPlanLeg {
   int32_t Overfly;
   LegTurnArc Turn[2];         // [1] serves arc legs
   int32_t TurnValid;
-  int32_t Sat;                // deg C, FPLN_NO_TEMPERATURE none
+  int32_t Sat;                // deg C, kNoValue none
   int32_t WindSpeed;          // kt, -1 unknown
   int32_t WindDir;            // degrees
   int32_t DescentWindSpeed;
@@ -172,6 +177,8 @@ extern FplnNeighbourWords FPLN_Neighbours;
 // Points the three plans at their storage and gives them their start values; sets up the
 // pseudo-waypoint records when the database is loaded. Called with the aircraft defaults.
 void FPLN_InitPlans();
+// Sets a plan's cruise altitude (ft), as the INIT page enters it.
+void FPLN_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt);
 
 // True when `nav` names a record of NAV_Records.
 bool FPLN_ValidRecord(int32_t nav);
@@ -190,13 +197,27 @@ void FPLN_LegFromPrevious(FlightPlan* plan, int32_t i, float nonFinite);
 
 void FPLN_SumDistances(FlightPlan* plan);
 void FPLN_ApplyLegConstraints(FlightPlan* plan);
-// Rebuilds the display sequence with the pseudo legs, propagates ETA and fuel and pulls the
-// F-PLN scroll back into range.
+// Rebuilds the display sequence with the pseudo legs, propagates ETA and fuel and tells the
+// pages that show the plans (SequenceRebuilt below).
 void FPLN_BuildSequence(FlightPlan* plan);
 void FPLN_PropagateEta(FlightPlan* plan, int32_t i);
 void FPLN_PropagateFuel(FlightPlan* plan, int32_t i);
-// Removes leg i without group handling; refused for leg 0, the last leg and plans of fewer
-// than 3 legs.
-void FPLN_RemoveLeg(FlightPlan* plan, int32_t i);
 void FPLN_Recompute(FlightPlan* plan);
 void FPLN_RecomputeAll();
+
+// ---------------------------------------------------------------------------------------------
+// The pages that show the plans
+// ---------------------------------------------------------------------------------------------
+//
+// The CDU keeps words of its own that follow the plans: the F-PLN pages' scroll and the takeoff
+// speeds. The plan code says when they must follow a change by calling routines of the CDU,
+// which the CDU installs as the module loads; so the CDU's words are written by the CDU alone,
+// and the plan code knows nothing of its pages. A call while none is installed does nothing.
+
+struct FplnPageRoutines {
+  void (*SequenceRebuilt)() = nullptr;  // a plan's display sequence was rebuilt
+  void (*PlanRestarted)() = nullptr;    // a plan went back to its origin and destination
+};
+void FPLN_InstallPageRoutines(const FplnPageRoutines& routines);
+// Calls the PlanRestarted routine (FPLN_ResetToOriginDestination).
+void FPLN_TellPagesPlanRestarted();

@@ -24,9 +24,9 @@
  * records: an insertion that would pass either limit is refused as a whole, with a log line,
  * before anything changes.
  *
- * A scratchpad entry on a flight-plan page (FPLN_InsertScratchpadWaypoint) becomes a fix of the
- * database or a new user waypoint ("LL", "PD" and "PBD" points) in the 32-record user block; the
- * routine answers with the CDU message to show and what the page does next.
+ * A waypoint typed on a flight-plan page, once the CDU has read it, becomes a fix of the database
+ * or a new user waypoint ("LL", "PD" and "PBD" points) in the 32-record user block
+ * (FPLN_Enter...Waypoint); each routine answers with what it did, and the CDU shows its message.
  *
  * Holds: the time-or-distance flag of a hold record is Data[7] (1 = the leg is a time in
  * seconds in Data[8]), as the procedure loader and the HOLD page write it; Data[11] is the exit
@@ -39,15 +39,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 
-#include "cdu/cdu.h"
-#include "cdu/cdu_engine.h"
-#include "cdu/cdu_parse.h"
 #include "core/fs.h"
 #include "core/log.h"
+#include "core/units.h"
+#include "fms/fms.h"
 #include "fms/geodesy.h"
 #include "fms/leg_geometry.h"
-#include "fms/procedures.h"
+#include "fms/proc_record.h"
 
 namespace {
 
@@ -71,9 +71,8 @@ constexpr int32_t kSecondsPerTenthHour = 360;
 constexpr float kMissedApproachRangeNm = 15.0f;
 constexpr int32_t kMissedApproachLegs = 128;
 constexpr int32_t kInPlanLimit = NAV_RUNWAY_POINT_BLOCK;  // records below N + 96 are marked
-constexpr double kMicro = 1000000.0;
-constexpr double kDegPerRad = 57.29577951;
-constexpr double kRadPerDeg = 0.017453292519943295;
+constexpr auto kNmPerDegF = static_cast<float>(kNmPerDeg);
+constexpr float kTenthsNmPerDegF = 10.0f * kNmPerDegF;  // the distance word of an arc radius
 
 constexpr int32_t kTokenGroundTrack = 834;     // radians
 constexpr int32_t kKindUserLatLon = 9;    // pilot-defined latitude/longitude waypoint
@@ -93,7 +92,7 @@ enum ProcWord : int {
   kReference = PROC_DATA_NAVAID,
   kEndAngle = PROC_DATA_RADIAL,      // arcs; hold: exit kind
   kArcFlag = PROC_DATA_ARC_FLAG,
-  kArcCourse = 13,
+  kArcCourse = PROC_DATA_ARC_COURSE,
   kStartLat = PROC_DATA_POINT_LAT,   // hold: exit request
   kStartLon = PROC_DATA_POINT_LON,   // hold: course of the leg after the hold
 };
@@ -133,8 +132,8 @@ int SignedAngleDiffInWindow(float a, float b, float lo, float hi) {
 // where the local plane has no east, the points stay at the pole and longitudes stay in range.
 void AbeamPoints(float x, float track, float distanceDeg, int32_t side, int32_t refLat, int32_t refLon,
                  int32_t& firstLat, int32_t& firstLon, int32_t& secondLat, int32_t& secondLon) {
-  double k = std::cos(refLat / kMicro * kRadPerDeg);
-  double m = distanceDeg * kMicro;
+  double k = std::cos(refLat / kMicroDegPerDeg * kRadPerDeg);
+  double m = distanceDeg * kMicroDegPerDeg;
   if (side < 0) side = -1;
   double out = FoldDegrees(track + (side >= 0 ? 90.0f : -90.0f)) * kRadPerDeg;
   firstLat = GEO_LatitudeWord(refLat + m * std::cos(out), refLat);
@@ -174,7 +173,7 @@ int32_t NewProcRecord(int32_t kind, const char* ident, const char* name) {
 void PlaceRecord(NavRecord& record, int32_t lat, int32_t lon) {
   record.Lat = lat;
   record.Lon = lon;
-  record.CosLat = static_cast<float>(std::cos(lat / kMicro * kRadPerDeg));
+  record.CosLat = static_cast<float>(std::cos(lat / kMicroDegPerDeg * kRadPerDeg));
   record.MagVar = NAV_MagVarAt(lat, lon);
 }
 
@@ -251,7 +250,8 @@ void WriteArcLeg(FlightPlan* plan, int32_t p, const NavRecord& record) {
   int32_t startAngle = record.Data[kRadial];
   int32_t endAngle = record.Data[kEndAngle];
   bool right = record.Data[kTurn] == kTurnRight;
-  leg.Distance = radiusNm * 2.0f * 3.14159265f * static_cast<float>(std::abs(endAngle - startAngle)) / 360.0f;
+  leg.Distance =
+      radiusNm * 2.0f * std::numbers::pi_v<float> * static_cast<float>(std::abs(endAngle - startAngle)) / 360.0f;
   leg.Course = FoldDegrees(static_cast<float>(endAngle + (right ? 90 : -90)));
   FPLN_UpdateLegTurn(plan, p);
   LegTurnArc& arc = leg.Turn[0];
@@ -262,7 +262,7 @@ void WriteArcLeg(FlightPlan* plan, int32_t p, const NavRecord& record) {
     arc.CentreLat = NAV_Records[centre].Lat;
     arc.CentreLon = NAV_Records[centre].Lon;
   }
-  arc.Radius = static_cast<int32_t>(radiusNm * kMicro / 60.0);
+  arc.Radius = static_cast<int32_t>(radiusNm * kMicroDegPerDeg / kNmPerDeg);
   arc.EndLat = record.Lat;
   arc.EndLon = record.Lon;
   if (const NavRecord* previous = FPLN_LegRecord(plan, p - 1)) {
@@ -441,7 +441,8 @@ int32_t FPLN_NewProcRecord() {
   if (slot < 0) {
     if (taken >= ProcSlotLimit()) return -1;
     slot = taken;
-    NAV_ProcLegCount = gProcSlotsKnown = taken + 1;
+    gProcSlotsKnown = taken + 1;
+    NAV_SetProcLegCount(gProcSlotsKnown);
   }
   gProcSlots[static_cast<size_t>(slot)] = kSlotPending;
   int32_t index = ProcSlotBase() + slot;
@@ -473,7 +474,7 @@ int InsertHold(FlightPlan* plan, int32_t p, int32_t r) {
   hold->Data[kSpeed] = FPLN_HOLD_SPEED_KT;
 
   float radiusNm = GUID_TurnDistanceForSpeed(FPLN_HOLD_ALTITUDE_FT, FPLN_HOLD_SPEED_KT) * kHoldRadiusFactor;
-  float radiusDeg = radiusNm / 60.0f;
+  float radiusDeg = radiusNm / kNmPerDegF;
   float inbound = static_cast<float>(hold->Data[kRadial]);
   int32_t side = hold->Data[kTurn] == kTurnRight ? 1 : -1;
   float outbound = FoldDegrees(inbound + 180.0f * static_cast<float>(side));
@@ -597,7 +598,7 @@ int FPLN_WriteLeg(FlightPlan* plan, int32_t p, int32_t r) {
   leg.Shown = 1;
   leg.PredAltitude = leg.PredTime = leg.FuelUsed = FPLN_NO_VALUE;
   leg.PredSpeed.Cas = FPLN_NO_VALUE;
-  leg.Sat = FPLN_NO_TEMPERATURE;
+  leg.Sat = kNoValue;
   leg.Marker = 0;
   leg.Overfly = 0;
   leg.Turn[0] = leg.Turn[1] = LegTurnArc{};
@@ -672,7 +673,7 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
     float radiusNm = GUID_TurnDistanceForSpeed(static_cast<float>(plan->Legs[p + 1].PredAltitude),
                                                static_cast<float>(kProcTurnSpeedKt)) *
                      minutes * kHoldRadiusFactor;
-    radiusDeg = radiusNm / 60.0f;
+    radiusDeg = radiusNm / kNmPerDegF;
     int32_t centreLat, centreLon;
     AbeamPoints(back, outbound, radiusDeg, arcSide, outboundPoint.Lat, outboundPoint.Lon, centreLat, centreLon, endLat,
                 endLon);
@@ -700,7 +701,7 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
   arc.Data[kReference] = centre;
   arc.Data[kRadial] = FoldWhole(static_cast<int32_t>(back) + (arcSide > 0 ? 90 : -90));
   arc.Data[kEndAngle] = FoldWhole(static_cast<int32_t>(back) + (arcSide > 0 ? -90 : 90));
-  arc.Data[kDistance] = static_cast<int32_t>(radiusDeg * 600.0f);
+  arc.Data[kDistance] = static_cast<int32_t>(radiusDeg * kTenthsNmPerDegF);
   arc.Data[kSpeedCode] = 1;
   arc.Data[kSpeed] = kProcTurnArcSpeedKt;
   arc.Data[kArcFlag] = 1;
@@ -798,6 +799,22 @@ void DeleteViaKind(FlightPlan* plan, int32_t viaKind) {
 }
 
 }  // namespace
+
+// Removes one leg and mends the distances, courses and turns of its neighbours.
+void FPLN_RemoveLeg(FlightPlan* plan, int32_t i) {
+  if (plan->LegCount < 3 || i <= 0 || i >= plan->LegCount - 1 || plan->LegCount > FPLN_MAX_LEGS) return;
+  FlightPlanLeg* legs = plan->Legs;
+  if (legs[i].Marker == 0) {
+    if (NavRecord* record = FPLN_LegRecord(plan, i)) record->InPlan = 0;
+  }
+  std::memmove(&legs[i], &legs[i + 1], sizeof(FlightPlanLeg) * static_cast<size_t>(plan->LegCount - 1 - i));
+  FPLN_LegFromPrevious(plan, i, 0.0f);
+  if (i + 1 < plan->LegCount - 1) FPLN_LegFromPrevious(plan, i + 1, 0.1f);
+  plan->LegCount -= 1;
+  FPLN_UpdateLegTurn(plan, i - 1);
+  FPLN_UpdateLegTurn(plan, i);
+  FPLN_UpdateLegTurn(plan, i + 1);
+}
 
 // Deletes one leg, or the group of a hold or procedure turn, and mends discontinuities.
 void FPLN_DeleteLeg(FlightPlan* plan, int32_t p) {
@@ -905,11 +922,8 @@ void FPLN_ResetToOriginDestination(FlightPlan* plan) {
 
   plan->OriginRunway = plan->DestinationRunway = FPLN_NO_VALUE;
   for (int32_t q = FPLN_PSEUDO_FIRST; q < FPLN_LEG_INTERCEPT; ++q) plan->Legs[q].Shown = 0;
-  CDU_V1Speed = CDU_VRSpeed = CDU_V2Speed = FPLN_NO_VALUE;
-  CDU_SetText(CDU_V1Text, u"");
-  CDU_SetText(CDU_V2Text, u"");
+  FPLN_TellPagesPlanRestarted();  // the takeoff speeds go, the F-PLN pages show the top again
   FPLN_Neighbours.LevelMarkerAltitude = FPLN_NO_VALUE;
-  CDU_FplnScroll = 0;
 
   FPLN_WriteLeg(plan, 1, plan->Origin);
   MarkLeg(plan, 1, 1, 1, FPLN_NO_VALUE);
@@ -958,7 +972,7 @@ void SwitchToMissedApproach() {
   legs[0].Flag = 1;
   legs[count - 1].Flag = 1;
   FPLN_BuildSequence(&primary);
-  FMS_FlightPhase = FMS_PHASE_CLIMB;
+  FMS_SetFlightPhase(FMS_PHASE_CLIMB);
 }
 
 // The hold flown once more, or left, after its closing arc; returns the leg that now counts as
@@ -1117,7 +1131,7 @@ int GUID_HoldEntryType(const NavRecord& hold) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scratchpad waypoints
+// Entered waypoints
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -1126,13 +1140,6 @@ constexpr double kAlongTrackLimitNm = 100.0;   // an along-track offset stays st
 constexpr double kBearingDistanceLimitNm = 99.0;
 constexpr double kMaxBearingDeg = 359.0;
 constexpr int32_t kDiscontinuity = 1;
-
-// An entry part as 8-bit text (the CDU keys type ASCII only).
-std::string Narrow(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
 
 // A typed ident as a terminated record ident; false when it cannot be one.
 bool TypedIdent(char16_t (&ident)[kNavIdentUnits], std::u16string_view text) {
@@ -1151,24 +1158,28 @@ int32_t FindPlanFix(const FlightPlan* plan, int32_t from, const char16_t* ident)
   return -1;
 }
 
-// Refuses an entry with a CDU message.
-int Refuse(FplnEntryResult& result, int32_t message) {
-  result.Action = FPLN_ENTRY_REFUSED;
-  result.Message = message;
-  return -1;
+// True when leg p is a place a waypoint can go: after the origin, at most at the plan's end.
+bool EntryPositionValid(const FlightPlan* plan, int32_t p) {
+  return plan != nullptr && p >= 1 && p <= plan->LegCount;
+}
+
+FplnWaypointEntry Outcome(int32_t outcome) {
+  FplnWaypointEntry entry;
+  entry.Outcome = outcome;
+  return entry;
 }
 
 // A new user waypoint of a kind at a position, inserted at p with a discontinuity after it and
 // appended to the user waypoint file. The block of 32 user waypoints is never overrun.
-int InsertUserWaypoint(FlightPlan* plan, int32_t p, int32_t kind, const char* ident, int32_t lat, int32_t lon,
-                       const int32_t (&data)[3], FplnEntryResult& result) {
+FplnWaypointEntry InsertUserWaypoint(FlightPlan* plan, int32_t p, int32_t kind, const char* ident, int32_t lat,
+                                     int32_t lon, const int32_t (&data)[3]) {
   if (NAV_UserWaypointCount >= NAV_BLOCK_SLOTS) {
     LOG_Printf("User waypoints full: %d in use, %s refused", NAV_UserWaypointCount, ident);
-    return Refuse(result, CDU_MSG_NOT_ALLOWED);
+    return Outcome(FPLN_WPT_NOT_ALLOWED);
   }
-  if (!PlanHasRoom(plan, 2)) return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  if (!PlanHasRoom(plan, 2)) return Outcome(FPLN_WPT_NOT_ALLOWED);
   int32_t index = NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK + NAV_UserWaypointCount;
-  if (!FPLN_ValidRecord(index)) return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  if (!FPLN_ValidRecord(index)) return Outcome(FPLN_WPT_NOT_ALLOWED);
   NavRecord& record = NAV_Records[index];
   record = NavRecord{};
   record.Type = kind;
@@ -1179,18 +1190,21 @@ int InsertUserWaypoint(FlightPlan* plan, int32_t p, int32_t kind, const char* id
   record.Data[NAV_DATA_USER_BEARING] = data[1];
   record.Data[NAV_DATA_USER_DISTANCE] = data[2];
   FPLN_InsertLegAndRecompute(plan, p, index, kDiscontinuity);
-  NAV_AppendUserWaypoint(index);
-  ++NAV_UserWaypointCount;
-  result.Action = FPLN_ENTRY_INSERTED;
-  return index;
+  NAV_AddUserWaypoint(index);
+  FplnWaypointEntry entry = Outcome(FPLN_WPT_INSERTED);
+  entry.Record = index;
+  return entry;
 }
+
+}  // namespace
 
 // An ident alone: a later leg of that fix shortens the plan to it; otherwise the database
 // record, or the candidates when there are several.
-int EnterIdent(std::u16string_view text, FlightPlan* plan, int32_t p, std::span<int32_t> candidates,
-               FplnEntryResult& result) {
+FplnWaypointEntry FPLN_EnterIdentWaypoint(FlightPlan* plan, int32_t p, std::u16string_view identText,
+                                          std::span<int32_t> candidates) {
   char16_t ident[kNavIdentUnits];
-  if (!TypedIdent(ident, text)) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
+  if (!EntryPositionValid(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
+  if (!TypedIdent(ident, identText)) return Outcome(FPLN_WPT_NOT_IN_DATABASE);
   int32_t later = FindPlanFix(plan, p, ident);
   if (later >= 0) {
     // One deletion may take a whole hold or procedure turn: the legs before the fix go until
@@ -1201,105 +1215,85 @@ int EnterIdent(std::u16string_view text, FlightPlan* plan, int32_t p, std::span<
       if (plan->LegCount == before) break;
       later = FindPlanFix(plan, p, ident);
     }
-    result.Action = FPLN_ENTRY_SHORTENED;
-    return plan->Legs[std::min(p, plan->LegCount - 1)].Nav;
+    FplnWaypointEntry entry = Outcome(FPLN_WPT_SHORTENED);
+    entry.Record = plan->Legs[std::min(p, plan->LegCount - 1)].Nav;
+    return entry;
   }
   int count = NAV_FindIdent(candidates, ident);
-  if (count == 0) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
+  if (count == 0) return Outcome(FPLN_WPT_NOT_IN_DATABASE);
   if (count > 1) {
-    result.Action = FPLN_ENTRY_DUPLICATES;
-    result.CandidateCount = count;
-    result.InsertAt = p;
-    return -1;
+    FplnWaypointEntry entry = Outcome(FPLN_WPT_DUPLICATES);
+    entry.CandidateCount = count;
+    return entry;
   }
   if (!PlanHasRoom(plan, 2) || FPLN_InsertLegAndRecompute(plan, p, candidates[0], kDiscontinuity) == 0) {
-    return Refuse(result, CDU_MSG_NOT_ALLOWED);
+    return Outcome(FPLN_WPT_NOT_ALLOWED);
   }
-  result.Action = FPLN_ENTRY_INSERTED;
-  return candidates[0];
+  FplnWaypointEntry entry = Outcome(FPLN_WPT_INSERTED);
+  entry.Record = candidates[0];
+  return entry;
 }
 
-// "ident/distance": the point that far along the plan from a fix of the plan.
-int EnterAlongTrack(std::u16string_view identText, std::u16string_view distanceText, FlightPlan* plan, int32_t p,
-                    FplnEntryResult& result) {
+// "LL" and the number of user waypoints so far names the point.
+FplnWaypointEntry FPLN_EnterLatLonWaypoint(FlightPlan* plan, int32_t p, int32_t lat, int32_t lon) {
+  if (!EntryPositionValid(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
+  char name[kNavIdentUnits + 8];
+  std::snprintf(name, sizeof name, "LL%02d", NAV_UserWaypointCount);
+  return InsertUserWaypoint(plan, p, kKindUserLatLon, name, lat, lon, {0, 0, 0});
+}
+
+// The point `offsetNm` along the plan from a fix of the plan, named "PD" and a number.
+FplnWaypointEntry FPLN_EnterAlongTrackWaypoint(FlightPlan* plan, int32_t p, std::u16string_view identText,
+                                               double offsetNm) {
+  if (!EntryPositionValid(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
   char16_t ident[kNavIdentUnits];
-  double offset = 0.0;
   int32_t fix = TypedIdent(ident, identText) ? FindPlanFix(plan, 0, ident) : -1;
-  if (fix < 0 || plan->LegCount < 2 || !NAV_ScanReal(Narrow(distanceText), offset) ||
-      !(offset > -kAlongTrackLimitNm && offset < kAlongTrackLimitNm)) {
-    return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  if (fix < 0 || plan->LegCount < 2 || !(offsetNm > -kAlongTrackLimitNm && offsetNm < kAlongTrackLimitNm)) {
+    return Outcome(FPLN_WPT_NOT_ALLOWED);
   }
-  double target = plan->Legs[fix].CumDistance + offset;
+  double target = plan->Legs[fix].CumDistance + offsetNm;
   int32_t k = std::min(fix, plan->LegCount - 2);
-  if (offset <= 0.0) {
+  if (offsetNm <= 0.0) {
     while (k > 0 && plan->Legs[k].CumDistance > target) --k;
   } else {
     while (k + 2 < plan->LegCount && plan->Legs[k + 1].CumDistance <= target) ++k;
   }
   const NavRecord* from = FPLN_LegRecord(plan, k);
-  if (from == nullptr) return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  if (from == nullptr) return Outcome(FPLN_WPT_NOT_ALLOWED);
   int32_t lat = 0, lon = 0;
   GEO_DestinationPoint(lat, lon, from->Lat, from->Lon, plan->Legs[k + 1].Course,
                        static_cast<float>(target - plan->Legs[k].CumDistance), 0.0f);
   char name[kNavIdentUnits + 8];
   std::snprintf(name, sizeof name, "PD%02d", NAV_UserWaypointCount);
-  return InsertUserWaypoint(plan, p, NAV_TYPE_PLACE_BEARING_BEARING, name, lat, lon, {0, 0, 0}, result);
+  return InsertUserWaypoint(plan, p, NAV_TYPE_PLACE_BEARING_BEARING, name, lat, lon, {0, 0, 0});
 }
 
-// "ident/bearing/distance": the point at a magnetic bearing and distance from the nearest
-// record of that ident.
-int EnterBearingDistance(std::u16string_view identText, std::u16string_view bearingText,
-                         std::u16string_view distanceText, FlightPlan* plan, int32_t p, int32_t pageLeg,
-                         std::span<int32_t> candidates, FplnEntryResult& result) {
+// The point at a magnetic bearing and distance from the record of that ident nearest to the
+// page's leg, named "PBD" and a number.
+FplnWaypointEntry FPLN_EnterBearingDistanceWaypoint(FlightPlan* plan, int32_t p, int32_t pageLeg,
+                                                    std::u16string_view identText, double bearingDeg,
+                                                    double distanceNm, std::span<int32_t> candidates) {
+  if (!EntryPositionValid(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
   char16_t ident[kNavIdentUnits];
   int count = TypedIdent(ident, identText) ? NAV_FindIdent(candidates, ident) : 0;
-  if (count == 0) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
+  if (count == 0) return Outcome(FPLN_WPT_NOT_IN_DATABASE);
   if (const NavRecord* reference = FPLN_LegRecord(plan, pageLeg)) {
     GEO_SortByDistance(candidates.data(), count, static_cast<float>(reference->Lat), static_cast<float>(reference->Lon));
   }
-  // A part that is no number (or not a finite one) is a format error; a bearing is refused
-  // below 0 as well as above 359, so that only bearings of the compass reach the geometry.
-  double bearing = 0.0, distance = 0.0;
-  if (!NAV_ScanReal(Narrow(bearingText), bearing) || !NAV_ScanReal(Narrow(distanceText), distance) ||
-      bearing < 0.0 || bearing > kMaxBearingDeg) {
-    return Refuse(result, CDU_MSG_NOT_ALLOWED);
+  // A value that is not finite is not allowed; a bearing is refused below 0 as well as above
+  // 359, so that only bearings of the compass reach the geometry.
+  if (!std::isfinite(distanceNm) || !(bearingDeg >= 0.0 && bearingDeg <= kMaxBearingDeg)) {
+    return Outcome(FPLN_WPT_NOT_ALLOWED);
   }
-  if (distance < -kBearingDistanceLimitNm || distance > kBearingDistanceLimitNm) return Refuse(result, 0);
+  if (distanceNm < -kBearingDistanceLimitNm || distanceNm > kBearingDistanceLimitNm) return Outcome(FPLN_WPT_TOO_FAR);
   int32_t place = candidates[0];
-  if (!FPLN_ValidRecord(place)) return Refuse(result, CDU_MSG_NOT_IN_DATABASE);
+  if (!FPLN_ValidRecord(place)) return Outcome(FPLN_WPT_NOT_IN_DATABASE);
   const NavRecord& from = NAV_Records[place];
   int32_t lat = 0, lon = 0;
-  GEO_DestinationPoint(lat, lon, from.Lat, from.Lon, static_cast<float>(bearing), static_cast<float>(distance),
+  GEO_DestinationPoint(lat, lon, from.Lat, from.Lon, static_cast<float>(bearingDeg), static_cast<float>(distanceNm),
                        from.MagVar);
   char name[kNavIdentUnits + 8];
   std::snprintf(name, sizeof name, "PBD%02d", NAV_UserWaypointCount + 1);
-  const int32_t data[3] = {place, static_cast<int32_t>(bearing * 10.0), static_cast<int32_t>(distance)};
-  return InsertUserWaypoint(plan, p, NAV_TYPE_PLACE_BEARING_DISTANCE, name, lat, lon, data, result);
-}
-
-}  // namespace
-
-// A scratchpad entry on a flight-plan page, split at "/" into its form.
-int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, int32_t firstLeg, int32_t offset,
-                                  std::span<int32_t> candidates, FplnEntryResult& result) {
-  result = FplnEntryResult{};
-  int32_t p = firstLeg + offset;
-  if (text.empty() || plan == nullptr || p < 1 || p > plan->LegCount) return -1;
-  size_t slash = text.find(u'/');
-  if (slash == std::u16string_view::npos) return EnterIdent(text, plan, p, candidates, result);
-  CduText left{}, right{};
-  CDU_SplitSlashEntry(left, right, text);
-  std::u16string_view first(left), rest(right);
-  size_t second = rest.find(u'/');
-  if (second != std::u16string_view::npos) {
-    return EnterBearingDistance(first, rest.substr(0, second), rest.substr(second + 1), plan, p, firstLeg,
-                                candidates, result);
-  }
-  int32_t lat = 0, lon = 0;
-  if (CDU_ParseLatitudeEntry(&lat, first) == 1 && CDU_ParseLongitudeEntry(&lon, rest) == 1) {
-    char name[kNavIdentUnits + 8];
-    std::snprintf(name, sizeof name, "LL%02d", NAV_UserWaypointCount);
-    return InsertUserWaypoint(plan, p, kKindUserLatLon, name, lat, lon, {0, 0, 0}, result);
-  }
-  return EnterAlongTrack(first, rest, plan, p, result);
+  const int32_t data[3] = {place, static_cast<int32_t>(bearingDeg * 10.0), static_cast<int32_t>(distanceNm)};
+  return InsertUserWaypoint(plan, p, NAV_TYPE_PLACE_BEARING_DISTANCE, name, lat, lon, data);
 }

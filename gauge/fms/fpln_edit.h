@@ -1,6 +1,13 @@
 // Flight-plan editing: writing and inserting legs (with the expansion of holds and procedure
 // turns), the present position, deleting legs and procedures, duplicate fixes, the reset to
 // origin and destination, and sequencing the active leg as fixes are passed.
+//
+// Owns no shared words of its own: with flightplan.cpp it is the flight-plan code that writes
+// the plans of flightplan.h. It fills the records it takes in the navigation database's spare
+// blocks (procedure-leg records through FPLN_NewProcRecord, user waypoints counted through
+// NAV_AddUserWaypoint), and the FMS flight phase when the missed approach becomes the primary
+// plan (FMS_SetFlightPhase). The procedure-leg block's allocator keeps its state in
+// fpln_edit.cpp.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +68,9 @@ int FPLN_InsertPresentPosition(FlightPlan* plan, int32_t p);
 int FPLN_InsertLegAndMark(FlightPlan* plan, int32_t p, int32_t r, int32_t marker);
 int FPLN_InsertLegAndRecompute(FlightPlan* plan, int32_t p, int32_t r, int32_t marker);
 
+// Removes leg i without group handling; refused for leg 0, the last leg and plans of fewer
+// than 3 legs.
+void FPLN_RemoveLeg(FlightPlan* plan, int32_t i);
 // Deletes the leg at p, or the whole hold or procedure turn it begins.
 void FPLN_DeleteLeg(FlightPlan* plan, int32_t p);
 void FPLN_DeleteLegAndRecompute(FlightPlan* plan, int32_t p);
@@ -83,27 +93,41 @@ int FPLN_SequenceLegs(FlightPlan* plan);
 int GUID_HoldEntryType(const NavRecord& hold);
 
 // ---------------------------------------------------------------------------------------------
-// Scratchpad waypoints
+// Entered waypoints
 // ---------------------------------------------------------------------------------------------
+//
+// A waypoint the pilot typed on an F-PLN page, already read by the CDU: the fix goes in at leg
+// p (1 to LegCount) followed by a discontinuity, and the routine says what it did; the CDU turns
+// that into its message. New places become user waypoints in the 32-record user block. A number
+// the pilot typed that is no number reaches these as NaN: a value that is not finite is not
+// allowed, like one outside its range.
 
-// What a scratchpad entry did, for the CDU page that called it to finish: show the message,
-// show the page again, clear or keep the scratchpad, or open DUPLICATE NAMES.
-enum FplnEntryAction : int32_t {
-  FPLN_ENTRY_REFUSED = 0,     // Message says why; 0 refuses without a message
-  FPLN_ENTRY_INSERTED = 1,    // show the page again, clear the scratchpad
-  FPLN_ENTRY_SHORTENED = 2,   // legs up to a later leg of that fix deleted; scratchpad kept
-  FPLN_ENTRY_DUPLICATES = 3,  // CandidateCount records listed for a choice, to go in at InsertAt
+enum FplnWaypointOutcome : int32_t {
+  FPLN_WPT_INSERTED = 0,         // the fix went in (Record)
+  FPLN_WPT_SHORTENED = 1,        // the legs before a later leg of that fix were deleted (Record)
+  FPLN_WPT_DUPLICATES = 2,       // CandidateCount records have the ident, listed in the candidates
+  FPLN_WPT_NOT_IN_DATABASE = 3,  // no record has the ident
+  FPLN_WPT_NOT_ALLOWED = 4,      // not a fix of the plan, a value out of range, or no room
+  FPLN_WPT_TOO_FAR = 5,          // a bearing/distance point more than 99 NM away
 };
-struct FplnEntryResult {
-  int32_t Action = FPLN_ENTRY_REFUSED;
-  int32_t Message = 0;        // CDU message number (1 NOT IN DATABASE, 2 NOT ALLOWED), 0 none
+struct FplnWaypointEntry {
+  int32_t Outcome = FPLN_WPT_NOT_ALLOWED;  // FplnWaypointOutcome
+  int32_t Record = -1;                     // the record inserted or reached, -1 none
   int32_t CandidateCount = 0;
-  int32_t InsertAt = -1;
 };
 
-// Turns a scratchpad entry into a fix inserted at firstLeg + offset, followed by a
-// discontinuity: an ident, "lat/lon", "ident/distance" along the plan, or
-// "ident/bearing/distance". New places become user waypoints. Returns the record inserted (or
-// reached), -1 otherwise; `candidates` receives the records of an ident with several matches.
-int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, int32_t firstLeg, int32_t offset,
-                                  std::span<int32_t> candidates, FplnEntryResult& result);
+// An ident: a later leg of that fix shortens the plan to it; else its one record of the
+// database, or its candidates when several records have it.
+FplnWaypointEntry FPLN_EnterIdentWaypoint(FlightPlan* plan, int32_t p, std::u16string_view ident,
+                                          std::span<int32_t> candidates);
+// A latitude and longitude (micro-degrees): user waypoint "LLnn".
+FplnWaypointEntry FPLN_EnterLatLonWaypoint(FlightPlan* plan, int32_t p, int32_t lat, int32_t lon);
+// A fix of the plan and a distance along the plan from it, strictly inside 100 NM either way:
+// user waypoint "PDnn".
+FplnWaypointEntry FPLN_EnterAlongTrackWaypoint(FlightPlan* plan, int32_t p, std::u16string_view ident,
+                                               double offsetNm);
+// A place, a magnetic bearing (0 to 359) and a distance from the record of that ident nearest to
+// the fix of leg `pageLeg`: user waypoint "PBDnn".
+FplnWaypointEntry FPLN_EnterBearingDistanceWaypoint(FlightPlan* plan, int32_t p, int32_t pageLeg,
+                                                    std::u16string_view ident, double bearingDeg,
+                                                    double distanceNm, std::span<int32_t> candidates);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "fms/navdb.h"
 
@@ -31,17 +32,16 @@ namespace {
 // Constants and sort state
 // ---------------------------------------------------------------------------------------------
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kMicroPerDegree = 1000000.0;
+constexpr double kPi = std::numbers::pi;
 constexpr double kHaversineLimitNm = 20.0;               // below this the haversine form stands
 constexpr double kNmPerHalfAngleRad = 21600.0 / kPi;      // haversine: twice GEO_NM_PER_RAD
-constexpr float kNmPerDegreeF = 60.0f;
+constexpr auto kNmPerDegF = static_cast<float>(kNmPerDeg);
 constexpr float kTurnLeadMargin = 1.2f;                   // float32 on purpose: 1.2000000476837158
 constexpr double kTan30 = 0.57735026899999997;            // tangent of the 30-degree reference bank
 constexpr double kRollInSeconds = 4.0;
 constexpr double kSecondsPerHour = 3600.0;
-constexpr double kMaxLatitudeMicro = 90.0 * kMicroPerDegree;
-constexpr double kHalfTurnMicro = 180.0 * kMicroPerDegree;
+constexpr double kMaxLatitudeMicro = 90.0 * kMicroDegPerDeg;
+constexpr double kHalfTurnMicro = 180.0 * kMicroDegPerDeg;
 
 // Reference of the sort in progress (micro-degrees, and the cosine of its latitude).
 float GEO_SortRefLat = 0.0f;
@@ -53,7 +53,7 @@ float InitialBearing(double phi1, double phi2, double delta) {
   double theta = std::atan2(std::cos(phi2) * std::sin(delta),
                             std::cos(phi1) * std::sin(phi2) -
                                 std::sin(phi1) * std::cos(phi2) * std::cos(delta)) *
-                 (-360.0) / 6.283185307179586;
+                 (-360.0) / (2.0 * kPi);
   return static_cast<float>(theta);
 }
 
@@ -85,9 +85,9 @@ float SortDistance(int32_t index) {
 // bearing as GEO_Bearing gives it.
 void GEO_DistanceBearing(double lat1, double lon1, double lat2, double lon2, float& distance,
                          float& bearing, float magVar) {
-  double phi1 = lat1 / kMicroPerDegree / NAV_DEG_PER_RAD;
-  double phi2 = lat2 / kMicroPerDegree / NAV_DEG_PER_RAD;
-  double delta = (lon1 - lon2) / kMicroPerDegree / NAV_DEG_PER_RAD;
+  double phi1 = lat1 / kMicroDegPerDeg / kDegPerRad;
+  double phi2 = lat2 / kMicroDegPerDeg / kDegPerRad;
+  double delta = (lon1 - lon2) / kMicroDegPerDeg / kDegPerRad;
 
   double cosine = std::cos(delta) * std::cos(phi1) * std::cos(phi2) + std::sin(phi1) * std::sin(phi2);
   double d = std::acos(std::clamp(cosine, -1.0, 1.0)) * 10800.0 / kPi;
@@ -103,9 +103,9 @@ void GEO_DistanceBearing(double lat1, double lon1, double lat2, double lon2, flo
 
 // Initial bearing from point 1 toward point 2, less the variation, in [0, 360).
 void GEO_Bearing(double lat1, double lon1, double lat2, double lon2, float& bearing, float magVar) {
-  double phi1 = lat1 / kMicroPerDegree / NAV_DEG_PER_RAD;
-  double phi2 = lat2 / kMicroPerDegree / NAV_DEG_PER_RAD;
-  double delta = (lon1 - lon2) / kMicroPerDegree / NAV_DEG_PER_RAD;
+  double phi1 = lat1 / kMicroDegPerDeg / kDegPerRad;
+  double phi2 = lat2 / kMicroDegPerDeg / kDegPerRad;
+  double delta = (lon1 - lon2) / kMicroDegPerDeg / kDegPerRad;
   bearing = NormalisedBearing(InitialBearing(phi1, phi2, delta), magVar);
 }
 
@@ -115,12 +115,12 @@ void GEO_Bearing(double lat1, double lon1, double lat2, double lon2, float& bear
 
 // Squared distance on a local flat earth, all in float32; only good for ordering nearby places.
 float GEO_FlatDistanceSquared(float lat1, float lon1, float lat2, float lon2, float cosLat) {
-  constexpr float kMicroF = 1000000.0f;
+  constexpr auto kMicroF = static_cast<float>(kMicroDegPerDeg);
   if (cosLat > 1.0f) {
-    cosLat = static_cast<float>(std::cos(static_cast<double>(lat1 / kMicroF) / NAV_DEG_PER_RAD));
+    cosLat = static_cast<float>(std::cos(static_cast<double>(lat1 / kMicroF) / kDegPerRad));
   }
-  float dx = (lon2 / kMicroF - lon1 / kMicroF) * kNmPerDegreeF * cosLat;
-  float dy = (lat2 / kMicroF - lat1 / kMicroF) * kNmPerDegreeF;
+  float dx = (lon2 / kMicroF - lon1 / kMicroF) * kNmPerDegF * cosLat;
+  float dy = (lat2 / kMicroF - lat1 / kMicroF) * kNmPerDegF;
   return dx * dx + dy * dy;
 }
 
@@ -129,7 +129,7 @@ void GEO_SortByDistance(int32_t* indices, int count, float refLat, float refLon)
   if (indices == nullptr || count <= 1) return;
   GEO_SortRefLat = refLat;
   GEO_SortRefLon = refLon;
-  GEO_SortRefCosLat = static_cast<float>(std::cos(static_cast<double>(refLat) / NAV_MICRODEG_PER_RAD));
+  GEO_SortRefCosLat = static_cast<float>(std::cos(static_cast<double>(refLat) / kMicroDegPerRad));
   std::sort(indices, indices + count,
             [](int32_t a, int32_t b) { return SortDistance(a) < SortDistance(b); });
 }

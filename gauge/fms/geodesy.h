@@ -1,15 +1,17 @@
 // Geodesy and angle functions: great-circle distance and bearing, flat-earth distance for
 // sorting, rounding and angle folding, the turn-anticipation distance.
+//
+// Owns no shared words: functions of their arguments (a distance sort keeps its reference in
+// geodesy.cpp while it runs).
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
-// Degrees per radian, with the digits every navigation computation of the module uses.
-constexpr double NAV_DEG_PER_RAD = 57.29577951;
-// Micro-degrees per radian, the one-step divisor the database uses.
-constexpr double NAV_MICRODEG_PER_RAD = 57295779.51;
+#include "core/units.h"
+
 // Nautical miles per radian of great-circle arc: one NM is one minute of arc.
-constexpr double GEO_NM_PER_RAD = 10800.0 / 3.141592653589793;
+constexpr double GEO_NM_PER_RAD = 10800.0 / std::numbers::pi;
 
 // Great-circle distance (NM) from point 1 to point 2 and the initial bearing at point 1 less
 // `magVar` (degrees, [0, 360)). Positions in micro-degrees.

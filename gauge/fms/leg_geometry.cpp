@@ -26,17 +26,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "core/fs.h"
+#include "core/units.h"
 #include "fms/atmosphere.h"
 #include "fms/geodesy.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kRadPerDeg = 0.017453292519943295;
-constexpr double kMicro = 1000000.0;
-constexpr double kNmPerDeg = 60.0;
+constexpr double kPi = std::numbers::pi;
 constexpr float kTwoPiF = 6.283185f;               // the drawing angles use these digits
 constexpr double kMinArcSine = 1e-12;              // below: points coincide or are antipodes
 constexpr double kMaxOffsetDeg = 90.0;             // turn offsets beyond this leave the local plane
@@ -95,10 +94,10 @@ bool GetTurnInputs(const FlightPlan* plan, int32_t i, TurnInputs& in) {
   if (prev == nullptr || fix == nullptr || next == nullptr) return false;
   in.Fix = fix;
   in.CosLat = plan->Legs[i].CosLat;
-  in.PrevEast = static_cast<float>((prev->Lon - fix->Lon) / kMicro) * in.CosLat;
-  in.PrevNorth = static_cast<float>((prev->Lat - fix->Lat) / kMicro);
-  in.NextEast = static_cast<float>((next->Lon - fix->Lon) / kMicro) * in.CosLat;
-  in.NextNorth = static_cast<float>((next->Lat - fix->Lat) / kMicro);
+  in.PrevEast = static_cast<float>((prev->Lon - fix->Lon) / kMicroDegPerDeg) * in.CosLat;
+  in.PrevNorth = static_cast<float>((prev->Lat - fix->Lat) / kMicroDegPerDeg);
+  in.NextEast = static_cast<float>((next->Lon - fix->Lon) / kMicroDegPerDeg) * in.CosLat;
+  in.NextNorth = static_cast<float>((next->Lat - fix->Lat) / kMicroDegPerDeg);
   in.DistPrev = std::sqrt(in.PrevEast * in.PrevEast + in.PrevNorth * in.PrevNorth);
   in.DistNext = std::sqrt(in.NextEast * in.NextEast + in.NextNorth * in.NextNorth);
   return true;
@@ -177,8 +176,8 @@ void GEO_DestinationPoint(int32_t& outLat, int32_t& outLon, int32_t lat, int32_t
   outLat = lat;
   outLon = lon;
   if (!std::isfinite(course) || !std::isfinite(distance) || !std::isfinite(magVar)) return;
-  double phi1 = lat / kMicro * kRadPerDeg;
-  double lambda1 = -lon / kMicro * kRadPerDeg;
+  double phi1 = lat / kMicroDegPerDeg * kRadPerDeg;
+  double lambda1 = -lon / kMicroDegPerDeg * kRadPerDeg;
   double trueCourse = FoldDegrees(static_cast<double>(course) + magVar) * kRadPerDeg;
   double d = distance / kNmPerDeg * 2.0 * kPi / 360.0;
   double sinPhi2 = std::sin(phi1) * std::cos(d) + std::cos(phi1) * std::sin(d) * std::cos(trueCourse);
@@ -188,8 +187,8 @@ void GEO_DestinationPoint(int32_t& outLat, int32_t& outLon, int32_t lat, int32_t
     double sinTurn = std::sin(trueCourse) * std::sin(d) / std::cos(phi2);
     lambda2 = GEO_FloatMod(lambda1 - std::asin(std::clamp(sinTurn, -1.0, 1.0)) + kPi, 2.0 * kPi) - kPi;
   }
-  outLat = GEO_LatitudeWord(phi2 * kMicro * 360.0 / (2.0 * kPi), lat);
-  outLon = GEO_LongitudeWord(-lambda2 * kMicro * 360.0 / (2.0 * kPi), lon);
+  outLat = GEO_LatitudeWord(phi2 * kMicroDegPerDeg * 360.0 / (2.0 * kPi), lat);
+  outLon = GEO_LongitudeWord(-lambda2 * kMicroDegPerDeg * 360.0 / (2.0 * kPi), lon);
 }
 
 // Course-radial crossing by the great-circle intersection of the two true courses. Points that
@@ -207,10 +206,10 @@ int GEO_RadialIntersection(int32_t lat1, int32_t lon1, double course1, int32_t l
   float a = GEO_AngleDiffSigned(static_cast<float>(course2), static_cast<float>(course1));
   float b = GEO_AngleDiffSigned(static_cast<float>(course2), reciprocal);
   if (!(a * b < 0.0f) || a > 179.0f) return 1;
-  double phi1 = lat1 / kMicro * kRadPerDeg;
-  double phi2 = lat2 / kMicro * kRadPerDeg;
-  double lambda1 = -lon1 / kMicro * kRadPerDeg;
-  double lambda2 = -lon2 / kMicro * kRadPerDeg;
+  double phi1 = lat1 / kMicroDegPerDeg * kRadPerDeg;
+  double phi2 = lat2 / kMicroDegPerDeg * kRadPerDeg;
+  double lambda1 = -lon1 / kMicroDegPerDeg * kRadPerDeg;
+  double lambda2 = -lon2 / kMicroDegPerDeg * kRadPerDeg;
   double crs13 = FoldDegrees(course1 + magVar) * kRadPerDeg;
   double crs23 = FoldDegrees(course2 + magVar) * kRadPerDeg;
   double halfLat = std::sin((phi1 - phi2) / 2.0);
@@ -295,7 +294,7 @@ float FPLN_TurnArc(LegTurnArc& arc, float distPrev, float distNext, float prevEa
       representable = false;
       return 0;
     }
-    return static_cast<int32_t>(degrees * kMicro);
+    return static_cast<int32_t>(degrees * kMicroDegPerDeg);
   };
   auto toLat = [&toMicro](float north) { return toMicro(north); };
   auto toLon = [&toMicro, cosLat](float east) { return toMicro(static_cast<double>(east) / cosLat); };

@@ -1,5 +1,8 @@
 // Leg geometry: points at a course and distance, course-radial intersections, turn distances
 // for a speed, and the turn arc at every fix of a flight plan.
+//
+// Owns no shared words: it writes the turn blocks of the legs of the plan it is given, for the
+// flight-plan code that calls it.
 #pragma once
 
 #include <cstdint>

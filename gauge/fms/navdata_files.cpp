@@ -57,7 +57,6 @@ constexpr int kNumberMax = 24;
 constexpr int kRunwayIdMax = 5;
 constexpr int kDatabaseTextMax = 16;
 constexpr int kAirwayNameMax = 6;
-constexpr double kMicroPerDegree = 1000000.0;
 constexpr int kRangeNmPerClass = 28;
 constexpr int kMaxRangeClass = 7;
 
@@ -160,7 +159,7 @@ bool ScaledInt(double value, double scale, int32_t& out) {
 bool PositionOf(std::string_view field, double limitDegrees, int32_t& out) {
   double degrees = RealOf(field);
   if (!(std::fabs(degrees) <= limitDegrees)) return false;
-  out = static_cast<int32_t>(degrees * kMicroPerDegree);
+  out = static_cast<int32_t>(degrees * kMicroDegPerDeg);
   return true;
 }
 
@@ -312,7 +311,7 @@ bool ParseWaypointLine(FieldCursor& cursor, NavRecord& record, const char*& reas
   record.Type = NAV_TYPE_WAYPOINT;
   NAV_WidenText(record.Ident, kNavIdentUnits, ident);
   record.Data[0] = 0;
-  record.Elevation = NAV_NO_POSITION;
+  record.Elevation = kNoValue;
   return true;
 }
 

@@ -23,7 +23,8 @@
  * it refused. A file larger than its reader takes, or a folder or pipe in its place, is refused
  * whole with a log line. A missing user file is an empty list. The spare blocks are prepared
  * before the first record is read, so a load that stops part way leaves empty user slots behind
- * what it read. From the end of the load on, only the spare blocks change.
+ * what it read. From the end of the load on, only the spare blocks change, and the InPlan mark of
+ * the records the plans use.
  *
  * Searches by ident are a binary search in the ident index among the idents that begin with the
  * same two units, inside the first-character range of the ident; nearest searches rank the hits
@@ -48,7 +49,7 @@
 #include <sys/mman.h>
 
 #include "core/log.h"
-#include "fms/geodesy.h"
+#include "core/units.h"
 #include "platform/os/paths.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -79,6 +80,9 @@ int32_t NAV_UserNavaidCount = 0;
 int32_t NAV_RunwayPointNext = 0;
 int32_t NAV_ProcLegCount = 0;
 
+int32_t NAV_FmsLat = 0;
+int32_t NAV_FmsLon = 0;
+
 namespace {
 
 constexpr const char* kAirportPath = "Meridane\\NavData\\airports.txt";
@@ -86,7 +90,6 @@ constexpr const char* kNavaidPath = "Meridane\\NavData\\navaids.txt";
 constexpr const char* kWaypointPath = "Meridane\\NavData\\waypoints.txt";
 constexpr const char* kAirwayPath = "Meridane\\NavData\\ats.txt";
 
-constexpr double kMicroPerDegree = 1000000.0;
 constexpr int32_t kMetricUnitMicro = 100000;       // index metric works in tenths of a degree
 constexpr int64_t kMetricUnitsAround = 3600;       // ... so the globe is 3600 units around
 constexpr int32_t kLatBandMicro = 10000000;        // latitude bands of 10 degrees
@@ -230,7 +233,7 @@ void PrefetchRecord(int32_t index) {
 
 // The words every record gets at load: cosine of the latitude, variation, not in a plan.
 void FinishRecord(NavRecord& record) {
-  record.CosLat = static_cast<float>(std::cos(record.Lat / NAV_MICRODEG_PER_RAD));
+  record.CosLat = static_cast<float>(std::cos(record.Lat / kMicroDegPerRad));
   record.InPlan = 0;
   record.MagVar = NAV_MagVarAt(record.Lat, record.Lon);
 }
@@ -355,8 +358,8 @@ void PrepareSpareBlocks(int32_t base) {
     NavRecord& waypoint = NAV_Records[base + NAV_USER_WAYPOINT_BLOCK + i];
     waypoint.Type = NAV_TYPE_EMPTY;
     waypoint.Ident[0] = 0xFFFF;
-    waypoint.Lat = NAV_NO_POSITION;
-    waypoint.Lon = NAV_NO_POSITION;
+    waypoint.Lat = kNoValue;
+    waypoint.Lon = kNoValue;
     waypoint.Data[NAV_DATA_USER_BEARING] = -1;
     waypoint.Data[NAV_DATA_USER_DISTANCE] = -1;
     waypoint.Data[NAV_DATA_USER_REFERENCE] = -1;
@@ -428,6 +431,96 @@ int LoadAirways() {
   gAirwayLoad.Resolving = false;
   LOG_Printf("Airways Found: %d", NAV_AirwayCount);
   return 1;
+}
+
+// The three files of the database records, read whole before the tables are sized.
+struct RecordFiles {
+  NavTextFile Airports, Navaids, Waypoints;
+  bool AirportsOpen = false, NavaidsOpen = false, WaypointsOpen = false;
+};
+
+// True when the four data files are there. A missing one ends the load before anything is
+// taken; a missing user file is an empty list.
+bool DataFilesPresent() {
+  return HostFileExists(kAirportPath) && HostFileExists(kNavaidPath) && HostFileExists(kWaypointPath) &&
+         HostFileExists(kAirwayPath);
+}
+
+void OpenRecordFiles(RecordFiles& files) {
+  files.AirportsOpen = NAV_OpenTextFile(files.Airports, kAirportPath, NAV_MAX_AIRPORT_FILE_BYTES);
+  files.NavaidsOpen = NAV_OpenTextFile(files.Navaids, kNavaidPath, NAV_MAX_NAVAID_FILE_BYTES);
+  files.WaypointsOpen = NAV_OpenTextFile(files.Waypoints, kWaypointPath, NAV_MAX_WAYPOINT_FILE_BYTES);
+}
+
+// Allocates the record, index and runway tables. Every line holds at most one record (one
+// runway), so the line counts of the files bound them. Returns the database records the tables
+// take, or -1 (everything freed) when an allocation fails.
+int32_t AllocateTables(const RecordFiles& files) {
+  int64_t airportLines = MostLines(files.Airports);
+  int64_t lines = airportLines + MostLines(files.Navaids) + MostLines(files.Waypoints);
+  int32_t databaseLimit = static_cast<int32_t>(std::min<int64_t>(lines, NAV_MAX_DATABASE_RECORDS));
+  NAV_RecordCapacity = databaseLimit + NAV_SPARE_RECORDS;
+  NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, NAV_MAX_RUNWAYS));
+  gRecords = Allocate<NavRecord>(NAV_RecordCapacity);
+  gIdentIndex = Allocate<int32_t>(databaseLimit);
+  gIdentKeys = Allocate<IdentKey>(databaseLimit);
+  gPrefixStarts = Allocate<int32_t>(kPrefixCount + 1);
+  gRunways = Allocate<RunwayRecord>(NAV_RunwayCapacity);
+  if (!gRecords || !gIdentIndex || !gIdentKeys || !gPrefixStarts || !gRunways) {
+    NAV_FreeDatabase();
+    return -1;
+  }
+  NAV_Records = gRecords.get();
+  NAV_Runways = gRunways.get();
+  return databaseLimit;
+}
+
+// One record file read into the records, logged by its own words, and its bytes given back.
+// False (logged) when the file could not be read.
+bool ReadRecordFile(NavTextFile& file, bool open, int (*read)(NavTextFile&, int32_t), int32_t limit,
+                    const char* failedLine, const char* readLine) {
+  if (!open) {
+    LOG_Write(failedLine);
+    return false;
+  }
+  int32_t before = NAV_RecordCount;
+  read(file, limit);
+  LOG_Printf(readLine, NAV_RecordCount - before);
+  file = NavTextFile{};
+  return true;
+}
+
+// Airports (with their runways), navaids and waypoints, in this order, up to `limit` records.
+bool ReadRecordFiles(RecordFiles& files, int32_t limit) {
+  if (!ReadRecordFile(files.Airports, files.AirportsOpen, NAV_ReadAirportFile, limit, "Airport Data File failed",
+                      "Airport Data File read, %d Airports found") ||
+      !ReadRecordFile(files.Navaids, files.NavaidsOpen, NAV_ReadNavaidFile, limit, "Navaid Data File failed",
+                      "Navaid Data File read, %d NavAids found") ||
+      !ReadRecordFile(files.Waypoints, files.WaypointsOpen, NAV_ReadWaypointFile, limit,
+                      "Waypoints Data File failed", "Waypoints Data File read, %d Waypoints found")) {
+    return false;
+  }
+  LOG_Printf("NavAids Found: %d", NAV_RecordCount);
+  return true;
+}
+
+// The records sorted by latitude and finished, then the ident index over them.
+void IndexRecords() {
+  std::vector<IdentKey> identKeys;
+  SortAndFinishRecords(identKeys);
+  NAV_IdentIndex = gIdentIndex.get();
+  BuildIdentIndex(identKeys);
+}
+
+// The pilot's own waypoints and navaids, each file into its block behind the records.
+void LoadUserFiles() {
+  int32_t base = NAV_RecordCount;
+  NAV_UserWaypointCount = ReadUserBlock(NAV_USER_WAYPOINT_FILE, base + NAV_USER_WAYPOINT_BLOCK, false,
+                                        "User waypoints Data File not present");
+  LOG_Printf("User waypoints Data File read: %d", NAV_UserWaypointCount);
+  NAV_UserNavaidCount = ReadUserBlock(NAV_USER_NAVAID_FILE, base + NAV_USER_NAVAID_BLOCK, true,
+                                      "User NavAids Data File not present");
+  LOG_Printf("User NavAids Data File read: %d", NAV_UserNavaidCount);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -582,86 +675,26 @@ int32_t FindNearest(int32_t lat, int32_t lon, const char16_t* ident, bool anyCla
 // Loading and freeing
 // ---------------------------------------------------------------------------------------------
 
-// Loads the database in the order: grid, file check, tables, data files, latitude sort, indexes,
-// airways, spare blocks, user files.
+// The load, step by step. A step that fails ends it: before the tables are taken nothing is
+// left behind; after, whatever was read stays usable behind prepared spare blocks.
 int NAV_LoadDatabase() {
   NAV_FreeDatabase();
   LOG_Write("Read NavData");
   NAV_LoadMagVarGrid();
   LOG_Write("MagVar Loaded");
+  if (!DataFilesPresent()) return 0;
 
-  // A missing data file ends the load before anything is taken; a missing user file is an
-  // empty list.
-  if (!HostFileExists(kAirportPath) || !HostFileExists(kNavaidPath) || !HostFileExists(kWaypointPath) ||
-      !HostFileExists(kAirwayPath)) {
-    return 0;
-  }
-
-  // Every line holds at most one record (one runway), so the line counts bound the tables.
-  NavTextFile airportFile, navaidFile, waypointFile;
-  bool airportsOpen = NAV_OpenTextFile(airportFile, kAirportPath, NAV_MAX_AIRPORT_FILE_BYTES);
-  bool navaidsOpen = NAV_OpenTextFile(navaidFile, kNavaidPath, NAV_MAX_NAVAID_FILE_BYTES);
-  bool waypointsOpen = NAV_OpenTextFile(waypointFile, kWaypointPath, NAV_MAX_WAYPOINT_FILE_BYTES);
-  int64_t airportLines = MostLines(airportFile);
-  int64_t lines = airportLines + MostLines(navaidFile) + MostLines(waypointFile);
-  int32_t databaseLimit = static_cast<int32_t>(std::min<int64_t>(lines, NAV_MAX_DATABASE_RECORDS));
-  NAV_RecordCapacity = databaseLimit + NAV_SPARE_RECORDS;
-  NAV_RunwayCapacity = static_cast<int32_t>(std::min<int64_t>(airportLines, NAV_MAX_RUNWAYS));
-  gRecords = Allocate<NavRecord>(NAV_RecordCapacity);
-  gIdentIndex = Allocate<int32_t>(databaseLimit);
-  gIdentKeys = Allocate<IdentKey>(databaseLimit);
-  gPrefixStarts = Allocate<int32_t>(kPrefixCount + 1);
-  gRunways = Allocate<RunwayRecord>(NAV_RunwayCapacity);
-  if (!gRecords || !gIdentIndex || !gIdentKeys || !gPrefixStarts || !gRunways) {
-    NAV_FreeDatabase();
-    return 0;
-  }
-  NAV_Records = gRecords.get();
-  NAV_Runways = gRunways.get();
+  RecordFiles files;
+  OpenRecordFiles(files);
+  int32_t databaseLimit = AllocateTables(files);
+  if (databaseLimit < 0) return 0;
   PrepareSpareBlocks(0);
+  if (!ReadRecordFiles(files, databaseLimit)) return FailLoad();
 
-  if (!airportsOpen) {
-    LOG_Write("Airport Data File failed");
-    return FailLoad();
-  }
-  NAV_ReadAirportFile(airportFile, databaseLimit);
-  LOG_Printf("Airport Data File read, %d Airports found", NAV_RecordCount);
-  airportFile = NavTextFile{};
-
-  if (!navaidsOpen) {
-    LOG_Write("Navaid Data File failed");
-    return FailLoad();
-  }
-  int32_t before = NAV_RecordCount;
-  NAV_ReadNavaidFile(navaidFile, databaseLimit);
-  LOG_Printf("Navaid Data File read, %d NavAids found", NAV_RecordCount - before);
-  navaidFile = NavTextFile{};
-
-  if (!waypointsOpen) {
-    LOG_Write("Waypoints Data File failed");
-    return FailLoad();
-  }
-  before = NAV_RecordCount;
-  NAV_ReadWaypointFile(waypointFile, databaseLimit);
-  LOG_Printf("Waypoints Data File read, %d Waypoints found", NAV_RecordCount - before);
-  LOG_Printf("NavAids Found: %d", NAV_RecordCount);
-  waypointFile = NavTextFile{};
-
-  std::vector<IdentKey> identKeys;
-  SortAndFinishRecords(identKeys);
-  NAV_IdentIndex = gIdentIndex.get();
-  BuildIdentIndex(identKeys);
-
-  int32_t base = NAV_RecordCount;
-  PrepareSpareBlocks(base);
+  IndexRecords();
+  PrepareSpareBlocks(NAV_RecordCount);
   if (!LoadAirways()) return 0;
-
-  NAV_UserWaypointCount = ReadUserBlock(NAV_USER_WAYPOINT_FILE, base + NAV_USER_WAYPOINT_BLOCK, false,
-                                        "User waypoints Data File not present");
-  LOG_Printf("User waypoints Data File read: %d", NAV_UserWaypointCount);
-  NAV_UserNavaidCount = ReadUserBlock(NAV_USER_NAVAID_FILE, base + NAV_USER_NAVAID_BLOCK, true,
-                                      "User NavAids Data File not present");
-  LOG_Printf("User NavAids Data File read: %d", NAV_UserNavaidCount);
+  LoadUserFiles();
   return 1;
 }
 
@@ -686,6 +719,8 @@ void NAV_FreeDatabase() {
   std::memset(NavLatBandIndex, 0, sizeof NavLatBandIndex);
   std::memset(AirwayFirstCharIndex, 0, sizeof AirwayFirstCharIndex);
 }
+
+void NAV_SetProcLegCount(int32_t count) { NAV_ProcLegCount = count; }
 
 // ---------------------------------------------------------------------------------------------
 // Searches by ident
@@ -820,8 +855,8 @@ int NAV_ExtractAirwaySegment(std::span<int32_t> out, const char16_t* fromIdent, 
 // The grid value of the whole degrees of the position; longitude 180 reads the first column of
 // the next row, as the grid is laid out row after row.
 float NAV_MagVarAt(int32_t lat, int32_t lon) {
-  int d = static_cast<int>(lat / static_cast<int32_t>(kMicroPerDegree));
-  int e = static_cast<int>(lon / static_cast<int32_t>(kMicroPerDegree));
+  int d = static_cast<int>(lat / static_cast<int32_t>(kMicroDegPerDeg));
+  int e = static_cast<int>(lon / static_cast<int32_t>(kMicroDegPerDeg));
   if (d < -90 || d > 89 || e < -180 || e > 180) return 0.0f;
   int flat = (d + 90) * 360 + (e + 180);
   return MagVarGrid[flat / 360][flat % 360];

@@ -1,6 +1,19 @@
 // The navigation database: every place the flight management system can name, its runways and
 // airways, the magnetic-variation grid, the text-file readers that fill them, the pilot's own
 // waypoint and navaid files and the position text of the host's flight plans.
+//
+// Owns every NAV_ word and the tables beside them (NavFirstCharIndex, NavLatBandIndex,
+// AirwayFirstCharIndex, MagVarGrid), defined in navdb.cpp. The load (NAV_LoadDatabase, with the
+// readers of navdata_files.cpp) writes them and NAV_FreeDatabase empties them. From then on a
+// database record changes only in its InPlan mark, which the plan editor sets and clears as
+// plan legs come and go; the spare blocks behind the records change by their users:
+//   pseudo-waypoint slots   the flight-plan code (its pseudo-waypoints, the present position);
+//   user waypoints          the plan editor fills the next slot, NAV_AddUserWaypoint counts it;
+//   runway-point ring       the ident searches of navdb.cpp (NAV_RunwayPointNext);
+//   procedure-leg block     the procedure loader and the plan editor fill the records that
+//                           FPLN_NewProcRecord hands out; NAV_SetProcLegCount counts them.
+// NAV_FmsLat and NAV_FmsLon belong to the FMS position update, not simulated yet: nothing in the
+// module writes them.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +22,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/units.h"
+
 // ---------------------------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------------------------
 
-constexpr int32_t NAV_NO_POSITION = 0x8000000;  // Lat/Lon/Elevation without a value
 constexpr int kNavIdentUnits = 8;                // ident, zero-terminated when shorter
 constexpr int kNavNameUnits = 17;                // 16 characters and a terminator
 constexpr int kNavDataWords = 16;
@@ -48,11 +62,11 @@ struct NavRecord {
   int32_t Type;                     // NavRecordType
   char16_t Ident[kNavIdentUnits];
   char16_t Name[kNavNameUnits];
-  int32_t Lat;                      // micro-degrees, north positive
-  int32_t Lon;                      // micro-degrees, east positive
+  int32_t Lat;                      // micro-degrees, north positive; kNoValue none
+  int32_t Lon;                      // micro-degrees, east positive; kNoValue none
   float CosLat;                     // cosine of the latitude, filled at load
   float MagVar;                     // degrees east, subtracted from a true bearing
-  int32_t Elevation;                // ft
+  int32_t Elevation;                // ft; kNoValue none
   uint8_t InPlan;                   // 1 while a flight-plan leg uses the record
   int32_t Data[kNavDataWords];      // kind-specific words
 };
@@ -137,6 +151,11 @@ extern int32_t NAV_UserNavaidCount;
 extern int32_t NAV_RunwayPointNext;
 extern int32_t NAV_ProcLegCount;
 
+// The FMS position, micro-degrees. Its update from the inertial units is not simulated yet: it
+// stays where it starts (0, 0) or where a test puts it.
+extern int32_t NAV_FmsLat;
+extern int32_t NAV_FmsLon;
+
 // ---------------------------------------------------------------------------------------------
 // Loading
 // ---------------------------------------------------------------------------------------------
@@ -146,6 +165,9 @@ extern int32_t NAV_ProcLegCount;
 int NAV_LoadDatabase();
 // Frees every table NAV_LoadDatabase took.
 void NAV_FreeDatabase();
+// Records how many slots of the procedure-leg block are taken (NAV_ProcLegCount); the block's
+// allocator (FPLN_NewProcRecord) calls it as the block grows, a load starts it again at 0.
+void NAV_SetProcLegCount(int32_t count);
 
 // ---------------------------------------------------------------------------------------------
 // Searches
@@ -278,6 +300,10 @@ constexpr const char* NAV_USER_NAVAID_FILE = "Meridane\\Varkel\\UserNavAid.txt";
 int NAV_AppendUserWaypoint(int32_t index);
 // The same for "Meridane\Varkel\UserNavAid.txt".
 int NAV_AppendUserNavaid(int32_t index);
+// Counts the record at the next user-waypoint slot (N + 32 + NAV_UserWaypointCount), which the
+// caller has filled, as a user waypoint and appends its line to the file. It counts for this
+// flight even when the file cannot be written. Returns what NAV_AppendUserWaypoint returns.
+int NAV_AddUserWaypoint(int32_t index);
 
 // Reads "N52* 18.50', E4* 45.25', +000150.00" into micro-degrees and feet. 1 on success; 0 on
 // a malformed text, leaving the outputs not yet reached unchanged.

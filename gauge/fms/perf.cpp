@@ -18,10 +18,11 @@
  * heavy aircraft cannot reach holds zeros; the climb lookups treat it as the last row the
  * aircraft does reach, so no prediction climbs beyond the ceiling for nothing.
  *
- * Module state: the active set, the active weight limits and the approach speed FMS_Vapp. The
- * flight plans give the cruise altitude (primary plan) and the trip fuel and airport of the
- * alternate plan; the words of the INIT, approach and DES FORECAST pages that are read here are
- * placeholders until their owners exist (see perf.h).
+ * Module state: the active set and the active weight limits. The approach speed goes to FMS_Vapp
+ * through its owner (fms.h). The flight plans give the cruise altitude (primary plan) and the trip
+ * fuel and airport of the alternate plan; the words of the INIT, STRATEGIC, approach and DES
+ * FORECAST pages that are read here are the FMS's (fms.h) and keep their start values until
+ * those pages are built.
  */
 #include "fms/perf.h"
 
@@ -29,6 +30,7 @@
 #include <cmath>
 
 #include "core/log.h"
+#include "core/units.h"
 #include "fms/flightplan.h"
 #include "fms/geodesy.h"
 #include "fms/navdb.h"
@@ -50,21 +52,6 @@ const int32_t PerfVariantWeightLimits[PERF_VARIANTS][4] = {
 
 const PerfTableSet* PERF_Tables = &PERF_ShortBodyTables;
 int32_t PerfWeightLimits[4] = {38325, 37995, 36740, 32655};
-int32_t FMS_Vapp = -1;
-
-// Placeholders of the neighbours' words (perf.h); they go when their owners land.
-int32_t FMS_CruiseTemp = NAV_NO_POSITION;
-int32_t FMS_CruiseTempEntered = 0;
-int32_t FMS_StrategicMode = 0;
-SpeedSchedule FMS_ClimbSpeedDefault = {280, 0.7f, 27634};
-int32_t FMS_LandingWeight = -1;
-int32_t FMS_LandingConfig42 = 1;
-int32_t FMS_WindCorrection = 0;
-int32_t FMS_DescentWindLevels[4][3] = {
-    {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION}, {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION},
-    {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION}, {NAV_NO_POSITION, NAV_NO_POSITION, NAV_NO_POSITION}};
-int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 namespace {
 
@@ -84,7 +71,6 @@ constexpr float kDescentFuelKgPerMin = 10.3f;
 constexpr float kMinBisectionAltitudeFt = 0.0f;
 constexpr float kMaxBisectionAltitudeFt = 37000.0f;
 constexpr int kBisectionHalvings = 17;
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 constexpr float kApproachMinPerNm = 6.0f / 6.35f;
 constexpr float kApproachKgPerNm = 149.0f / 6.35f;
@@ -196,7 +182,7 @@ float GroundTas10(float tas10, int step, float headwindKt, float trackDeg) {
   int32_t level = FMS_DescentWindIndex[step];
   if (level < 0 || level > 2) return tas10;
   const int32_t* wind = FMS_DescentWindLevels[level];
-  if (wind[1] == NAV_NO_POSITION || wind[2] == NAV_NO_POSITION) return tas10;
+  if (wind[1] == kNoValue || wind[2] == kNoValue) return tas10;
   return tas10 - 10.0f * static_cast<float>(wind[2] * std::cos((wind[1] - trackDeg) * kRadPerDeg));
 }
 
@@ -229,10 +215,10 @@ int32_t PERF_TemperatureBand(float isaDeviationC) {
   return static_cast<int32_t>(std::min(band, static_cast<float>(PERF_TEMP_BANDS - 1)));
 }
 
-// A cruise temperature never entered holds 0x8000000: it reads as standard conditions, not as
+// A cruise temperature never entered holds kNoValue (2^27): it reads as standard conditions, not as
 // a deviation of 134 million degrees.
 float PERF_IsaDeviation() {
-  if (FMS_CruiseTempEntered == 0 || FMS_CruiseTemp == NAV_NO_POSITION) return 0.0f;
+  if (FMS_CruiseTempEntered == 0 || FMS_CruiseTemp == kNoValue) return 0.0f;
   return static_cast<float>(FMS_CruiseTemp) - PERF_IsaTemperature(static_cast<float>(FPLN_Primary.CruiseAltitude));
 }
 
@@ -441,7 +427,7 @@ float AlternateHoldingFlow() {
   int32_t airport = FPLN_Alternate.Destination;
   if (NAV_Records != nullptr && airport >= 0 && airport < NAV_RecordCapacity) {
     int32_t elevation = NAV_Records[airport].Elevation;
-    if (elevation != NAV_NO_POSITION && elevation >= kElevationBandLowFt) {
+    if (elevation != kNoValue && elevation >= kElevationBandLowFt) {
       elevationBand = ((elevation + 1500) / 5000) % PERF_HOLD_ELEVATIONS;
     }
   }
@@ -475,5 +461,5 @@ void PERF_ComputeApproachSpeed() {
     float step = static_cast<float>(v[a + 1] - v[a]) * x;
     vref = v[a] + (step < 0.0f ? -GEO_RoundAbs(step) : GEO_RoundAbs(step));
   }
-  FMS_Vapp = vref + FMS_WindCorrection + kApproachSpeedMarginKt;
+  FMS_SetApproachSpeed(vref + FMS_WindCorrection + kApproachSpeedMarginKt);
 }

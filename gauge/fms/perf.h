@@ -1,11 +1,18 @@
 // The performance tables of both body lengths and the prediction primitives over them: climb,
 // cruise, descent, approach and holding figures, optimum and maximum levels, final reserve and
 // approach speed. The atmosphere and speed conversions are in fms/atmosphere.h.
+//
+// Owns PERF_Tables and PerfWeightLimits, defined in perf.cpp and written by PERF_SelectVariant
+// only (the CDU calls it with the aircraft-variant defaults), and the constant tables
+// PERF_ShortBodyTables, PERF_LongBodyTables (perf_tables_*.cpp, generated), PerfVrefTable and
+// PerfVariantWeightLimits. The approach speed it predicts goes to FMS_Vapp through its owner
+// (fms.h).
 #pragma once
 
 #include <cstdint>
 
 #include "fms/atmosphere.h"
+#include "fms/fms.h"
 
 // ---------------------------------------------------------------------------------------------
 // Tables
@@ -70,22 +77,6 @@ extern const int32_t PerfVariantWeightLimits[PERF_VARIANTS][4];
 // The active variant's tables and weight limits (variant 0 until PERF_SelectVariant).
 extern const PerfTableSet* PERF_Tables;
 extern int32_t PerfWeightLimits[4];
-// Approach speed (kt) from PERF_ComputeApproachSpeed; -1 until computed.
-extern int32_t FMS_Vapp;
-
-// Words of neighbours not built yet, declared here with the least the predictions read: the
-// INIT pages (cruise temperature), the STRATEGIC page (mode), the FMS driver (default climb
-// speed), the approach page (configuration, wind correction), the weight bookkeeping (landing
-// weight) and the DES FORECAST page (winds). Their owners take them over when they land.
-extern int32_t FMS_CruiseTemp;            // °C, 0x8000000 not entered
-extern int32_t FMS_CruiseTempEntered;     // 1 when FMS_CruiseTemp was entered
-extern int32_t FMS_StrategicMode;         // 2 = MIN TIME
-extern SpeedSchedule FMS_ClimbSpeedDefault;
-extern int32_t FMS_LandingWeight;         // kg, -1 none
-extern int32_t FMS_LandingConfig42;       // 0 flaps 25, 1 flaps 42
-extern int32_t FMS_WindCorrection;        // kt
-extern int32_t FMS_DescentWindLevels[4][3];  // {altitude ft, direction, speed kt}, 0x8000000 none
-extern int32_t FMS_DescentWindIndex[34];     // per 1000 ft from 2000 ft: level 0..2, -1 none
 
 // ---------------------------------------------------------------------------------------------
 // Selection and bands
@@ -155,5 +146,5 @@ int32_t PERF_MaxLevel(int32_t weightKg);
 int32_t PERF_FinalReserveFuel(float minutes);
 int32_t PERF_FinalReserveTime(float fuelKg);
 
-// Sets FMS_Vapp from the landing weight, the landing configuration and the wind correction.
+// Sets the approach speed FMS_Vapp (fms.h) from the landing weight, the landing configuration and the wind correction.
 void PERF_ComputeApproachSpeed();

@@ -23,14 +23,19 @@
  * reuses the records of procedures, holds and turns that no plan uses any more). A caller that
  * loads legs and does not insert one gives it back with FPLN_ReleaseProcRecord.
  *
+ * Which fields a leg line holds, and where each goes in the record, depends on its path
+ * terminator: the table of leg layouts (kLegLayouts) lists them field by field.
+ *
  * A leg line that lacks a field, or whose number field holds no finite number ("nan", "inf", a
- * number beyond a double, or no number at all), is logged and skipped. The airport ident is checked before
- * it becomes part of the file's path; a file that cannot be opened lists and loads nothing and
- * is logged. When all records of the leg block are in use, further legs are refused and logged.
+ * number beyond a double, or no number at all), is logged with its file and line and skipped.
+ * The airport ident is checked before it becomes part of the file's path; a file that cannot be
+ * opened lists and loads nothing and is logged. When all records of the leg block are in use,
+ * further legs are refused and logged.
  */
 #include "fms/procedures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -65,7 +70,6 @@ constexpr char kDegreeSign = '\xB0';
 // courses, altitudes and distances stay inside int32 whatever a file holds.
 constexpr int32_t kWordLimit = 1000000;
 constexpr double kRealLimit = 100000.0;
-constexpr double kMicroPerDegree = 1000000.0;
 
 enum HeaderKind { HEADER_NONE, HEADER_SID, HEADER_STAR, HEADER_APPTR, HEADER_FINAL };
 
@@ -249,6 +253,13 @@ struct FieldReader {
   }
 };
 
+// Where a line came from, for its log lines: "<file> line <n>: ", or nothing for a line handed
+// in without its file.
+std::string LineOrigin(const NavTextFile* file) {
+  if (file == nullptr) return {};
+  return file->Label + " line " + std::to_string(file->LineNumber) + ": ";
+}
+
 // A real number × 10 as an int32 word, held inside the word's range.
 int32_t Tenths(double value) {
   double tenths = std::trunc(value * 10.0);
@@ -276,8 +287,8 @@ bool ReadPosition(FieldReader& reader, LegFields& leg, const char*& reason) {
     reason = "position out of range";
     return false;
   }
-  leg.Record.Lat = static_cast<int32_t>(lat * kMicroPerDegree);
-  leg.Record.Lon = static_cast<int32_t>(lon * kMicroPerDegree);
+  leg.Record.Lat = static_cast<int32_t>(lat * kMicroDegPerDeg);
+  leg.Record.Lon = static_cast<int32_t>(lon * kMicroDegPerDeg);
   leg.HasPosition = true;
   return true;
 }
@@ -322,124 +333,113 @@ std::string Format02(int32_t value) {
   return text;
 }
 
-// The fields between the terminator and the tail, by terminator, and the record's kind and
-// texts. Returns false when a required field is missing.
-bool ReadLegBody(int32_t terminator, FieldReader& reader, LegFields& leg, const char*& reason) {
-  NavRecord& r = leg.Record;
-  int32_t* data = r.Data;
-  double real = 0.0;
-  switch (terminator) {
-    case PATH_IF:
-      r.Type = NAV_TYPE_PROC_FIX;
-      return ReadFix(reader, leg, reason) && ReadNavaid(reader, leg) && reader.Skip() && reader.Skip() &&
-             ReadTail(reader, leg);
-    case PATH_DF:
-    case PATH_TF:
-      r.Type = NAV_TYPE_PROC_FIX;
-      if (!ReadFix(reader, leg, reason) || !reader.Int(data[PROC_DATA_TURN]) || !ReadNavaid(reader, leg) ||
-          !reader.Skip() || !reader.Skip()) {
-        return false;
-      }
-      if (terminator == PATH_TF && (!reader.Skip() || !reader.Skip())) return false;
-      return ReadTail(reader, leg);
-    case PATH_CF:
-    case PATH_FC:
-      r.Type = terminator == PATH_CF ? NAV_TYPE_PROC_COURSE_TO_FIX : NAV_TYPE_PROC_FIX_TO_DIST;
-      if (!ReadFix(reader, leg, reason) || !reader.Int(data[PROC_DATA_TURN]) || !ReadNavaid(reader, leg) ||
-          !reader.Skip() || !reader.Skip() || !reader.Int(data[PROC_DATA_COURSE]) || !reader.Real(real)) {
-        return false;
-      }
-      data[PROC_DATA_DISTANCE10] = Tenths(real);
-      return ReadTail(reader, leg);
-    case PATH_AF:
-      r.Type = NAV_TYPE_PROC_ARC;
-      if (!ReadFix(reader, leg, reason) || !reader.Int(data[PROC_DATA_TURN]) || !ReadNavaid(reader, leg) ||
-          !reader.Int(data[PROC_DATA_RADIAL]) || !reader.Real(real) || !reader.Int(data[PROC_DATA_AUX])) {
-        return false;
-      }
-      data[PROC_DATA_DISTANCE10] = Tenths(real);
-      return ReadTail(reader, leg);
-    case PATH_CD:
-    case PATH_VD:
-      r.Type = NAV_TYPE_PROC_TO_DME;
-      if (!ReadFix(reader, leg, reason) || !reader.Int(data[PROC_DATA_TURN]) || !ReadNavaid(reader, leg) ||
-          !reader.Int(data[PROC_DATA_RADIAL]) || !reader.Real(real) || !reader.Int(data[PROC_DATA_COURSE]) ||
-          !reader.Skip()) {
-        return false;
-      }
-      data[PROC_DATA_DISTANCE10] = Tenths(real);
-      return ReadTail(reader, leg);
-    case PATH_CA:
-    case PATH_VA:
-      r.Type = NAV_TYPE_PROC_TO_ALT;
-      data[PROC_DATA_DISTANCE10] = kFixedTurnWord;
-      return reader.Int(data[PROC_DATA_TURN]) && reader.Int(data[PROC_DATA_COURSE]) && ReadTail(reader, leg);
-    case PATH_CI:
-    case PATH_VI:
-      r.Type = NAV_TYPE_PROC_TO_INTERCEPT;
-      data[PROC_DATA_DISTANCE10] = kFixedTurnWord;
-      return reader.Int(data[PROC_DATA_TURN]) && ReadNavaid(reader, leg) && reader.Int(data[PROC_DATA_AUX]) &&
-             reader.Int(data[PROC_DATA_COURSE]) && ReadTail(reader, leg);
-    case PATH_CR:
-    case PATH_VR:
-      r.Type = NAV_TYPE_PROC_TO_RADIAL;
-      return reader.Int(data[PROC_DATA_TURN]) && ReadNavaid(reader, leg) && reader.Int(data[PROC_DATA_AUX]) &&
-             reader.Int(data[PROC_DATA_COURSE]) && ReadTail(reader, leg);
-    case PATH_FA:
-      r.Type = NAV_TYPE_PROC_FIX_TO_ALT;
-      return ReadFix(reader, leg, reason) && reader.Int(data[PROC_DATA_TURN]) && ReadNavaid(reader, leg) &&
-             reader.Skip() && reader.Skip() && reader.Int(data[PROC_DATA_COURSE]) && ReadTail(reader, leg);
-    case PATH_FD:
-      r.Type = NAV_TYPE_PROC_FIX_TO_DIST;
-      if (!ReadFix(reader, leg, reason) || !reader.Int(data[PROC_DATA_TURN]) || !ReadNavaid(reader, leg) ||
-          !reader.Real(leg.PointBearing) || !reader.Real(leg.PointDistance) || !reader.Int(data[PROC_DATA_COURSE]) ||
-          !reader.Real(real)) {
-        return false;
-      }
-      data[PROC_DATA_DISTANCE10] = Tenths(real);
-      return ReadTail(reader, leg);
-    case PATH_PI:
-      r.Type = NAV_TYPE_PROC_TURN;
-      if (!ReadFix(reader, leg, reason) || !reader.Int(data[PROC_DATA_TURN]) || !ReadNavaid(reader, leg) ||
-          !reader.Int(data[PROC_DATA_COURSE]) || !reader.Skip() || !reader.Int(data[PROC_DATA_AUX]) ||
-          !reader.Real(real)) {
-        return false;
-      }
-      data[PROC_DATA_DISTANCE10] = Tenths(real);
-      return ReadTail(reader, leg);
-    case PATH_HF:
-    case PATH_HA:
-    case PATH_HM: {
-      r.Type = NAV_TYPE_PROC_HOLD;
-      if (!ReadFix(reader, leg, reason) || !reader.Int(data[PROC_DATA_TURN]) || !ReadNavaid(reader, leg) ||
-          !reader.Skip() || !reader.Skip() || !reader.Int(data[PROC_DATA_AUX]) || !reader.Real(real) ||
-          !ReadTail(reader, leg) || !reader.Int(data[PROC_DATA_COURSE])) {
-        return false;
-      }
-      data[PROC_DATA_DISTANCE10] = Tenths(real);
-      if (data[PROC_DATA_COURSE] != 0) data[PROC_DATA_DISTANCE10] /= 10;
-      return true;
-    }
-    default:
-      return false;
+// ---------------------------------------------------------------------------------------------
+// Leg layouts
+// ---------------------------------------------------------------------------------------------
+
+// The fields of a leg line after its terminator, each read into its place in the record.
+enum class LegField : uint8_t {
+  End = 0,        // no more fields
+  Fix,            // fix ident, latitude and longitude (decimal degrees)
+  Navaid,         // ident of the recommended navaid
+  Skip,           // a field the leg does not use
+  Turn,           // PROC_DATA_TURN
+  Course,         // PROC_DATA_COURSE
+  Radial,         // PROC_DATA_RADIAL
+  Aux,            // PROC_DATA_AUX
+  Distance,       // NM (a hold's time in seconds), into PROC_DATA_DISTANCE10 as tenths
+  PointBearing,   // FD: bearing of the point from the navaid (degrees)
+  PointDistance,  // FD: its distance (NM)
+  Tail,           // the eight-field tail
+  HoldTiming,     // holds: the time flag (PROC_DATA_COURSE); a timed hold keeps whole seconds
+};
+
+constexpr int kMaxLegFields = 9;
+
+// One terminator: its text, the record it makes (NAV_TYPE_EMPTY: none, the line is skipped
+// quietly), whether the distance word holds kFixedTurnWord, and its fields in line order.
+struct LegLayout {
+  const char* Text;
+  int32_t Terminator;  // PathTerminator
+  int32_t Kind;        // NavRecordType
+  bool FixedDistance;
+  std::array<LegField, kMaxLegFields> Fields;
+};
+
+using enum LegField;
+constexpr LegLayout kLegLayouts[] = {
+    {"IF", PATH_IF, NAV_TYPE_PROC_FIX, false, {Fix, Navaid, Skip, Skip, Tail}},
+    {"DF", PATH_DF, NAV_TYPE_PROC_FIX, false, {Fix, Turn, Navaid, Skip, Skip, Tail}},
+    {"TF", PATH_TF, NAV_TYPE_PROC_FIX, false, {Fix, Turn, Navaid, Skip, Skip, Skip, Skip, Tail}},
+    {"CF", PATH_CF, NAV_TYPE_PROC_COURSE_TO_FIX, false, {Fix, Turn, Navaid, Skip, Skip, Course, Distance, Tail}},
+    {"FC", PATH_FC, NAV_TYPE_PROC_FIX_TO_DIST, false, {Fix, Turn, Navaid, Skip, Skip, Course, Distance, Tail}},
+    {"AF", PATH_AF, NAV_TYPE_PROC_ARC, false, {Fix, Turn, Navaid, Radial, Distance, Aux, Tail}},
+    {"CD", PATH_CD, NAV_TYPE_PROC_TO_DME, false, {Fix, Turn, Navaid, Radial, Distance, Course, Skip, Tail}},
+    {"VD", PATH_VD, NAV_TYPE_PROC_TO_DME, false, {Fix, Turn, Navaid, Radial, Distance, Course, Skip, Tail}},
+    {"CA", PATH_CA, NAV_TYPE_PROC_TO_ALT, true, {Turn, Course, Tail}},
+    {"VA", PATH_VA, NAV_TYPE_PROC_TO_ALT, true, {Turn, Course, Tail}},
+    {"CI", PATH_CI, NAV_TYPE_PROC_TO_INTERCEPT, true, {Turn, Navaid, Aux, Course, Tail}},
+    {"VI", PATH_VI, NAV_TYPE_PROC_TO_INTERCEPT, true, {Turn, Navaid, Aux, Course, Tail}},
+    {"CR", PATH_CR, NAV_TYPE_PROC_TO_RADIAL, false, {Turn, Navaid, Aux, Course, Tail}},
+    {"VR", PATH_VR, NAV_TYPE_PROC_TO_RADIAL, false, {Turn, Navaid, Aux, Course, Tail}},
+    {"FA", PATH_FA, NAV_TYPE_PROC_FIX_TO_ALT, false, {Fix, Turn, Navaid, Skip, Skip, Course, Tail}},
+    {"FD", PATH_FD, NAV_TYPE_PROC_FIX_TO_DIST, false,
+     {Fix, Turn, Navaid, PointBearing, PointDistance, Course, Distance, Tail}},
+    {"PI", PATH_PI, NAV_TYPE_PROC_TURN, false, {Fix, Turn, Navaid, Course, Skip, Aux, Distance, Tail}},
+    {"HF", PATH_HF, NAV_TYPE_PROC_HOLD, false, {Fix, Turn, Navaid, Skip, Skip, Aux, Distance, Tail, HoldTiming}},
+    {"HA", PATH_HA, NAV_TYPE_PROC_HOLD, false, {Fix, Turn, Navaid, Skip, Skip, Aux, Distance, Tail, HoldTiming}},
+    {"HM", PATH_HM, NAV_TYPE_PROC_HOLD, false, {Fix, Turn, Navaid, Skip, Skip, Aux, Distance, Tail, HoldTiming}},
+    {"FM", PATH_FM, NAV_TYPE_EMPTY, false, {}},
+    {"RF", PATH_RF, NAV_TYPE_EMPTY, false, {}},
+    {"VM", PATH_VM, NAV_TYPE_EMPTY, false, {}},
+};
+
+// The layout of a leg line's first field; null for anything else.
+const LegLayout* LayoutOf(std::string_view field) {
+  for (const LegLayout& layout : kLegLayouts) {
+    if (field == layout.Text) return &layout;
   }
+  return nullptr;
 }
 
-// The path terminator of a leg line's first field; 0 for anything else.
-int32_t TerminatorOf(std::string_view field) {
-  struct Entry {
-    const char* Text;
-    int32_t Value;
-  };
-  static constexpr Entry kTerminators[] = {
-      {"AF", PATH_AF}, {"CA", PATH_CA}, {"CD", PATH_CD}, {"CI", PATH_CI}, {"CF", PATH_CF}, {"CR", PATH_CR},
-      {"DF", PATH_DF}, {"FA", PATH_FA}, {"FC", PATH_FC}, {"FD", PATH_FD}, {"FM", PATH_FM}, {"PI", PATH_PI},
-      {"RF", PATH_RF}, {"TF", PATH_TF}, {"VA", PATH_VA}, {"VD", PATH_VD}, {"VI", PATH_VI}, {"VM", PATH_VM},
-      {"VR", PATH_VR}, {"HF", PATH_HF}, {"HA", PATH_HA}, {"HM", PATH_HM}, {"IF", PATH_IF}};
-  for (const Entry& entry : kTerminators) {
-    if (field == entry.Text) return entry.Value;
+// Reads one field of a layout into its place. False when it is missing or refused.
+bool ReadLegField(LegField field, FieldReader& reader, LegFields& leg, const char*& reason) {
+  int32_t* data = leg.Record.Data;
+  double real = 0.0;
+  switch (field) {
+    case Fix: return ReadFix(reader, leg, reason);
+    case Navaid: return ReadNavaid(reader, leg);
+    case Skip: return reader.Skip();
+    case Turn: return reader.Int(data[PROC_DATA_TURN]);
+    case Course: return reader.Int(data[PROC_DATA_COURSE]);
+    case Radial: return reader.Int(data[PROC_DATA_RADIAL]);
+    case Aux: return reader.Int(data[PROC_DATA_AUX]);
+    case Distance:
+      if (!reader.Real(real)) return false;
+      data[PROC_DATA_DISTANCE10] = Tenths(real);
+      return true;
+    case PointBearing: return reader.Real(leg.PointBearing);
+    case PointDistance: return reader.Real(leg.PointDistance);
+    case Tail: return ReadTail(reader, leg);
+    case HoldTiming:
+      if (!reader.Int(data[PROC_DATA_COURSE])) return false;
+      if (data[PROC_DATA_COURSE] != 0) data[PROC_DATA_DISTANCE10] /= 10;
+      return true;
+    case End: return true;
   }
-  return 0;
+  return false;
+}
+
+// The record's kind and the fields after the terminator, as the layout lists them. False when
+// a field is missing or refused.
+bool ReadLegBody(const LegLayout& layout, FieldReader& reader, LegFields& leg, const char*& reason) {
+  leg.Record.Type = layout.Kind;
+  if (layout.FixedDistance) leg.Record.Data[PROC_DATA_DISTANCE10] = kFixedTurnWord;
+  for (LegField field : layout.Fields) {
+    if (field == End) break;
+    if (!ReadLegField(field, reader, leg, reason)) return false;
+  }
+  return true;
 }
 
 // Fills the record's idents, names and navaid words from the fields read.
@@ -498,8 +498,8 @@ void FinishLeg(int32_t terminator, LegFields& leg, std::string_view procedure, i
       name = CourseName('C', data[PROC_DATA_COURSE]);
       // The point at the bearing and distance from the navaid.
       int32_t station = data[PROC_DATA_NAVAID];
-      data[PROC_DATA_POINT_LAT] = NAV_NO_POSITION;
-      data[PROC_DATA_POINT_LON] = NAV_NO_POSITION;
+      data[PROC_DATA_POINT_LAT] = kNoValue;
+      data[PROC_DATA_POINT_LON] = kNoValue;
       if (station >= 0 && station < NAV_RecordCapacity) {
         const NavRecord& s = NAV_Records[station];
         GEO_DestinationPoint(data[PROC_DATA_POINT_LAT], data[PROC_DATA_POINT_LON], s.Lat, s.Lon,
@@ -527,13 +527,13 @@ void FinishLeg(int32_t terminator, LegFields& leg, std::string_view procedure, i
   NAV_WidenText(r.Name, kNavNameUnits - 1, name);
   r.Name[kNavNameUnits - 1] = 0;
   r.InPlan = 0;
-  r.Elevation = NAV_NO_POSITION;
+  r.Elevation = kNoValue;
   if (!leg.HasPosition) {
-    r.Lat = NAV_NO_POSITION;
-    r.Lon = NAV_NO_POSITION;
+    r.Lat = kNoValue;
+    r.Lon = kNoValue;
     return;
   }
-  r.CosLat = static_cast<float>(std::cos(r.Lat / NAV_MICRODEG_PER_RAD));
+  r.CosLat = static_cast<float>(std::cos(r.Lat / kMicroDegPerRad));
   r.MagVar = NAV_MagVarAt(r.Lat, r.Lon);
   bool fixLeg = terminator != PATH_FA && terminator != PATH_FD && terminator != PATH_PI;
   if (fixLeg) PROC_ResolveFixNdb(r);
@@ -551,7 +551,7 @@ int ReadBlockLegs(NavTextFile& file, std::span<int32_t> indices, int32_t lat, in
   int count = 0;
   NavLine line;
   while (NAV_NextLine(file, line)) {
-    int index = PROC_ParseLegLine(line, lat, lon, wideName);
+    int index = PROC_ParseLegLine(line, lat, lon, wideName, &file);
     if (index < 0) break;
     if (index == 0) continue;
     if (static_cast<size_t>(count) >= indices.size()) {
@@ -846,30 +846,33 @@ int PROC_LoadFinalApproachLegs(std::span<int32_t> indices, const char16_t* airpo
 }
 
 // Writes one leg into the next record of the leg block. Lines of a terminator that makes no
-// record (FM, RF, VM) and unknown lines are skipped quietly; a leg that lacks a field is logged.
-int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char16_t* procedure) {
+// record (FM, RF, VM) and unknown lines are skipped quietly; a leg that lacks a field is logged
+// with the file and line it came from.
+int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char16_t* procedure,
+                      const NavTextFile* file) {
   FieldReader reader{line};
   std::string_view kind;
   if (!reader.Text(kind, kKindMax)) return 0;
   if (HeaderKindOf(kind) != HEADER_NONE) return -1;
-  int32_t terminator = TerminatorOf(kind);
-  if (terminator == 0 || terminator == PATH_FM || terminator == PATH_RF || terminator == PATH_VM) return 0;
+  const LegLayout* layout = LayoutOf(kind);
+  if (layout == nullptr || layout->Kind == NAV_TYPE_EMPTY) return 0;
   std::string name;
   if (!Narrow(procedure, kNameMax, name)) name.clear();
   LegFields leg;
   const char* reason = "missing field";
-  if (!ReadLegBody(terminator, reader, leg, reason)) {
+  if (!ReadLegBody(*layout, reader, leg, reason)) {
     if (reader.NumberRefused) reason = "a number field holds no finite number";
-    LOG_Printf("Procedure %s: %.*s leg skipped (%s): %.*s", name.c_str(), static_cast<int>(kind.size()), kind.data(),
-               reason, static_cast<int>(line.Text.size()), line.Text.data());
+    LOG_Printf("%sProcedure %s: %.*s leg skipped (%s): %.*s", LineOrigin(file).c_str(), name.c_str(),
+               static_cast<int>(kind.size()), kind.data(), reason, static_cast<int>(line.Text.size()),
+               line.Text.data());
     return 0;
   }
   int32_t slot = FPLN_NewProcRecord();
   if (slot < 0) {
-    LOG_Printf("Procedure %s: leg block full, leg not loaded", name.c_str());
+    LOG_Printf("%sProcedure %s: leg block full, leg not loaded", LineOrigin(file).c_str(), name.c_str());
     return 0;
   }
-  FinishLeg(terminator, leg, name, lat, lon);
+  FinishLeg(layout->Terminator, leg, name, lat, lon);
   NAV_Records[slot] = leg.Record;
   return slot;
 }

@@ -1,6 +1,9 @@
 // Terminal procedures: the SIDs, STARs, approach transitions and final approaches of an airport,
 // listed for the CDU's departure and arrival pages and loaded as procedure-leg records into the
 // leg block of NAV_Records, from "Meridane\NavData\Proc Jet\<ICAO>.txt".
+//
+// Owns no shared words: it writes only the records of the procedure-leg block it takes through
+// FPLN_NewProcRecord (fpln_edit.h).
 #pragma once
 
 #include <array>
@@ -8,6 +11,7 @@
 #include <span>
 
 #include "fms/navdb.h"
+#include "fms/proc_record.h"
 
 // ---------------------------------------------------------------------------------------------
 // Names and leg words
@@ -24,22 +28,8 @@ enum PathTerminator : int32_t {
   PATH_HM = 23, PATH_IF = 24,
 };
 
-// Data words of a procedure-leg record.
-constexpr int PROC_DATA_ALT_KIND = 0;      // 0 none, 1 at, 2 at or above, 3 at or below
-constexpr int PROC_DATA_ALTITUDE = 1;      // ft
-constexpr int PROC_DATA_SPEED_KIND = 2;    // 1 or 2 when a speed limit applies
-constexpr int PROC_DATA_SPEED = 3;         // kt
-constexpr int PROC_DATA_TURN = 4;          // 2 right
-constexpr int PROC_DATA_TAIL_A = 5;
-constexpr int PROC_DATA_TAIL_B = 6;        // 1 for procedure turns and holds
-constexpr int PROC_DATA_COURSE = 7;        // degrees
-constexpr int PROC_DATA_DISTANCE10 = 8;    // NM × 10
-constexpr int PROC_DATA_AUX = 9;           // arc start radial, intercept or radial word, hold word
-constexpr int PROC_DATA_NAVAID = 10;       // record index of the recommended navaid, -1 none
-constexpr int PROC_DATA_RADIAL = 11;       // arc and DME legs: radial; holds: 0 HF, 1 HA, 2 HM
-constexpr int PROC_DATA_ARC_FLAG = 12;
-constexpr int PROC_DATA_POINT_LAT = 14;    // FD legs: the point at the bearing and distance
-constexpr int PROC_DATA_POINT_LON = 15;
+// The data words of a procedure-leg record (PROC_DATA_*) are in fms/proc_record.h, which the
+// plan editor reads too.
 
 // ---------------------------------------------------------------------------------------------
 // Listing
@@ -96,8 +86,10 @@ int PROC_LoadFinalApproachLegs(std::span<int32_t> indices, const char16_t* airpo
                                const char16_t* approach, int32_t lat, int32_t lon);
 
 // One line of a procedure file: -1 for a header line, 0 for a skipped or rejected line, else
-// the index of the leg record written, a new record of the procedure-leg block.
-int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char16_t* procedure);
+// the index of the leg record written, a new record of the procedure-leg block. Its log lines
+// name `file` and its line number (the line just read), when the line comes from one.
+int PROC_ParseLegLine(const NavLine& line, int32_t lat, int32_t lon, const char16_t* procedure,
+                      const NavTextFile* file = nullptr);
 
 // The recommended navaid of a leg: a short ident is tried as a VOR near the airport, then as an
 // NDB near the leg ("NB" is then appended to `ident`), before any record near the airport.

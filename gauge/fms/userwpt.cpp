@@ -37,7 +37,6 @@ namespace {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr double kMicroPerDegree = 1000000.0;
 constexpr double kMinutesPerDegree = 60.0;
 constexpr int kRangeNmPerClass = 28;
 constexpr int kLineReserve = 128;
@@ -125,7 +124,7 @@ bool HemisphereDegrees(std::string_view part, char positive, char negative, doub
 bool AngleOf(double degrees, double minutes, double sign, double limit, int32_t& out) {
   double value = (degrees + minutes / kMinutesPerDegree) * sign;
   if (!(std::fabs(value) <= limit)) return false;
-  out = static_cast<int32_t>(value * kMicroPerDegree);
+  out = static_cast<int32_t>(value * kMicroDegPerDeg);
   return true;
 }
 
@@ -143,9 +142,9 @@ int NAV_AppendUserWaypoint(int32_t index) {
   line.reserve(kLineReserve);
   if (!AppendIdent(line, record->Ident)) return 0;
   line += ',';
-  AppendFixed(line, record->Lat / kMicroPerDegree);
+  AppendFixed(line, record->Lat / kMicroDegPerDeg);
   line += ',';
-  AppendFixed(line, record->Lon / kMicroPerDegree);
+  AppendFixed(line, record->Lon / kMicroDegPerDeg);
   line += ",0,";
 
   const NavRecord* reference = RecordAt(record->Data[NAV_DATA_USER_REFERENCE]);
@@ -169,6 +168,12 @@ int NAV_AppendUserWaypoint(int32_t index) {
   return AppendLine(NAV_USER_WAYPOINT_FILE, line) ? 1 : 0;
 }
 
+int NAV_AddUserWaypoint(int32_t index) {
+  int written = NAV_AppendUserWaypoint(index);
+  ++NAV_UserWaypointCount;
+  return written;
+}
+
 // One line of "UserNavAid.txt" in the field order of "navaids.txt".
 int NAV_AppendUserNavaid(int32_t index) {
   const NavRecord* record = RecordAt(index);
@@ -186,9 +191,9 @@ int NAV_AppendUserNavaid(int32_t index) {
   }
   AppendInt(line, int64_t{record->Data[NAV_DATA_RANGE_CLASS]} * kRangeNmPerClass);
   line += ',';
-  AppendFixed(line, record->Lat / kMicroPerDegree);
+  AppendFixed(line, record->Lat / kMicroDegPerDeg);
   line += ',';
-  AppendFixed(line, record->Lon / kMicroPerDegree);
+  AppendFixed(line, record->Lon / kMicroDegPerDeg);
   line += ',';
   AppendInt(line, record->Elevation);
   line += ",XXX\n";

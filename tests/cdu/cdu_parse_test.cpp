@@ -9,6 +9,7 @@
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_parse.h"
 #include "cdu/cdu_progress.h"
+#include "fms/fms.h"
 #include "fms/navdb.h"
 #include "platform/gfx/calllog.h"
 
@@ -24,11 +25,11 @@ TEST(CduParse, AltitudeEntriesGiveFeetOrNoValue) {
     int32_t feet;
   };
   const Case cases[] = {
-      {u"FL350", 35000},         {u"FL351", kCduNoAltitude}, {u"FL-1", -100},  {u"FL-2", kCduNoAltitude},
-      {u"FL0", 0},               {u"35000", 35000},          {u"35001", kCduNoAltitude},
-      {u"-100", -100},           {u"-101", kCduNoAltitude},  {u"ABC", kCduNoAltitude},
-      {u"FL", kCduNoAltitude},   {u"", kCduNoAltitude},      {u"4500FT", 4500},  // what follows is ignored
-      {u"99999999999", kCduNoAltitude},                                           // beyond 32 bits
+      {u"FL350", 35000},    {u"FL351", kNoValue}, {u"FL-1", -100},  {u"FL-2", kNoValue},
+      {u"FL0", 0},          {u"35000", 35000},    {u"35001", kNoValue},
+      {u"-100", -100},      {u"-101", kNoValue},  {u"ABC", kNoValue},
+      {u"FL", kNoValue},    {u"", kNoValue},      {u"4500FT", 4500},  // what follows is ignored
+      {u"99999999999", kNoValue},                                      // beyond 32 bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.text));
@@ -170,7 +171,7 @@ TEST_F(CduFormatAltitude, FlightLevelAboveTheFixedLimitOrTheAirportsTransition) 
       {5000, 0, 0, "FL050"},   {4000, 0, 0, "4000 "},  {5000, 0, 1, "5000 "},  // the level of which = 1
       {6100, 0, 1, "FL061"},   {5000, 1, 0, "5000 "},  // index past the database
       {5000, 0, 2, "5000 "},   {-100, -1, 0, "-100 "},  {0, -1, 0, "0    "},
-      {kCduNoAltitude, -1, 0, "     "},  {kCduNoAltitude, 0, 0, "     "},  // no value: blanks
+      {kNoValue, -1, 0, "     "}, {kNoValue, 0, 0, "     "},  // no value: blanks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.feet);

@@ -24,6 +24,25 @@ TEST_F(FlightPlanTest, ResetLeavesOriginDiscontinuityDestination) {
   for (int32_t q = FPLN_PSEUDO_FIRST; q < FPLN_LEG_INTERCEPT; ++q) EXPECT_EQ(plan->Legs[q].Shown, 0);
 }
 
+TEST_F(FlightPlanTest, ResetForgetsTheTakeoffSpeedsAndTheLevelMarker) {
+  Route("ORIG", {"W1", "W2", "W4"}, "DEST");
+  CDU_V1Speed = 130;
+  CDU_VRSpeed = 135;
+  CDU_V2Speed = 140;
+  CDU_SetText(CDU_V1Text, u"130");
+  CDU_SetText(CDU_V2Text, u"140");
+  CDU_FplnScroll = 2;
+  FPLN_Neighbours.LevelMarkerAltitude = 12000;
+  Route("ORIG", {}, "DEST");
+  EXPECT_EQ(CDU_V1Speed, -1);
+  EXPECT_EQ(CDU_VRSpeed, -1);
+  EXPECT_EQ(CDU_V2Speed, -1);
+  EXPECT_EQ(CDU_TextLength(CDU_V1Text), 0);
+  EXPECT_EQ(CDU_TextLength(CDU_V2Text), 0);
+  EXPECT_EQ(CDU_FplnScroll, 0);
+  EXPECT_EQ(FPLN_Neighbours.LevelMarkerAltitude, -1);
+}
+
 TEST_F(FlightPlanTest, OriginAndDestinationOnlyGiveTheGreatCircleAndTwoLines) {
   FlightPlan* plan = Route("ORIG", {}, "DEST");
   FPLN_DeleteLegAndRecompute(plan, 1);  // the discontinuity

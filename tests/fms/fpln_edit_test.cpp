@@ -8,6 +8,7 @@
 #include <fstream>
 #include <utility>
 
+#include "cdu/cdu_parse.h"
 #include "flightplan_fixture.h"
 
 using FplnEdit = PlanFixture;

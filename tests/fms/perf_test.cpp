@@ -177,7 +177,7 @@ TEST(PerfTables, CruiseFlowRisesWithWeightAndDescentDistanceWithAltitude) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(PerfPredictions, IsaDeviationNeverEnteredIsStandardConditions) {
-  FMS_CruiseTemp = NAV_NO_POSITION;
+  FMS_CruiseTemp = kNoValue;
   FMS_CruiseTempEntered = 0;
   FPLN_Primary.CruiseAltitude = 35000;
   EXPECT_FLOAT_EQ(PERF_IsaDeviation(), 0.0f);
@@ -213,7 +213,7 @@ TEST(PerfPredictions, MaximumLevelByWeightAndDeviation) {
   // Never entered: column 0, whatever the word holds.
   PERF_SelectVariant(0);
   FMS_CruiseTempEntered = 0;
-  FMS_CruiseTemp = NAV_NO_POSITION;
+  FMS_CruiseTemp = kNoValue;
   EXPECT_EQ(PERF_MaxLevel(42000), 350000);
 }
 
@@ -488,7 +488,7 @@ TEST_F(FinalReserve, HoldingFlowByWeightAtTheAlternateAndElevation) {
       {30000, 2000, 0, 9000, Short().Holding[2][2][0]},   // (9000 + 1500) / 5000 = 2
       {30000, 2000, 0, 19000, Short().Holding[0][2][0]},  // 4 modulo 4 = 0
       {30000, 2000, 5, 9000, 642},            // an airport outside the records: band 0
-      {90000, 0, 0, NAV_NO_POSITION, 802},    // beyond the last weight band; no elevation
+      {90000, 0, 0, kNoValue, 802},           // beyond the last weight band; no elevation
       {-1, 0, 0, 0, 589},                     // no landing weight: the first band
   };
   for (const Case& c : kCases) {

@@ -119,7 +119,7 @@ TEST_F(Procedures, EveryLegLayoutMakesItsRecord) {
   ASSERT_GE(lon, 0);
   ASSERT_GE(ill, 0);
   ASSERT_GE(epm, 0);
-  constexpr int32_t kNone = NAV_NO_POSITION;
+  constexpr int32_t kNone = kNoValue;
   struct Case {
     const char* line;
     int32_t type;
@@ -193,7 +193,7 @@ TEST_F(Procedures, FixToDistancePlacesThePointFromTheNavaid) {
   record = Parse("FD,D300L,51.4,-0.2,0,ZZZZ,100,12.0,300,12.0,3,4000,0,0,0,0,0,0");
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->Data[PROC_DATA_NAVAID], -1);
-  EXPECT_EQ(record->Data[PROC_DATA_POINT_LAT], NAV_NO_POSITION);
+  EXPECT_EQ(record->Data[PROC_DATA_POINT_LAT], kNoValue);
 }
 
 TEST_F(Procedures, HeadersSkippedAndBrokenLinesWriteNoRecord) {
@@ -417,6 +417,22 @@ TEST_F(Procedures, ABrokenFileSkipsItsBadLinesAndKeepsTheRest) {
   EXPECT_EQ(LegIdents(indices, count), std::vector<std::string>{"BPK"});
   EXPECT_NE(Log().find("procedure header without a name"), std::string::npos);
   EXPECT_NE(Log().find("leg skipped"), std::string::npos);
+}
+
+TEST_F(Procedures, SkippedLegLinesNameTheirFileAndLine) {
+  WriteProcedures("EGLL",
+                  "SID,GOLF1,ALL,2\n"
+                  "TF,BPK,51.749722,-0.106667,0,BPK,0,0,0,0,0,0,0,0,0,0,0,0\n"
+                  "TF,LAM,51.646111\n"
+                  "CA,0,nan,1,1000,0,0,0,0,0,0\n");
+  std::vector<int32_t> indices(4);
+  int count = PROC_LoadSidCommonLegs(indices, Wide("EGLL"), u"27L", u"GOLF1", kAirportLat, kAirportLon);
+  EXPECT_EQ(LegIdents(indices, count), std::vector<std::string>{"BPK"});
+  EXPECT_NE(Log().find("EGLL.txt line 3: Procedure GOLF1: TF leg skipped (missing field)"), std::string::npos)
+      << Log();
+  EXPECT_NE(Log().find("EGLL.txt line 4: Procedure GOLF1: CA leg skipped (a number field holds no finite number)"),
+            std::string::npos)
+      << Log();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -65,9 +65,9 @@ struct DistanceForms {
   double cosine, haversine;
 };
 DistanceForms BothForms(double lat1, double lon1, double lat2, double lon2) {
-  double phi1 = lat1 / 1000000.0 / NAV_DEG_PER_RAD;
-  double phi2 = lat2 / 1000000.0 / NAV_DEG_PER_RAD;
-  double delta = (lon1 - lon2) / 1000000.0 / NAV_DEG_PER_RAD;
+  double phi1 = lat1 / 1000000.0 / kDegPerRad;
+  double phi2 = lat2 / 1000000.0 / kDegPerRad;
+  double delta = (lon1 - lon2) / 1000000.0 / kDegPerRad;
   double cosine = std::cos(delta) * std::cos(phi1) * std::cos(phi2) + std::sin(phi1) * std::sin(phi2);
   double halfDelta = std::sin(delta / 2.0);
   double halfPhi = std::sin((phi1 - phi2) / 2.0);

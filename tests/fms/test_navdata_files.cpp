@@ -255,7 +255,7 @@ TEST_F(NavDataFiles, WaypointFileSkipsBadLinesAndReadsOn) {
   EXPECT_EQ(timba->Type, NAV_TYPE_WAYPOINT);
   EXPECT_EQ(timba->Lat, 50945278);
   EXPECT_EQ(timba->Lon, 261666) << "0.261667 x 10^6 is just below 261667 and truncates";
-  EXPECT_EQ(timba->Elevation, NAV_NO_POSITION);
+  EXPECT_EQ(timba->Elevation, kNoValue);
   EXPECT_NE(Find("WILLO"), nullptr) << "the fourth field may be absent";
   EXPECT_NE(Find("LAST"), nullptr) << "the last line needs no line end";
   EXPECT_EQ(Find("FAR"), nullptr) << "a latitude beyond 90 degrees is refused";
@@ -345,7 +345,7 @@ TEST_F(NavDataFiles, MagneticGridIsReadLongitudeMajorInUnitsOf0_0055Degrees) {
   EXPECT_NEAR(NAV_MagVarAt(-90000000, -180000000), 7 * 0.0055f, 1e-6);
   EXPECT_NEAR(NAV_MagVarAt(89500000, 180000000), -7 * 0.0055f, 1e-6);
   EXPECT_EQ(NAV_MagVarAt(90000000, 0), 0.0f) << "latitude 90 is outside the cells";
-  EXPECT_EQ(NAV_MagVarAt(NAV_NO_POSITION, NAV_NO_POSITION), 0.0f);
+  EXPECT_EQ(NAV_MagVarAt(kNoValue, kNoValue), 0.0f);
 }
 
 TEST_F(NavDataFiles, MissingOrShortGridLeavesTheVariationZero) {

@@ -175,8 +175,8 @@ TEST_F(NavDatabase, ALoadThatFailsPartWayLeavesTheUserSlotsEmpty) {
       const NavRecord& waypoint = NAV_Records[NAV_RecordCount + NAV_USER_WAYPOINT_BLOCK + i];
       EXPECT_EQ(waypoint.Type, NAV_TYPE_EMPTY);
       EXPECT_EQ(waypoint.Ident[0], 0xFFFF);
-      EXPECT_EQ(waypoint.Lat, NAV_NO_POSITION);
-      EXPECT_EQ(waypoint.Lon, NAV_NO_POSITION);
+      EXPECT_EQ(waypoint.Lat, kNoValue);
+      EXPECT_EQ(waypoint.Lon, kNoValue);
       EXPECT_EQ(waypoint.Data[NAV_DATA_USER_REFERENCE], -1);
       EXPECT_EQ(NAV_Records[NAV_RecordCount + NAV_USER_NAVAID_BLOCK + i].Type, NAV_TYPE_EMPTY);
     }

@@ -1,0 +1,55 @@
+/*
+ * The flight management system's own words.
+ *
+ * The FMS is spread over several modules: the navigation database, the flight plans and their
+ * editing, the procedures, the performance predictions, and the CDU that drives them all from
+ * its module callback. What belongs to none of those in particular lives here: the flight phase
+ * the CDU's FMS driver steps through power-up and reset (0 unpowered, 1 starting, 2 reset
+ * pending, 10 preflight, then the phases of flight), the aircraft variant its defaults choose,
+ * the approach speed of the predictions, and the words of the FMS pages that are not built yet.
+ *
+ * Every word is written through a setter of this file, so that a search for the setter finds
+ * every writer; the start values below are those of a module that has just been loaded.
+ */
+#include "fms/fms.h"
+
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
+
+int32_t FMS_FlightPhase = FMS_PHASE_UNPOWERED;
+int32_t FMS_AircraftVariant = 0;
+int32_t FMS_Vapp = -1;
+
+// The words of the pages not built yet (fms.h).
+int32_t FMS_CruiseTemp = kNoValue;
+int32_t FMS_CruiseTempEntered = 0;
+int32_t FMS_StrategicMode = 0;
+SpeedSchedule FMS_ClimbSpeedDefault = {280, 0.7f, 27634};
+int32_t FMS_LandingWeight = -1;
+int32_t FMS_LandingConfig42 = 1;
+int32_t FMS_WindCorrection = 0;
+int32_t FMS_DescentWindLevels[4][3] = {
+    {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue},
+    {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue}};
+int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+// ---------------------------------------------------------------------------------------------
+
+void FMS_SetFlightPhase(int32_t phase) { FMS_FlightPhase = phase; }
+
+void FMS_SetAircraftVariant(int32_t variant) { FMS_AircraftVariant = variant; }
+
+void FMS_SetApproachSpeed(int32_t knots) { FMS_Vapp = knots; }
+
+// ---------------------------------------------------------------------------------------------
+// Speeds
+// ---------------------------------------------------------------------------------------------
+
+double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt) {
+  return altitudeFt > schedule.CrossoverAltitude ? static_cast<double>(schedule.Mach)
+                                                 : static_cast<double>(schedule.Cas);
+}
