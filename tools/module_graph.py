@@ -20,8 +20,8 @@ Checks (exit status 1 when one fails):
   - no include circle in host/ or config/, and none inside a layer of the module except the pairs
     listed in ALLOWED_CIRCLES, where two cockpit modules call each other by design;
   - gauge/README.md's ownership table matches the tree: every shared word (an `extern` in a header
-    of the module) carries a prefix of the table, is declared in that prefix's header and defined
-    in its source.
+    of the module) carries a prefix of the table, is declared in a header the table gives for that
+    prefix and defined in the source of that row; every row names at least one word.
 
 Usage: tools/module_graph.py [--graph] [--root DIR]
   --graph   also print every module with what it includes
@@ -178,7 +178,7 @@ def shared_words(root):
 
 
 def defining_file(root, name, sources):
-    pattern = re.compile(r'^(?!extern\b)(?!\s)[^/(\n]*\b' + re.escape(name) + r'\b\s*(\[[^\]\n]*\]\s*)*(=|;|\{)', re.M)
+    pattern = re.compile(r'^(?!extern\b)(?!\s)[^/(=\n]*\b' + re.escape(name) + r'\b\s*(\[[^\]\n]*\]\s*)*(=|;|\{)', re.M)
     for path, text in sources.items():
         if pattern.search(text):
             return path
@@ -191,7 +191,9 @@ def check_ownership(root):
         return ["gauge/README.md is missing: it holds the ownership table"]
     with open(readme, encoding="utf-8") as f:
         rows = TABLE_ROW.findall(f.read())
-    table = {prefix.rstrip("*"): (header, source) for prefix, header, source in rows}
+    table = defaultdict(dict)  # prefix -> {header: source}
+    for prefix, header, source in rows:
+        table[prefix.rstrip("*")][header] = source
     if not table:
         return ["gauge/README.md holds no ownership rows (| `PREFIX_` | `header` | `source` |)"]
     sources = {}
@@ -200,19 +202,26 @@ def check_ownership(root):
             with open(os.path.join(root, path), encoding="utf-8") as f:
                 sources[path] = f.read()
     problems = []
-    for name, header in sorted(shared_words(root).items()):
+    words = shared_words(root)
+    for name, header in sorted(words.items()):
         prefixes = [p for p in table if name.startswith(p)]
         if not prefixes:
             problems.append(f"{name} ({header}) carries no prefix of the ownership table")
             continue
         prefix = max(prefixes, key=len)
-        owner_header, owner_source = table[prefix]
-        if header != owner_header:
-            problems.append(f"{name} is declared in {header}, but {prefix} words belong to {owner_header}")
+        owners = table[prefix]
+        if header not in owners:
+            problems.append(f"{name} is declared in {header}, but {prefix} words belong to {', '.join(sorted(owners))}")
+            continue
         definition = defining_file(root, name, sources)
-        if definition != owner_source:
-            problems.append(f"{name} is defined in {definition or 'no source'}, but {prefix} words belong to "
-                            f"{owner_source}")
+        if definition != owners[header]:
+            problems.append(f"{name} is defined in {definition or 'no source'}, but {header}'s words belong to "
+                            f"{owners[header]}")
+    used = {(max((p for p in table if n.startswith(p)), key=len, default=None), h) for n, h in words.items()}
+    for prefix, owners in sorted(table.items()):
+        for header in sorted(owners):
+            if (prefix, header) not in used:
+                problems.append(f"the ownership row {prefix} -> {header} names no shared word")
     return problems
 
 
