@@ -19,8 +19,8 @@ using systest::SystemsBench;
 namespace {
 
 constexpr int kMasterCautionCommand = 55, kMasterWarningCommand = 56;
-constexpr int kBatt = 91, kGlc1 = 99, kGlc2 = 100, kAcXtie1 = 102, kAcXtie2 = 103, kChg1 = 95, kChg2 = 96,
-              kTru1 = 97, kTru2 = 98, kApc = 106, kEpc = 107, kExtConnect = 261;
+constexpr int kGlc1 = 99, kGlc2 = 100, kAcXtie1 = 102, kAcXtie2 = 103, kChg1 = 95, kChg2 = 96, kTru1 = 97,
+              kTru2 = 98, kApc = 106, kEpc = 107;
 
 // Records of the kinds other modules keep, with their own words.
 struct Alerts {
@@ -39,9 +39,9 @@ class AlertService : public ::testing::Test {
  protected:
   void SetUp() override {
     bench_ = std::make_unique<SystemsBench>(std::initializer_list<int32_t>{kSoundSingleChime, kSoundDoubleChime});
-    for (int command : {kBatt, kAcXtie1, kAcXtie2, kGlc1, kGlc2, kApc, kChg1, kTru1, kChg2, kTru2, kExtConnect, kEpc}) {
-      bench_->click(command);
-    }
+    bench_->batteryOn();
+    for (int command : {kAcXtie1, kAcXtie2, kGlc1, kGlc2, kApc, kChg1, kTru1, kChg2, kTru2}) bench_->click(command);
+    bench_->groundPower();
     ASSERT_EQ(ELEC_AcPowerOnline, 1);
     ASSERT_EQ(FWS_ActiveAlertCount, 0);
     FWS_FlightPhase = FWS_PHASE_ENGINES_RUNNING;

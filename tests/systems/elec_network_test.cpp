@@ -32,8 +32,8 @@ using systest::SystemsBench;
 namespace {
 
 // XML commands of the electrical panel.
-constexpr int kBatt = 91, kChg1 = 95, kChg2 = 96, kTru1 = 97, kTru2 = 98, kGlc1 = 99, kGlc2 = 100,
-              kDcXtie = 101, kAcXtie1 = 102, kAcXtie2 = 103, kApc = 106, kEpc = 107, kExtConnect = 261;
+constexpr int kChg1 = 95, kChg2 = 96, kTru1 = 97, kTru2 = 98, kGlc1 = 99, kGlc2 = 100, kAcXtie1 = 102,
+              kAcXtie2 = 103, kApc = 106, kEpc = 107, kExtConnect = 261;
 
 // The bus words a truth-table row checks, in this order.
 struct Words {
@@ -107,14 +107,14 @@ TEST(ElectricalNetwork, EachSourcePowersTheBusesAsTheTruthTableSays) {
   }
   {
     SCOPED_TRACE("battery on");
-    bench.click(kBatt);
+    bench.batteryOn();
     ExpectWords(kBatteryOnly);
     NormalSwitches(bench);
     ExpectWords(kBatteryOnly);
   }
   {
     SCOPED_TRACE("external power on");
-    bench.click(kExtConnect).click(kEpc);
+    bench.groundPower();
     ExpectWords(kFullyPowered);
     EXPECT_EQ(ELEC_Gen1Connected + ELEC_Gen2Connected + ELEC_ApuGenConnected, 0);
   }
@@ -214,11 +214,11 @@ TEST(ElectricalNetwork, BusAlertsAreRaisedOncePerLossAndClearedOncePerRecovery) 
   SystemsBench bench;
   ExpectBusAlertsListed(1);
   for (int i = 0; i < 3; ++i) ELEC_UpdateBuses();
-  bench.click(kBatt);  // a recompute that changes no bus
+  bench.batteryOn();  // a recompute that changes no bus
   ExpectBusAlertsListed(1);
 
   NormalSwitches(bench);
-  bench.click(kExtConnect).click(kEpc);
+  bench.groundPower();
   ExpectBusAlertsListed(0);
   ELEC_UpdateBuses();
   ExpectBusAlertsListed(0);
@@ -231,9 +231,9 @@ TEST(ElectricalNetwork, BusAlertsAreRaisedOncePerLossAndClearedOncePerRecovery) 
 
 TEST(ElectricalNetwork, LosingOneBusWithAcOnlineChimesItsAlertOnce) {
   SystemsBench bench({kSoundDoubleChime});
-  bench.click(kBatt);
+  bench.batteryOn();
   NormalSwitches(bench);
-  bench.click(kExtConnect).click(kEpc);
+  bench.groundPower();
   SystemsBench::forgetSounds();
 
   bench.click(kAcXtie2);
@@ -291,7 +291,7 @@ TEST(ElectricalNetwork, EveryRecomputeTellsTheNineteenModulesInTheirFixedOrder) 
   // Each entry replaced by a recorder of its place; the recorders see the bus words already
   // recomputed.
   InstallRecorders(std::make_index_sequence<kPowerNotificationCount>());
-  bench.click(kBatt);
+  bench.batteryOn();
   std::vector<int> inOrder;
   for (int i = 0; i < kPowerNotificationCount; ++i) inOrder.push_back(i);
   EXPECT_EQ(gCalls, inOrder);

@@ -65,8 +65,6 @@ void RunToBatteryStep(SystemsBench& bench) {
   ADD_FAILURE() << "no battery step";
 }
 
-void GroundPower(SystemsBench& bench) { bench.click(kExtConnect).click(kEpc); }
-
 int MemoListed(const char16_t* memo) {
   return static_cast<int>(std::count(FWS_Memos.begin(), FWS_Memos.begin() + FWS_MemoCount, memo));
 }
@@ -172,9 +170,9 @@ TEST(ElectricalPanel, EpcFollowsOnlyWhileExternalPowerIsConnected) {
 
 TEST(ElectricalPanel, EssOnlyMovesOnlyWithItsGuardOpen) {
   SystemsBench bench({kSoundButton});
-  bench.click(kBatt);
+  bench.batteryOn();
   NormalSwitches(bench);
-  GroundPower(bench);
+  bench.groundPower();
 
   bench.click(kEssOnly, kLeftClick);
   EXPECT_EQ(bench.var("ELEC_XML_Switch_ESS_Only"), 0.0);
@@ -216,9 +214,9 @@ TEST(ElectricalPanel, SelectorStopsAtItsEndsWithoutAClick) {
 
 TEST(ElectricalPanel, MeterWindowsShowTheSelectedSourceInTheSelectedUnit) {
   SystemsBench bench({kSoundButton});
-  bench.click(kBatt);
+  bench.batteryOn();
   NormalSwitches(bench);
-  GroundPower(bench);
+  bench.groundPower();
   bench.click(kTru2);  // TRU 2 off
 
   struct Case {
@@ -256,7 +254,7 @@ TEST(ElectricalPanel, MeterWindowsShowTheSelectedSourceInTheSelectedUnit) {
 
 TEST(ElectricalPanel, BatteryLoadShowsTheApuStartOnBatteries) {
   SystemsBench bench;
-  bench.click(kBatt);
+  bench.batteryOn();
   ELEC_MeterSource = 2;
   APU_State = kApuStateStarting;
   ELEC_UpdateBuses();
@@ -270,7 +268,7 @@ TEST(ElectricalPanel, BatteryLoadShowsTheApuStartOnBatteries) {
 
 TEST(ElectricalPanel, BatteriesAloneLoseATenthOfAVoltPer1024Updates) {
   SystemsBench bench;
-  bench.click(kBatt);
+  bench.batteryOn();
   std::vector<int64_t> stepFrames;
   while (stepFrames.size() < 2 && bench.host().FrameCount() < 4000) {
     int32_t before = ELEC_BatteryLevel[0];
@@ -285,7 +283,7 @@ TEST(ElectricalPanel, BatteriesAloneLoseATenthOfAVoltPer1024Updates) {
 
 TEST(ElectricalPanel, BatteriesAtTheirLimitDropTheEssentialBus) {
   SystemsBench bench;
-  bench.click(kBatt);
+  bench.batteryOn();
   RunToBatteryStep(bench);
   ELEC_BatteryLevel = {230, 231};
   bench.frames(kUpdatesPerBatteryStep);
@@ -302,9 +300,9 @@ TEST(ElectricalPanel, BatteriesAtTheirLimitDropTheEssentialBus) {
 
 TEST(ElectricalPanel, ChargersRestoreABatteryAndStopAt28Point2) {
   SystemsBench bench;
-  bench.click(kBatt);
+  bench.batteryOn();
   NormalSwitches(bench);
-  GroundPower(bench);
+  bench.groundPower();
   RunToBatteryStep(bench);
   ELEC_BatteryLevel = {229, 281};
   ELEC_BatteryAvailable = {0, 1};
@@ -318,7 +316,7 @@ TEST(ElectricalPanel, ChargersRestoreABatteryAndStopAt28Point2) {
 
 TEST(ElectricalPanel, ExternalPowerDisconnectsOnceTheAircraftRollsUnlessSlewing) {
   SystemsBench bench;
-  GroundPower(bench);
+  bench.groundPower();
   bench.frames(1);
   EXPECT_EQ(MemoListed(ExtPowerMemo()), 1);
   bench.frames(3);
@@ -357,13 +355,13 @@ TEST(ElectricalPanel, BatteryNoiseOnBatteriesAloneCoolingFansOnAc) {
   bench.frames(2);
   EXPECT_EQ(SystemsBench::plays(kBatteryStart) + SystemsBench::plays(kCoolingStart), 0);
 
-  bench.click(kBatt).frames(1);
+  bench.batteryOn().frames(1);
   EXPECT_EQ(ELEC_BatterySound.Request, SND_SeqRequestOn);
   EXPECT_EQ(SystemsBench::plays(kBatteryStart), 1);
   EXPECT_EQ(SystemsBench::plays(kCoolingStart), 0);
 
   NormalSwitches(bench);
-  GroundPower(bench);
+  bench.groundPower();
   bench.frames(1);
   EXPECT_EQ(ELEC_BatterySound.Request, SND_SeqRequestOff);
   EXPECT_EQ(ELEC_CoolingSound.Request, SND_SeqRequestOn);
@@ -376,7 +374,7 @@ TEST(ElectricalPanel, BatteryNoiseOnBatteriesAloneCoolingFansOnAc) {
 
 TEST(ElectricalPanelState, BlockHoldsItsFieldsAtTheirPlaces) {
   SystemsBench bench;
-  bench.click(kBatt).click(kSelectorUp).click(kSelectorUp).click(kFreq);
+  bench.batteryOn().click(kSelectorUp).click(kSelectorUp).click(kFreq);
   ELEC_BatteryLevel = {231, 279};
   const std::string block = ElecBlockBytes();
   ASSERT_EQ(block.size(), kElecBlockBytes);
@@ -394,9 +392,9 @@ TEST(ElectricalPanelState, BlockHoldsItsFieldsAtTheirPlaces) {
 
 TEST(ElectricalPanelState, SavedStateRestoresSwitchesLevelsAndVoltTexts) {
   SystemsBench bench;
-  bench.click(kBatt);
+  bench.batteryOn();
   NormalSwitches(bench);
-  GroundPower(bench);
+  bench.groundPower();
   bench.click(kSelectorUp).click(kVolt).click(kEssOnly, kRightClick);
   ELEC_BatteryLevel = {250, 251};
   ELEC_FormatVolts(ELEC_BatteryVoltText[0], 250);
@@ -426,9 +424,9 @@ TEST(ElectricalPanelState, SavedStateRestoresSwitchesLevelsAndVoltTexts) {
 TEST(ElectricalPanelState, StateSavedWithBusesUnpoweredBringsTheirAlertsBack) {
   SystemsBench bench;
   const std::string dark = ElecBlockBytes();  // every bus alert active
-  bench.click(kBatt);
+  bench.batteryOn();
   NormalSwitches(bench);
-  GroundPower(bench);
+  bench.groundPower();
   ASSERT_EQ(FWS_ActiveAlertCount, 0);
 
   LoadElecBlock(dark);
@@ -442,15 +440,15 @@ TEST(ElectricalPanelState, StateSavedWithBusesUnpoweredBringsTheirAlertsBack) {
   }
 
   // And they clear when power returns.
-  bench.click(kBatt);
+  bench.batteryOn();
   NormalSwitches(bench);
-  GroundPower(bench);
+  bench.groundPower();
   EXPECT_EQ(FWS_ActiveAlertCount, 0);
 }
 
 TEST(ElectricalPanelState, OutOfRangeSavedValuesLeaveTheFieldAsItWas) {
   SystemsBench bench;
-  bench.click(kSelectorUp).click(kSelectorUp).click(kVolt).click(kBatt);
+  bench.click(kSelectorUp).click(kSelectorUp).click(kVolt).batteryOn();
   const std::string good = ElecBlockBytes();
   struct Case {
     const char* name;

@@ -1,6 +1,7 @@
 // A bench for the aircraft-system tests: the module started cold and dark on the stand-in host,
 // run past its start-up delay, with the sound files a test listens for put in place, and the
-// pilot's means to click XML commands and count the sounds played.
+// pilot's means to click XML commands, switch the battery and ground power on, and count the
+// sounds played.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,8 +23,6 @@ inline constexpr int kLeftClick = 1;   // MOUSE_LEFTSINGLE
 inline constexpr int kRightClick = 2;  // MOUSE_RIGHTSINGLE
 inline constexpr int kWheelUp = 3;     // MOUSE_WHEEL_UP
 
-// Frames after which the module's updates run and every frame runs one exchange step.
-inline constexpr int kStartFrames = 12;
 // Length of the sounds put in place: long enough to still play when a test looks.
 inline constexpr uint32_t kSoundMilliseconds = 5000;
 
@@ -32,11 +31,9 @@ class SystemsBench {
   // Starts the module cold and dark with the files of `soundIds` in place, then runs it past
   // its start-up delay.
   explicit SystemsBench(std::initializer_list<int32_t> soundIds = {}) : bench_(std::make_unique<simhost::Bench>()) {
-    const std::string one("\x01\x00\x00\x00", 4);
-    bench_->writeHostFile("Meridane\\Varkel\\thrust.val", one);
-    bench_->writeHostFile("Meridane\\Varkel\\brake.val", one + one);
+    bench_->withCalibrationFiles();
     for (int32_t id : soundIds) PutSound(id);
-    bench_->start().runFrames(kStartFrames);
+    bench_->pastStartup();
     snd::ClearCallLog();
   }
 
@@ -54,6 +51,17 @@ class SystemsBench {
 
   SystemsBench& frames(int count) {
     bench_->runFrames(count);
+    return *this;
+  }
+
+  // The bench's ready-state steps: each clicks what is not so yet and runs the frames of its
+  // clicks.
+  SystemsBench& batteryOn() {
+    bench_->batteryOn();
+    return *this;
+  }
+  SystemsBench& groundPower() {
+    bench_->groundPower();
     return *this;
   }
 
