@@ -128,8 +128,7 @@ TEST(Fsuipc, OutOfRangeRequestsAreRefused) {
 
 TEST(Fsuipc, FailedOpenIsLoggedAndEveryCallFailsCleanly) {
   Bench bench;
-  bench.writeHostFile("Meridane\\Varkel\\thrust.val", std::string("\x01\0\0\0", 4));
-  bench.writeHostFile("Meridane\\Varkel\\brake.val", std::string("\x01\0\0\0\x01\0\0\0", 8));
+  bench.withCalibrationFiles();
   bench.host().SetFsuipcAvailable(false);
   bench.host().PokeOffset(0x0020, "\x05\x00\x00\x00", 4);
   bench.start();

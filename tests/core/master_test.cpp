@@ -72,10 +72,7 @@ TEST(Master, ForwardingOrderIsTheFixedOne) {
 // Which updates reach the modules and when draws begin: the first seven updates are
 // swallowed, the eighth is forwarded, and draws are forwarded only once the delay is 0.
 TEST(Master, StartupDelaySchedule) {
-  auto bench = std::make_unique<Bench>();
-  bench->writeHostFile("Meridane\\Varkel\\thrust.val", std::string("\x01\0\0\0", 4));
-  bench->writeHostFile("Meridane\\Varkel\\brake.val", std::string("\x01\0\0\0\x01\0\0\0", 8));
-  bench->start();
+  auto bench = Bench::ColdAndDark();
   GaugeHeader* master = bench->host().FindGauge("MASTER");
   ASSERT_NE(master, nullptr);
 

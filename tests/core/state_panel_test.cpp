@@ -206,9 +206,7 @@ TEST_F(PanelState, LoadRecomputesTheBusesFromTheLoadedSwitches) {
 }
 
 TEST(PanelStateOnTheBench, LoadLightsThePanelFromTheLoadedSwitches) {
-  auto bench = simhost::Bench::ColdAndDark();
-  bench->runFrames(12);
-  PowerUpOnGroundPower();
+  auto bench = simhost::Bench::Powered();
   ASSERT_EQ(STATE_Save(u"APRON.dat"), 1);
   ELEC_SwitchFlags.fill(0);
   ELEC_ExtPowerAvailable = 0;

@@ -28,7 +28,7 @@ struct Probe {
 // A started module whose MASTER gauge is drawn, so every frame runs one exchange step.
 std::unique_ptr<Bench> Running() {
   auto bench = Bench::ColdAndDark();
-  bench->runFrames(12);
+  bench->pastStartup();
   return bench;
 }
 
