@@ -26,17 +26,12 @@ class CalibrationWindow : public ::testing::Test {
     bench_.runFrames(1);
   }
 
-  // Runs the window's string callbacks as the host does when it draws the gauge.
-  std::vector<std::string> DrawTexts() {
-    GaugeHeader* gauge = bench_.host().FindGauge("THRUST_L");
-    std::vector<std::string> texts;
-    if (gauge == nullptr || gauge->elementList == nullptr) return texts;
-    for (ElementHeader* element = *gauge->elementList; element != nullptr; element = element->next) {
-      if (element->stringCallback == nullptr) continue;
-      EXPECT_EQ(element->stringCallback(element), 0.0);
-      texts.emplace_back(element->text);
-    }
-    return texts;
+  // Runs a frame and reads the window's texts as the host plotted them for the pilot, in the
+  // order of the gauge's element list: the background image (no text), then the four values.
+  std::vector<std::string> ShownTexts() {
+    bench_.runFrames(1);
+    const simhost::PlacedGauge* gauge = bench_.host().FindPlaced("THRUST_L");
+    return gauge != nullptr ? gauge->texts : std::vector<std::string>{};
   }
   void SetRestValues(double throttle1, double throttle2, double brakeLeft, double brakeRight) {
     bench_.host().SetToken(128, throttle1);
@@ -53,13 +48,22 @@ class CalibrationWindow : public ::testing::Test {
 
 TEST_F(CalibrationWindow, ShowsTheFourRawAxisValues) {
   SetRestValues(-5, 300.6, 12, -16383);
-  EXPECT_EQ(DrawTexts(), (std::vector<std::string>{"   -5", "  301", "   12", "-16383"}));
+  EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"", "   -5", "  301", "   12", "-16383"}));
+
+  // What a string callback returns the host ignores; each returns 0.0.
+  GaugeHeader* gauge = bench_.host().FindGauge("THRUST_L");
+  ASSERT_NE(gauge, nullptr);
+  for (ElementHeader* element = *gauge->elementList; element != nullptr; element = element->next) {
+    if (element->stringCallback != nullptr) {
+      EXPECT_EQ(element->stringCallback(element), 0.0);
+    }
+  }
 }
 
 TEST_F(CalibrationWindow, CalibrateStoresTheShownRestValuesPlusOneAndCloses) {
   ASSERT_LT(CAL_FilesFound, 2);
   SetRestValues(-5, 300, -5, 250.4);
-  DrawTexts();
+  ASSERT_EQ(ShownTexts(), (std::vector<std::string>{"", "   -5", "  300", "   -5", "  250"}));
   bench_.host().SetToken(128, 9000);  // moved after the last draw: the shown value counts
 
   ASSERT_TRUE(bench_.host().ClickGauge("THRUST_L", kCalibrateButton, MOUSE_LEFTSINGLE));
@@ -81,7 +85,7 @@ TEST_F(CalibrationWindow, CalibrateStoresTheShownRestValuesPlusOneAndCloses) {
 
 TEST_F(CalibrationWindow, SkipStoresNothingAndTheWindowReturnsAtTheNextStart) {
   SetRestValues(700, 700, 800, 800);
-  DrawTexts();
+  bench_.runFrames(1);  // the window shows them
 
   ASSERT_TRUE(bench_.host().ClickGauge("THRUST_L", kSkipButton, MOUSE_LEFTSINGLE));
 
