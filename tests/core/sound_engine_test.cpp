@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <memory>
 #include <thread>
 
 #include "core/sound_fixture.h"
@@ -13,23 +12,8 @@
 
 namespace {
 
-// The sound engine on a bench that shares the fixture's host folder; the module is not started.
-class SoundOnBench : public SoundEngineBed {
- protected:
-  void SetUp() override {
-    SoundEngineBed::SetUp();
-    simhost::BenchOptions options;
-    options.root = root_;
-    bench_ = std::make_unique<simhost::Bench>(options);
-  }
-  void TearDown() override {
-    SoundEngineBed::TearDown();
-    bench_.reset();
-  }
-  void Wait(uint64_t milliseconds) { bench_->advanceClock(milliseconds); }
-
-  std::unique_ptr<simhost::Bench> bench_;
-};
+// The sound engine on the bed's bench; the module is not started.
+using SoundOnBench = SoundEngineBed;
 
 int CountCalls(snd::Call call, int32_t tag) {
   const auto& log = snd::CallLog();

@@ -8,24 +8,26 @@
 #include <string>
 
 #include "core/sound.h"
-#include "platform/os/clock.h"
-#include "platform/os/paths.h"
+#include "host/bench.h"
 
 namespace {
 
+// The sound table loaded from the build's host folder, on a bench over that folder (not
+// started, so nothing is written there) whose clock the test moves.
 class GeneratedSounds : public testing::Test {
  protected:
   void SetUp() override {
-    os::SetHostRoot(SKARN_HOST_ROOT);
-    os::SetMonotonicSource([this] { return now_; });
     snd::ClearCallLog();
     ASSERT_EQ(SND_LoadAll(), 1);
   }
-  void TearDown() override {
-    SND_FreeAll();
-    os::SetMonotonicSource(nullptr);
+  void TearDown() override { SND_FreeAll(); }
+
+  static simhost::BenchOptions BuildHostFolder() {
+    simhost::BenchOptions options;
+    options.root = SKARN_HOST_ROOT;
+    return options;
   }
-  uint64_t now_ = 1000;
+  simhost::Bench bench_{BuildHostFolder()};
 };
 
 // The ids a generated file says it is played by ("VEK_Skarn sound 59 63").
@@ -79,11 +81,11 @@ TEST_F(GeneratedSounds, BothReceiversCanKeyTheirMorseIdentifiersAtOnce) {
     EXPECT_NE(SND_Slots[59 + offset].Buffer, SND_Slots[63 + offset].Buffer);
   }
   ASSERT_EQ(SND_Play(60, 0), 0);  // dash on receiver 1
-  now_ += 50;
+  bench_.advanceClock(50);
   ASSERT_EQ(SND_Play(64, 0), 0);  // dash on receiver 2, the first still sounding
   EXPECT_EQ(SND_IsPlaying(60), 1);
   EXPECT_EQ(SND_IsPlaying(64), 1);
-  now_ += SND_Slots[60].Buffer->LengthMilliseconds() - 50;
+  bench_.advanceClock(SND_Slots[60].Buffer->LengthMilliseconds() - 50);
   EXPECT_EQ(SND_IsPlaying(60), 0);
   EXPECT_EQ(SND_IsPlaying(64), 1);
 }

@@ -1,10 +1,10 @@
-// A sound-engine test bed: a host folder of its own with the log open, a clock the test moves,
+// A sound-engine test bed on a bench that is not started: the bench's host folder with the log
+// open, the bench's clock (it moves only when the test moves it, never with the wall clock), and
 // hand-made WAV files put where the sound table looks for them.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,30 +12,23 @@
 
 #include "core/log.h"
 #include "core/sound.h"
-#include "platform/os/clock.h"
-#include "platform/os/paths.h"
+#include "host/bench.h"
 #include "platform/sound_wave_fixture.h"
 
 class SoundEngineBed : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/skarn_sound_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    std::filesystem::create_directories(root_ / "Meridane" / "Varkel");
-    os::SetHostRoot(root_);
-    os::SetMonotonicSource([this] { return now_; });
     ASSERT_TRUE(LOG_Open());
     snd::ClearCallLog();
   }
   void TearDown() override {
     SND_FreeAll();
     LOG_Close();
-    os::SetMonotonicSource(nullptr);
     snd::SetFaults({});
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
+
+  // Moves the clock on by `milliseconds`.
+  void Wait(uint64_t milliseconds) { bench_.advanceClock(milliseconds); }
 
   // Writes `bytes` as the file of sound `id` (voice files into `voiceFolder`).
   void PutSound(int32_t id, const std::string& bytes, const std::string& voiceFolder = "Cabin_FO_Sounds") {
@@ -63,6 +56,6 @@ class SoundEngineBed : public testing::Test {
 
   bool Logged(const std::string& line) const { return LogText().find(line) != std::string::npos; }
 
-  std::filesystem::path root_;
-  uint64_t now_ = 50000;
+  simhost::Bench bench_;
+  const std::filesystem::path root_ = bench_.root();
 };

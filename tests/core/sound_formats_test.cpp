@@ -41,9 +41,9 @@ TEST_F(SoundEngineBed, ExtensiblePcmLoadsAndPlaysLikePlainPcm) {
     EXPECT_FALSE(Logged("Sound Load " + std::to_string(id) + " failed"));
   }
   EXPECT_EQ(SND_Play(0, 0), 0);
-  now_ += 299;
+  Wait(299);
   EXPECT_EQ(SND_IsPlaying(0), 1);
-  now_ += 1;
+  Wait(1);
   EXPECT_EQ(SND_IsPlaying(0), 0);
 }
 

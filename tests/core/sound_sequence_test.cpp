@@ -19,7 +19,7 @@ class SoundSequenceTest : public SoundEngineBed {
 
   // Steps the sequence with `tick`, after `ms` milliseconds have passed.
   void Step(int32_t tick, uint64_t ms = 0) {
-    now_ += ms;
+    Wait(ms);
     SND_RunSequence(seq_, tick);
   }
 
