@@ -1,6 +1,7 @@
 // A powered CDU in preflight on its A/C STATUS page, with the screen image and fonts set up, so
 // that a test presses keys by calling their routines, renders as the CDU module does and reads
-// the screen as 14 lines of text.
+// the screen as 14 lines of text. The fonts are the module's own: a bench with the host's font
+// files starts the module on a panel without gauges, so that it loads them and installs nothing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cdu/cdu.h"
+#include "host/bench.h"
 #include "platform/gfx/gfx.h"
 
 namespace cdutest {
@@ -39,9 +41,10 @@ inline std::string ScratchRow() {
 class CduTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string fonts = std::string(SKARN_HOST_ROOT) + "/Meridane/Varkel/Fonts/";
-    ASSERT_EQ(gfx::AddPrivateFontFile(fonts + "fms_font_2.ttf"), gfx::Status::Ok);
-    ASSERT_EQ(gfx::AddPrivateFontFile(fonts + "fms_font_3.ttf"), gfx::Status::Ok);
+    bench_.withHostFonts().start();
+    for (const char* family : {"QV_VKL_FMS", "QV_VKL_FMS_SMALL"}) {
+      ASSERT_EQ(gfx::FontFamily(family).GetStatus(), gfx::Status::Ok) << family;
+    }
     FMS_FlightPhase = FMS_PHASE_PREFLIGHT;
     CDU_CreateScreenImage();
     CDU_SetupGraphics();
@@ -65,6 +68,13 @@ class CduTest : public ::testing::Test {
     Render();
   }
   static std::string Scratchpad() { return gfx::ToUtf8(CDU_Scratchpad); }
+
+  static simhost::BenchOptions NoGauges() {
+    simhost::BenchOptions options;
+    options.panelText = "[Window00]\nident=5000\nvisible=0\n";
+    return options;
+  }
+  simhost::Bench bench_{NoGauges()};
 };
 
 }  // namespace cdutest

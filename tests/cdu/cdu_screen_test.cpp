@@ -179,17 +179,14 @@ TEST_F(CduTest, BrightnessKeysStepTheGreenWithinTheirLimits) {
 
 namespace {
 
-// Panel option 4 shows the CDU; the module runs past its start-up delay. The bench's own host
-// folder has no fonts, so the built ones are added to the process.
+// Panel option 4 shows the CDU; the module starts cold and dark with its font files in place
+// and runs past its start-up delay.
 std::unique_ptr<simhost::Bench> CduBench(const std::filesystem::path& panel = {}) {
-  const std::string fonts = std::string(SKARN_HOST_ROOT) + "/Meridane/Varkel/Fonts/";
-  gfx::AddPrivateFontFile(fonts + "fms_font_2.ttf");
-  gfx::AddPrivateFontFile(fonts + "fms_font_3.ttf");
   simhost::BenchOptions options;
   options.masterParameters = "00101";
   options.panelFile = panel;
-  auto bench = simhost::Bench::ColdAndDark(std::move(options));
-  bench->runFrames(12);
+  auto bench = std::make_unique<simhost::Bench>(std::move(options));
+  bench->withCalibrationFiles().withHostFonts().pastStartup();
   return bench;
 }
 
@@ -254,8 +251,7 @@ TEST(CduBench, DisplayGaugesCopyTheImageByTheirMaskAndWindow) {
   EXPECT_TRUE(lit);  // the REF INDEX title arrived, scaled to the gauge
   EXPECT_NE(CDU_DISP_Elements->flags & IMAGE_ON_SCREEN_REDRAW, 0u);
 
-  bench->host().ShowWindow(5021);
-  bench->runFrames(1);
+  bench->showCduWindows();  // 5021 too
   EXPECT_EQ(CDU_DrawMask & 2, 0);
 
   // Opening a window asks for the picture again even when nothing changed.
@@ -273,12 +269,11 @@ TEST(CduBench, DisplayGaugesCopyTheImageByTheirMaskAndWindow) {
 }
 
 TEST(CduBench, PowerBringsUpTheStatusPageAndItsLossBlanksTheScreen) {
-  constexpr int kExtConnect = 261;
   constexpr int kExtPowerSwitch = 107;
   auto bench = CduBench();
   bench->pressCduKey("INIT");
   EXPECT_EQ(bench->cduScreen(), Lines({}));
-  bench->clickCommand(kExtConnect, 1).clickCommand(kExtPowerSwitch, 1).runFrames(3);
+  bench->groundPower().runFrames(3);
   EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
   EXPECT_EQ(bench->cduScreen(), Lines({"      VESK MODEL1"}));
   bench->typeCdu("AB");
@@ -292,10 +287,9 @@ TEST(CduBench, PowerBringsUpTheStatusPageAndItsLossBlanksTheScreen) {
 // Without AC power the FMS resets on every update: the plans are emptied and the cruise
 // altitude is back at its default when power returns.
 TEST(CduBench, PowerLossEmptiesThePlansAndPutsTheCruiseAltitudeBack) {
-  constexpr int kExtConnect = 261;
   constexpr int kExtPowerSwitch = 107;
   auto bench = CduBench();
-  bench->clickCommand(kExtConnect, 1).clickCommand(kExtPowerSwitch, 1).runFrames(3);
+  bench->groundPower().runFrames(3);
   ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
   FPLN_Primary.CruiseAltitude = 24000;
   FPLN_Primary.Destination = 3;
@@ -305,7 +299,7 @@ TEST(CduBench, PowerLossEmptiesThePlansAndPutsTheCruiseAltitudeBack) {
 
   bench->clickCommand(kExtPowerSwitch, 1).runFrames(2);
   ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_UNPOWERED);
-  bench->clickCommand(kExtPowerSwitch, 1).runFrames(3);
+  bench->groundPower().runFrames(3);
   EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
   EXPECT_EQ(FPLN_Primary.CruiseAltitude, 35000);
   EXPECT_EQ(FPLN_Primary.Destination, FPLN_NO_VALUE);
