@@ -43,9 +43,7 @@ class SystemsBench {
 
   // Clicks XML command `command` as an XML gauge does and runs the frame that dispatches it.
   SystemsBench& click(int command, int mouseIndex = kLeftClick) {
-    bench_->host().SetNamedVar("XMLIF_mouse_cmd", command);
-    bench_->host().SetNamedVar("pCXMLIF_mouse_flag", mouseIndex);
-    bench_->runFrames(1);
+    bench_->clickCommand(command, mouseIndex);
     return *this;
   }
 
