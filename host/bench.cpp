@@ -7,6 +7,7 @@
 
 #include "cdu/cdu.h"
 #include "core/master.h"
+#include "core/state.h"
 #include "host/panel_config.h"
 #include "platform/gfx/calllog.h"
 #include "platform/os/paths.h"
@@ -26,6 +27,22 @@ constexpr int kExternalPowerCommand = 107;    // EPC
 constexpr int kExternalConnectCommand = 261;  // EXT CONNECT
 // Mouse-event indexes of "pCXMLIF_mouse_flag".
 constexpr int kLeftClickIndex = 1;    // MOUSE_LEFTSINGLE
+// XML commands of the IRS mode select unit's knobs (forward) and of the FAC panel's
+// autothrottle and pitch-trim switches.
+constexpr int kIrs1KnobForward = 125;
+constexpr int kIrs2KnobForward = 127;
+constexpr int kFacSwitchesCruise[] = {377, 378, 381, 382};  // AT1, AT2, STAB1, STAB2
+// The ISDU's window and the keys of its keypad.
+constexpr int32_t kIsduWindow = 5021;
+struct IsduKeyName {
+  const char* name;
+  int command;
+};
+constexpr IsduKeyName kIsduKeys[] = {
+    {"0", 269}, {"1", 270}, {"2", 271}, {"3", 272}, {"4", 273}, {"5", 274}, {"6", 275},
+    {"7", 276}, {"8", 277}, {"9", 278}, {"N", 271}, {"W", 273}, {"E", 275}, {"S", 277},
+    {"ENTER", 280}, {"CLR", 281},
+};
 constexpr int kLeftReleaseIndex = 5;  // MOUSE_LEFTRELEASE
 
 // The CDU windows the display gauges look at.
@@ -110,6 +127,40 @@ std::unique_ptr<Bench> Bench::Powered(BenchOptions options) {
   return bench;
 }
 
+std::unique_ptr<Bench> Bench::AlignedOnGround(BenchOptions options) {
+  auto bench = Powered(std::move(options));
+  bench->aircraft()
+      .at(kGateLat, kGateLon)
+      .groundElevationFt(kGateElevationFt)
+      .altitudeFt(kGateElevationFt)
+      .onGround(true)
+      .kohlsmanHpa(1013.25)
+      .grossWeightKg(kGateWeightKg);
+  bench->showIsduWindow().turnIrsKnobsToNav().typeIsdu("N 45 12.3").pressIsduKey("ENTER");
+  bench->typeIsdu("W 123 34.5").pressIsduKey("ENTER");
+  // The quick alignment takes 180 updates; a "REAL" one ("irs.val") longer.
+  bench->runFrames(SET_IrsAlignTime + 2);
+  return bench;
+}
+
+std::unique_ptr<Bench> Bench::Cruise(BenchOptions options) {
+  auto bench = AlignedOnGround(std::move(options));
+  bench->aircraft()
+      .onGround(false)
+      .altitudeFt(35000)
+      .ias(280)
+      .mach(0.78)
+      .tas(460)
+      .groundSpeed(460)
+      .heading(90)
+      .track(90)
+      .wind(270, 40)
+      .staticTempC(-54);
+  for (int command : kFacSwitchesCruise) bench->clickCommand(command, kLeftClickIndex);
+  bench->runFrames(1);
+  return bench;
+}
+
 Bench& Bench::start() {
   std::string error;
   if (!host_.Start(error)) throw std::runtime_error(error);
@@ -172,6 +223,44 @@ Bench& Bench::showCduWindows() {
     if (holdsCduView) host_.ShowWindow(window.id);
   }
   host_.RunFrames(1);
+  return *this;
+}
+
+Bench& Bench::showIsduWindow() {
+  pastStartup();
+  bool present = false;
+  for (const PanelWindow& window : host_.Windows()) present |= window.id == kIsduWindow;
+  if (!present) {
+    PanelWindow window;
+    window.id = kIsduWindow;
+    window.title = "ISDU";
+    host_.AddWindow(std::move(window));
+  }
+  host_.ShowWindow(kIsduWindow);
+  host_.RunFrames(1);
+  return *this;
+}
+
+Bench& Bench::turnIrsKnobsToNav() {
+  pastStartup();
+  for (int command : {kIrs1KnobForward, kIrs1KnobForward, kIrs2KnobForward, kIrs2KnobForward}) {
+    clickCommand(command, kLeftClickIndex);
+  }
+  return *this;
+}
+
+Bench& Bench::pressIsduKey(const std::string& name) {
+  for (const IsduKeyName& key : kIsduKeys) {
+    if (name == key.name) return clickCommand(key.command, kLeftClickIndex);
+  }
+  throw std::invalid_argument("no ISDU key named \"" + name + "\"");
+}
+
+Bench& Bench::typeIsdu(const std::string& text) {
+  for (char c : text) {
+    if (c == ' ' || c == '.') continue;
+    pressIsduKey(std::string(1, c));
+  }
   return *this;
 }
 
