@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "host/panel_config.h"
 #include "platform/gfx/calllog.h"
+#include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "systems/elec.h"
 
@@ -25,6 +26,8 @@ namespace {
 constexpr int kBatteryCommand = 91;           // BATT
 constexpr int kExternalPowerCommand = 107;    // EPC
 constexpr int kExternalConnectCommand = 261;  // EXT CONNECT
+constexpr int kAcCrossTie1Command = 102;      // AC XTIE 1
+constexpr int kAcCrossTie2Command = 103;      // AC XTIE 2
 // Mouse-event indexes of "pCXMLIF_mouse_flag".
 constexpr int kLeftClickIndex = 1;    // MOUSE_LEFTSINGLE
 // XML commands of the IRS mode select unit's knobs (forward) and of the FAC panel's
@@ -51,6 +54,23 @@ constexpr int32_t kCduPopupWindow = 5050;
 
 // The largest log the bench reads back.
 constexpr size_t kLogBytesMax = 64u << 20;
+
+// The local time `milliseconds` after noon of Saturday, 1 June 2024 (within that day).
+os::LocalTime LocalTimeAt(uint64_t milliseconds) {
+  constexpr uint64_t kNoonSeconds = 12 * 3600;
+  constexpr uint64_t kDaySeconds = 24 * 3600;
+  const uint64_t seconds = (kNoonSeconds + milliseconds / 1000) % kDaySeconds;
+  os::LocalTime time;
+  time.year = 2024;
+  time.month = 6;
+  time.day = 1;
+  time.weekday = 6;
+  time.hour = static_cast<int>(seconds / 3600);
+  time.minute = static_cast<int>(seconds / 60 % 60);
+  time.second = static_cast<int>(seconds % 60);
+  time.millisecond = static_cast<int>(milliseconds % 1000);
+  return time;
+}
 
 std::filesystem::path MakeTemporaryRoot() {
   std::string pattern = (std::filesystem::temp_directory_path() / "skarn-bench-XXXXXX").string();
@@ -80,6 +100,7 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
   }
   std::filesystem::create_directories(root_ / "Meridane" / "Varkel");
   os::SetHostRoot(root_);
+  os::SetLocalTimeSource([this] { return LocalTimeAt(host_.ClockMilliseconds()); });
   host_.AttachModule(&ImportTable, &Linkage);
   host_.SetFramesPerSecond(options_.framesPerSecond);
 
@@ -98,6 +119,7 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
     placed = !windows.empty() && host_.PlaceWindows(std::move(windows), SKARN_SAMPLE_PANEL, error);
   }
   if (!placed) {
+    os::SetLocalTimeSource(nullptr);
     RemoveOwnedRoot();
     throw std::runtime_error(error);
   }
@@ -105,6 +127,7 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
 
 Bench::~Bench() {
   host_.Stop();
+  os::SetLocalTimeSource(nullptr);
   RemoveOwnedRoot();
 }
 
@@ -129,7 +152,7 @@ std::unique_ptr<Bench> Bench::Powered(BenchOptions options) {
 
 std::unique_ptr<Bench> Bench::AlignedOnGround(BenchOptions options) {
   auto bench = Powered(std::move(options));
-  bench->aircraft()
+  bench->acCrossTiesOn().aircraft()
       .at(kGateLat, kGateLon)
       .groundElevationFt(kGateElevationFt)
       .altitudeFt(kGateElevationFt)
@@ -212,6 +235,13 @@ Bench& Bench::groundPower() {
   pastStartup();
   if (ELEC_ExtPowerAvailable == 0) clickCommand(kExternalConnectCommand, kLeftClickIndex);
   if (ELEC_SwitchFlags[ELEC_SW_EPC] == 0) clickCommand(kExternalPowerCommand, kLeftClickIndex);
+  return *this;
+}
+
+Bench& Bench::acCrossTiesOn() {
+  pastStartup();
+  if (ELEC_SwitchFlags[ELEC_SW_AC_XTIE_1] == 0) clickCommand(kAcCrossTie1Command, kLeftClickIndex);
+  if (ELEC_SwitchFlags[ELEC_SW_AC_XTIE_2] == 0) clickCommand(kAcCrossTie2Command, kLeftClickIndex);
   return *this;
 }
 

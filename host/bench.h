@@ -6,9 +6,9 @@
 // test names. A test starts the module, runs frames and reads what a pilot or a neighbour would
 // see: the log, named variables, key events, host calls, window pictures.
 //
-// Time on the bench is the host's: the module's monotonic clock moves with the frames, 18 a
-// second unless the options say otherwise, so no test depends on the wall clock or on how busy
-// the machine is.
+// Time on the bench is the host's: the module's monotonic clock and its local time (a Saturday,
+// 1 June 2024, from noon on) move with the frames, 18 a second unless the options say otherwise,
+// so no test depends on the wall clock or on how busy the machine is.
 //
 // Ready states come as presets and fluent steps, so that a test reads like a checklist:
 //
@@ -54,7 +54,7 @@ class Bench {
   // Powered: ColdAndDark past the start-up, battery on and ground power connected and on.
   static std::unique_ptr<Bench> ColdAndDark(BenchOptions options = {});
   static std::unique_ptr<Bench> Powered(BenchOptions options = {});
-  // AlignedOnGround: Powered, the aircraft parked at the gate (kGateLat, kGateLon) at 28 t, the
+  // AlignedOnGround: Powered with both AC cross-ties on, the aircraft parked at the gate (kGateLat, kGateLon) at 28 t, the
   // ISDU window shown, both IRS knobs at NAV, the gate position typed on the ISDU keypad and the
   // alignment run to its end: both IRS navigate.
   // Cruise: AlignedOnGround, then airborne at FL350 (Mach 0.78, 280 kt, 460 kt true and over the
@@ -87,6 +87,8 @@ class Bench {
   Bench& batteryOn();
   // External power connected and its switch on.
   Bench& groundPower();
+  // Both AC cross-tie switches on, so that external power reaches AC buses 1 and 2.
+  Bench& acCrossTiesOn();
   // Shows every window that holds a CDU view, and the CDU windows 5021 and 5050 where the panel
   // has them, and runs the frame that tells their gauges.
   Bench& showCduWindows();
