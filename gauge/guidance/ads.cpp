@@ -8,8 +8,8 @@
  *    1  the host's values are read and checked (a value out of its range is refused with a log
  *       line and the last good one is kept);
  *    2  the speed trend, sampled every fifth update over the monotonic clock;
- *    3  the QNH difference of the host's baro (when it changed), pressure, density and static
- *       pressure;
+ *    3  the QNH difference of the host's baro from standard (when it changed), pressure,
+ *       density and static pressure;
  *    4  each side's baro-corrected altitude and vertical speed;
  *    5  the standby altimeter, frozen while its static port is iced;
  *    6  each side's airspeeds, Mach, trend and static temperature, biased by pitot ice, and its
@@ -137,7 +137,6 @@ constexpr double kFeetPerMetre = 3.28095;
 constexpr double kFeetPerHpa = 29.53027328;
 constexpr double kInHgPerHpaTimes1000 = 29.53;
 constexpr double kKohlsmanPerHpa = 16.0;
-constexpr double kQnhReferenceHpa = 1013.0;  // the QNH difference is taken against 1013 hPa
 constexpr double kSeaLevelHpa = 1013.25;
 constexpr double kDensityFeetPerDegree = 118.6;
 constexpr double kVerticalSpeedPerToken = 60.0 * kFeetPerMetre / 256.0;  // ft/min per m/s x 256
@@ -568,8 +567,10 @@ void UpdateSpeedTrend() {
 void UpdatePressure() {
   const double h = HostAltitudeFt();
   const double kohlsman = Token(TOK_KOHLSMAN);
+  // The host's baro is the QNH of the day: its difference from standard, whatever the altitude
+  // at which it was set.
   if (kohlsman != gLastKohlsman) {
-    ADS_QnhDelta = kohlsman / kKohlsmanPerHpa - kQnhReferenceHpa * PERF_PressureRatio(h);
+    ADS_QnhDelta = kohlsman / kKohlsmanPerHpa - kSeaLevelHpa;
     gLastKohlsman = kohlsman;
   }
   ADS_PressureAltitude = Trunc32(h - ADS_QnhDelta * kFeetPerHpa);
