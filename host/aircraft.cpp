@@ -42,9 +42,10 @@ constexpr double kMetresPerSecondPerKnot = 1852.0 / 3600.0;
 constexpr double kKilogramsPerSlug = 14.5939029;
 constexpr double kPi = 3.14159265358979323846;
 
-// A micro-degree count moved half a unit away from zero, so that truncation gives it back.
-double HalfAway(double microDeg) {
-  double whole = std::round(microDeg);
+// A count of the module's units (micro-degrees, tenths of a degree) moved half a unit away from
+// zero, so that the module's truncation gives it back.
+double HalfAway(double units) {
+  double whole = std::round(units);
   return whole + (whole < 0.0 ? -0.5 : 0.5);
 }
 
@@ -95,7 +96,8 @@ Aircraft& Aircraft::tas(double knots) {
 }
 
 Aircraft& Aircraft::groundSpeed(double knots) {
-  const int32_t raw = static_cast<int32_t>(std::lround(knots * kMetresPerSecondPerKnot * 65536.0));
+  // Up to the next host unit, so that the module's truncation gives the knots asked for.
+  const int32_t raw = static_cast<int32_t>(std::ceil(knots * kMetresPerSecondPerKnot * 65536.0));
   host_.PokeOffset(kOffsetGroundSpeed, &raw, sizeof raw);
   return *this;
 }
@@ -112,7 +114,7 @@ Aircraft& Aircraft::heading(double degrees) {
 }
 
 Aircraft& Aircraft::track(double degrees) {
-  host_.SetToken(kTokenTrack, degrees * kPi / 180.0);
+  host_.SetToken(kTokenTrack, HalfAway(degrees * 10.0) / 10.0 * kPi / 180.0);
   return *this;
 }
 

@@ -39,6 +39,7 @@ class Aircraft {
   // Pitch (positive nose down) and bank (positive right), degrees.
   Aircraft& attitude(double pitchDeg, double bankDeg);
   Aircraft& heading(double degrees);
+  // The track over the ground, kept to the half tenth of a degree like the position.
   Aircraft& track(double degrees);
   // The slip ball, -127 (full left) to 127.
   Aircraft& slipBall(double ball);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "host/bench.h"
@@ -52,6 +53,22 @@ inline std::string BlockBytes(void (*writer)(PanelStateFile&)) {
 inline void ReadBlock(void (*reader)(PanelStateFile&), const std::string& bytes) {
   PanelStateFile file{bytes, 0, true, false};
   reader(file);
+}
+
+// A bad block and what is wrong with it.
+struct BadBlock {
+  const char* what;
+  std::string bytes;
+};
+
+// Every bad block is refused whole: the module keeps the words it had (`before`, as written).
+inline void ExpectRefusedWhole(void (*writer)(PanelStateFile&), void (*reader)(PanelStateFile&),
+                               const std::string& before, const std::vector<BadBlock>& blocks) {
+  for (const BadBlock& block : blocks) {
+    SCOPED_TRACE(block.what);
+    ReadBlock(reader, block.bytes);
+    EXPECT_EQ(BlockBytes(writer), before);
+  }
 }
 
 // `bytes` with the little-endian word `value` written at `offset`.

@@ -566,11 +566,7 @@ TEST(AdsBlock, ShortOrOutOfRangeBlocksAreRefusedWhole) {
   const std::string start = BlockBytes(ADS_SaveState);
   const std::string good = NonDefaultAdsBlock(start);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    const char* what;
-    std::string bytes;
-  };
-  const Case cases[] = {
+  ExpectRefusedWhole(ADS_SaveState, ADS_LoadState, start, {
       {"short", good.substr(0, 511)},
       {"radio altitude phase 4", Patched(good, 68, int32_t{4})},
       {"minimums counter 14", Patched(good, 72, int32_t{14})},
@@ -582,12 +578,7 @@ TEST(AdsBlock, ShortOrOutOfRangeBlocksAreRefusedWhole) {
       {"IRS state -1", Patched(good, 360, int32_t{-1})},
       {"radio altitude 2600", Patched(good, 464, int32_t{2600})},
       {"height above ground infinite", Patched(good, 480, std::numeric_limits<double>::infinity())},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ReadBlock(ADS_LoadState, c.bytes);
-    EXPECT_EQ(BlockBytes(ADS_SaveState), start);
-  }
+  });
 }
 
 TEST(AdsBlock, LoadedStateIsRepublished) {
