@@ -41,6 +41,9 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
+    # The electrical network tells the ISDU of every power change (ISDU_Publish); the ISDU reads
+    # the essential bus word.
+    frozenset(("gauge/systems/elec", "gauge/guidance/isdu")),
 }
 
 

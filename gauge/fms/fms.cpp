@@ -34,6 +34,10 @@ int32_t FMS_DescentWindLevels[4][3] = {
     {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue}};
 int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int32_t FMS_FlapRetractSpeed = -1;
+int32_t FMS_FlapRetractEntered = 0;
+int32_t FMS_RefLat = kNoValue;
+int32_t FMS_RefLon = kNoValue;
 
 // ---------------------------------------------------------------------------------------------
 // Setters
@@ -44,6 +48,11 @@ void FMS_SetFlightPhase(int32_t phase) { FMS_FlightPhase = phase; }
 void FMS_SetAircraftVariant(int32_t variant) { FMS_AircraftVariant = variant; }
 
 void FMS_SetApproachSpeed(int32_t knots) { FMS_Vapp = knots; }
+
+void FMS_SetReferencePosition(int32_t latMicroDeg, int32_t lonMicroDeg) {
+  FMS_RefLat = latMicroDeg;
+  FMS_RefLon = lonMicroDeg;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Speeds

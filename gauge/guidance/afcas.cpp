@@ -27,3 +27,6 @@ void AFCAS_PowerChanged() {}
 
 // Not simulated yet: the slew word is never read, so the aircraft never counts as slewing.
 int32_t AFCAS_SlewWord = 0;
+
+// Not simulated yet: no vertical mode is ever active.
+int32_t AFCAS_VerticalMode = 0;

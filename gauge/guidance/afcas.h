@@ -1,6 +1,7 @@
 // Autoflight.
 //
-// Owns AFCAS_SlewWord, written only by this module.
+// Owns AFCAS_SlewWord and AFCAS_VerticalMode, written only by this module (the vertical mode is
+// not simulated yet: tests set it until the autoflight lands).
 #pragma once
 
 #include <cstdint>
@@ -25,3 +26,9 @@ void AFCAS_PowerChanged();
 // The autoflight module's copy of the slew word (FSUIPC 0x05DC), read on each of its updates;
 // 0 while the aircraft is not slewing.
 extern int32_t AFCAS_SlewWord;
+
+// The vertical mode; its group (value AND 0xF0) 0x50 is take-off, 0x70 go-around.
+inline constexpr int32_t kVerticalModeGroupMask = 0xF0;
+inline constexpr int32_t kVerticalGroupTakeoff = 0x50;
+inline constexpr int32_t kVerticalGroupGoAround = 0x70;
+extern int32_t AFCAS_VerticalMode;

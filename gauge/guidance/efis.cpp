@@ -18,3 +18,6 @@ void EFIS_PublishPanel(int32_t) {}
 
 // Not simulated yet: the selector stays at its start value (DH).
 uint8_t EFIS_MinimumsSelector = 2;
+
+// Not simulated yet: the decision height stays at its start value.
+int32_t EFIS_DecisionHeight = 0;

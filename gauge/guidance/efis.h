@@ -1,6 +1,7 @@
 // EFIS control panel.
 //
-// Owns EFIS_MinimumsSelector, written only by this module.
+// Owns EFIS_MinimumsSelector and EFIS_DecisionHeight, written only by this module (the decision
+// height is not simulated yet: tests set it until the panel lands).
 #pragma once
 
 #include <cstdint>
@@ -21,3 +22,6 @@ void EFIS_PublishPanel(int32_t minimumsSelector);
 
 // The minimums selector of the EFIS panel: 0 path angle, 1 MDA, 2 DH.
 extern uint8_t EFIS_MinimumsSelector;
+
+// The decision height of the minimums selector, 0 to 600 ft.
+extern int32_t EFIS_DecisionHeight;

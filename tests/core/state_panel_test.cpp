@@ -93,17 +93,37 @@ void ScrambleElectrical() {
   ELEC_UpdateBuses();
 }
 
+// Reads `bytes` as the block; true when the block now writes them.
+bool ReadsAs(const StateBlock& block, const std::string& bytes) {
+  PanelStateFile file{bytes, 0, true, false};
+  block.reader(file);
+  PanelStateFile now;
+  block.writer(now);
+  return now.bytes == bytes;
+}
+
 // Makes every block hold something else: the electrical panel through its inputs, every other
-// block by feeding its reader its own bytes inverted.
+// block by feeding its reader its own bytes inverted. A block read only as a whole
+// refuses that (values out of range) and is changed one byte at a time instead, each byte's
+// lowest bit flipped where its module accepts the result.
 void ScrambleBlocks() {
   for (const StateBlock& block : STATE_BlockTable) {
     PanelStateFile file;
     block.writer(file);
+    const std::string before = file.bytes;
     for (char& c : file.bytes) c = static_cast<char>(~c);
     file.reading = true;
     block.reader(file);
+    PanelStateFile after;
+    block.writer(after);
+    if (before.empty() || after.bytes != before) continue;
+    std::string bytes = before;
+    for (char& c : bytes) {
+      c = static_cast<char>(c ^ 1);
+      if (!ReadsAs(block, bytes)) c = static_cast<char>(c ^ 1);
+    }
+    ReadsAs(block, bytes);
   }
-  TRP_TextsShown ^= 1;  // a flag: its inverted word is out of range
   ScrambleElectrical();
 }
 
