@@ -184,6 +184,7 @@ void BitField(PanelStateFile& file, T& value) {
 }  // namespace
 
 void STATE_Field(PanelStateFile& file, uint8_t& value) { UnsignedField(file, value); }
+void STATE_Field(PanelStateFile& file, int8_t& value) { BitField<uint8_t>(file, value); }
 void STATE_Field(PanelStateFile& file, uint16_t& value) { UnsignedField(file, value); }
 void STATE_Field(PanelStateFile& file, uint32_t& value) { UnsignedField(file, value); }
 void STATE_Field(PanelStateFile& file, int16_t& value) { BitField<uint16_t>(file, value); }
@@ -210,9 +211,22 @@ void STATE_CheckedField(PanelStateFile& file, int32_t& value, int32_t lowest, in
   if (loaded < lowest || loaded > highest) {
     LOG_Printf("%s: saved %s %d out of range %d to %d, kept %d", module, field, loaded, lowest,
                highest, value);
+    file.refused = true;
     return;
   }
   value = loaded;
+}
+
+bool STATE_LoadWhole(PanelStateFile& file, StateBlockRoutine fields, const char* module) {
+  PanelStateFile held;
+  fields(held);
+  fields(file);
+  if (!file.overrun && !file.refused) return true;
+  held.reading = true;
+  fields(held);
+  LOG_Printf("%s: saved block %s, not loaded: the module keeps its state", module,
+             file.overrun ? "cut short" : "refused");
+  return false;
 }
 
 void STATE_ReservedBlock(PanelStateFile& file) { STATE_Field(file, STATE_ReservedWord); }
