@@ -15,3 +15,7 @@ void ADS_InitAltitudes() {}
 // Not simulated yet: the module keeps no saved block, so nothing is written or read.
 void ADS_SaveState(PanelStateFile&) {}
 void ADS_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: nothing computed.
+std::array<AdcWords, 2> ADS_Adc1Words = {kAdcNoValue, kAdcNoValue};
+std::array<int32_t, 2> ADS_RadioAltitude = {kNoValue, kNoValue};
