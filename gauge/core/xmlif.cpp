@@ -33,6 +33,7 @@
 #include "core/fs.h"
 #include "core/ic.h"
 #include "core/log.h"
+#include "guidance/fac.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
 
@@ -92,7 +93,7 @@ constexpr CommandBlock kBlocks[] = {
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),  BLOCK(266, 281, kIsdu),   BLOCK(282, 287, kBaro),   BLOCK(288, 299, kVor),
     BLOCK(300, 325, kAdf),    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
-    BLOCK(352, 372, kXpndr),  BLOCK(374, 376, kDu),     BLOCK(377, 384, kFac),    BLOCK(385, 395, kAcp),
+    BLOCK(352, 372, kXpndr),  BLOCK(374, 376, kDu),     BLOCK(385, 395, kAcp),
     BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
@@ -133,6 +134,11 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(103, kElec, ELEC_AcXtie2Switch),    HANDLER(104, kElec, ELEC_GalleySwitch),
     HANDLER(105, kElec, ELEC_EssOnlySwitch),    HANDLER(106, kElec, ELEC_ApcSwitch),
     HANDLER(107, kElec, ELEC_EpcSwitch),        HANDLER(261, kElec, ELEC_ExtConnect),
+    // Flight augmentation computer panel.
+    HANDLER(377, kFac, FAC_At1Switch),    HANDLER(378, kFac, FAC_At2Switch),
+    HANDLER(379, kFac, FAC_Yd1Switch),    HANDLER(380, kFac, FAC_Yd2Switch),
+    HANDLER(381, kFac, FAC_Stab1Switch),  HANDLER(382, kFac, FAC_Stab2Switch),
+    HANDLER(383, kFac, FAC_RudManSwitch), HANDLER(384, kFac, FAC_RudderSelector),
 };
 #undef BLOCK
 #undef HANDLER

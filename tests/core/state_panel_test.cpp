@@ -14,6 +14,7 @@
 #include "core/master.h"
 #include "core/state.h"
 #include "display/du.h"
+#include "guidance/fac.h"
 #include "host/bench.h"
 #include "systems/elec.h"
 
@@ -93,8 +94,14 @@ void ScrambleElectrical() {
   ELEC_UpdateBuses();
 }
 
-// Makes every block hold something else: the electrical panel through its inputs, every other
-// block by feeding its reader its own bytes inverted.
+// Gives the FAC panel other settings within their ranges: its block refuses inverted
+// bytes as out of range.
+void ScramblePanels() {
+  FAC_Switch[FAC_SW_AT1] ^= 1;
+}
+
+// Makes every block hold something else: the electrical panel through its inputs, the panels
+// through their settings, every other block by feeding its reader its own bytes inverted.
 void ScrambleBlocks() {
   for (const StateBlock& block : STATE_BlockTable) {
     PanelStateFile file;
@@ -105,6 +112,7 @@ void ScrambleBlocks() {
   }
   TRP_TextsShown ^= 1;  // a flag: its inverted word is out of range
   ScrambleElectrical();
+  ScramblePanels();
 }
 
 // External power on line, the battery on, the meter on the generators and the batteries part
