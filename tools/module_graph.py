@@ -41,6 +41,16 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
+    frozenset(("gauge/systems/elec", "gauge/guidance/baro")):
+        "a power change reformats the baro windows, which go blank with their buses",
+    frozenset(("gauge/systems/elec", "gauge/guidance/efis")):
+        "a power change republishes the EFIS panel, which goes dark with its bus",
+    frozenset(("gauge/guidance/baro", "gauge/guidance/srcsel")):
+        "the ADC button reformats the baro windows, which show dashes for the other side's air data",
+    frozenset(("gauge/guidance/efis", "gauge/guidance/srcsel")):
+        "the source monitor counts the EFIS brightness knobs at 0; XFR decides which display a knob dims",
+    frozenset(("gauge/guidance/srcsel", "gauge/systems/elec")):
+        "the source selection's lights go dark with their buses (in the circle of the power change)",
 }
 
 

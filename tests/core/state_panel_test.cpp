@@ -14,7 +14,10 @@
 #include "core/master.h"
 #include "core/state.h"
 #include "display/du.h"
+#include "guidance/baro.h"
+#include "guidance/efis.h"
 #include "guidance/fac.h"
+#include "guidance/srcsel.h"
 #include "host/bench.h"
 #include "systems/elec.h"
 
@@ -94,10 +97,13 @@ void ScrambleElectrical() {
   ELEC_UpdateBuses();
 }
 
-// Gives the FAC panel other settings within their ranges: its block refuses inverted
-// bytes as out of range.
+// Gives the glareshield panels other settings within their ranges: their blocks refuse inverted
+// bytes as out of range. The baro windows take another text until they are formatted again.
 void ScramblePanels() {
+  BARO_WindowText[0] = {'2', '9', '9', '2', '\0', '\0'};
+  EFIS_RangeIndex = static_cast<int8_t>((EFIS_RangeIndex + 1) % (kEfisRangeIndexLast + 1));
   FAC_Switch[FAC_SW_AT1] ^= 1;
+  SRCSEL_AttSource ^= 1;
 }
 
 // Makes every block hold something else: the electrical panel through its inputs, the panels
@@ -366,6 +372,7 @@ TEST_F(PanelState, RestoreFlagZeroAtStartReadsOnlyTheFlag) {
   STATE_RestoreFlag = 0;
   ASSERT_EQ(STATE_Save(nullptr), 1);
   ScrambleBlocks();
+  BARO_FormatWindows();  // the refresh after any load formats the baro windows from the settings
   const std::vector<std::string> scrambled = BlockBytes();
   STATE_RestoreFlag = 1;
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/sound.h"
+#include "guidance/ads.h"
+#include "guidance/isdu.h"
 #include "host/bench.h"
 #include "platform/sound/sound_device.h"
 #include "platform/sound_wave_fixture.h"
@@ -36,6 +38,7 @@ class SystemsBench {
     bench_->writeHostFile("Meridane\\Varkel\\thrust.val", one);
     bench_->writeHostFile("Meridane\\Varkel\\brake.val", one + one);
     for (int32_t id : soundIds) PutSound(id);
+    ValidSources();
     bench_->start().runFrames(kStartFrames);
     snd::ClearCallLog();
   }
@@ -67,6 +70,14 @@ class SystemsBench {
   static void forgetSounds() { snd::ClearCallLog(); }
 
  private:
+  // The inertial attitude, the air data and the radio altitudes of both sides valid, so that the
+  // source selection's monitor raises no " EFIS" alert once the panels are powered.
+  static void ValidSources() {
+    for (IrsRecord& irs : IRS_SideWords) irs[13] = irs[14] = 0;  // pitch and roll
+    for (AdcWords& adc : ADS_Adc1Words) adc.Altitude = adc.Ias = adc.VerticalSpeed = 0;
+    ADS_RadioAltitude = {0, 0};
+  }
+
   void PutSound(int32_t id) {
     const SoundIdEntry& entry = SoundIdTable[static_cast<size_t>(id)];
     std::string folder = entry.Folder == SND_FolderHost ? "Sound\\" : "Meridane\\Varkel\\Sounds\\";
