@@ -152,18 +152,22 @@ std::unique_ptr<Bench> Bench::Powered(BenchOptions options) {
 
 std::unique_ptr<Bench> Bench::AlignedOnGround(BenchOptions options) {
   auto bench = Powered(std::move(options));
-  bench->acCrossTiesOn().aircraft()
+  bench->acCrossTiesOn().alignAtGate();
+  return bench;
+}
+
+Bench& Bench::alignAtGate() {
+  aircraft()
       .at(kGateLat, kGateLon)
       .groundElevationFt(kGateElevationFt)
       .altitudeFt(kGateElevationFt)
       .onGround(true)
       .kohlsmanHpa(1013.25)
       .grossWeightKg(kGateWeightKg);
-  bench->showIsduWindow().turnIrsKnobsToNav().typeIsdu("N 45 12.3").pressIsduKey("ENTER");
-  bench->typeIsdu("W 123 34.5").pressIsduKey("ENTER");
+  showIsduWindow().turnIrsKnobsToNav().typeIsdu("N 45 12.3").pressIsduKey("ENTER");
+  typeIsdu("W 123 34.5").pressIsduKey("ENTER");
   // The quick alignment takes 180 updates; a "REAL" one ("irs.val") longer.
-  bench->runFrames(SET_IrsAlignTime + 2);
-  return bench;
+  return runFrames(SET_IrsAlignTime + 2);
 }
 
 std::unique_ptr<Bench> Bench::Cruise(BenchOptions options) {

@@ -89,6 +89,9 @@ class Bench {
   Bench& groundPower();
   // Both AC cross-tie switches on, so that external power reaches AC buses 1 and 2.
   Bench& acCrossTiesOn();
+  // The aircraft parked at the gate (as in AlignedOnGround), the ISDU shown, both IRS knobs at NAV,
+  // the gate position typed and the alignment run to its end. Needs the IRS powered.
+  Bench& alignAtGate();
   // Shows every window that holds a CDU view, and the CDU windows 5021 and 5050 where the panel
   // has them, and runs the frame that tells their gauges.
   Bench& showCduWindows();

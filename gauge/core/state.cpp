@@ -185,6 +185,7 @@ void BitField(PanelStateFile& file, T& value) {
 }  // namespace
 
 void STATE_Field(PanelStateFile& file, uint8_t& value) { UnsignedField(file, value); }
+void STATE_Field(PanelStateFile& file, int8_t& value) { BitField<uint8_t>(file, value); }
 void STATE_Field(PanelStateFile& file, uint16_t& value) { UnsignedField(file, value); }
 void STATE_Field(PanelStateFile& file, uint32_t& value) { UnsignedField(file, value); }
 void STATE_Field(PanelStateFile& file, int16_t& value) { BitField<uint16_t>(file, value); }
@@ -242,19 +243,21 @@ void STATE_CheckedField(PanelStateFile& file, double& value, double lowest, doub
   CheckedField(file, value, lowest, highest, module, field);
 }
 
-void STATE_WholeBlock(PanelStateFile& file, StateBlockRoutine fields, const char* module) {
+bool STATE_WholeBlock(PanelStateFile& file, StateBlockRoutine fields, const char* module) {
   if (!file.reading) {
     fields(file);
-    return;
+    return true;
   }
   PanelStateFile held;
   fields(held);
   fields(file);
-  if (!file.overrun && !file.rejected && file.position == file.bytes.size()) return;
-  LOG_Printf("%s: saved block refused (%zu of %zu bytes read%s), its words are kept", module,
-             file.position, file.bytes.size(), file.rejected ? ", a field out of range" : "");
+  if (!file.overrun && !file.rejected && file.position == file.bytes.size()) return true;
+  const bool cutShort = file.overrun && !file.rejected;
+  LOG_Printf("%s: saved block %s, not loaded: its words are kept (%zu of %zu bytes read)", module,
+             cutShort ? "cut short" : "refused", file.position, file.bytes.size());
   PanelStateFile restore{std::move(held.bytes), 0, true, false};
   fields(restore);
+  return false;
 }
 
 void STATE_ReservedBlock(PanelStateFile& file) { STATE_Field(file, STATE_ReservedWord); }

@@ -93,6 +93,7 @@ using StateBlockRoutine = void (*)(PanelStateFile& file);
 // of a block, so the two cannot drift apart. Each field is written or read little-endian at
 // its natural width.
 void STATE_Field(PanelStateFile& file, uint8_t& value);
+void STATE_Field(PanelStateFile& file, int8_t& value);
 void STATE_Field(PanelStateFile& file, int16_t& value);
 void STATE_Field(PanelStateFile& file, uint16_t& value);
 void STATE_Field(PanelStateFile& file, int32_t& value);
@@ -114,7 +115,8 @@ void STATE_CheckedField(PanelStateFile& file, double& value, double lowest, doub
 // Reads a module's block through its field list only as a whole: when the block is short or a
 // checked field is refused, the reading is logged and every word of the list is given back the
 // value it held before, so that a bad block changes nothing. Writing runs the list as it is.
-void STATE_WholeBlock(PanelStateFile& file, StateBlockRoutine fields, const char* module);
+// Returns false when a reading was refused.
+bool STATE_WholeBlock(PanelStateFile& file, StateBlockRoutine fields, const char* module);
 
 // Block 23, STATE_ReservedWord as held: the block's writer and reader.
 void STATE_ReservedBlock(PanelStateFile& file);

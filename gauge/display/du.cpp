@@ -82,3 +82,17 @@ void TRP_FlagBlock(PanelStateFile& file) {
 // Not simulated yet: nothing to recompute.
 void DU_UpdatePowerState() {}
 void MFDU_ApplyBusPower() {}
+
+// Not simulated yet: the displays draw nothing, so there is nothing to swap, recolour or redraw.
+void DU_SwapUpperLower(int32_t) {}
+void PFD_SetBrightness(uint8_t) {}
+void ND_SetBrightness(uint8_t) {}
+void ND_RequestWeatherRedraw() {}
+void ND_RequestFullRedraw() {}
+void ND_InvalidateMap() {}
+void ND_InvalidateCourse() {}
+void ND_SelectNavSource() {}
+void PFD_InvalidateLocalizer() {}
+void PFD_InvalidateAttitude() {}
+void PFD_InvalidateMinimums() {}
+void PFD_InvalidateAltitudeTape() {}

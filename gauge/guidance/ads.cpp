@@ -30,9 +30,9 @@
  * the gear down, the flap placard), the take-off safety speed, Vls = Vmin = Vs x 1.2 to 1.62 by
  * altitude and take-off or go-around mode, and green dot by altitude and weight.
  *
- * The baro settings of both pilots and the standby altimeter, with the pilots' STD flags, are
- * kept and saved here; the baro module steps them through ADS_StepBaroSetting and
- * ADS_ToggleStdFlag. The ADS block of the saved panel state (512 bytes) also holds the IRS
+ * The baro settings of both pilots and the standby altimeter, with the pilots' STD flags, are the
+ * baro module's; they are saved in this block (BARO_SettingsFields), and the standby altimeter's
+ * knob steps its setting through BARO_StepSetting. The ADS block of the saved panel state (512 bytes) also holds the IRS
  * records and the alignment start positions of the mode select unit.
  */
 #include "guidance/ads.h"
@@ -86,10 +86,7 @@ int32_t ADS_PressureAltitude = 0;
 int32_t ADS_DensityAltitude = 0;
 double ADS_StaticPressure = 1023.25;
 double ADS_QnhDelta = 0.0;
-double ADS_HostBaro = kBaroSettingStd;
-std::array<double, kBaroSettingCount> BARO_Settings = {kBaroSettingStd, kBaroSettingStd, kBaroSettingStd,
-                                                       kBaroSettingStd};
-std::array<int32_t, kAirDataSides> BARO_StdFlags{};
+double ADS_HostBaro = kBaroStandardHpa;
 int32_t ADS_StbyAltitude = 0;
 int32_t ADS_StbyAltitudeMetric = 0;
 int32_t ADS_AircraftLat = 0;
@@ -410,10 +407,7 @@ void AdsFields(PanelStateFile& file) {
   STATE_CheckedField(file, gLastKohlsman, 0.0, kTokens[TOK_KOHLSMAN].highest, kModule, "host Kohlsman");
   STATE_CheckedField(file, ADS_QnhDelta, -kQnhDeltaLimit, kQnhDeltaLimit, kModule, "QNH difference");
   STATE_CheckedField(file, ADS_HostBaro, 0.0, kTokens[TOK_KOHLSMAN].highest / kKohlsmanPerHpa, kModule, "host baro");
-  for (double& setting : BARO_Settings) {
-    STATE_CheckedField(file, setting, kBaroSettingMin, kBaroSettingMax, kModule, "baro setting");
-  }
-  for (int32_t& flag : BARO_StdFlags) STATE_CheckedField(file, flag, 0, 1, kModule, "STD flag");
+  BARO_SettingsFields(file);
   IRS_SideFields(file);
   MSU_AlignFields(file);
   for (int32_t& altitude : ADS_RadioAltitude) RadioAltitudeField(file, altitude);
@@ -601,8 +595,8 @@ void UpdateStandbyAltimeter() {
   if (ANTIICE_ProbeIce[3] >= kIceFrozenFrom) return;
   const double h = HostAltitudeFt();
   ADS_HostBaro = Token(TOK_KOHLSMAN) / kKohlsmanPerHpa;
-  ADS_StbyAltitude = Trunc32(CorrectedAltitude(h, BARO_Settings[kBaroStandby], false));
-  ADS_StbyAltitudeMetric = Trunc32(CorrectedAltitude(h, BARO_Settings[3], false) / kFeetPerMetre);
+  ADS_StbyAltitude = Trunc32(CorrectedAltitude(h, BARO_Settings[BARO_STANDBY], false));
+  ADS_StbyAltitudeMetric = Trunc32(CorrectedAltitude(h, BARO_Settings[BARO_FOURTH], false) / kFeetPerMetre);
   Publish(VAR_STBY_ALTITUDE, ADS_StbyAltitude);
 }
 
@@ -806,7 +800,7 @@ void Republish() {
 // ---------------------------------------------------------------------------------------------
 
 void ADS_PublishBaroSetting() {
-  const double setting = BARO_Settings[kBaroStandby];
+  const double setting = BARO_Settings[BARO_STANDBY];
   Publish(VAR_STBY_KOHLS_MB, setting);
   Publish(VAR_STBY_KOHLS_HG, setting * kInHgPerHpaTimes1000 / 1000.0);
 }
@@ -842,30 +836,6 @@ void ADS_InitAltitudes() {
   FS_ReadOffset(kOffsetTasRaw, sizeof tas, &tas, &FSUIPC_Result);
   if (FSUIPC_Process(&FSUIPC_Result) != 0) ADS_TasRaw = tas;
   for (AirDataRecord& record : ADS_AirData) record.Altitude = 0;
-}
-
-bool ADS_StepBaroSetting(int index, bool up, uint32_t mouseFlags) {
-  if (index < 0 || index > kBaroStandby) return false;
-  constexpr double kFineStep = 0.25;
-  constexpr double kCoarseStep = 2.0;
-  double& setting = BARO_Settings[static_cast<size_t>(index)];
-  const bool fine = (mouseFlags & MOUSE_LEFTSINGLE) != 0;
-  const double before = setting;
-  if (up) {
-    if (fine && setting < kBaroSettingMax) setting += kFineStep;
-    if (!fine && setting <= kBaroSettingMax - kCoarseStep) setting += kCoarseStep;
-  } else {
-    if (fine && setting > kBaroSettingMin) setting -= kFineStep;
-    if (!fine && setting >= kBaroSettingMin + kCoarseStep) setting -= kCoarseStep;
-  }
-  return setting != before;
-}
-
-int32_t ADS_ToggleStdFlag(int side) {
-  if (side < 0 || side >= kAirDataSides) return 0;
-  int32_t& flag = BARO_StdFlags[static_cast<size_t>(side)];
-  flag = 1 - flag;
-  return flag;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -908,7 +878,7 @@ int32_t ADS_StbyAttitudeCage(MousePoint*, uint32_t) {
 namespace {
 
 int32_t StandbyBaro(bool up, uint32_t mouseFlags) {
-  ADS_StepBaroSetting(kBaroStandby, up, mouseFlags);
+  BARO_StepSetting(BARO_STANDBY, up ? 1 : -1, mouseFlags);
   ADS_PublishBaroSetting();
   BARO_FormatWindows();
   return 1;

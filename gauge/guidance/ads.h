@@ -2,15 +2,15 @@
 // altitude with the decision-height pulse, the speed limits, the standby horizon, airspeed and
 // altimeter, the magnetic compass, the aircraft position, and the step of the IRS records.
 //
-// Owns the ADS_* words and BARO_Settings and BARO_StdFlags, each written only by this module's
-// routines: its update, its handlers, ADS_InitAltitudes at module start, the saved state reading
-// its block, and, for the baro module, ADS_StepBaroSetting and ADS_ToggleStdFlag.
+// Owns the ADS_* words, each written only by this module's routines: its update, its handlers,
+// ADS_InitAltitudes at module start and the saved state reading its block. The baro settings and
+// STD flags it reads are the baro module's (guidance/baro.h); they travel in this block.
 //
 // Some words and types of other chapters go by a second name; the name used in code is on the
 // left:
 //
-//   AirDataRecord                AdcWords
-//   ADS_AirData                  ADS_Adc1Words (side 1 first, side 2 right after it)
+//   AirDataRecord                AirDataRecord
+//   ADS_AirData                  ADS_AirData (side 1 first, side 2 right after it)
 //   ADS_AirData[0].Altitude      ADS_Adc1Altitude
 //   ADS_AirData[0].Ias           ADS_Adc1Speed
 //   ADS_MinimumsPulse            ADS_DhReached
@@ -77,17 +77,6 @@ extern double ADS_StaticPressure;                               // hPa, 1023.25 
 extern double ADS_QnhDelta;                                     // hPa
 extern double ADS_HostBaro;                                     // hPa, the host's baro setting
 
-// The baro settings in hPa: captain, first officer, standby altimeter, and the fourth setting of
-// the standby altimeter's metric copy; each 900 to 1050. The STD flags of the captain and the
-// first officer (1 while standard pressure is selected).
-inline constexpr int kBaroSettingCount = 4;
-inline constexpr int kBaroStandby = 2;
-inline constexpr double kBaroSettingStd = 1013.25;
-inline constexpr double kBaroSettingMin = 900.0;
-inline constexpr double kBaroSettingMax = 1050.0;
-extern std::array<double, kBaroSettingCount> BARO_Settings;
-extern std::array<int32_t, kAirDataSides> BARO_StdFlags;
-
 extern int32_t ADS_StbyAltitude;        // ft
 extern int32_t ADS_StbyAltitudeMetric;  // m
 
@@ -129,11 +118,6 @@ double ADS_RelativeBearing(double windSpeed, double headingDeg, double windDirec
 // Sets the air-data altitudes to their start values. Called by the module start.
 void ADS_InitAltitudes();
 
-// One click on a baro setting knob (index 0 captain, 1 first officer, 2 standby): up or down by
-// 0.25 hPa with the left button, 2 hPa with any other, within 900 to 1050. True when it moved.
-bool ADS_StepBaroSetting(int index, bool up, uint32_t mouseFlags);
-// Toggles a side's STD flag and returns the new flag.
-int32_t ADS_ToggleStdFlag(int side);
 
 // Saved panel state: write and read this module's block, field by field, in the file's order.
 struct PanelStateFile;

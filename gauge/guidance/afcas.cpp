@@ -30,3 +30,22 @@ int32_t AFCAS_SlewWord = 0;
 
 // Not simulated yet: no vertical mode is ever active.
 int32_t AFCAS_VerticalMode = 0;
+// Not simulated yet: the fields hold what their writers (and tests) put there, blank at start.
+std::array<FmaField, kFmaFieldCount> AFCAS_FmaFields{};
+int32_t AFCAS_FmaChanged = 0;
+int32_t AFCAS_FoCalloutRequest = 0;
+
+void AFCAS_SetFmaText(int32_t field, std::u16string_view text) {
+  if (field < 0 || field >= kFmaFieldCount) return;
+  std::array<char16_t, kFmaTextChars>& to = AFCAS_FmaFields[static_cast<size_t>(field)].text;
+  to.fill(u'\0');
+  text.copy(to.data(), to.size() - 1);
+  AFCAS_FmaChanged = 1;
+}
+
+void AFCAS_MarkFmaChanged() { AFCAS_FmaChanged = 1; }
+
+void AFCAS_RequestFoCallout(int32_t callout) { AFCAS_FoCalloutRequest = callout; }
+
+// Not simulated yet: there is no ALT window to publish.
+void AFCAS_PublishAltWindow() {}

@@ -12,3 +12,12 @@ int32_t VOR_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 // Not simulated yet: the module keeps no saved block, so nothing is written or read.
 void VOR_SaveState(PanelStateFile&) {}
 void VOR_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: no receiver was found unpowered and no bus counts as off.
+std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags{};
+std::array<NavReceiver, kVorReceiverCount> VOR_Receivers{};
+
+void VOR_SetFmsAutotune(int32_t receiver, int32_t on) {
+  if (receiver < 0 || receiver >= kVorTunableCount) return;
+  VOR_Receivers[static_cast<size_t>(receiver)].Autotune = on != 0 ? 1 : 0;
+}

@@ -1,8 +1,10 @@
 // VOR/ILS receivers and RMI.
 //
-// Owns no shared word yet.
+// Owns VOR_PowerFlags and VOR_Receivers, written only by this module; the EFIS panel switches
+// the FMS autotuning of the VOR receivers through VOR_SetFmsAutotune.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gauge_api.h"
@@ -14,3 +16,24 @@ int32_t VOR_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra)
 struct PanelStateFile;
 void VOR_SaveState(PanelStateFile& file);
 void VOR_LoadState(PanelStateFile& file);
+
+// Per receiver: [0] and [1] 1 when VOR 1 or VOR 2 was found unpowered at its last identification
+// step; [2] and [3] 1 while the avionics bus respectively AC bus 2 is off (the buses of the
+// captain's and the first officer's receivers). Not simulated yet: all 0.
+inline constexpr int kVorPowerFlagCount = 4;
+inline constexpr int kVorPowerFlagBusFirst = 2;
+extern std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags;
+
+// The receivers 0 VOR 1, 1 VOR 2, 2 ILS. Not simulated yet: a record holds only its autotune
+// byte (VOR: 1 while the FMS tunes the receiver; ILS: 1 while the autoflight locks the
+// frequency), 0 at start.
+inline constexpr int kVorReceiverCount = 3;
+inline constexpr int kVorTunableCount = 2;  // VOR 1 and VOR 2
+struct NavReceiver {
+  uint8_t Autotune;
+};
+extern std::array<NavReceiver, kVorReceiverCount> VOR_Receivers;
+
+// Lets the FMS tune VOR receiver `receiver` (0 or 1) when `on` is non-zero, else leaves it to
+// its knobs; any other receiver is ignored.
+void VOR_SetFmsAutotune(int32_t receiver, int32_t on);

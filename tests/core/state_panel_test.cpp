@@ -14,6 +14,10 @@
 #include "core/master.h"
 #include "core/state.h"
 #include "display/du.h"
+#include "guidance/baro.h"
+#include "guidance/efis.h"
+#include "guidance/fac.h"
+#include "guidance/srcsel.h"
 #include "host/bench.h"
 #include "systems/elec.h"
 
@@ -376,6 +380,7 @@ TEST_F(PanelState, RestoreFlagZeroAtStartReadsOnlyTheFlag) {
   STATE_RestoreFlag = 0;
   ASSERT_EQ(STATE_Save(nullptr), 1);
   ScrambleBlocks();
+  BARO_FormatWindows();  // the refresh after any load formats the baro windows from the settings
   const std::vector<std::string> scrambled = BlockBytes();
   STATE_RestoreFlag = 1;
 

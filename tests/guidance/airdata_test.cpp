@@ -17,6 +17,7 @@
 #include "fms/fms.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
+#include "guidance/baro.h"
 #include "guidance/efis.h"
 #include "guidance/isdu.h"
 #include "guidance/msu.h"
@@ -67,7 +68,7 @@ TEST(AirData, AltitudeFollowsTheBaroSettingAndStdGivesPressureAltitude) {
     SCOPED_TRACE(std::to_string(c.altitudeFt) + " ft, QNH " + std::to_string(c.hostBaroHpa));
     bench->aircraft().altitudeFt(c.altitudeFt).kohlsmanHpa(c.hostBaroHpa);
     BARO_Settings[0] = c.settingHpa;
-    if (ADS_ToggleStdFlag(0) != (c.standard ? 1 : 0)) ADS_ToggleStdFlag(0);
+    BARO_StdFlags[0] = c.standard ? 1 : 0;
     bench->runFrames(2);
     EXPECT_NEAR(ADS_AirData[0].Altitude, c.expectedFt, 1);
   }
@@ -400,9 +401,9 @@ TEST(StandbyInstruments, BaroKnobStepsAQuarterWithTheLeftButtonAndTwoWithTheOthe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " command " + std::to_string(c.command));
-    BARO_Settings[kBaroStandby] = c.from;
+    BARO_Settings[BARO_STANDBY] = c.from;
     bench->clickCommand(c.command, c.mouseIndex);
-    EXPECT_EQ(BARO_Settings[kBaroStandby], c.to);
+    EXPECT_EQ(BARO_Settings[BARO_STANDBY], c.to);
     EXPECT_EQ(bench->var("ADS_StbyKohlsMB"), c.to);
     EXPECT_DOUBLE_EQ(bench->var("ADS_StbyKohlsHG"), c.to * 29.53 / 1000.0);
   }
@@ -411,7 +412,7 @@ TEST(StandbyInstruments, BaroKnobStepsAQuarterWithTheLeftButtonAndTwoWithTheOthe
 TEST(StandbyInstruments, AltimeterReadsWithItsOwnSettingAndFreezesWhenItsPortIces) {
   auto bench = Bench::Powered();
   bench->aircraft().altitudeFt(4000).kohlsmanHpa(1013.25);
-  BARO_Settings[kBaroStandby] = 1023.25;
+  BARO_Settings[BARO_STANDBY] = 1023.25;
   bench->runFrames(2);
   EXPECT_NEAR(bench->var("ADS_StbyAltitude"), 4295, 1);
   ANTIICE_ProbeIce[3] = 100;
@@ -553,7 +554,7 @@ TEST(AdsBlock, RoundTripsByteForByteWithValuesUnlikeTheStart) {
   const std::string saved = NonDefaultAdsBlock(start);
   ReadBlock(ADS_LoadState, saved);
   EXPECT_EQ(BlockBytes(ADS_SaveState), saved);
-  EXPECT_EQ(BARO_Settings[kBaroStandby], 998.0);
+  EXPECT_EQ(BARO_Settings[BARO_STANDBY], 998.0);
   EXPECT_EQ(BARO_StdFlags[1], 1);
   EXPECT_EQ(IRS_SideWords[1][IRS_LATITUDE], 45205001);
   EXPECT_EQ(MSU_AlignLon[1], -15446874);
@@ -583,7 +584,7 @@ TEST(AdsBlock, ShortOrOutOfRangeBlocksAreRefusedWhole) {
 
 TEST(AdsBlock, LoadedStateIsRepublished) {
   auto bench = Bench::Powered();
-  BARO_Settings[kBaroStandby] = 1001.0;
+  BARO_Settings[BARO_STANDBY] = 1001.0;
   bench->clickCommand(kCompassLight, kLeftClick).runFrames(1);
   ASSERT_EQ(STATE_Save(u"ADS.dat"), 1);
   bench->clickCommand(kCompassLight, kLeftClick).clickCommand(kStandbyBaroUp, kRightClick).runFrames(1);
