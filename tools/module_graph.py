@@ -41,6 +41,9 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
+    # The electrical network tells the autoflight of every power change and reads its slew word;
+    # the autoflight's lights and windows go dark with the DC buses.
+    frozenset(("gauge/systems/elec", "gauge/guidance/afcas")),
 }
 
 

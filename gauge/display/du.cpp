@@ -82,3 +82,8 @@ void TRP_FlagBlock(PanelStateFile& file) {
 // Not simulated yet: nothing to recompute.
 void DU_UpdatePowerState() {}
 void MFDU_ApplyBusPower() {}
+
+// Not simulated yet: the displays draw nothing, so there is nothing to redraw.
+void PFD_InvalidateAttitude() {}
+void PFD_InvalidateFlightDirector() {}
+void ND_InvalidateHeadingBug() {}

@@ -64,3 +64,9 @@ void TRP_FlagBlock(PanelStateFile& file);
 void DU_UpdatePowerState();
 // Sets the two MFDU page words from bus power. A step of the refresh after a saved state is loaded.
 void MFDU_ApplyBusPower();
+
+// Redraw requests of the autoflight: the PFD's attitude area and flight director, the ND's
+// heading bug. Not simulated yet: the displays draw nothing.
+void PFD_InvalidateAttitude();
+void PFD_InvalidateFlightDirector();
+void ND_InvalidateHeadingBug();

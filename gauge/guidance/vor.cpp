@@ -12,3 +12,16 @@ int32_t VOR_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 // Not simulated yet: the module keeps no saved block, so nothing is written or read.
 void VOR_SaveState(PanelStateFile&) {}
 void VOR_LoadState(PanelStateFile&) {}
+
+namespace {
+// Not simulated yet: nothing received.
+std::array<NavReceiver, kVorReceiverCount> gReceivers = {{
+    {0.0f, 0, -1.0f, -255.0f, 0, -1, 0.0f, -1},
+    {0.0f, 0, -1.0f, -255.0f, 0, -1, 0.0f, -1},
+    {0.0f, 0, -1.0f, -255.0f, 0, -1, kVorNoGlideslope, -1},
+}};
+}  // namespace
+
+NavReceiver& VOR_Receiver(int index) {
+  return gReceivers[static_cast<size_t>(index >= 0 && index < kVorReceiverCount ? index : kVorReceiverCount - 1)];
+}
