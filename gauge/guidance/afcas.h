@@ -422,10 +422,10 @@ enum FoCallout : int32_t {
   CALLOUT_GO_AROUND = 37,
   CALLOUT_ALT_CAPTURE = 42,
 };
-// Codes other modules ask for through the same word: the baro setting's transition callout and
-// the vertical guidance's speed-limit callout.
-inline constexpr int32_t CALLOUT_BARO_TRANSITION = 41;
-inline constexpr int32_t CALLOUT_SPEED_LIMIT = 45;
+// Codes asked for by other parts of the guidance through the same word: the altitude alert of
+// the vertical guidance (approaching the selected altitude) and the baro STD buttons.
+inline constexpr int32_t CALLOUT_ALTITUDE_ALERT = 41;
+inline constexpr int32_t CALLOUT_BARO_STD = 45;
 
 // The callout asked for, 0 for none; the callout module reads and clears it.
 extern int32_t AFCAS_FoCalloutRequest;

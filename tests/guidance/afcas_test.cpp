@@ -312,8 +312,11 @@ TEST_F(Autoflight, LightsFollowTheModesAndGoDarkWithoutDcPower) {
   AFCAS_SetVerticalMode(11);
   EXPECT_EQ(bench_->var("AFCAS_LVLCH_Light"), 1.0);
 
-  ELEC_DcBus1Powered = 0;
-  ELEC_DcBus2Powered = 0;
+  // Ground power and the battery off: both DC buses go dark.
+  constexpr int kLeftClick = 1, kBattery = 91, kExtPowerConnect = 261;
+  bench_->clickCommand(kExtPowerConnect, kLeftClick).clickCommand(kBattery, kLeftClick).runFrames(2);
+  ASSERT_EQ(ELEC_DcBus1Powered, 0);
+  ASSERT_EQ(ELEC_DcBus2Powered, 0);
   AFCAS_SetVerticalMode(11);
   EXPECT_EQ(bench_->var("AFCAS_LVLCH_Light"), 0.0);
 }
