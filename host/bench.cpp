@@ -7,8 +7,10 @@
 
 #include "cdu/cdu.h"
 #include "core/master.h"
+#include "core/state.h"
 #include "host/panel_config.h"
 #include "platform/gfx/calllog.h"
+#include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "systems/elec.h"
 
@@ -24,8 +26,26 @@ namespace {
 constexpr int kBatteryCommand = 91;           // BATT
 constexpr int kExternalPowerCommand = 107;    // EPC
 constexpr int kExternalConnectCommand = 261;  // EXT CONNECT
+constexpr int kAcCrossTie1Command = 102;      // AC XTIE 1
+constexpr int kAcCrossTie2Command = 103;      // AC XTIE 2
 // Mouse-event indexes of "pCXMLIF_mouse_flag".
 constexpr int kLeftClickIndex = 1;    // MOUSE_LEFTSINGLE
+// XML commands of the IRS mode select unit's knobs (forward) and of the FAC panel's
+// autothrottle and pitch-trim switches.
+constexpr int kIrs1KnobForward = 125;
+constexpr int kIrs2KnobForward = 127;
+constexpr int kFacSwitchesCruise[] = {377, 378, 381, 382};  // AT1, AT2, STAB1, STAB2
+// The ISDU's window and the keys of its keypad.
+constexpr int32_t kIsduWindow = 5021;
+struct IsduKeyName {
+  const char* name;
+  int command;
+};
+constexpr IsduKeyName kIsduKeys[] = {
+    {"0", 269}, {"1", 270}, {"2", 271}, {"3", 272}, {"4", 273}, {"5", 274}, {"6", 275},
+    {"7", 276}, {"8", 277}, {"9", 278}, {"N", 271}, {"W", 273}, {"E", 275}, {"S", 277},
+    {"ENTER", 280}, {"CLR", 281},
+};
 constexpr int kLeftReleaseIndex = 5;  // MOUSE_LEFTRELEASE
 
 // The CDU windows the display gauges look at.
@@ -34,6 +54,23 @@ constexpr int32_t kCduPopupWindow = 5050;
 
 // The largest log the bench reads back.
 constexpr size_t kLogBytesMax = 64u << 20;
+
+// The local time `milliseconds` after noon of Saturday, 1 June 2024 (within that day).
+os::LocalTime LocalTimeAt(uint64_t milliseconds) {
+  constexpr uint64_t kNoonSeconds = 12 * 3600;
+  constexpr uint64_t kDaySeconds = 24 * 3600;
+  const uint64_t seconds = (kNoonSeconds + milliseconds / 1000) % kDaySeconds;
+  os::LocalTime time;
+  time.year = 2024;
+  time.month = 6;
+  time.day = 1;
+  time.weekday = 6;
+  time.hour = static_cast<int>(seconds / 3600);
+  time.minute = static_cast<int>(seconds / 60 % 60);
+  time.second = static_cast<int>(seconds % 60);
+  time.millisecond = static_cast<int>(milliseconds % 1000);
+  return time;
+}
 
 std::filesystem::path MakeTemporaryRoot() {
   std::string pattern = (std::filesystem::temp_directory_path() / "skarn-bench-XXXXXX").string();
@@ -63,6 +100,7 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
   }
   std::filesystem::create_directories(root_ / "Meridane" / "Varkel");
   os::SetHostRoot(root_);
+  os::SetLocalTimeSource([this] { return LocalTimeAt(host_.ClockMilliseconds()); });
   host_.AttachModule(&ImportTable, &Linkage);
   host_.SetFramesPerSecond(options_.framesPerSecond);
 
@@ -81,6 +119,7 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
     placed = !windows.empty() && host_.PlaceWindows(std::move(windows), SKARN_SAMPLE_PANEL, error);
   }
   if (!placed) {
+    os::SetLocalTimeSource(nullptr);
     RemoveOwnedRoot();
     throw std::runtime_error(error);
   }
@@ -88,6 +127,7 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
 
 Bench::~Bench() {
   host_.Stop();
+  os::SetLocalTimeSource(nullptr);
   RemoveOwnedRoot();
 }
 
@@ -107,6 +147,44 @@ std::unique_ptr<Bench> Bench::ColdAndDark(BenchOptions options) {
 std::unique_ptr<Bench> Bench::Powered(BenchOptions options) {
   auto bench = ColdAndDark(std::move(options));
   bench->batteryOn().groundPower();
+  return bench;
+}
+
+std::unique_ptr<Bench> Bench::AlignedOnGround(BenchOptions options) {
+  auto bench = Powered(std::move(options));
+  bench->acCrossTiesOn().alignAtGate();
+  return bench;
+}
+
+Bench& Bench::alignAtGate() {
+  aircraft()
+      .at(kGateLat, kGateLon)
+      .groundElevationFt(kGateElevationFt)
+      .altitudeFt(kGateElevationFt)
+      .onGround(true)
+      .kohlsmanHpa(1013.25)
+      .grossWeightKg(kGateWeightKg);
+  showIsduWindow().turnIrsKnobsToNav().typeIsdu("N 45 12.3").pressIsduKey("ENTER");
+  typeIsdu("W 123 34.5").pressIsduKey("ENTER");
+  // The quick alignment takes 180 updates; a "REAL" one ("irs.val") longer.
+  return runFrames(SET_IrsAlignTime + 2);
+}
+
+std::unique_ptr<Bench> Bench::Cruise(BenchOptions options) {
+  auto bench = AlignedOnGround(std::move(options));
+  bench->aircraft()
+      .onGround(false)
+      .altitudeFt(35000)
+      .ias(280)
+      .mach(0.78)
+      .tas(460)
+      .groundSpeed(460)
+      .heading(90)
+      .track(90)
+      .wind(270, 40)
+      .staticTempC(-54);
+  for (int command : kFacSwitchesCruise) bench->clickCommand(command, kLeftClickIndex);
+  bench->runFrames(1);
   return bench;
 }
 
@@ -164,6 +242,13 @@ Bench& Bench::groundPower() {
   return *this;
 }
 
+Bench& Bench::acCrossTiesOn() {
+  pastStartup();
+  if (ELEC_SwitchFlags[ELEC_SW_AC_XTIE_1] == 0) clickCommand(kAcCrossTie1Command, kLeftClickIndex);
+  if (ELEC_SwitchFlags[ELEC_SW_AC_XTIE_2] == 0) clickCommand(kAcCrossTie2Command, kLeftClickIndex);
+  return *this;
+}
+
 Bench& Bench::showCduWindows() {
   pastStartup();
   for (const PanelWindow& window : host_.Windows()) {
@@ -172,6 +257,44 @@ Bench& Bench::showCduWindows() {
     if (holdsCduView) host_.ShowWindow(window.id);
   }
   host_.RunFrames(1);
+  return *this;
+}
+
+Bench& Bench::showIsduWindow() {
+  pastStartup();
+  bool present = false;
+  for (const PanelWindow& window : host_.Windows()) present |= window.id == kIsduWindow;
+  if (!present) {
+    PanelWindow window;
+    window.id = kIsduWindow;
+    window.title = "ISDU";
+    host_.AddWindow(std::move(window));
+  }
+  host_.ShowWindow(kIsduWindow);
+  host_.RunFrames(1);
+  return *this;
+}
+
+Bench& Bench::turnIrsKnobsToNav() {
+  pastStartup();
+  for (int command : {kIrs1KnobForward, kIrs1KnobForward, kIrs2KnobForward, kIrs2KnobForward}) {
+    clickCommand(command, kLeftClickIndex);
+  }
+  return *this;
+}
+
+Bench& Bench::pressIsduKey(const std::string& name) {
+  for (const IsduKeyName& key : kIsduKeys) {
+    if (name == key.name) return clickCommand(key.command, kLeftClickIndex);
+  }
+  throw std::invalid_argument("no ISDU key named \"" + name + "\"");
+}
+
+Bench& Bench::typeIsdu(const std::string& text) {
+  for (char c : text) {
+    if (c == ' ' || c == '.') continue;
+    pressIsduKey(std::string(1, c));
+  }
   return *this;
 }
 

@@ -6,14 +6,17 @@
 // test names. A test starts the module, runs frames and reads what a pilot or a neighbour would
 // see: the log, named variables, key events, host calls, window pictures.
 //
-// Time on the bench is the host's: the module's monotonic clock moves with the frames, 18 a
-// second unless the options say otherwise, so no test depends on the wall clock or on how busy
-// the machine is.
+// Time on the bench is the host's: the module's monotonic clock and its local time (a Saturday,
+// 1 June 2024, from noon on) move with the frames, 18 a second unless the options say otherwise,
+// so no test depends on the wall clock or on how busy the machine is.
 //
 // Ready states come as presets and fluent steps, so that a test reads like a checklist:
 //
 //   auto bench = Bench::Powered();               // calibrated, started, battery on, ground power
 //   bench->showCduWindows().pressCduKey("INIT");
+//
+// The aircraft's state (position, altitude, speeds, attitude, wind, baro, weight) is said through
+// aircraft() in a pilot's units; the bench writes it in the host's.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "host/aircraft.h"
 #include "host/host.h"
 
 namespace simhost {
@@ -50,9 +54,18 @@ class Bench {
   // Powered: ColdAndDark past the start-up, battery on and ground power connected and on.
   static std::unique_ptr<Bench> ColdAndDark(BenchOptions options = {});
   static std::unique_ptr<Bench> Powered(BenchOptions options = {});
+  // AlignedOnGround: Powered with both AC cross-ties on, the aircraft parked at the gate (kGateLat, kGateLon) at 28 t, the
+  // ISDU window shown, both IRS knobs at NAV, the gate position typed on the ISDU keypad and the
+  // alignment run to its end: both IRS navigate.
+  // Cruise: AlignedOnGround, then airborne at FL350 (Mach 0.78, 280 kt, 460 kt true and over the
+  // ground, heading and track 090, wind 270/40) with the FAC autothrottle and pitch-trim switches
+  // pushed in.
+  static std::unique_ptr<Bench> AlignedOnGround(BenchOptions options = {});
+  static std::unique_ptr<Bench> Cruise(BenchOptions options = {});
 
   Host& host() { return host_; }
   const Host& host() const { return host_; }
+  Aircraft& aircraft() { return aircraft_; }
   const std::filesystem::path& root() const { return root_; }
 
   // Starts the module; a module the host refuses throws.
@@ -74,9 +87,27 @@ class Bench {
   Bench& batteryOn();
   // External power connected and its switch on.
   Bench& groundPower();
+  // Both AC cross-tie switches on, so that external power reaches AC buses 1 and 2.
+  Bench& acCrossTiesOn();
+  // The aircraft parked at the gate (as in AlignedOnGround), the ISDU shown, both IRS knobs at NAV,
+  // the gate position typed and the alignment run to its end. Needs the IRS powered.
+  Bench& alignAtGate();
   // Shows every window that holds a CDU view, and the CDU windows 5021 and 5050 where the panel
   // has them, and runs the frame that tells their gauges.
   Bench& showCduWindows();
+
+  // Shows the ISDU's window (5021), adding it to a panel that does not have it, and runs the
+  // frame that tells it.
+  Bench& showIsduWindow();
+  // Turns both IRS knobs of the mode select unit from OFF to NAV (two left clicks each).
+  Bench& turnIrsKnobsToNav();
+  // ISDU keys, pressed through their XML command numbers; each press runs the frame that
+  // dispatches it. Names: "0".."9", "N", "S", "E", "W" (the keys 2, 8, 6, 4), "ENTER", "CLR".
+  // An unknown name fails the calling test.
+  Bench& pressIsduKey(const std::string& name);
+  // Presses the key of every character of `text`; blanks and points are passed over, so that
+  // "N 45 12.3" types N, 4, 5, 1, 2, 3.
+  Bench& typeIsdu(const std::string& text);
 
   // Moves the clock on by `milliseconds` without running frames.
   Bench& advanceClock(uint64_t milliseconds);
@@ -114,10 +145,17 @@ class Bench {
   std::filesystem::path root_;
   bool ownsRoot_ = false;
   Host host_;
+  Aircraft aircraft_{host_};
 };
 
 // The prefix every log line carries: "[Thu Dec 17 00:56:10.042]:".
 inline constexpr size_t kLogPrefixLength = 26;
+// The gate the ready states park the aircraft at: N 45 12.3, W 123 34.5, 500 ft.
+inline constexpr double kGateLat = 45.205;
+inline constexpr double kGateLon = -123.575;
+inline constexpr double kGateElevationFt = 500.0;
+inline constexpr double kGateWeightKg = 28000.0;
+
 // Frames after which the start-up delay is over, the start-up pop-up windows have come and
 // gone, and every frame runs the exchange step.
 inline constexpr int kStartupFrames = 12;

@@ -41,9 +41,48 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
-    # The electrical network tells the autoflight of every power change and reads its slew word;
-    # the autoflight's lights and windows go dark with the DC buses.
-    frozenset(("gauge/systems/elec", "gauge/guidance/afcas")),
+    frozenset(("gauge/systems/elec", "gauge/guidance/isdu")):
+        "the electrical network tells the ISDU of every power change; the ISDU reads the essential bus",
+    frozenset(("gauge/systems/elec", "gauge/guidance/baro")):
+        "a power change reformats the baro windows, which go blank with their buses",
+    frozenset(("gauge/systems/elec", "gauge/guidance/efis")):
+        "a power change republishes the EFIS panel, which goes dark with its bus",
+    frozenset(("gauge/guidance/baro", "gauge/guidance/srcsel")):
+        "the ADC button reformats the baro windows, which show dashes for the other side's air data",
+    frozenset(("gauge/guidance/efis", "gauge/guidance/srcsel")):
+        "the source monitor counts the EFIS brightness knobs at 0; XFR decides which display a knob dims",
+    frozenset(("gauge/guidance/srcsel", "gauge/systems/elec")):
+        "the source selection's lights go dark with their buses (in the circle of the power change)",
+    frozenset(("gauge/guidance/ads", "gauge/guidance/baro")):
+        "the air data corrects its altitudes with the baro settings and keeps them in its block",
+    frozenset(("gauge/guidance/ads", "gauge/guidance/efis")):
+        "the decision-height pulse compares the radio altitude with the EFIS panel's decision height",
+    frozenset(("gauge/guidance/ads", "gauge/guidance/isdu")):
+        "the air data steps both inertial records every update",
+    frozenset(("gauge/guidance/ads", "gauge/guidance/msu")):
+        "the air-data block keeps the mode select unit's alignment start positions",
+    frozenset(("gauge/guidance/ads", "gauge/systems/elec")):
+        "the air data and the radio altimeters give no value without their buses",
+    frozenset(("gauge/guidance/ads", "gauge/guidance/srcsel")):
+        "the source monitor counts lost air-data and radio-altitude sources",
+    frozenset(("gauge/guidance/msu", "gauge/guidance/isdu")):
+        "the mode select unit's knobs turn the inertial reference's mode and start its alignment",
+    frozenset(("gauge/guidance/msu", "gauge/systems/elec")):
+        "the mode select unit's lights and alignments follow the DC buses and the battery",
+    frozenset(("gauge/guidance/srcsel", "gauge/guidance/isdu")):
+        "the source monitor counts lost attitude sources",
+    frozenset(("gauge/systems/elec", "gauge/guidance/afcas")):
+        "a power change notifies the autoflight and it reads the slew word; its lights go dark with the DC buses",
+    frozenset(("gauge/guidance/ads", "gauge/guidance/afcas")):
+        "the air data's take-off speed follows the vertical mode; the autoflight flies on the active side's air data",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/baro")):
+        "the STD buttons republish the ALT window and ask for a callout; the window's marker shows the STD flag",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/efis")):
+        "the EFIS panel asks for an annunciation redraw; the V/L and LOC modes follow its APP/VOR selection",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/isdu")):
+        "the beam capture leads on the active side's inertial track and position",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/srcsel")):
+        "the source selection asks for an annunciation redraw; the ALT window's marker follows its air-data source",
 }
 
 

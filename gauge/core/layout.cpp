@@ -59,11 +59,11 @@
 namespace {
 
 // The size in bytes of every block in the file: its module's fields at their natural widths,
-// in the module's order, whether or not the module is simulated in this build. The electrical
-// block's, kElecBlockBytes (282), is declared with its module.
+// in the module's order, whether or not the module is simulated in this build. The blocks of the
+// simulated modules are declared with them: kElecBlockBytes (282), kAdsBlockBytes (512),
+// kIsduBlockBytes (177).
 constexpr size_t kBleedBlockBytes = 204;
 constexpr size_t kAdfBlockBytes = 96;
-constexpr size_t kAdsBlockBytes = 512;
 constexpr size_t kAntiIceBlockBytes = 496;
 // The APU block's seven fields take 13 bytes; the module has always written 15, the two bytes
 // after its fields included.
@@ -75,7 +75,6 @@ constexpr size_t kEngBlockBytes = 280;
 constexpr size_t kFuelBlockBytes = 203;
 constexpr size_t kFwsBlockBytes = 68;
 constexpr size_t kHydrBlockBytes = 250;
-constexpr size_t kIsduBlockBytes = 177;
 constexpr size_t kLgsBlockBytes = 36;
 constexpr size_t kPressBlockBytes = 60;
 constexpr size_t kSapBlockBytes = 120;

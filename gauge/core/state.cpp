@@ -47,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <type_traits>
 
 #include "core/log.h"
 #include "platform/os/paths.h"
@@ -184,6 +185,7 @@ void BitField(PanelStateFile& file, T& value) {
 }  // namespace
 
 void STATE_Field(PanelStateFile& file, uint8_t& value) { UnsignedField(file, value); }
+void STATE_Field(PanelStateFile& file, int8_t& value) { BitField<uint8_t>(file, value); }
 void STATE_Field(PanelStateFile& file, uint16_t& value) { UnsignedField(file, value); }
 void STATE_Field(PanelStateFile& file, uint32_t& value) { UnsignedField(file, value); }
 void STATE_Field(PanelStateFile& file, int16_t& value) { BitField<uint16_t>(file, value); }
@@ -199,20 +201,63 @@ void STATE_Bytes(PanelStateFile& file, void* bytes, size_t size) {
   TakeBytes(file, bytes, size);
 }
 
-void STATE_CheckedField(PanelStateFile& file, int32_t& value, int32_t lowest, int32_t highest,
-                        const char* module, const char* field) {
+namespace {
+
+// A checked field of any width: a loaded value outside lowest..highest (a double that is not a
+// number included) is logged, marks the file rejected and leaves the field as it was.
+template <typename T>
+void CheckedField(PanelStateFile& file, T& value, T lowest, T highest, const char* module, const char* field) {
   if (!file.reading) {
     STATE_Field(file, value);
     return;
   }
-  int32_t loaded = value;
+  T loaded = value;
   STATE_Field(file, loaded);
-  if (loaded < lowest || loaded > highest) {
-    LOG_Printf("%s: saved %s %d out of range %d to %d, kept %d", module, field, loaded, lowest,
-               highest, value);
+  if (loaded >= lowest && loaded <= highest) {
+    value = loaded;
     return;
   }
-  value = loaded;
+  if constexpr (std::is_floating_point_v<T>) {
+    LOG_Printf("%s: saved %s %g out of range %g to %g, kept %g", module, field, loaded, lowest, highest, value);
+  } else {
+    LOG_Printf("%s: saved %s %lld out of range %lld to %lld, kept %lld", module, field, static_cast<long long>(loaded),
+               static_cast<long long>(lowest), static_cast<long long>(highest), static_cast<long long>(value));
+  }
+  file.rejected = true;
+}
+
+}  // namespace
+
+void STATE_CheckedField(PanelStateFile& file, int32_t& value, int32_t lowest, int32_t highest,
+                        const char* module, const char* field) {
+  CheckedField(file, value, lowest, highest, module, field);
+}
+
+void STATE_CheckedField(PanelStateFile& file, uint8_t& value, uint8_t lowest, uint8_t highest,
+                        const char* module, const char* field) {
+  CheckedField(file, value, lowest, highest, module, field);
+}
+
+void STATE_CheckedField(PanelStateFile& file, double& value, double lowest, double highest,
+                        const char* module, const char* field) {
+  CheckedField(file, value, lowest, highest, module, field);
+}
+
+bool STATE_WholeBlock(PanelStateFile& file, StateBlockRoutine fields, const char* module) {
+  if (!file.reading) {
+    fields(file);
+    return true;
+  }
+  PanelStateFile held;
+  fields(held);
+  fields(file);
+  if (!file.overrun && !file.rejected && file.position == file.bytes.size()) return true;
+  const bool cutShort = file.overrun && !file.rejected;
+  LOG_Printf("%s: saved block %s, not loaded: its words are kept (%zu of %zu bytes read)", module,
+             cutShort ? "cut short" : "refused", file.position, file.bytes.size());
+  PanelStateFile restore{std::move(held.bytes), 0, true, false};
+  fields(restore);
+  return false;
 }
 
 void STATE_ReservedBlock(PanelStateFile& file) { STATE_Field(file, STATE_ReservedWord); }

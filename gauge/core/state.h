@@ -83,6 +83,7 @@ struct PanelStateFile {
   size_t position = 0;
   bool reading = false;
   bool overrun = false;  // a read went past the end of the block; that field kept its value
+  bool rejected = false;  // a checked field read a value out of its range; that field kept its value
 };
 
 // A module's block writer or reader.
@@ -92,6 +93,7 @@ using StateBlockRoutine = void (*)(PanelStateFile& file);
 // of a block, so the two cannot drift apart. Each field is written or read little-endian at
 // its natural width.
 void STATE_Field(PanelStateFile& file, uint8_t& value);
+void STATE_Field(PanelStateFile& file, int8_t& value);
 void STATE_Field(PanelStateFile& file, int16_t& value);
 void STATE_Field(PanelStateFile& file, uint16_t& value);
 void STATE_Field(PanelStateFile& file, int32_t& value);
@@ -101,10 +103,20 @@ void STATE_Field(PanelStateFile& file, double& value);
 // A field of `size` raw bytes (texts, byte tables).
 void STATE_Bytes(PanelStateFile& file, void* bytes, size_t size);
 // A field whose loaded value must lie within lowest..highest: written as held; a loaded value
-// outside the range is logged ("<module>: saved <field> ... out of range") and the field keeps
-// what it holds.
+// outside the range (or, for a double, not finite) is logged ("<module>: saved <field> ... out of
+// range"), marks the file rejected and the field keeps what it holds.
 void STATE_CheckedField(PanelStateFile& file, int32_t& value, int32_t lowest, int32_t highest,
                         const char* module, const char* field);
+void STATE_CheckedField(PanelStateFile& file, uint8_t& value, uint8_t lowest, uint8_t highest,
+                        const char* module, const char* field);
+void STATE_CheckedField(PanelStateFile& file, double& value, double lowest, double highest,
+                        const char* module, const char* field);
+
+// Reads a module's block through its field list only as a whole: when the block is short or a
+// checked field is refused, the reading is logged and every word of the list is given back the
+// value it held before, so that a bad block changes nothing. Writing runs the list as it is.
+// Returns false when a reading was refused.
+bool STATE_WholeBlock(PanelStateFile& file, StateBlockRoutine fields, const char* module);
 
 // Block 23, STATE_ReservedWord as held: the block's writer and reader.
 void STATE_ReservedBlock(PanelStateFile& file);

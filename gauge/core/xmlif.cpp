@@ -33,6 +33,13 @@
 #include "core/fs.h"
 #include "core/ic.h"
 #include "core/log.h"
+#include "guidance/ads.h"
+#include "guidance/baro.h"
+#include "guidance/efis.h"
+#include "guidance/fac.h"
+#include "guidance/isdu.h"
+#include "guidance/msu.h"
+#include "guidance/srcsel.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
 
@@ -79,20 +86,19 @@ struct CommandBlock {
 #define HANDLER(number, owner, handler) CommandBlock{number, number, owner, handler}
 constexpr CommandBlock kBlocks[] = {
     BLOCK(1, 16, kAfcas),     BLOCK(18, 26, kAfcas),    BLOCK(51, 54, kAfcas),    BLOCK(248, 248, kAfcas),
-    BLOCK(408, 409, kAfcas),  BLOCK(27, 47, kEfis),     BLOCK(48, 49, kBrake),    BLOCK(440, 440, kBrake),
-    BLOCK(50, 50, kAds),      BLOCK(78, 79, kAds),      BLOCK(410, 410, kAds),
+    BLOCK(408, 409, kAfcas),  BLOCK(48, 49, kBrake),    BLOCK(440, 440, kBrake),
     BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
-    BLOCK(57, 64, kSrcsel),   BLOCK(65, 70, kClock),    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
+    BLOCK(65, 70, kClock),    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
     BLOCK(80, 88, kMfds),     BLOCK(129, 135, kMfds),   BLOCK(265, 265, kMfds),
     BLOCK(108, 121, kHydr),   BLOCK(351, 351, kHydr),   BLOCK(406, 407, kHydr),
     BLOCK(417, 418, kHydr),   BLOCK(421, 424, kHydr),   BLOCK(426, 426, kHydr),   BLOCK(122, 124, kAntiice),
-    BLOCK(142, 142, kAntiice), BLOCK(233, 239, kAntiice), BLOCK(430, 431, kAntiice), BLOCK(125, 128, kMsu),
+    BLOCK(142, 142, kAntiice), BLOCK(233, 239, kAntiice), BLOCK(430, 431, kAntiice),
     BLOCK(136, 141, kEng),    BLOCK(143, 152, kPress),  BLOCK(153, 166, kBleed),  BLOCK(262, 262, kBleed),
     BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
-    BLOCK(441, 447, kLight),  BLOCK(266, 281, kIsdu),   BLOCK(282, 287, kBaro),   BLOCK(288, 299, kVor),
+    BLOCK(441, 447, kLight),  BLOCK(288, 299, kVor),
     BLOCK(300, 325, kAdf),    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
-    BLOCK(352, 372, kXpndr),  BLOCK(374, 376, kDu),     BLOCK(377, 384, kFac),    BLOCK(385, 395, kAcp),
+    BLOCK(352, 372, kXpndr),  BLOCK(374, 376, kDu),     BLOCK(385, 395, kAcp),
     BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
@@ -122,6 +128,21 @@ constexpr CommandBlock kBlocks[] = {
     {449, 449, kCdu, CDU_KeyBrightUp}, {450, 450, kCdu, CDU_KeyBrightDown},
     // Flight warning: the master caution and master warning push-buttons.
     HANDLER(55, kFws, FWS_MasterCautionReset), HANDLER(56, kFws, FWS_MasterWarningReset),
+    // Air data: standby horizon cage, standby baro, compass light.
+    HANDLER(50, kAds, ADS_StbyAttitudeCage), HANDLER(78, kAds, ADS_StbyBaroDown),
+    HANDLER(79, kAds, ADS_StbyBaroUp),       HANDLER(410, kAds, ADS_CompassLight),
+    // IRS mode select unit: the two knobs.
+    HANDLER(125, kMsu, MSU_Knob1Forward), HANDLER(126, kMsu, MSU_Knob1Back),
+    HANDLER(127, kMsu, MSU_Knob2Forward), HANDLER(128, kMsu, MSU_Knob2Back),
+    // ISDU: selectors, keypad (0 twice), ENTER and CLEAR.
+    HANDLER(266, kIsdu, ISDU_DataSelectorUp), HANDLER(267, kIsdu, ISDU_DataSelectorDown),
+    HANDLER(268, kIsdu, ISDU_SystemSelector), HANDLER(269, kIsdu, ISDU_KeyDigit<0>),
+    HANDLER(270, kIsdu, ISDU_KeyDigit<1>),    HANDLER(271, kIsdu, ISDU_KeyDigit<2>),
+    HANDLER(272, kIsdu, ISDU_KeyDigit<3>),    HANDLER(273, kIsdu, ISDU_KeyDigit<4>),
+    HANDLER(274, kIsdu, ISDU_KeyDigit<5>),    HANDLER(275, kIsdu, ISDU_KeyDigit<6>),
+    HANDLER(276, kIsdu, ISDU_KeyDigit<7>),    HANDLER(277, kIsdu, ISDU_KeyDigit<8>),
+    HANDLER(278, kIsdu, ISDU_KeyDigit<9>),    HANDLER(279, kIsdu, ISDU_KeyDigit<0>),
+    HANDLER(280, kIsdu, ISDU_KeyEnter),       HANDLER(281, kIsdu, ISDU_KeyClear),
     // Electrical panel.
     HANDLER(89, kElec, ELEC_SourceSelectorDown), HANDLER(90, kElec, ELEC_SourceSelectorUp),
     HANDLER(91, kElec, ELEC_BattSwitch),        HANDLER(92, kElec, ELEC_SelectLoad),
@@ -133,6 +154,32 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(103, kElec, ELEC_AcXtie2Switch),    HANDLER(104, kElec, ELEC_GalleySwitch),
     HANDLER(105, kElec, ELEC_EssOnlySwitch),    HANDLER(106, kElec, ELEC_ApcSwitch),
     HANDLER(107, kElec, ELEC_EpcSwitch),        HANDLER(261, kElec, ELEC_ExtConnect),
+    // EFIS control panel.
+    HANDLER(27, kEfis, EFIS_WxrBrightnessDown),    HANDLER(28, kEfis, EFIS_WxrBrightnessUp),
+    HANDLER(29, kEfis, EFIS_RangeDown),            HANDLER(30, kEfis, EFIS_TrafficButton),
+    HANDLER(31, kEfis, EFIS_RangeUp),              HANDLER(32, kEfis, EFIS_ModeDown),
+    HANDLER(33, kEfis, EFIS_ModeUp),               HANDLER(34, kEfis, EFIS_AppVorButton),
+    HANDLER(35, kEfis, EFIS_CstrButton),           HANDLER(36, kEfis, EFIS_WptButton),
+    HANDLER(37, kEfis, EFIS_StaButton),            HANDLER(38, kEfis, EFIS_ArptButton),
+    HANDLER(39, kEfis, EFIS_TfcButton),            HANDLER(40, kEfis, EFIS_MinimumsSelectorDown),
+    HANDLER(41, kEfis, EFIS_MinimumsDecrease),     HANDLER(42, kEfis, EFIS_MinimumsIncrease),
+    HANDLER(43, kEfis, EFIS_MinimumsSelectorUp),   HANDLER(44, kEfis, EFIS_LowerBrightnessDown),
+    HANDLER(45, kEfis, EFIS_UpperBrightnessDown),  HANDLER(46, kEfis, EFIS_UpperBrightnessUp),
+    HANDLER(47, kEfis, EFIS_LowerBrightnessUp),
+    // Source selection.
+    HANDLER(57, kSrcsel, SRCSEL_AttButton),  HANDLER(58, kSrcsel, SRCSEL_AdcButton),
+    HANDLER(59, kSrcsel, SRCSEL_IlsButton),  HANDLER(60, kSrcsel, SRCSEL_RaButton),
+    HANDLER(61, kSrcsel, SRCSEL_FccButton),  HANDLER(62, kSrcsel, SRCSEL_XfrButton),
+    HANDLER(63, kSrcsel, SRCSEL_Adf1Button), HANDLER(64, kSrcsel, SRCSEL_Adf2Button),
+    // Baro setting.
+    HANDLER(282, kBaro, BARO_CaptainUp),       HANDLER(283, kBaro, BARO_CaptainDown),
+    HANDLER(284, kBaro, BARO_FirstOfficerUp),  HANDLER(285, kBaro, BARO_FirstOfficerDown),
+    HANDLER(286, kBaro, BARO_StdButtonLeft),   HANDLER(287, kBaro, BARO_StdButtonRight),
+    // Flight augmentation computer panel.
+    HANDLER(377, kFac, FAC_At1Switch),    HANDLER(378, kFac, FAC_At2Switch),
+    HANDLER(379, kFac, FAC_Yd1Switch),    HANDLER(380, kFac, FAC_Yd2Switch),
+    HANDLER(381, kFac, FAC_Stab1Switch),  HANDLER(382, kFac, FAC_Stab2Switch),
+    HANDLER(383, kFac, FAC_RudManSwitch), HANDLER(384, kFac, FAC_RudderSelector),
 };
 #undef BLOCK
 #undef HANDLER

@@ -83,7 +83,18 @@ void TRP_FlagBlock(PanelStateFile& file) {
 void DU_UpdatePowerState() {}
 void MFDU_ApplyBusPower() {}
 
-// Not simulated yet: the displays draw nothing, so there is nothing to redraw.
+// Not simulated yet: the displays draw nothing, so there is nothing to swap, recolour or redraw.
+void DU_SwapUpperLower(int32_t) {}
+void PFD_SetBrightness(uint8_t) {}
+void ND_SetBrightness(uint8_t) {}
+void ND_RequestWeatherRedraw() {}
+void ND_RequestFullRedraw() {}
+void ND_InvalidateMap() {}
+void ND_InvalidateCourse() {}
+void ND_SelectNavSource() {}
+void PFD_InvalidateLocalizer() {}
 void PFD_InvalidateAttitude() {}
+void PFD_InvalidateMinimums() {}
+void PFD_InvalidateAltitudeTape() {}
 void PFD_InvalidateFlightDirector() {}
 void ND_InvalidateHeadingBug() {}

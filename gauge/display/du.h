@@ -65,8 +65,31 @@ void DU_UpdatePowerState();
 // Sets the two MFDU page words from bus power. A step of the refresh after a saved state is loaded.
 void MFDU_ApplyBusPower();
 
-// Redraw requests of the autoflight: the PFD's attitude area and flight director, the ND's
-// heading bug. Not simulated yet: the displays draw nothing.
+// ---------------------------------------------------------------------------------------------
+// Setters the panels call (not simulated yet: the displays draw nothing)
+// ---------------------------------------------------------------------------------------------
+
+// Exchanges the upper and lower display units; `swap` is the source selection's new transfer
+// flag (1 swapped).
+void DU_SwapUpperLower(int32_t swap);
+// Rebuilds the PFD's or the ND's colours for a display-brightness byte of the EFIS panel.
+void PFD_SetBrightness(uint8_t brightness);
+void ND_SetBrightness(uint8_t brightness);
+// Redraw requests of the navigation display: its weather picture, the whole page, the map's
+// bearings and route, the course and glideslope.
+void ND_RequestWeatherRedraw();
+void ND_RequestFullRedraw();
+void ND_InvalidateMap();
+void ND_InvalidateCourse();
+// Chooses the ND's navigation receiver from the EFIS APP/VOR selection and the ILS source.
+void ND_SelectNavSource();
+// Redraw requests of the primary flight display: the deviation scales, the attitude area, the
+// minimums box and the altitude tape.
+void PFD_InvalidateLocalizer();
 void PFD_InvalidateAttitude();
+void PFD_InvalidateMinimums();
+void PFD_InvalidateAltitudeTape();
+
+// Redraw requests of the autoflight: the PFD's flight director and the ND's heading bug.
 void PFD_InvalidateFlightDirector();
 void ND_InvalidateHeadingBug();

@@ -14,3 +14,7 @@ int WXR_LoadDatabase() { return 0; }
 
 // Not simulated yet.
 void WXR_FreeDatabase() {}
+
+// Not simulated yet: the radar draws nothing.
+void WXR_SetBrightness(int32_t) {}
+void WXR_SetRange(int32_t) {}

@@ -64,7 +64,7 @@ constexpr double kFeetPerMetre = 3.28095;
 // CAS (kt) of a Mach number at a pressure altitude: impact pressure over the static pressure,
 // referred back to sea level.
 double CasOfMach(double mach, double altitudeFt) {
-  double delta = std::pow(1.0 - kPressureLapsePerFt * altitudeFt, kPressureExponent);
+  double delta = PERF_PressureRatio(altitudeFt);
   double impact = std::pow(1.0 + mach * mach / 5.0, 3.5) - 1.0;
   return kSeaLevelSoundKt * std::sqrt(5.0 * (std::pow(impact * delta + 1.0, 0.2857142857142857) - 1.0));
 }
@@ -84,6 +84,10 @@ double HostValue(int32_t token) {
 float PERF_IsaTemperature(float altitudeFt) {
   if (altitudeFt > kTropopauseFt) return kTropopauseTempC;
   return kSeaLevelIsaC - kLapseCPer1000Ft * altitudeFt / 1000.0f;
+}
+
+double PERF_PressureRatio(double altitudeFt) {
+  return std::pow(1.0 - kPressureLapsePerFt * altitudeFt, kPressureExponent);
 }
 
 double PERF_MachToCas(double mach, double altitudeFt) { return CasOfMach(mach + kMachMargin, altitudeFt); }

@@ -30,6 +30,10 @@ constexpr int32_t PERF_NO_CONSTRAINT_CROSSOVER_FT = 40000;
 // ISA temperature (°C) at a pressure altitude (ft); -56.5 above 35999 ft.
 float PERF_IsaTemperature(float altitudeFt);
 
+// Static pressure over sea-level pressure at a pressure altitude (ft), ISA below the tropopause
+// (the same law above it).
+double PERF_PressureRatio(double altitudeFt);
+
 // CAS (kt) of a Mach number at a pressure altitude (ft), with the system's 0.015 Mach margin.
 double PERF_MachToCas(double mach, double altitudeFt);
 

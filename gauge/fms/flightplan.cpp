@@ -47,6 +47,7 @@ FlightPlan FPLN_Primary;
 FlightPlan FPLN_MissedApproach;
 FlightPlan FPLN_Alternate;
 FplnNeighbourWords FPLN_Neighbours;
+FplnAirData FPLN_AirData;
 
 namespace {
 
@@ -106,6 +107,10 @@ void FPLN_InstallPageRoutines(const FplnPageRoutines& routines) { gPageRoutines 
 
 void FPLN_TellPagesPlanRestarted() {
   if (gPageRoutines.PlanRestarted != nullptr) gPageRoutines.PlanRestarted();
+}
+
+void FPLN_SetAirData(int32_t adc1AltitudeFt, int32_t adc1SpeedKt10, int32_t irsWindDirDeg, int32_t irsWindSpeedKt) {
+  FPLN_AirData = {adc1AltitudeFt, adc1SpeedKt10, irsWindDirDeg, irsWindSpeedKt};
 }
 
 // ---------------------------------------------------------------------------------------------

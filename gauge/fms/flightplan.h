@@ -153,22 +153,29 @@ extern FlightPlan FPLN_MissedApproach;
 extern FlightPlan FPLN_Alternate;
 
 // Words of neighbours that are not in the tree yet: the FMS driver's level marker, the INIT B
-// gross weight, the ADC 1 air data, fuel on board, outside air temperature, inertial wind and
-// clock. The plan code reads and writes them here until each owner declares its own; then the
-// field goes.
+// gross weight, fuel on board, outside air temperature and clock. The plan code reads and writes
+// them here until each owner declares its own; then the field goes.
 struct FplnNeighbourWords {
   int32_t LevelMarkerAltitude = -1;  // FMS_LevelMarkerAltitude
   int32_t GrossWeight = -1;        // INIT B gross weight; negative: no predictions
-  int32_t Adc1Altitude = 0;        // ft
-  int32_t Adc1Speed = 0;           // kt x 10
   int32_t FuelOnBoard = 0;         // three tanks plus the FUEL PRED correction
   int32_t OutsideAirTemp = 0;      // deg C
-  int32_t IrsWindDir = 0;          // degrees
-  int32_t IrsWindSpeed = 0;        // kt
   int32_t ClockHours = 0;
   int32_t ClockMinutes = 0;
 };
 extern FplnNeighbourWords FPLN_Neighbours;
+
+// The air data and inertial wind the plan code reads (hold exits, the actuals of a passed leg).
+// The air-data system hands its side-1 record's altitude and airspeed and IRS 1's wind over on
+// each of its updates; kNoValue where the word has no value.
+struct FplnAirData {
+  int32_t Adc1Altitude = 0;  // ft
+  int32_t Adc1Speed = 0;     // kt x 10
+  int32_t IrsWindDir = 0;    // degrees
+  int32_t IrsWindSpeed = 0;  // kt
+};
+extern FplnAirData FPLN_AirData;
+void FPLN_SetAirData(int32_t adc1AltitudeFt, int32_t adc1SpeedKt10, int32_t irsWindDirDeg, int32_t irsWindSpeedKt);
 
 // ---------------------------------------------------------------------------------------------
 // Set-up and access

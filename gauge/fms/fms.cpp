@@ -35,6 +35,10 @@ int32_t FMS_DescentWindLevels[4][3] = {
     {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue}};
 int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int32_t FMS_FlapRetractSpeed = -1;
+int32_t FMS_FlapRetractEntered = 0;
+int32_t FMS_RefLat = kNoValue;
+int32_t FMS_RefLon = kNoValue;
 
 // ---------------------------------------------------------------------------------------------
 // Setters
@@ -47,6 +51,11 @@ void FMS_SetAircraftVariant(int32_t variant) { FMS_AircraftVariant = variant; }
 void FMS_SetApproachSpeed(int32_t knots) { FMS_Vapp = knots; }
 
 void FMS_ClearPfdIndication() { FMS_PfdIndication = -1; }
+
+void FMS_SetReferencePosition(int32_t latMicroDeg, int32_t lonMicroDeg) {
+  FMS_RefLat = latMicroDeg;
+  FMS_RefLon = lonMicroDeg;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Speeds

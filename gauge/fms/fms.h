@@ -8,7 +8,8 @@
 //   FMS_Vapp             the approach-speed prediction (perf.cpp), through FMS_SetApproachSpeed;
 //   FMS_PfdIndication    the FMS driver once it is built; the autoflight's vertical commands
 //                        clear it through FMS_ClearPfdIndication;
-//   the page words       (FMS_CruiseTemp to FMS_DescentWindIndex) their CDU pages once those are
+//   FMS_RefLat/Lon       the inertial reference, through FMS_SetReferencePosition;
+//   the page words       (FMS_CruiseTemp to FMS_FlapRetractEntered) their CDU pages once those are
 //                        built, through setters of this module; until then they keep their start
 //                        values and the predictions (perf.cpp) only read them.
 #pragma once
@@ -76,3 +77,14 @@ extern int32_t FMS_LandingConfig42;       // 0 flaps 25, 1 flaps 42
 extern int32_t FMS_WindCorrection;        // kt
 extern int32_t FMS_DescentWindLevels[4][3];  // {altitude ft, direction, speed kt}, kNoValue none
 extern int32_t FMS_DescentWindIndex[34];     // per 1000 ft from 2000 ft: level 0..2, -1 none
+
+// The TAKEOFF page's FLP RETR entry: the flap-retraction speed (kt, -1 none) and whether the
+// pilot entered it (else the air-data system's table speed applies).
+extern int32_t FMS_FlapRetractSpeed;
+extern int32_t FMS_FlapRetractEntered;
+
+// The take-off reference position (micro-degrees, kNoValue until one is handed over), which the
+// inertial reference hands over when an alignment ends with a position entered.
+extern int32_t FMS_RefLat;
+extern int32_t FMS_RefLon;
+void FMS_SetReferencePosition(int32_t latMicroDeg, int32_t lonMicroDeg);

@@ -975,7 +975,7 @@ int32_t ContinueOrLeaveHold(FlightPlan* plan, int32_t passed) {
   }
   int32_t exitKind = hold->Data[kEndAngle];
   bool atAltitude = exitKind == kHoldExitAtAltitude &&
-                    std::abs(FPLN_Neighbours.Adc1Altitude - hold->Data[kAltitude]) <= kHoldExitAltitudeBandFt;
+                    std::abs(FPLN_AirData.Adc1Altitude - hold->Data[kAltitude]) <= kHoldExitAltitudeBandFt;
   if (exitKind == kHoldExitAtFix || atAltitude || hold->Data[kStartLat] != 0) {
     ++plan->ActiveLeg;
     return passed;
@@ -1043,13 +1043,14 @@ void EnterHold(FlightPlan* plan, int32_t fix) {
 void RecordActuals(FlightPlan* plan, int32_t passed) {
   FlightPlanLeg& leg = plan->Legs[passed];
   const FplnNeighbourWords& now = FPLN_Neighbours;
-  leg.PredAltitude = now.Adc1Altitude;
-  leg.PredSpeed.Cas = now.Adc1Speed / 10;
+  const FplnAirData& air = FPLN_AirData;
+  leg.PredAltitude = air.Adc1Altitude;
+  leg.PredSpeed.Cas = air.Adc1Speed / 10;
   leg.Efob = now.FuelOnBoard;
   leg.Sat = now.OutsideAirTemp;
-  leg.WindDir = now.IrsWindDir;
-  leg.WindSpeed = now.IrsWindSpeed;
-  leg.WindEntered = now.IrsWindSpeed;
+  leg.WindDir = air.IrsWindDir;
+  leg.WindSpeed = air.IrsWindSpeed;
+  leg.WindEntered = air.IrsWindSpeed;
   leg.Eta = now.ClockHours * 256 + now.ClockMinutes;
 }
 

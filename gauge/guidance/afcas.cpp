@@ -37,12 +37,18 @@
 
 #include "cdu/cdu_engine.h"
 #include "core/fs.h"
+#include "core/ic.h"
 #include "core/log.h"
 #include "core/state.h"
 #include "display/du.h"
 #include "fms/fms.h"
 #include "fms/geodesy.h"
 #include "fms/navdb.h"
+#include "guidance/ads.h"
+#include "guidance/baro.h"
+#include "guidance/efis.h"
+#include "guidance/isdu.h"
+#include "guidance/srcsel.h"
 #include "guidance/vor.h"
 #include "systems/system_common.h"
 
@@ -172,6 +178,7 @@ constexpr int32_t kTokenMach = 64;        // 1/20480 Mach: x 3.2 / 65536
 constexpr int32_t kTokenVerticalSpeed = 65;  // 1/256 m/s
 constexpr int32_t kTokenAltitude = 73;    // metres
 constexpr int32_t kTokenHeading = 81;     // degrees
+constexpr int32_t kTokenIas = 61;         // kt
 
 constexpr double kFeetPerMetre = 3.28095;
 constexpr double kMachPerToken = 3.2 / 65536.0;
@@ -210,11 +217,20 @@ int32_t CutToHundreds(double fpm) {
 // The host's vertical speed in ft/min (token 65).
 double TokenVerticalSpeed() { return HostToken(kTokenVerticalSpeed) * 60.0 * kFeetPerMetre / 256.0; }
 
-// The active side's altitude (ft) and vertical speed (ft/min).
-double CurrentAltitude() { return HostToken(kTokenAltitude) * kFeetPerMetre; }
-double CurrentVerticalSpeed() { return TokenVerticalSpeed(); }
-// The active side's IAS in kt.
-double CurrentIas() { return HostToken(61); }
+// The active side, as an index of the per-side records.
+size_t Side() { return AFCAS_StateWord == 1 ? 1 : 0; }
+
+// A word of the active side's air-data record, or `fallback` while the side computes none.
+double AirData(int32_t AirDataRecord::*word, double fallback) {
+  int32_t value = ADS_AirData[Side()].*word;
+  return value == kNoValue ? fallback : value;
+}
+
+// The active side's altitude (ft), vertical speed (ft/min) and IAS (kt); the host's own values
+// while the side's air data gives none.
+double CurrentAltitude() { return AirData(&AirDataRecord::Altitude, HostToken(kTokenAltitude) * kFeetPerMetre); }
+double CurrentVerticalSpeed() { return AirData(&AirDataRecord::VerticalSpeed, TokenVerticalSpeed()); }
+double CurrentIas() { return AirData(&AirDataRecord::Ias, HostToken(kTokenIas) * 10.0) / 10.0; }
 
 int32_t ClimbVs() { return std::max(CutToHundreds(CurrentVerticalSpeed()), 250); }
 int32_t DescentVs() { return std::min(CutToHundreds(CurrentVerticalSpeed()), -250); }
@@ -226,19 +242,36 @@ bool Landing() { return (AFCAS_LateralMode & 0x5F) >= 0x54; }
 bool GsMode() { return Group(AFCAS_VerticalMode) == 0x60; }
 bool ProfMode() { return Group(AFCAS_VerticalMode) == 0x40; }
 
-// The EFIS APP/VOR selection serving the active side: true for VOR. Not simulated yet: the
-// EFIS panels keep no selection, so VOR counts as selected.
-bool VorSelected() { return true; }
+// 1 when this seat is the first officer's (the module's option string).
+bool gSide2Seat = false;
+constexpr size_t kSeatOption = 2;
+
+// The APP/VOR selection of the EFIS panel that serves the active side: true for VOR. That is
+// this seat's panel unless the panel link exchanges and the active side is the other seat's.
+bool VorSelected() {
+  bool ownPanel = IC_LinkUp == 0 || static_cast<int32_t>(Side()) == (gSide2Seat ? 1 : 0);
+  return (ownPanel ? EFIS_AppVorSelect : EFIS_PeerPanelState.appVorSelect) != 0;
+}
 
 }  // namespace
 
-double AFCAS_PressureAltitudeFt() { return CurrentAltitude(); }
+double AFCAS_PressureAltitudeFt() { return ADS_PressureAltitude; }
 
-// Not simulated yet: the inertial references supply no track, so no lead point can be placed.
-bool AFCAS_InertialFix(InertialFix&) { return false; }
+bool AFCAS_InertialFix(InertialFix& fix) {
+  const IrsRecord& irs = IRS_SideWords[Side()];
+  const int32_t track = irs[IRS_TRACK], speed = irs[IRS_GROUND_SPEED];
+  const int32_t lat = irs[IRS_LATITUDE], lon = irs[IRS_LONGITUDE];
+  if (track == kNoValue || speed == kNoValue || lat == kNoValue || lon == kNoValue) return false;
+  fix = InertialFix{lat, lon, static_cast<float>(track) / 10.0f, speed};
+  return true;
+}
 
-// Not simulated yet: the baro modules keep no standard flag, so no window shows the marker.
-bool AFCAS_StdSelectedOnActiveSide() { return false; }
+// Side 2 reads the first officer's STD flag; side 1 that of the air-data computer the captain's
+// source selection names.
+bool AFCAS_StdSelectedOnActiveSide() {
+  size_t panel = Side() == 1 ? 1 : (SRCSEL_AdcSource == 1 ? 1 : 0);
+  return BARO_StdFlags[panel] != 0;
+}
 
 float AFCAS_SwitchFloat(int index) {
   if (index != AFCAS_SW_FPV_ANGLE && index != AFCAS_SW_FPV_DRIFT) return 0.0f;
@@ -434,17 +467,8 @@ void BlockFields(PanelStateFile& file) {
 
 void AFCAS_SaveState(PanelStateFile& file) { BlockFields(file); }
 
-void AFCAS_LoadState(PanelStateFile& file) {
-  // A block that is short changes nothing: every word gets back what it held.
-  PanelStateFile held;
-  BlockFields(held);
-  BlockFields(file);
-  if (!file.overrun && file.position == file.bytes.size()) return;
-  LOG_Printf("%s: saved block refused (%zu of %zu bytes read), its words are kept", kModule, file.position,
-             file.bytes.size());
-  PanelStateFile restore{std::move(held.bytes), 0, true, false};
-  BlockFields(restore);
-}
+// A block that is short, or whose checked fields are out of range, changes nothing.
+void AFCAS_LoadState(PanelStateFile& file) { STATE_WholeBlock(file, BlockFields, kModule); }
 
 // ---------------------------------------------------------------------------------------------
 // Alerts and controllers
@@ -1200,6 +1224,8 @@ bool VerticalCommand(int32_t command) {
       double ias = CurrentIas();
       double target = CDU_V2Speed != 0 ? CDU_V2Speed + 10.0 : ias;
       target = std::max(target, ias);
+      const int32_t vmin = ADS_AirData[Side()].Vmin;
+      if (vmin != kNoValue && vmin >= target) target = vmin;
       AFCAS_Controllers[AFCAS_CTL_IAS_VS].Auxiliary = static_cast<float>(target);
       SetVsTarget(static_cast<float>(ClimbVs()));
       AFCAS_Controllers[AFCAS_CTL_PITCH].ResetRequest = 1;
@@ -1453,9 +1479,9 @@ namespace {
 // The receiver record the V/L and LOC modes follow, or none.
 const NavReceiver* FollowedReceiver() {
   switch (AFCAS_NavReceiver) {
-    case AFCAS_RECEIVER_VOR1: return &VOR_Receiver(0);
-    case AFCAS_RECEIVER_VOR2: return &VOR_Receiver(1);
-    case AFCAS_RECEIVER_ILS: return &VOR_Receiver(2);
+    case AFCAS_RECEIVER_VOR1: return &VOR_Receivers[0];
+    case AFCAS_RECEIVER_VOR2: return &VOR_Receivers[1];
+    case AFCAS_RECEIVER_ILS: return &VOR_Receivers[kVorIlsReceiver];
     default: return nullptr;
   }
 }
@@ -1482,7 +1508,7 @@ void LocArmedMonitor() {
   int32_t result = AFCAS_BEAM_ON_BEAM;
   if (AFCAS_LateralMode != 0x41) {
     BeamWork work{};
-    result = AFCAS_CheckBeamCapture(VOR_Receiver(2), work);
+    result = AFCAS_CheckBeamCapture(VOR_Receivers[kVorIlsReceiver], work);
   }
   if (result == AFCAS_BEAM_START_CAPTURE) AFCAS_SetLateralMode(15);
   if (result == AFCAS_BEAM_ON_BEAM) AFCAS_SetLateralMode(16);
@@ -1493,7 +1519,7 @@ constexpr float kGsCaptureWindow = 50.0f;
 void GlideslopeArmedMonitor() {
   if (AFCAS_FmaText(FMA_VERTICAL_ARMED).empty()) SetText(FMA_VERTICAL_ARMED, u" G/S");
   const bool landFamily = Group(AFCAS_LateralMode) == 0x50;
-  const float gs = VOR_Receiver(2).GlideSlope;
+  const float gs = VOR_Receivers[kVorIlsReceiver].GlideSlope;
   if (landFamily && gs != kVorNoGlideslope && std::isfinite(gs) && std::fabs(gs) <= kGsCaptureWindow) {
     AFCAS_CancelProfile();
     AFCAS_SetVerticalMode(18);
@@ -1673,10 +1699,11 @@ void FirstInstall() {
 
 }  // namespace
 
-int32_t AFCAS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
+int32_t AFCAS_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
   switch (message) {
     case PANEL_SERVICE_PRE_INSTALL:
       LOG_Write("AFCAS install...");
+      gSide2Seat = FS_GaugeParameterChar(gauge, kSeatOption) == '1';
       AFCAS_RegisterVars();
       FS_StartupWindowFlags &= ~kStartupWindowMainPanel;  // its window's gauges are up
       if (AFCAS_FirstInstall != 0) FirstInstall();

@@ -59,6 +59,10 @@ extern int32_t AFCAS_StateWord;
 extern int32_t AFCAS_LateralMode;
 extern int32_t AFCAS_VerticalMode;
 extern int32_t AFCAS_SpeedMode;
+// Vertical mode groups (value AND 0xF0) that neighbours test: 0x50 take-off, 0x70 go-around.
+inline constexpr int32_t kVerticalModeGroupMask = 0xF0;
+inline constexpr int32_t kVerticalGroupTakeoff = 0x50;
+inline constexpr int32_t kVerticalGroupGoAround = 0x70;
 extern int32_t AFCAS_ThrustMode;
 // 0 while an autopilot drives the flight controls, 1 otherwise.
 extern int32_t AFCAS_ServoLink;

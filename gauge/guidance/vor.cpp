@@ -13,15 +13,11 @@ int32_t VOR_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 void VOR_SaveState(PanelStateFile&) {}
 void VOR_LoadState(PanelStateFile&) {}
 
-namespace {
-// Not simulated yet: nothing received.
-std::array<NavReceiver, kVorReceiverCount> gReceivers = {{
-    {0.0f, 0, -1.0f, -255.0f, 0, -1, 0.0f, -1},
-    {0.0f, 0, -1.0f, -255.0f, 0, -1, 0.0f, -1},
-    {0.0f, 0, -1.0f, -255.0f, 0, -1, kVorNoGlideslope, -1},
-}};
-}  // namespace
+// Not simulated yet: no receiver was found unpowered and no bus counts as off.
+std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags{};
+std::array<NavReceiver, kVorReceiverCount> VOR_Receivers{};
 
-NavReceiver& VOR_Receiver(int index) {
-  return gReceivers[static_cast<size_t>(index >= 0 && index < kVorReceiverCount ? index : kVorReceiverCount - 1)];
+void VOR_SetFmsAutotune(int32_t receiver, int32_t on) {
+  if (receiver < 0 || receiver >= kVorTunableCount) return;
+  VOR_Receivers[static_cast<size_t>(receiver)].Autotune = on != 0 ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 #include "systems/antiice.h"
 
 #include "core/log.h"
+#include "core/units.h"
 
 // Not simulated yet: logs its install line and nothing else.
 int32_t ANTIICE_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
@@ -15,3 +16,7 @@ void ANTIICE_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: nothing to recompute.
 void ANTIICE_UpdateInopTexts() {}
+
+// Not simulated yet: no probe ever ices and no temperature is read.
+std::array<int32_t, kProbeCount + 1> ANTIICE_ProbeIce{};
+int32_t ANTIICE_OutsideAirTemp = kNoValue;

@@ -1,8 +1,10 @@
 // Anti-ice, probe heat and wipers.
 //
-// Owns no shared word yet.
+// Owns ANTIICE_ProbeIce and ANTIICE_OutsideAirTemp, written only by this module (not simulated yet:
+// they keep their no-value start values, which tests set until the module lands).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gauge_api.h"
@@ -18,3 +20,12 @@ void ANTIICE_LoadState(PanelStateFile& file);
 // Recomputes the anti-ice inoperative texts.
 // A step of the refresh after a saved state is loaded.
 void ANTIICE_UpdateInopTexts();
+
+// Ice levels of the seven heated probes, indexed by probe number 1 to 7 (slot 0 unused): 1 and 2
+// the pitots of sides 1 and 2, 3 the standby static port, 4 and 5 the static ports of sides 1 and
+// 2. Each rises in icing and falls back to 0 while its heater is on and powered; 0 is no ice.
+inline constexpr int kProbeCount = 7;
+extern std::array<int32_t, kProbeCount + 1> ANTIICE_ProbeIce;
+
+// Outside air temperature in whole degrees Celsius (truncated), kNoValue while none is known.
+extern int32_t ANTIICE_OutsideAirTemp;

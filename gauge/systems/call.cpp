@@ -12,3 +12,6 @@ int32_t CALL_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 // Not simulated yet: the module keeps no saved block, so nothing is written or read.
 void CALL_SaveState(PanelStateFile&) {}
 void CALL_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: the latch is never set.
+int32_t CALL_StdCalloutLatch = 0;

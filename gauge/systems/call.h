@@ -1,6 +1,6 @@
 // Cabin calls and first-officer callouts.
 //
-// Owns no shared word yet.
+// Owns CALL_StdCalloutLatch, written only by this module.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +14,7 @@ int32_t CALL_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra
 struct PanelStateFile;
 void CALL_SaveState(PanelStateFile& file);
 void CALL_LoadState(PanelStateFile& file);
+
+// 1 while the first officer's STD callout is latched (the baro STD buttons then ask for none).
+// Not simulated yet: 0, nothing is latched.
+extern int32_t CALL_StdCalloutLatch;

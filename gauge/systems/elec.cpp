@@ -596,14 +596,11 @@ void ELEC_RefreshLights() {
 }
 
 void ELEC_PublishDigits(const std::array<int32_t, 4>& ids, const char* text) {
-  constexpr double kDigitDash = 255.0;
-  constexpr double kDigitBlank = 254.0;
   bool ended = false;
   for (size_t i = 0; i < ids.size(); ++i) {
-    unsigned char c = ended ? '\0' : static_cast<unsigned char>(text[i]);
+    char c = ended ? '\0' : text[i];
     ended = c == '\0';
-    double value = c >= '0' ? c - '0' : c == '-' ? kDigitDash : kDigitBlank;
-    FS_SetNamedVar(ids[i], value);
+    FS_SetNamedVar(ids[i], SYS_DigitWindowValue(c));
   }
 }
 

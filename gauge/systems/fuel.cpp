@@ -15,3 +15,6 @@ void FUEL_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: nothing to recompute.
 void FUEL_Refresh() {}
+
+// Not simulated yet: the blink timing stands still in its lit half.
+int32_t FUEL_BlinkPhase = 0;

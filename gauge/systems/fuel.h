@@ -1,6 +1,7 @@
 // Fuel system.
 //
-// Owns no shared word yet.
+// Owns FUEL_BlinkPhase, written only by this module (not simulated yet: tests set it until the
+// fuel system lands).
 #pragma once
 
 #include <cstdint>
@@ -18,3 +19,9 @@ void FUEL_LoadState(PanelStateFile& file);
 // Recomputes the fuel lights and quantities.
 // A step of the refresh after a saved state is loaded.
 void FUEL_Refresh();
+
+// The shared blink timing, 0 to 15, advanced on every fuel update; lights that flash are lit
+// while it is below kBlinkPhaseLitBelow.
+inline constexpr int32_t kBlinkPhaseCount = 16;
+inline constexpr int32_t kBlinkPhaseLitBelow = 8;
+extern int32_t FUEL_BlinkPhase;

@@ -21,3 +21,7 @@ void HYDR_RefreshAfterLoad() {}
 
 // Not simulated yet: the control lock is never latched.
 int32_t HYDR_ControlLock = 0;
+
+// Not simulated yet: the flaps stay fully up.
+std::array<int32_t, 2> HYDR_FlapIndex{};
+float HYDR_FlapFraction = 0.0f;

@@ -1,8 +1,10 @@
 // Hydraulic power and flight controls.
 //
-// Owns HYDR_ControlLock, written only by this module.
+// Owns HYDR_ControlLock, HYDR_FlapIndex and HYDR_FlapFraction, written only by this module (the
+// flap words are not simulated yet: tests set them until the flaps land).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gauge_api.h"
@@ -26,3 +28,10 @@ void HYDR_RefreshAfterLoad();
 // The latch of the control lock: 1 while the control lock is engaged with the elevator held
 // down.
 extern int32_t HYDR_ControlLock;
+
+// The flaps: the position index (0 with the flaps fully up, else 1 to 4, the detent at or above
+// the flap angle) and the segment index (0 to 3, the detent below it).
+inline constexpr int kFlapSegmentLast = 3;
+extern std::array<int32_t, 2> HYDR_FlapIndex;
+// The flaps' progress from the segment's lower detent to the next, 0 to 1.
+extern float HYDR_FlapFraction;

@@ -12,3 +12,6 @@ int32_t LGS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 // Not simulated yet: the module keeps no saved block, so nothing is written or read.
 void LGS_SaveState(PanelStateFile&) {}
 void LGS_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: the lever stays up.
+int32_t LGS_GearLever = 0;

@@ -1,6 +1,7 @@
 // Landing gear.
 //
-// Owns no shared word yet.
+// Owns LGS_GearLever, written only by this module (not simulated yet: tests set it until the
+// landing gear lands).
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,7 @@ int32_t LGS_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra)
 struct PanelStateFile;
 void LGS_SaveState(PanelStateFile& file);
 void LGS_LoadState(PanelStateFile& file);
+
+// The gear lever: 0 up, kGearLeverDown down.
+inline constexpr int32_t kGearLeverDown = 16383;
+extern int32_t LGS_GearLever;

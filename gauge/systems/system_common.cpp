@@ -92,6 +92,12 @@ void SYS_RegisterNamedVars(std::span<const char* const> names, std::span<int32_t
 
 void SYS_PublishFlag(int32_t id, bool on) { FS_SetNamedVar(id, on ? 1.0 : 0.0); }
 
+double SYS_DigitWindowValue(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  if (u >= '0') return u - '0';
+  return u == '-' ? kDigitWindowDash : kDigitWindowBlank;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Saved block fields
 // ---------------------------------------------------------------------------------------------

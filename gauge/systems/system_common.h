@@ -11,6 +11,8 @@
 // through the click helpers below.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -60,11 +62,26 @@ void SYS_SetStatusText(const char16_t* text, int32_t& listed, bool wanted);
 // Named variables
 // ---------------------------------------------------------------------------------------------
 
+// A table of named-variable ids before registration: every id -1 (FS_SetNamedVar ignores it).
+template <size_t N>
+constexpr std::array<int32_t, N> SYS_UnregisteredIds() {
+  std::array<int32_t, N> ids{};
+  ids.fill(-1);
+  return ids;
+}
+
 // Registers `names` in their order and keeps each id at the same index of `ids`.
 void SYS_RegisterNamedVars(std::span<const char* const> names, std::span<int32_t> ids);
 
 // Publishes a 0/1 condition.
 void SYS_PublishFlag(int32_t id, bool on);
+
+// The value a digit window shows for one character of its text: a character from '0' up as its
+// distance from '0' ('0' to '9' give 0 to 9, letters more), '-' as 255, any other character
+// (a blank, a point, the end of the text) as 254 (blank).
+inline constexpr double kDigitWindowDash = 255.0;
+inline constexpr double kDigitWindowBlank = 254.0;
+double SYS_DigitWindowValue(char c);
 
 // ---------------------------------------------------------------------------------------------
 // Saved block fields

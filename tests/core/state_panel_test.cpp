@@ -14,6 +14,10 @@
 #include "core/master.h"
 #include "core/state.h"
 #include "display/du.h"
+#include "guidance/baro.h"
+#include "guidance/efis.h"
+#include "guidance/fac.h"
+#include "guidance/srcsel.h"
 #include "host/bench.h"
 #include "systems/elec.h"
 
@@ -93,17 +97,37 @@ void ScrambleElectrical() {
   ELEC_UpdateBuses();
 }
 
+// Reads `bytes` as the block; true when the block now writes them.
+bool ReadsAs(const StateBlock& block, const std::string& bytes) {
+  PanelStateFile file{bytes, 0, true, false};
+  block.reader(file);
+  PanelStateFile now;
+  block.writer(now);
+  return now.bytes == bytes;
+}
+
 // Makes every block hold something else: the electrical panel through its inputs, every other
-// block by feeding its reader its own bytes inverted.
+// block by feeding its reader its own bytes inverted. A block read only as a whole
+// refuses that (values out of range) and is changed one byte at a time instead, each byte's
+// lowest bit flipped where its module accepts the result.
 void ScrambleBlocks() {
   for (const StateBlock& block : STATE_BlockTable) {
     PanelStateFile file;
     block.writer(file);
+    const std::string before = file.bytes;
     for (char& c : file.bytes) c = static_cast<char>(~c);
     file.reading = true;
     block.reader(file);
+    PanelStateFile after;
+    block.writer(after);
+    if (before.empty() || after.bytes != before) continue;
+    std::string bytes = before;
+    for (char& c : bytes) {
+      c = static_cast<char>(c ^ 1);
+      if (!ReadsAs(block, bytes)) c = static_cast<char>(c ^ 1);
+    }
+    ReadsAs(block, bytes);
   }
-  TRP_TextsShown ^= 1;  // a flag: its inverted word is out of range
   ScrambleElectrical();
 }
 
@@ -356,6 +380,7 @@ TEST_F(PanelState, RestoreFlagZeroAtStartReadsOnlyTheFlag) {
   STATE_RestoreFlag = 0;
   ASSERT_EQ(STATE_Save(nullptr), 1);
   ScrambleBlocks();
+  BARO_FormatWindows();  // the refresh after any load formats the baro windows from the settings
   const std::vector<std::string> scrambled = BlockBytes();
   STATE_RestoreFlag = 1;
 

@@ -450,8 +450,7 @@ class Sequencing : public PlanFixture {
 
 TEST_F(Sequencing, FixesPassedInTurnThenTheMissedApproach) {
   FlightPlan* plan = PlanWithMissedApproach();
-  FPLN_Neighbours.Adc1Altitude = 8000;
-  FPLN_Neighbours.Adc1Speed = 2505;
+  FPLN_SetAirData(8000, 2505, 0, 0);
   FPLN_Neighbours.FuelOnBoard = 4100;
   FPLN_Neighbours.ClockHours = 14;
   FPLN_Neighbours.ClockMinutes = 7;
@@ -539,7 +538,7 @@ TEST_F(Sequencing, HoldIsFlownAgainUntilItsExitCondition) {
     // The closing arc (leg 5) was the last fix passed; now the fix copy (leg 6) is passed.
     plan->EtaRefLeg = 5;
     plan->ActiveLeg = 6;
-    FPLN_Neighbours.Adc1Altitude = c.altitude;
+    FPLN_SetAirData(c.altitude, 0, 0, 0);
     EXPECT_EQ(FPLN_SequenceLegs(plan), FPLN_SEQ_DONE);
     EXPECT_EQ(plan->ActiveLeg, c.leaves ? 7 : 3);
     EXPECT_EQ(plan->EtaRefLeg, c.leaves ? 6 : 2);

@@ -123,6 +123,7 @@ TEST_F(Autoflight, AutopilotFromNothingSelectsHeadingHoldAndVerticalSpeed) {
 }
 
 TEST_F(Autoflight, DisengagementResetsTheModesAndClearsOnlyActiveAlerts) {
+  const int othersActive = FWS_ActiveAlertCount;  // the other systems' alerts on the ground
   AFCAS_SetApState(7);
   AFCAS_SetLateralMode(27);  // NAV degraded: " AFCAS MODE"
   AFCAS_SetVerticalMode(43);  // altitude deviation: " ALTITUDE"
@@ -140,7 +141,7 @@ TEST_F(Autoflight, DisengagementResetsTheModesAndClearsOnlyActiveAlerts) {
   EXPECT_EQ(ActiveCount(u" ALTITUDE"), 0);
   EXPECT_EQ(AFCAS_AlertIndicators[AFCAS_ALERT_MODE], 0);
   EXPECT_EQ(AFCAS_AltitudeAlertIndicator, 0);
-  EXPECT_EQ(FWS_ActiveAlertCount, 0);
+  EXPECT_EQ(FWS_ActiveAlertCount, othersActive);
 }
 
 TEST_F(Autoflight, LandTwoEngagesBothAutopilotsAndTheLocalizerReturnsToOne) {

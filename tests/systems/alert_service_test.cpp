@@ -34,7 +34,8 @@ struct Alerts {
   AlertRecord pitot{u" PITOT HEAT NOT ON", 0x002, 0, 1, 0x01, nullptr, &pitotAnnunciator, &pitotActive};
 };
 
-// A bench with AC power on line and the chimes in place; the bus alerts are all clear.
+// A bench with AC power on line, the inertial reference aligned and the chimes in place; the bus
+// alerts are all clear.
 class AlertService : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,6 +43,7 @@ class AlertService : public ::testing::Test {
     bench_->batteryOn();
     for (int command : {kAcXtie1, kAcXtie2, kGlc1, kGlc2, kApc, kChg1, kTru1, kChg2, kTru2}) bench_->click(command);
     bench_->groundPower();
+    bench_->bench().alignAtGate();  // no source lost: the source monitor raises nothing
     ASSERT_EQ(ELEC_AcPowerOnline, 1);
     ASSERT_EQ(FWS_ActiveAlertCount, 0);
     FWS_FlightPhase = FWS_PHASE_ENGINES_RUNNING;

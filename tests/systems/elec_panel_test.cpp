@@ -427,6 +427,7 @@ TEST(ElectricalPanelState, StateSavedWithBusesUnpoweredBringsTheirAlertsBack) {
   bench.batteryOn();
   NormalSwitches(bench);
   bench.groundPower();
+  bench.bench().alignAtGate();  // no source lost: the source monitor raises nothing
   ASSERT_EQ(FWS_ActiveAlertCount, 0);
 
   LoadElecBlock(dark);
@@ -439,11 +440,17 @@ TEST(ElectricalPanelState, StateSavedWithBusesUnpoweredBringsTheirAlertsBack) {
               FWS_ActiveAlerts.begin() + FWS_ActiveAlertCount);
   }
 
-  // And they clear when power returns.
+  // And they clear when power returns (the inertial reference, powered down, aligns again).
   bench.batteryOn();
   NormalSwitches(bench);
   bench.groundPower();
-  EXPECT_EQ(FWS_ActiveAlertCount, 0);
+  for (size_t i = 0; i < ELEC_BusAlerts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ELEC_BusAlertActive[i], 0);
+    EXPECT_EQ(std::find(FWS_ActiveAlerts.begin(), FWS_ActiveAlerts.begin() + FWS_ActiveAlertCount,
+                        &ELEC_BusAlerts[i]),
+              FWS_ActiveAlerts.begin() + FWS_ActiveAlertCount);
+  }
 }
 
 TEST(ElectricalPanelState, OutOfRangeSavedValuesLeaveTheFieldAsItWas) {

@@ -1,0 +1,153 @@
+// The aircraft's state in the host's units.
+#include "host/aircraft.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "host/host.h"
+
+namespace simhost {
+
+namespace {
+
+// Token variables.
+constexpr int32_t kTokenGroundElevation = 2;  // m x 256
+constexpr int32_t kTokenOnGround = 60;
+constexpr int32_t kTokenAirspeed = 61;        // kt
+constexpr int32_t kTokenMach = 64;            // Mach x 20480
+constexpr int32_t kTokenVerticalSpeed = 65;   // m/s x 256
+constexpr int32_t kTokenSlipBall = 69;
+constexpr int32_t kTokenLatitude = 71;        // m of arc
+constexpr int32_t kTokenLongitude = 72;       // 2^48 a turn
+constexpr int32_t kTokenAltitude = 73;        // m
+constexpr int32_t kTokenPitch = 77;           // degrees
+constexpr int32_t kTokenBank = 79;            // degrees, 0 to 360
+constexpr int32_t kTokenHeading = 81;         // degrees
+constexpr int32_t kTokenTrueAirspeed = 86;    // kt
+constexpr int32_t kTokenWindSpeed = 343;      // kt
+constexpr int32_t kTokenWindDirection = 344;  // degrees
+constexpr int32_t kTokenKohlsman = 348;       // hPa x 16
+constexpr int32_t kTokenStaticTemp = 349;     // deg C
+constexpr int32_t kTokenTrack = 834;          // radians
+
+// FSUIPC offsets.
+constexpr uint32_t kOffsetGroundSpeed = 0x02B4;  // int32, m/s x 65536
+constexpr uint32_t kOffsetTrueAirspeed = 0x02B8; // uint16, kt x 128
+constexpr uint32_t kOffsetMass = 0x30C8;         // double, slugs
+
+constexpr double kFeetPerMetre = 3.28095;
+constexpr double kMetresOfArcPerMicroDeg = 40007.0 / 360000.0;
+constexpr double kLongitudeUnitsPerMicroDeg = 281474976710656.0 / 360000000.0;  // 2^48 a turn
+constexpr double kMetresPerSecondPerKnot = 1852.0 / 3600.0;
+constexpr double kKilogramsPerSlug = 14.5939029;
+constexpr double kPi = 3.14159265358979323846;
+
+// A count of the module's units (micro-degrees, tenths of a degree) moved half a unit away from
+// zero, so that the module's truncation gives it back.
+double HalfAway(double units) {
+  double whole = std::round(units);
+  return whole + (whole < 0.0 ? -0.5 : 0.5);
+}
+
+}  // namespace
+
+Aircraft& Aircraft::at(double latDeg, double lonDeg) {
+  host_.SetToken(kTokenLatitude, HalfAway(latDeg * 1e6) * kMetresOfArcPerMicroDeg);
+  host_.SetToken(kTokenLongitude, HalfAway(lonDeg * 1e6) * kLongitudeUnitsPerMicroDeg);
+  return *this;
+}
+
+Aircraft& Aircraft::altitudeFt(double feet) {
+  host_.SetToken(kTokenAltitude, feet / kFeetPerMetre);
+  return *this;
+}
+
+Aircraft& Aircraft::groundElevationFt(double feet) {
+  host_.SetToken(kTokenGroundElevation, feet / kFeetPerMetre * 256.0);
+  return *this;
+}
+
+Aircraft& Aircraft::onGround(bool onGround) {
+  host_.SetToken(kTokenOnGround, onGround ? 1.0 : 0.0);
+  return *this;
+}
+
+Aircraft& Aircraft::verticalSpeedFpm(double feetPerMinute) {
+  host_.SetToken(kTokenVerticalSpeed, feetPerMinute / 60.0 / kFeetPerMetre * 256.0);
+  return *this;
+}
+
+Aircraft& Aircraft::ias(double knots) {
+  host_.SetToken(kTokenAirspeed, knots);
+  return *this;
+}
+
+Aircraft& Aircraft::mach(double mach) {
+  host_.SetToken(kTokenMach, mach * 20480.0);
+  return *this;
+}
+
+Aircraft& Aircraft::tas(double knots) {
+  const double raw = std::round(knots * 128.0);
+  const uint16_t word = static_cast<uint16_t>(raw < 0.0 ? 0.0 : raw > 65535.0 ? 65535.0 : raw);
+  host_.PokeOffset(kOffsetTrueAirspeed, &word, sizeof word);
+  host_.SetToken(kTokenTrueAirspeed, knots);
+  return *this;
+}
+
+Aircraft& Aircraft::groundSpeed(double knots) {
+  // Up to the next host unit, so that the module's truncation gives the knots asked for.
+  const int32_t raw = static_cast<int32_t>(std::ceil(knots * kMetresPerSecondPerKnot * 65536.0));
+  host_.PokeOffset(kOffsetGroundSpeed, &raw, sizeof raw);
+  return *this;
+}
+
+Aircraft& Aircraft::attitude(double pitchDeg, double bankDeg) {
+  host_.SetToken(kTokenPitch, pitchDeg);
+  host_.SetToken(kTokenBank, bankDeg < 0.0 ? bankDeg + 360.0 : bankDeg);
+  return *this;
+}
+
+Aircraft& Aircraft::heading(double degrees) {
+  host_.SetToken(kTokenHeading, degrees);
+  return *this;
+}
+
+Aircraft& Aircraft::track(double degrees) {
+  host_.SetToken(kTokenTrack, HalfAway(degrees * 10.0) / 10.0 * kPi / 180.0);
+  return *this;
+}
+
+Aircraft& Aircraft::slipBall(double ball) {
+  host_.SetToken(kTokenSlipBall, ball);
+  return *this;
+}
+
+Aircraft& Aircraft::wind(double fromDeg, double knots) {
+  host_.SetToken(kTokenWindDirection, fromDeg);
+  host_.SetToken(kTokenWindSpeed, knots);
+  return *this;
+}
+
+Aircraft& Aircraft::kohlsmanHpa(double hectopascals) {
+  host_.SetToken(kTokenKohlsman, hectopascals * 16.0);
+  return *this;
+}
+
+Aircraft& Aircraft::staticTempC(double celsius) {
+  host_.SetToken(kTokenStaticTemp, celsius);
+  return *this;
+}
+
+Aircraft& Aircraft::grossWeightKg(double kilograms) {
+  host_.SetNamedVar("XML_WEIGHT_GW", kilograms);
+  return *this;
+}
+
+Aircraft& Aircraft::massKg(double kilograms) {
+  const double slugs = kilograms / kKilogramsPerSlug;
+  host_.PokeOffset(kOffsetMass, &slugs, sizeof slugs);
+  return *this;
+}
+
+}  // namespace simhost

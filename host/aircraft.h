@@ -1,0 +1,59 @@
+// The aircraft as the host holds it: where it is, how high and fast it flies, its attitude, the
+// wind, the baro the host is set to and its weight, each said in the units a pilot uses and
+// written into the host's token variables, FSUIPC offsets and the gross-weight variable in the
+// host's own units. A test (and, later, the flight model) says
+//
+//   bench->aircraft().at(45.205, -123.575).altitudeFt(10000).ias(250).heading(90);
+//
+// and never writes a raw token of these.
+//
+// Host units: latitude in metres of arc (token 71), longitude in 2^48 units a turn (72), altitude
+// in metres (73), ground elevation in metres x 256 (2), vertical speed in m/s x 256 (65), the
+// Kohlsman setting in hPa x 16 (348), Mach x 20480 (64), bank 0 to 360 degrees (79), track in
+// radians (834); TAS in kt x 128 (FSUIPC 0x02B8, 2 bytes), ground speed in m/s x 65536 (0x02B4),
+// mass in slugs (0x30C8).
+#pragma once
+
+#include <cstdint>
+
+namespace simhost {
+
+class Host;
+
+class Aircraft {
+ public:
+  explicit Aircraft(Host& host) : host_(host) {}
+
+  // Position in degrees, north and east positive. The host keeps it to the half micro-degree, so
+  // that the module's truncation gives the micro-degree asked for.
+  Aircraft& at(double latDeg, double lonDeg);
+  Aircraft& altitudeFt(double feet);
+  Aircraft& groundElevationFt(double feet);
+  Aircraft& onGround(bool onGround);
+  Aircraft& verticalSpeedFpm(double feetPerMinute);
+  // Indicated airspeed and Mach; the true airspeed (FSUIPC and token 86); the ground speed.
+  Aircraft& ias(double knots);
+  Aircraft& mach(double mach);
+  Aircraft& tas(double knots);
+  Aircraft& groundSpeed(double knots);
+  // Pitch (positive nose down) and bank (positive right), degrees.
+  Aircraft& attitude(double pitchDeg, double bankDeg);
+  Aircraft& heading(double degrees);
+  // The track over the ground, kept to the half tenth of a degree like the position.
+  Aircraft& track(double degrees);
+  // The slip ball, -127 (full left) to 127.
+  Aircraft& slipBall(double ball);
+  // The wind: the direction it blows from (degrees) and its speed.
+  Aircraft& wind(double fromDeg, double knots);
+  // The host's baro setting and the static air temperature.
+  Aircraft& kohlsmanHpa(double hectopascals);
+  Aircraft& staticTempC(double celsius);
+  // The gross weight the weight gauge shows ("XML_WEIGHT_GW") and the host's mass.
+  Aircraft& grossWeightKg(double kilograms);
+  Aircraft& massKg(double kilograms);
+
+ private:
+  Host& host_;
+};
+
+}  // namespace simhost
