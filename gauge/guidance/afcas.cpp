@@ -1084,7 +1084,8 @@ bool AltitudeKnob(int32_t delta) {
   }
   AFCAS_AltSel = std::clamp(AFCAS_AltSel + delta, kAfcasAltSelMin, kAfcasAltSelMax);
   AFCAS_FormatAltWindow();
-  if (Airborne() && !GsMode()) {
+  // With nothing engaged the knob only moves the selection: no mode may show without a director.
+  if (Airborne() && !GsMode() && AFCAS_ApState != AFCAS_AP_OFF) {
     int32_t wanted = CurrentAltitude() < AFCAS_AltSel ? -1 : 1;
     if (wanted != AFCAS_VerticalDirection && !Landing()) {
       if (ProfMode() && AFCAS_VerticalMode != 0x42) {
