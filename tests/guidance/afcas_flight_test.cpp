@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fms/geodesy.h"
 #include "fms/navdb.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
@@ -137,6 +138,120 @@ TEST_F(AutoflightInFlight, AltitudeTurnedBelowTheAircraftInAClimbHoldsTheAltitud
   EXPECT_EQ(AFCAS_HoldAltitude, hold);
   EXPECT_EQ(AFCAS_VsSel, kAfcasNoSelection);
   EXPECT_EQ(bench_->var("AFCAS_VS_Window_1"), 255.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Beam capture
+// ---------------------------------------------------------------------------------------------
+
+// Cruise with a VOR 42 NM east of the aircraft (N45.205 W122.575, no variation) tuned on VOR 1,
+// inbound courses around 090 and the aircraft's bearing to it as the receiver reads it.
+class BeamCapture : public AutoflightInFlight {
+ protected:
+  void SetUp() override {
+    AutoflightInFlight::SetUp();
+    bench_->writeHostFile("Meridane\\NavData\\airports.txt", "")
+        .writeHostFile("Meridane\\NavData\\navaids.txt", "VTS,VOR TEST,113.00,1,1,100,45.205,-122.575,0,XX\n")
+        .writeHostFile("Meridane\\NavData\\waypoints.txt", "")
+        .writeHostFile("Meridane\\NavData\\ats.txt", "");
+    ASSERT_EQ(NAV_LoadDatabase(), 1);
+    ASSERT_EQ(NAV_RecordCount, 1);
+    ASSERT_EQ(NAV_Records[0].MagVar, 0.0f);
+  }
+  void TearDown() override { NAV_FreeDatabase(); }
+
+  // Flies true track `trackDeg` and tunes VOR 1 to the station; the receiver reads the
+  // aircraft's bearing to it. The caller sets the course.
+  NavReceiver& Tune(double trackDeg) {
+    bench_->aircraft().track(trackDeg);
+    bench_->runFrames(2);
+    const IrsRecord& irs = IRS_SideWords[0];
+    float bearing = 0.0f;
+    GEO_Bearing(irs[IRS_LATITUDE], irs[IRS_LONGITUDE], NAV_Records[0].Lat, NAV_Records[0].Lon, bearing, 0.0f);
+    NavReceiver& vor = VOR_Receivers[0];
+    vor.StationIndex = 0;
+    vor.ToFrom = 2;
+    vor.Dme10 = 423;
+    vor.Bearing10 = bearing * 10.0f;
+    bearing_ = bearing;
+    return vor;
+  }
+  float bearing_ = 0.0f;  // about 89.65: the great circle east leaves slightly north of east
+};
+
+TEST_F(BeamCapture, LeadPointAndRadialDecideTheCapture) {
+  struct Case {
+    const char* name;
+    double track;
+    float courseFromBearing;  // course = bearing to the station + this
+    int32_t expected;
+  };
+  const Case kCases[] = {
+      {"intercepting: the lead point is across the course", 60, 5.35f, AFCAS_BEAM_START_CAPTURE},
+      {"radial and lead point on one side, track towards the course", 80, -1.6f, AFCAS_BEAM_ON_BEAM},
+      {"within 0.5 degree of the radial", 90, -0.35f, AFCAS_BEAM_ON_BEAM},
+      {"0.75 degree off the radial, diverging", 90, -0.75f, AFCAS_BEAM_KEEP_ARMED},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    NavReceiver& vor = Tune(c.track);
+    vor.CourseF = bearing_ + c.courseFromBearing;
+    BeamWork work{};
+    EXPECT_EQ(AFCAS_CheckBeamCapture(vor, work), c.expected);
+    EXPECT_NEAR(work.Track, c.track, 0.1);
+  }
+}
+
+TEST_F(BeamCapture, NoSignalNoStationOrNoTrackKeepsTheBeamArmed) {
+  NavReceiver& vor = Tune(60);
+  vor.CourseF = bearing_ + 5.35f;  // a capture, as above
+  BeamWork work{};
+  ASSERT_EQ(AFCAS_CheckBeamCapture(vor, work), AFCAS_BEAM_START_CAPTURE);
+
+  struct Case {
+    const char* name;
+    uint8_t toFrom;
+    int32_t station;
+  };
+  const Case kCases[] = {
+      {"nothing received", 0, 0},
+      {"no station", 2, -1},
+      {"beyond the spare records", 2, 1 + 255},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    NavReceiver copy = vor;
+    copy.ToFrom = c.toFrom;
+    copy.StationIndex = c.station;
+    EXPECT_EQ(AFCAS_CheckBeamCapture(copy, work), AFCAS_BEAM_KEEP_ARMED);
+  }
+
+  // Over the DME the radial means nothing: the capture starts at once.
+  NavReceiver over = vor;
+  over.Dme10 = 0;
+  over.CourseF = bearing_ - 0.75f;
+  EXPECT_EQ(AFCAS_CheckBeamCapture(over, work), AFCAS_BEAM_START_CAPTURE);
+
+  // Below 81 kt the inertial track has no value: no lead point, no capture.
+  bench_->aircraft().groundSpeed(60);
+  bench_->runFrames(2);
+  ASSERT_EQ(IRS_SideWords[0][IRS_TRACK], kNoValue);
+  EXPECT_EQ(AFCAS_CheckBeamCapture(vor, work), AFCAS_BEAM_KEEP_ARMED);
+}
+
+TEST_F(BeamCapture, ArmedVorLocCapturesThroughItsMonitor) {
+  AFCAS_SetApState(7);
+  NavReceiver& vor = Tune(60);
+  vor.CourseF = bearing_ + 5.35f;
+  AFCAS_SetLateralMode(8);
+  ASSERT_EQ(AFCAS_LateralArmedMonitor, AFCAS_LAT_MONITOR_VORLOC);
+  ASSERT_EQ(Text(FMA_LATERAL_ARMED), u" VOR1");
+  EXPECT_EQ(bench_->var("AFCAS_VL_Light"), 1.0);
+  AFCAS_RunLateralArmedMonitor();
+  EXPECT_EQ(AFCAS_LateralMode, 0x40);
+  EXPECT_EQ(Text(FMA_LATERAL_ACTIVE), u"VOR1~");
+  EXPECT_EQ(Text(FMA_LATERAL_ARMED), u"");
+  EXPECT_EQ(AFCAS_HdgSelect, kAfcasNoSelection);
 }
 
 }  // namespace
