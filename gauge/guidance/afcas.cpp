@@ -1471,6 +1471,11 @@ void AFCAS_CancelProfile() {
 void AFCAS_SetSpeedMode(int32_t command) { AFCAS_SpeedCommand = command; }
 void AFCAS_SetThrustMode(int32_t command) { AFCAS_ThrustCommand = command; }
 
+// Not simulated yet: no speed or autothrottle mode changes by itself.
+void AFCAS_SpeedModeMonitor() {}
+void AFCAS_ThrustModeMonitor() {}
+void AFCAS_LowSpeedMonitor() {}
+
 // ---------------------------------------------------------------------------------------------
 // Armed monitors and the beam capture
 // ---------------------------------------------------------------------------------------------
@@ -1711,7 +1716,10 @@ int32_t AFCAS_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
       AFCAS_FmaChanged = 1;
       AFCAS_RepublishAll();
       break;
-    case PANEL_SERVICE_STATE_LOADED: AFCAS_RepublishAll(); break;
+    case PANEL_SERVICE_STATE_LOADED:
+      AFCAS_FmaChanged = 1;  // the fields came back with the block: the PFD redraws them
+      AFCAS_RepublishAll();
+      break;
     case PANEL_SERVICE_PRE_UPDATE:
       if (FS_StartupWindowFlags != 0) FS_RestorePanelWindows();
       if (static_cast<int32_t>(FS_Tick) == AFCAS_LastTick) break;

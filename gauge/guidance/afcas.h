@@ -250,6 +250,10 @@ void AFCAS_SetVerticalMode(int32_t command);
 // Speed and autothrottle commands. Not simulated yet: each records its command.
 void AFCAS_SetSpeedMode(int32_t command);
 void AFCAS_SetThrustMode(int32_t command);
+// The per-frame speed, autothrottle and low-speed monitors. Not simulated yet: they do nothing.
+void AFCAS_SpeedModeMonitor();
+void AFCAS_ThrustModeMonitor();
+void AFCAS_LowSpeedMonitor();
 // The modes a flight director starts with on the ground and in the air.
 void AFCAS_EngageFdDefaultModes();
 // Takes the vertical mode out of PROF (and disarms it) before a panel action.

@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "fms/fms.h"
 #include "guidance/afcas.h"
+#include "guidance/srcsel.h"
 #include "host/bench.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
@@ -261,6 +262,21 @@ TEST_F(Autoflight, WindowDigitsFollowTheirFormats) {
     AFCAS_PublishThreeDigits(first[c.window[0] == 'H'], c.value, c.leadingZeros);
     EXPECT_EQ(Digits(c.window), c.digits);
   }
+}
+
+TEST_F(Autoflight, AltitudeWindowMarksTheStandardSettingOfTheAirDataInUse) {
+  // The bench's seat is the first officer's: side 1 flies on the air data the source selection
+  // names for the captain's instruments, air-data computer 2, set with the right baro panel.
+  ASSERT_EQ(SRCSEL_AdcSource, 1);
+  constexpr int kLeftClick = 1, kLeftStd = 286, kRightStd = 287;
+  EXPECT_EQ(bench_->var("AFCAS_ALT_Window_4"), 0.0);
+  bench_->clickCommand(kLeftStd, kLeftClick);
+  EXPECT_EQ(bench_->var("AFCAS_ALT_Window_4"), 0.0);
+  bench_->clickCommand(kRightStd, kLeftClick);
+  EXPECT_EQ(bench_->var("AFCAS_ALT_Window_4"), 31.0);
+  EXPECT_EQ(Digits("ALT"), (std::array<double, 3>{1, 0, 0}));
+  bench_->clickCommand(kRightStd, kLeftClick);
+  EXPECT_EQ(bench_->var("AFCAS_ALT_Window_4"), 0.0);
 }
 
 TEST_F(Autoflight, SpeedWindowShowsTheSelectedTargetOnlyWithTheSelectorAtSpd) {
