@@ -298,27 +298,40 @@ namespace {
 constexpr size_t kControllerSavedBytes = 84;
 constexpr int kSavedControllersFirstRun = 9;  // 0..8, then 10..18: the flare law's is not kept
 
+// A float or double field: a loaded value that is not finite is logged and refuses the block.
+template <typename T>
+void FiniteField(PanelStateFile& file, T& value, const char* field) {
+  T loaded = value;
+  STATE_Field(file, loaded);
+  if (file.reading && !std::isfinite(loaded)) {
+    LOG_Printf("%s: saved %s is not a finite number", kModule, field);
+    file.rejected = true;
+    return;
+  }
+  value = loaded;
+}
+
 void ControllerFields(PanelStateFile& file, AfcasController& c) {
-  STATE_Field(file, c.Gain);
-  STATE_Field(file, c.IntegralFactor);
-  STATE_Field(file, c.Damping);
-  STATE_Field(file, c.PreviousMeasurement);
-  STATE_Field(file, c.Output);
-  STATE_Field(file, c.Measurement);
-  STATE_Field(file, c.Target);
-  STATE_Field(file, c.Reference);
-  STATE_Field(file, c.RampStep);
-  STATE_Field(file, c.OutputMin);
-  STATE_Field(file, c.OutputMax);
+  FiniteField(file, c.Gain, "controller word");
+  FiniteField(file, c.IntegralFactor, "controller word");
+  FiniteField(file, c.Damping, "controller word");
+  FiniteField(file, c.PreviousMeasurement, "controller word");
+  FiniteField(file, c.Output, "controller word");
+  FiniteField(file, c.Measurement, "controller word");
+  FiniteField(file, c.Target, "controller word");
+  FiniteField(file, c.Reference, "controller word");
+  FiniteField(file, c.RampStep, "controller word");
+  FiniteField(file, c.OutputMin, "controller word");
+  FiniteField(file, c.OutputMax, "controller word");
   STATE_Field(file, c.ResetRequest);
-  STATE_Field(file, c.RampMode);
+  FiniteField(file, c.RampMode, "controller word");
   STATE_Field(file, c.Stepped);
-  STATE_Field(file, c.Auxiliary);
+  FiniteField(file, c.Auxiliary, "controller word");
   STATE_Field(file, c.Spare[0]);
   STATE_Field(file, c.Spare[1]);
-  STATE_Field(file, c.ErrorLimit);
-  STATE_Field(file, c.FineRampFactor);
-  STATE_Field(file, c.FineRampThreshold);
+  FiniteField(file, c.ErrorLimit, "controller word");
+  FiniteField(file, c.FineRampFactor, "controller word");
+  FiniteField(file, c.FineRampThreshold, "controller word");
 }
 
 template <size_t N>
@@ -373,6 +386,7 @@ void StateBlockFields(PanelStateFile& file) {
     AFCAS_HdgSelect = hdg;
   } else {
     LOG_Printf("%s: saved heading selection %d out of range, kept %d", kModule, hdg, AFCAS_HdgSelect);
+    file.rejected = true;
   }
   STATE_CheckedField(file, AFCAS_HdgBug, -1, 359, kModule, "heading bug");
   WideText(file, AFCAS_HdgBugText, 4);
@@ -385,6 +399,7 @@ void StateBlockFields(PanelStateFile& file) {
     AFCAS_VsSel = vs;
   } else {
     LOG_Printf("%s: saved VS selection %d out of range, kept %d", kModule, vs, AFCAS_VsSel);
+    file.rejected = true;
   }
   STATE_CheckedField(file, AFCAS_AltSel, kAfcasAltSelMin, kAfcasAltSelMax, kModule, "altitude selection");
   STATE_Field(file, gProfileConstraintAltitude);
@@ -394,7 +409,7 @@ void StateBlockFields(PanelStateFile& file) {
   WideText(file, AFCAS_HoldAltitudeText, 4);
   STATE_Field(file, gRememberedVerticalMode);
   STATE_Field(file, gRememberedVsSel);
-  STATE_Field(file, gRememberedSpeedTarget);
+  FiniteField(file, gRememberedSpeedTarget, "remembered speed target");
   STATE_CheckedField(file, AFCAS_VerticalDirection, -1, 1, kModule, "vertical direction");
   STATE_Field(file, AFCAS_IasTarget);
   STATE_Field(file, AFCAS_MachTarget);
@@ -415,12 +430,18 @@ void StateBlockFields(PanelStateFile& file) {
   // The switch words in the block's order: 0, 1, 10, 11, 4, 5, 2, 3, 8, 9, 6, 7.
   constexpr std::array<int, kAfcasSwitchWordCount> kSwitchOrder = {0, 1, 10, 11, 4, 5, 2, 3, 8, 9, 6, 7};
   for (int index : kSwitchOrder) STATE_Field(file, AFCAS_SwitchWords[static_cast<size_t>(index)]);
+  for (int index : {int{AFCAS_SW_FPV_ANGLE}, int{AFCAS_SW_FPV_DRIFT}}) {
+    if (file.reading && !std::isfinite(AFCAS_SwitchFloat(index))) {
+      LOG_Printf("%s: saved flight-path word %d is not a finite number", kModule, index);
+      file.rejected = true;
+    }
+  }
   for (int32_t& indicator : AFCAS_AlertIndicators) STATE_Field(file, indicator);
   STATE_Field(file, AFCAS_AltitudeAlertIndicator);
   for (int32_t& flag : AFCAS_ModeAlertFlags) STATE_Field(file, flag);
   STATE_Field(file, gReservedWords[3]);
   for (int32_t& indicator : AFCAS_SupervisionIndicators) STATE_Field(file, indicator);
-  STATE_Field(file, AFCAS_RangeToAltitude);
+  FiniteField(file, AFCAS_RangeToAltitude, "range to altitude");
 }
 
 // An index of the block's entries 7 to 10: one the block does not know loads as `none`.
@@ -442,9 +463,9 @@ void BlockFields(PanelStateFile& file) {
     if (i == AFCAS_CTL_FLARE_PITCH) continue;
     ControllerFields(file, AFCAS_Controllers[static_cast<size_t>(i)]);
   }
-  STATE_Field(file, AFCAS_CourseInterceptGain);
-  STATE_Field(file, AFCAS_GsGainBase);
-  STATE_Field(file, AFCAS_TrackInterceptGain);
+  FiniteField(file, AFCAS_CourseInterceptGain, "guidance gain");
+  FiniteField(file, AFCAS_GsGainBase, "guidance gain");
+  FiniteField(file, AFCAS_TrackInterceptGain, "guidance gain");
   STATE_Bytes(file, gRatingTables.data(), gRatingTables.size());
   StateBlockFields(file);
   IndexField(file, AFCAS_LateralArmedMonitor, AFCAS_LAT_MONITOR_LAST, AFCAS_LAT_MONITOR_NONE, "lateral monitor");

@@ -444,6 +444,38 @@ TEST_F(Autoflight, SavedBlockWithUnknownIndicesLoadsThemAsNone) {
   AFCAS_RunVerticalArmedMonitor();
 }
 
+TEST_F(Autoflight, SavedBlockWithAnOutOfRangeWordChangesNothing) {
+  constexpr size_t kStateBlock = 4 + 18 * 84 + 12 + 32;
+  struct Case {
+    const char* name;
+    size_t offset;
+    int32_t value;
+  };
+  const Case kCases[] = {
+      {"AP state 7", kStateBlock + 0, 7},
+      {"heading selection 360", kStateBlock + 104, 360},
+      {"VS selection 4100", kStateBlock + 388, 4100},
+      {"altitude selection 40100", kStateBlock + 392, 40100},
+      {"roll gain not a number", 4, 0x7FC00000},
+      {"flight-path angle infinite", kStateBlock + 810, 0x7F800000},
+  };
+  AFCAS_SetApState(7);
+  AFCAS_SetLateralMode(3);
+  const std::string good = SavedBlock();
+  AFCAS_SetApState(8);
+  const std::string before = SavedBlock();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string bad = good;
+    PutWord(bad, c.offset, c.value);
+    LoadBlock(bad);
+    EXPECT_EQ(AFCAS_ApState, AFCAS_AP_OFF);
+    EXPECT_EQ(SavedBlock(), before);
+  }
+  LoadBlock(good);
+  EXPECT_EQ(AFCAS_ApState, AFCAS_AP_AP1);
+}
+
 TEST_F(Autoflight, ShortSavedBlockChangesNothing) {
   AFCAS_SetApState(7);
   AFCAS_SetLateralMode(3);
