@@ -168,6 +168,62 @@ TEST_F(Autoflight, LevelCommandLeavesDualAutopilot) {
   EXPECT_EQ(Text(FMA_ENGAGEMENT), u"AP2");
 }
 
+TEST_F(Autoflight, ModeCommandsWriteTheirModeTextsAndCallouts) {
+  struct Case {
+    const char* name;
+    bool vertical;
+    std::array<int32_t, 2> before;  // lateral commands first (0 none)
+    int32_t command;
+    int32_t mode;
+    std::u16string active, armed;
+    int32_t callout;  // 0: none asked for
+  };
+  const Case kCases[] = {
+      {"NAV armed", false, {0, 0}, 11, 0x10, u" HDG", u" NAV", CALLOUT_NAV_ARMED},
+      {"NAV captured from armed", false, {11, 0}, 12, 0x30, u" NAV~", u"", CALLOUT_NAV_CAPTURED},
+      {"NAV captured with nothing armed", false, {0, 0}, 12, 0x30, u" NAV~", u"", 0},
+      {"NAV track", false, {11, 12}, 13, 0x31, u" NAV", u"", 0},
+      {"V/L armed on VOR 1", false, {0, 0}, 8, 0x10, u" HDG", u" VOR1", CALLOUT_VOR1_ARMED},
+      {"V/L captured", false, {8, 0}, 9, 0x40, u"VOR1~", u"", 0},
+      {"V/L tracked", false, {8, 9}, 10, 0x41, u" VOR1", u"", CALLOUT_VOR1_TRACKED},
+      {"LAND: localizer armed", false, {0, 0}, 14, 0x10, u" HDG", u" LOC", CALLOUT_LAND_ARMED},
+      {"localizer captured", false, {14, 0}, 15, 0x50, u" LOC~", u"", 0},
+      {"localizer tracked", false, {14, 15}, 16, 0x51, u" LOC", u"", CALLOUT_LOC_TRACKED},
+      {"align armed", false, {17, 0}, 18, 0x56, u"LAND 2", u" ALN", 0},
+      {"rollout", false, {17, 18}, 19, 0x57, u"ROLLOUT", u"", 0},
+      {"disarm", false, {11, 0}, 20, 0x10, u" HDG", u"", 0},
+      {"altitude capture", true, {0, 0}, 3, 0x20, u" ALT~", u"", CALLOUT_ALT_CAPTURE},
+      {"altitude hold at the selection", true, {0, 0}, 4, 0x22, u" ALT", u"", 0},
+      {"level change", true, {0, 0}, 11, 0x30, u"", u"", 0},
+      {"G/S captured", true, {0, 0}, 18, 0x60, u"  G/S", u"", CALLOUT_GS_CAPTURED},
+      {"go-around", true, {0, 0}, 26, 0x70, u"  GA", u"", CALLOUT_GO_AROUND},
+      {"PROF descent", true, {0, 0}, 33, 0x45, u"  DES", u"  ALT", CALLOUT_PROF_DESCENT},
+      {"immediate descent", true, {0, 0}, 42, 0x47, u"  DES", u"  ALT", 0},
+      {"flare", true, {0, 0}, 21, 0x62, u"", u" FLR", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AFCAS_SetApState(8);
+    AFCAS_SetApState(7);
+    for (int32_t step : c.before) {
+      if (step != 0) AFCAS_SetLateralMode(step);
+    }
+    AFCAS_FoCalloutRequest = 0;  // the callout module took what was asked before
+    if (c.vertical) {
+      AFCAS_SetVerticalMode(c.command);
+      EXPECT_EQ(AFCAS_VerticalMode, c.mode);
+      EXPECT_EQ(Text(FMA_VERTICAL_ACTIVE), c.active);
+      EXPECT_EQ(Text(FMA_VERTICAL_ARMED), c.armed);
+    } else {
+      AFCAS_SetLateralMode(c.command);
+      EXPECT_EQ(AFCAS_LateralMode, c.mode);
+      EXPECT_EQ(Text(FMA_LATERAL_ACTIVE), c.active);
+      EXPECT_EQ(Text(FMA_LATERAL_ARMED), c.armed);
+    }
+    EXPECT_EQ(AFCAS_FoCalloutRequest, c.callout);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Degraded modes and alerts
 // ---------------------------------------------------------------------------------------------
