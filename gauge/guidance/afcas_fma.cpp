@@ -157,11 +157,7 @@ constexpr std::array<const char*, AFCAS_VAR_COUNT> kVarNames = {
     "AFCAS_VS_Window_1",  "AFCAS_VS_Window_2",   "AFCAS_VS_Window_3",  "AFCAS_VS_Window_4",
     "AFCAS_VS_Window_5",  "FWS_NO_ALAND",
 };
-std::array<int32_t, AFCAS_VAR_COUNT> gVarIds = [] {
-  std::array<int32_t, AFCAS_VAR_COUNT> ids{};
-  ids.fill(-1);
-  return ids;
-}();
+std::array<int32_t, AFCAS_VAR_COUNT> gVarIds = SYS_UnregisteredIds<AFCAS_VAR_COUNT>();
 
 // A digit variable's value for one character of a "%d" text.
 double DigitValue(char c) { return static_cast<double>(c - '0'); }
@@ -186,7 +182,7 @@ void PublishLight(int var, bool on) { AFCAS_SetVar(var, Powered() && on ? 1.0 : 
 void AFCAS_RegisterVars() { SYS_RegisterNamedVars(kVarNames, gVarIds); }
 
 void AFCAS_SetVar(int var, double value) {
-  if (var < 0 || var >= AFCAS_VAR_COUNT || gVarIds[static_cast<size_t>(var)] < 0) return;
+  if (var < 0 || var >= AFCAS_VAR_COUNT) return;
   FS_SetNamedVar(gVarIds[static_cast<size_t>(var)], value);
 }
 
