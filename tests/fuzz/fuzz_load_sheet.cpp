@@ -1,9 +1,13 @@
 // A load-sheet template filled by Save for each plane type. Whatever the template holds, the
 // page is written beside it, every placeholder of the type is replaced (compared without case),
-// and a template without placeholders comes out as it went in.
+// and a template without placeholders comes out as it went in. A template's own text may run
+// into a value and spell a placeholder ("varCargo" before a weight that begins with 1): such a
+// word is the template's, not one left unreplaced, so the page may hold at most as many
+// placeholders as the template has "var"s that begin none.
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "config/model/loadsheet.h"
 #include "program_loads.h"
@@ -19,6 +23,28 @@ constexpr const char* kPlaceholders[] = {
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
   return text;
+}
+
+// The placeholders of a plane type with `holds` holds, in lower case.
+std::vector<std::string> Placeholders(int holds) {
+  std::vector<std::string> names;
+  for (const char* placeholder : kPlaceholders) names.push_back(Lower(placeholder));
+  for (int hold = 1; hold <= holds; ++hold) names.push_back("varcargo" + std::to_string(hold));
+  return names;
+}
+
+// Counts the places of a lower-case text where a placeholder begins, and where a "var" begins none.
+struct VarCount {
+  size_t placeholders = 0, free = 0;
+};
+VarCount CountVars(const std::string& lower, const std::vector<std::string>& names) {
+  VarCount count;
+  for (size_t at = lower.find("var"); at != std::string::npos; at = lower.find("var", at + 1)) {
+    bool begins = std::any_of(names.begin(), names.end(),
+                              [&](const std::string& name) { return lower.compare(at, name.size(), name) == 0; });
+    ++(begins ? count.placeholders : count.free);
+  }
+  return count;
 }
 
 }  // namespace
@@ -39,14 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quenloft::WriteLoadSheet(vars, control, program.planner, error);
     fuzz::Check(error != 1, "the page is written");
     std::string page = fuzz::ReadHostFile("loadsheet/fuzz.htm");
-    std::string lowerPage = Lower(page);
-    for (const char* placeholder : kPlaceholders) {
-      fuzz::Check(lowerPage.find(Lower(placeholder)) == std::string::npos, "every placeholder is replaced");
-    }
-    for (int hold = 1; hold <= control.body().holds; ++hold) {
-      fuzz::Check(lowerPage.find("varcargo" + std::to_string(hold)) == std::string::npos,
-                  "every hold's placeholder is replaced");
-    }
+    std::vector<std::string> names = Placeholders(control.body().holds);
+    VarCount before = CountVars(Lower(std::string(templateText)), names);
+    VarCount after = CountVars(Lower(page), names);
+    fuzz::Check(after.placeholders <= before.free, "every placeholder is replaced");
     fuzz::Check(!placeholderFree || page == templateText, "a template without placeholders comes out unchanged");
   }
   return 0;
