@@ -4,6 +4,7 @@
 // written, and every other value of the file reads as before.
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -40,13 +41,14 @@ bool ValidUtf8(std::string_view text) {
 
 using Values = std::map<std::pair<std::string, std::string>, std::string>;
 
-// Every value of the file by section and key (without case), first of each.
-Values AllValues(const std::filesystem::path& path) {
+// The values of the file by section and key (without case), first of each, up to `limit` of
+// them in file order.
+Values AllValues(const std::filesystem::path& path, size_t limit) {
   Values values;
   for (const std::string& section : os::ProfileSectionNames(path)) {
     for (const auto& [key, value] : os::ProfileSection(path, section)) {
       values.emplace(std::make_pair(Lower(section), Lower(key)), value);
-      if (values.size() >= kValuesChecked) return values;
+      if (values.size() >= limit) return values;
     }
   }
   return values;
@@ -81,13 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One value written: the first key of the first section, or a new one.
   std::string section = !firstSection.empty() ? firstSection : "Fuzz";
   std::string key = !firstKey.empty() ? firstKey : "Key";
-  Values before = AllValues(path);
+  // The first values before, all of them after: a key added in an early section moves later
+  // values past the first ones.
+  Values before = AllValues(path, kValuesChecked);
   ini.setSection(section);
   ini.setKey(key);
   ini.setValue(kWritten);
   if (!ini.Success()) return 0;  // a name the service cannot write (a bracket, a line break)
   fuzz::Check(ini.Value() == kWritten, "a value written reads back as written");
-  Values after = AllValues(path);
+  Values after = AllValues(path, std::numeric_limits<size_t>::max());
   for (const auto& [name, value] : before) {
     if (name == std::make_pair(Lower(section), Lower(key))) continue;
     auto found = after.find(name);
