@@ -6,9 +6,13 @@
 #               build/release/quenloft (files saved there are kept between runs)
 #   make bench  the release build's benchmarks; BENCH_ARGS=--benchmark_min_time=0.01 runs each
 #               one briefly (CI does, to see that every benchmark still runs)
+#   make fuzz   the fuzz preset's targets, each for FUZZ_SECONDS (default 60) seconds, several
+#               at a time; what they find lands in build/fuzz/findings and is reported
+#               (tests/fuzz/README.md)
 FRAMES ?= 600
 JOBS ?= $(shell nproc)
 BENCH_ARGS ?=
+FUZZ_SECONDS ?= 60
 
 # Without a sound device (no ALSA card, no sound server) the sound library is told to use its
 # silent driver, so that a headless run prints no errors of the sound library.
@@ -17,7 +21,7 @@ ifeq ($(SOUND_DEVICE)$(ALSOFT_DRIVERS),)
 export ALSOFT_DRIVERS := null
 endif
 
-.PHONY: run test deps bench clean quenloft
+.PHONY: run test deps bench clean quenloft fuzz
 
 deps:
 	@scripts/install-deps
@@ -44,6 +48,11 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	set -e; for b in build/release/bench/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS); done
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run.sh fuzz
 
 clean:
 	rm -rf build

@@ -253,15 +253,16 @@ void Veskfuel::addUpFuel(Figures& figures) {
 
 // The total against the tank capacity (which also fills the gauge) and against the fuel the
 // load still allows. Before a capacity is known neither check runs, and the two warning
-// labels and the gauge stay as they are.
+// labels and the gauge stay as they are. A table with a negative figure can make the total
+// negative; the gauge then shows empty, never less.
 int Veskfuel::checkTankAndWeight(int32_t totalLb) {
   if (mTankCapacityLb <= 0.0f) return 0;
   bool tankOverload = totalLb > mTankCapacityLb;
   bool weightOverload = totalLb > mMaxFuelLoadLb;
   mView.warning1 = tankOverload;
-  mView.gaugePercent = tankOverload
-                           ? kGaugeFullPercent
-                           : static_cast<float>(totalLb / static_cast<double>(mTankCapacityLb) * 100.0);
+  mView.gaugePercent =
+      tankOverload ? kGaugeFullPercent
+                   : std::max(0.0f, static_cast<float>(totalLb / static_cast<double>(mTankCapacityLb) * 100.0));
   mView.warning2 = weightOverload;
   return (tankOverload ? kWarningTankOverload : 0) | (weightOverload ? kWarningWeightOverload : 0);
 }

@@ -282,7 +282,8 @@ bool ProfileWriteString(const std::filesystem::path& file, std::string_view sect
     }
     const ProfileLine& line = lines[after];
     result = text.substr(0, line.end);
-    if (line.end == line.contentEnd) result += ending;  // the last line had no line ending
+    // The file's last line may end without a line feed (a lone carriage return ends no line).
+    if (text[line.end - 1] != '\n') result += ending;
     result += keyLine + std::string(ending) + text.substr(line.end);
   }
   return WriteFileAtomically(file, result);

@@ -17,8 +17,14 @@
 //
 // The sanitizer looks for these hooks in the program itself, so every program of the
 // sanitized build links this file (see skarn_program() in the top CMakeLists.txt) and no
-// library defines them.
-#if defined(__SANITIZE_ADDRESS__)
+// library defines them. GCC says that AddressSanitizer is on by __SANITIZE_ADDRESS__, clang (the
+// fuzz build) by __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKARN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SKARN_ADDRESS_SANITIZER)
 extern "C" const char* __asan_default_options() {
   return "fast_unwind_on_malloc=0:malloc_context_size=50";
 }

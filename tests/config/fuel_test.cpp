@@ -267,6 +267,19 @@ TEST_F(FuelTest, TankAndWeightChecksRunOnlyWithATankCapacity) {
   EXPECT_EQ(fuelChanges, changes);   // capacity and maximum load raise no fuelChange
 }
 
+// A fuel table with a negative figure (found by the fuel table's fuzz target): the trip has no
+// figure, and its negative value in the total must not drive the tank gauge below empty.
+TEST_F(FuelTest, NegativeTableFigureLeavesTheGaugeWithinItsRange) {
+  WriteFile("fuel.ini", "[Wind_0]\n0100=-600 -600 -600 -600 -600 -600 -600 -600 -600 -600 -600 -600\n");
+  planner.setFuelFile("\\fuel.ini");
+  planner.setMaxFuelTank(30000);
+  planner.setMaxFuelLoad(30000.0f);
+  planner.setSlider(kSliderDistance, 0);
+  EXPECT_EQ(planner.view().txtFuel, "Warning3");
+  EXPECT_GE(planner.view().gaugePercent, 0.0f);
+  EXPECT_LE(planner.view().gaugePercent, 100.0f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Settings per plane type
 // ---------------------------------------------------------------------------------------------

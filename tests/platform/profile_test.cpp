@@ -155,6 +155,29 @@ TEST_F(ProfileTest, WriteAddsAMissingKeyAfterTheLastKeyOfItsSection) {
   EXPECT_EQ(Read(), "[Planetype]\nType0=Vesk\nActive=Type2\n\n; names\n[Unit]\nActive=kg\n");
 }
 
+// The section's last key is the file's last line, which has no line feed: the new key gets a
+// line of its own. A last line ending in a lone carriage return (found by the INI target) once
+// took the new key into itself, so the write succeeded and the value read back as missing.
+TEST_F(ProfileTest, WriteAddsAMissingKeyBehindALastLineWithoutLineFeed) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"[Unit]\r\nActive=kg", "[Unit]\r\nActive=kg\r\nWeight=lb\r\n"},
+      {"[Unit]\r\nActive=kg\r", "[Unit]\r\nActive=kg\r\r\nWeight=lb\r\n"},
+      {"[Unit]\nActive=kg\r", "[Unit]\nActive=kg\r\nWeight=lb\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    Write(c.before);
+    ASSERT_TRUE(os::ProfileWriteString(mFile, "Unit", "Weight", "lb"));
+    EXPECT_EQ(Read(), c.after);
+    EXPECT_EQ(os::ProfileGetString(mFile, "Unit", "Weight", ""), "lb");
+    EXPECT_EQ(os::ProfileGetString(mFile, "Unit", "Active", ""), "kg");
+  }
+}
+
 TEST_F(ProfileTest, WriteAddsAMissingSectionAtTheEndAndKeepsEveryOtherLine) {
   Write("[Unit]\r\nActive=kg");   // no line ending at the end
   ASSERT_TRUE(os::ProfileWriteString(mFile, "Planetype", "Active", "Type1"));
