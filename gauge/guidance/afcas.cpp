@@ -295,9 +295,6 @@ void AFCAS_SetFdSwitches(int side, int32_t fdSwitch, int32_t fdFpvPosition) {
 
 namespace {
 
-constexpr size_t kControllerSavedBytes = 84;
-constexpr int kSavedControllersFirstRun = 9;  // 0..8, then 10..18: the flare law's is not kept
-
 // A float or double field: a loaded value that is not finite is logged and refuses the block.
 template <typename T>
 void FiniteField(PanelStateFile& file, T& value, const char* field) {
@@ -460,7 +457,7 @@ void IndexField(PanelStateFile& file, int32_t& value, int32_t last, int32_t none
 void BlockFields(PanelStateFile& file) {
   STATE_CheckedField(file, AFCAS_ServoLink, 0, 1, kModule, "servo link");
   for (int i = 0; i < kAfcasControllerCount; ++i) {
-    if (i == AFCAS_CTL_FLARE_PITCH) continue;
+    if (i == AFCAS_CTL_FLARE_PITCH) continue;  // the flare law's controller is not kept
     ControllerFields(file, AFCAS_Controllers[static_cast<size_t>(i)]);
   }
   FiniteField(file, AFCAS_CourseInterceptGain, "guidance gain");
