@@ -1,12 +1,14 @@
 // VOR/ILS receivers and RMI.
 //
-// Owns VOR_PowerFlags and VOR_Receivers, written only by this module; the EFIS panel switches
+// Owns VOR_PowerFlags, written only by this module; it writes the receiver records 0 to 2 of
+// VOR_Receivers (fms/guidance.h); the EFIS panel switches
 // the FMS autotuning of the VOR receivers through VOR_SetFmsAutotune.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "fms/guidance.h"
 #include "platform/gauge_api.h"
 
 // The module callback: every panel-service message the MASTER gauge forwards.
@@ -24,16 +26,18 @@ inline constexpr int kVorPowerFlagCount = 4;
 inline constexpr int kVorPowerFlagBusFirst = 2;
 extern std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags;
 
-// The receivers 0 VOR 1, 1 VOR 2, 2 ILS. Not simulated yet: a record holds only its autotune
-// byte (VOR: 1 while the FMS tunes the receiver; ILS: 1 while the autoflight locks the
-// frequency), 0 at start.
+// The receivers 0 VOR 1, 1 VOR 2, 2 ILS are the first three records of VOR_Receivers
+// (fms/guidance.h), followed by the FMS's two lateral guidance records. Not simulated yet: a
+// receiver record holds only its autotune byte (VOR: 1 while the FMS tunes the receiver; ILS: 1
+// while the autoflight locks the frequency), 0 at start.
 inline constexpr int kVorReceiverCount = 3;
 inline constexpr int kVorTunableCount = 2;  // VOR 1 and VOR 2
-struct NavReceiver {
-  uint8_t Autotune;
-};
-extern std::array<NavReceiver, kVorReceiverCount> VOR_Receivers;
 
 // Lets the FMS tune VOR receiver `receiver` (0 or 1) when `on` is non-zero, else leaves it to
 // its knobs; any other receiver is ignored.
 void VOR_SetFmsAutotune(int32_t receiver, int32_t on);
+
+// The FMS's autotune course and frequency for VOR receiver 0 or 1 (a navaid's frequency word).
+// Not simulated yet: the receivers tune nothing.
+void VOR_SetAutotuneCourse(int32_t receiver, int32_t frequency);
+void VOR_SetAutotuneFrequency(int32_t receiver, int32_t frequency);

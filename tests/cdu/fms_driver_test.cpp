@@ -1,0 +1,183 @@
+// The FMS driver of the CDU module callback: the flight phases from power-up to the reset after
+// landing, the FMS position from the inertial sides with the radio-reception countdown.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cdu/cdu.h"
+#include "fms/guidance.h"
+#include "guidance/ads.h"
+#include "guidance/isdu.h"
+#include "host/bench.h"
+#include "platform/gfx/gfx.h"
+#include "systems/eng.h"
+
+namespace {
+
+using simhost::Bench;
+
+// One update of the CDU module alone, with the inertial words as a test left them.
+void CduUpdate() { CDU_ModuleCallback(nullptr, PANEL_SERVICE_PRE_UPDATE, 0); }
+
+bool IrsOnlyQueued() {
+  for (int i = 0; i < CDU_AdvisoryCount; ++i) {
+    if (CDU_AdvisoryIndex[static_cast<size_t>(i)] == CDU_ADV_IRS_ONLY) return true;
+  }
+  return false;
+}
+
+TEST(FmsPhases, UnpoweredStaysResetAndPowerReachesPreflight) {
+  auto bench = Bench::ColdAndDark();
+  bench->runFrames(5);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_UNPOWERED);
+  EXPECT_EQ(FPLN_Primary.LegCount, 0);
+  bench->groundPower().runFrames(1);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_STARTING);
+  bench->runFrames(1);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
+}
+
+TEST(FmsPhases, TakeoffNeedsTheLeversAndAnEngineAbove15Percent) {
+  struct Case {
+    double lever1, lever2;
+    int32_t n1First, n1Second;
+    int32_t phaseAfterTwo;
+  } cases[] = {
+      {12001, 12001, 150, 150, FMS_PHASE_PREFLIGHT},    // both engines at 15.0 %
+      {12001, 12001, 151, 0, FMS_PHASE_INITIAL_CLIMB},  // one engine at 15.1 %: 11, then 20
+      {12000, 16383, 600, 600, FMS_PHASE_PREFLIGHT},    // one lever not above 12000
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n1First);
+    auto bench = Bench::AlignedOnGround();
+    ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
+    ENG_N1 = {c.n1First, c.n1Second};
+    bench->aircraft().throttleLevers(c.lever1, c.lever2);
+    bench->runFrames(1);
+    if (c.phaseAfterTwo == FMS_PHASE_INITIAL_CLIMB) {
+      EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_TAKEOFF);
+    }
+    bench->runFrames(1);
+    EXPECT_EQ(FMS_FlightPhase, c.phaseAfterTwo);
+  }
+}
+
+TEST(FmsPhases, TakeoffMakesTheFmsPositionTheTrueOne) {
+  auto bench = Bench::AlignedOnGround();
+  bench->aircraft().at(45.3, -123.4);  // the aircraft rolled: the inertial position lags
+  ENG_N1 = {600, 600};
+  bench->aircraft().throttleLevers(16383, 16383);
+  bench->runFrames(3);
+  ASSERT_GE(FMS_FlightPhase, FMS_PHASE_INITIAL_CLIMB);  // no thrust reduction entered: on to 30
+  EXPECT_NEAR(NAV_FmsLat, ADS_AircraftLat, 2);
+  EXPECT_NEAR(NAV_FmsLon, ADS_AircraftLon, 2);
+}
+
+TEST(FmsPhases, ClimbBecomesCruiseWithin250FtOfTheCruiseAltitude) {
+  for (int32_t altitude : {34750, 34751}) {
+    SCOPED_TRACE(altitude);
+    auto bench = Bench::Cruise();
+    FMS_SetFlightPhase(FMS_PHASE_CLIMB);
+    FMS_SetSpeedLimit(230, 8000);
+    bench->aircraft().altitudeFt(altitude);
+    bench->runFrames(2);
+    ASSERT_EQ(ADS_AirData[0].Altitude, altitude);
+    EXPECT_EQ(FMS_FlightPhase, altitude == 34751 ? FMS_PHASE_CRUISE : FMS_PHASE_CLIMB);
+    EXPECT_EQ(FMS_SpeedLimit, altitude == 34751 ? 250 : 230);
+  }
+}
+
+TEST(FmsPhases, LandedWithBothFuelFlowsBelow100ResetsTheFms) {
+  struct Case {
+    int32_t flow1, flow2;
+    bool reset;
+  } cases[] = {{99, 0, true}, {100, 0, false}, {0, 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flow1 * 1000 + c.flow2);
+    auto bench = Bench::AlignedOnGround();
+    CDU_SetText(CDU_FlightNumber, u"AB12");
+    FPLN_Primary.CruiseAltitude = 24000;
+    FMS_SetFlightPhase(FMS_PHASE_LANDED);
+    ENG_FuelFlow = {c.flow1, c.flow2};
+    bench->runFrames(1);
+    EXPECT_EQ(FMS_FlightPhase, c.reset ? FMS_PHASE_UNPOWERED : FMS_PHASE_LANDED);
+    EXPECT_EQ(gfx::ToUtf8(CDU_FlightNumber), c.reset ? "~~~~" : "AB12");
+    EXPECT_EQ(FPLN_Primary.CruiseAltitude, c.reset ? 35000 : 24000);
+  }
+}
+
+TEST(FmsPosition, AlignedInertialSidesGiveThePositionAndRadioLossCountsDown) {
+  auto bench = Bench::AlignedOnGround();
+  EXPECT_EQ(FMS_PositionMode, FMS_POSITION_IRS);
+  EXPECT_NEAR(NAV_FmsLat, 45205000, 1);
+  EXPECT_NEAR(NAV_FmsLon, -123575000, 1);
+  EXPECT_LT(FMS_IrsOnlyCountdown, FMS_IRS_ONLY_UPDATES);
+}
+
+// The inertial words set by hand and the CDU module run alone, so that nothing else moves them.
+class FmsPositionTable : public ::testing::Test {
+ protected:
+  void SetUp() override { bench_ = Bench::Powered(); }
+  static void Side(int side, int32_t mode, int32_t lat, int32_t lon) {
+    IRS_SideWords[static_cast<size_t>(side)][IRS_MODE] = mode;
+    IRS_SideWords[static_cast<size_t>(side)][IRS_LATITUDE] = lat;
+    IRS_SideWords[static_cast<size_t>(side)][IRS_LONGITUDE] = lon;
+  }
+  std::unique_ptr<Bench> bench_;
+};
+
+TEST_F(FmsPositionTable, AverageOfTheSidesInNavPlusTheBias) {
+  struct Case {
+    const char* name;
+    int32_t mode1, mode2;
+    int32_t lat1, lon1, lat2, lon2;
+    int32_t biasLat, biasLon;
+    int32_t mode;
+    int32_t lat, lon;
+  } cases[] = {
+      {"two sides", IRS_MODE_NAV, IRS_MODE_NAV, 10000000, 20000000, 10000200, 20000400, 0, 0,
+       FMS_POSITION_IRS, 10000100, 20000200},
+      {"one side and the bias", IRS_MODE_ATT, IRS_MODE_NAV, 0, 0, 10000200, 20000400, -200, 100,
+       FMS_POSITION_IRS, 10000000, 20000500},
+      {"no side", IRS_MODE_ALIGN, IRS_MODE_OFF, 1, 1, 1, 1, 0, 0, FMS_POSITION_NONE, 0, 0},
+      {"across the date line", IRS_MODE_NAV, IRS_MODE_NAV, 0, 179999000, 0, -179999000, 0, 0,
+       FMS_POSITION_IRS, 0, -180000000},
+      {"across the date line, east of it", IRS_MODE_NAV, IRS_MODE_NAV, 0, 179999000, 0, -179999800, 0, 0,
+       FMS_POSITION_IRS, 0, 179999600},
+      {"a bias across the date line", IRS_MODE_NAV, IRS_MODE_OFF, 0, 179999900, 0, 0, 0, 200,
+       FMS_POSITION_IRS, 0, -179999900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Side(0, c.mode1, c.lat1, c.lon1);
+    Side(1, c.mode2, c.lat2, c.lon2);
+    FMS_SetPositionBias(c.biasLat, c.biasLon);
+    CduUpdate();
+    EXPECT_EQ(FMS_PositionMode, c.mode);
+    EXPECT_EQ(NAV_FmsLat, c.lat);
+    EXPECT_EQ(NAV_FmsLon, c.lon);
+  }
+}
+
+TEST_F(FmsPositionTable, LowAccuracyAfter540UpdatesAndIrsOnlyAfter2159) {
+  Side(0, IRS_MODE_NAV, 1000000, 1000000);
+  FMS_SetIrsOnlyCountdown(FMS_IRS_ONLY_UPDATES);
+  for (int i = 0; i < 539; ++i) CduUpdate();
+  EXPECT_NE(CDU_MessageIndex, CDU_MSG_LOW_POSITION_ACCURACY);
+  CduUpdate();  // the 540th update without a station
+  EXPECT_EQ(CDU_MessageIndex, CDU_MSG_LOW_POSITION_ACCURACY);
+  EXPECT_EQ(FMS_PositionMode, FMS_POSITION_IRS_LOW_ACCURACY);
+  CduUpdate();
+  EXPECT_EQ(FMS_PositionMode, FMS_POSITION_IRS);
+  for (int i = 541; i < 2158; ++i) CduUpdate();  // 2158 updates in all
+  EXPECT_FALSE(IrsOnlyQueued());
+  CduUpdate();  // the 2159th
+  EXPECT_TRUE(IrsOnlyQueued());
+
+  VOR_Receivers[1].DmeIndex = 7;  // a station again
+  CduUpdate();
+  EXPECT_EQ(FMS_PositionMode, FMS_POSITION_RADIO);
+  EXPECT_EQ(FMS_IrsOnlyCountdown, FMS_IRS_ONLY_UPDATES);
+}
+
+}  // namespace
