@@ -226,7 +226,9 @@ void GUID_UpdateVertical() {
 
   PerfVector out;
   if (p <= kApproachPathNm && g <= kApproachPathNm) {
-    VNAV_ProfileAltitude = PERF_ApproachSegment(out, p, active.Distance, elevation);
+    // The path's height at the aircraft: the distance still to fly to the TO fix counts too,
+    // or the profile would lie on the runway all along the last leg.
+    VNAV_ProfileAltitude = PERF_ApproachSegment(out, p + g, active.Distance, elevation);
     VNAV_Deviation = VNAV_ProfileAltitude - altitude;
     VNAV_TargetVs = kVnavApproachVs;
     return;

@@ -2,10 +2,14 @@
 // landing, the FMS position from the inertial sides with the radio-reception countdown.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "cdu/cdu.h"
+#include "fms/fpln_edit.h"
 #include "fms/guidance.h"
+#include "fms/leg_geometry.h"
+#include "fms/nearby.h"
 #include "guidance/ads.h"
 #include "guidance/isdu.h"
 #include "host/bench.h"
@@ -178,6 +182,100 @@ TEST_F(FmsPositionTable, LowAccuracyAfter540UpdatesAndIrsOnlyAfter2159) {
   CduUpdate();
   EXPECT_EQ(FMS_PositionMode, FMS_POSITION_RADIO);
   EXPECT_EQ(FMS_IrsOnlyCountdown, FMS_IRS_ONLY_UPDATES);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sequencing
+// ---------------------------------------------------------------------------------------------
+
+int32_t Record(const char16_t* ident) {
+  int32_t found[4];
+  return NAV_FindIdent(found, ident) > 0 ? found[0] : -1;
+}
+
+// A host folder of its own with the sample navigation data, removed at the end.
+class SampleDataFolder {
+ public:
+  SampleDataFolder() {
+    root_ = std::filesystem::temp_directory_path() /
+            ("skarn_fms_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(root_ / "Meridane");
+    std::filesystem::copy(std::filesystem::path(SKARN_SOURCE_DIR) / "data/host/Meridane/NavData",
+                          root_ / "Meridane/NavData", std::filesystem::copy_options::recursive);
+  }
+  ~SampleDataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  simhost::BenchOptions Options() const {
+    simhost::BenchOptions options;
+    options.root = root_;
+    return options;
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+TEST(FmsSequencing, FlyingPastAFixAdvancesTheActiveLegOnce) {
+  SampleDataFolder folder;
+  auto bench = Bench::Cruise(folder.Options());
+  FlightPlan* plan = &FPLN_Primary;
+  plan->Origin = Record(u"EGKK");
+  plan->Destination = Record(u"EGSS");
+  FPLN_ResetToOriginDestination(plan);
+  int32_t position = 1;
+  for (const char16_t* fix : {u"WILLO", u"TIMBA", u"KONAN"}) {
+    FPLN_InsertLegAndRecompute(plan, position++, Record(fix), 0);
+  }
+  FPLN_Recompute(plan);
+  ASSERT_EQ(plan->LegCount, 5);
+  plan->ActiveLeg = 2;  // TO TIMBA
+  FPLN_BuildSequence(plan);
+  FMS_SetFlightPhase(FMS_PHASE_CRUISE);
+  const NavRecord& timba = NAV_Records[plan->Legs[2].Nav];
+  float course = plan->Legs[2].Course;
+  bench->aircraft().track(course).heading(course);
+
+  int changes = 0;
+  int32_t active = plan->ActiveLeg;
+  for (double along = -8.0; along <= 8.0; along += 0.25) {
+    int32_t lat = 0;
+    int32_t lon = 0;
+    GEO_DestinationPoint(lat, lon, timba.Lat, timba.Lon, along < 0 ? course + 180.0f : course,
+                         static_cast<float>(std::abs(along)), 0.0f);
+    bench->aircraft().at(lat / 1e6, lon / 1e6);
+    bench->runFrames(1);
+    if (plan->ActiveLeg != active) ++changes;
+    active = plan->ActiveLeg;
+  }
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(plan->ActiveLeg, 3);
+  EXPECT_EQ(VOR_Receivers[kLnavActiveLeg].StationIndex, plan->Legs[3].Nav);
+}
+
+// ---------------------------------------------------------------------------------------------
+// VOR autotuning
+// ---------------------------------------------------------------------------------------------
+
+TEST(FmsAutotune, TheRingPositionCyclesAndAnEmptyRingSendsNothing) {
+  auto bench = Bench::Powered();
+  FMS_AutotuneRing.Count = 0;
+  CDU_AutotuneRingPos = 0;
+  CDU_AutotuneVor(0);  // nothing to tune: no next station
+  EXPECT_EQ(CDU_AutotuneRingPos, 0);
+
+  FMS_AutotuneRing.Index[0] = 0;
+  FMS_AutotuneRing.Index[1] = 0;
+  FMS_AutotuneRing.Count = 2;
+  for (int32_t expected : {1, 0, 1}) {
+    CDU_AutotuneVor(1);
+    EXPECT_EQ(CDU_AutotuneRingPos, expected);
+  }
+  VOR_Receivers[1].StationIndex = 3;  // on a station without a preselection: it stays
+  CDU_AutotuneVor(1);
+  EXPECT_EQ(CDU_AutotuneRingPos, 1);
 }
 
 }  // namespace
