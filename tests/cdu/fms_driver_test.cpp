@@ -10,11 +10,13 @@
 #include "fms/guidance.h"
 #include "fms/leg_geometry.h"
 #include "fms/nearby.h"
+#include "fms/perf.h"
 #include "guidance/ads.h"
 #include "guidance/isdu.h"
 #include "host/bench.h"
 #include "platform/gfx/gfx.h"
 #include "systems/eng.h"
+#include "systems/fuel.h"
 
 namespace {
 
@@ -276,6 +278,114 @@ TEST(FmsAutotune, TheRingPositionCyclesAndAnEmptyRingSendsNothing) {
   VOR_Receivers[1].StationIndex = 3;  // on a station without a preselection: it stays
   CDU_AutotuneVor(1);
   EXPECT_EQ(CDU_AutotuneRingPos, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Variant defaults, gross weight and the takeoff markers
+// ---------------------------------------------------------------------------------------------
+
+TEST(FmsDefaults, TheFourthParameterCharacterPicksTheVariantAndItsWeights) {
+  struct Case {
+    const char* parameters;
+    int32_t variant;
+    int32_t weights[4];
+  } cases[] = {
+      {"00020", 2, {44650, 44450, 39915, 36740}},
+      {"00010", 1, {41955, 41730, 36740, 33565}},
+      {"000X0", 0, {38325, 37995, 36740, 32655}},
+      {"00", 0, {38325, 37995, 36740, 32655}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    SampleDataFolder folder;
+    simhost::BenchOptions options = folder.Options();
+    options.masterParameters = c.parameters;
+    PERF_SelectVariant(c.variant == 2 ? 0 : 2);
+    auto bench = Bench::ColdAndDark(std::move(options));
+    bench->runFrames(1);
+    EXPECT_EQ(FMS_AircraftVariant, c.variant);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(PerfWeightLimits[k], c.weights[k]) << k;
+    EXPECT_EQ(CDU_CurrentPage, CDU_PAGE_AC_STATUS);
+    EXPECT_EQ(FMS_SpeedLimit, 250);
+    EXPECT_EQ(FMS_SpeedLimitAlt, 10000);
+    EXPECT_EQ(FMS_InitLat, kNoValue);
+    EXPECT_EQ(FMS_InitLon, kNoValue);
+    ASSERT_GT(NAV_RecordCount, 0);
+    for (auto [slot, ident] : {std::pair{17, "(LEVEL)"}, std::pair{19, "(FLXXX)"}, std::pair{30, "(I/P)"}}) {
+      const NavRecord& record = NAV_Records[NAV_RecordCount + slot];
+      EXPECT_EQ(gfx::ToUtf8(std::u16string(record.Ident)), ident) << slot;
+      EXPECT_EQ(record.InPlan, 0) << slot;
+    }
+    bench->stop();
+  }
+}
+
+TEST_F(FmsPositionTable, GrossWeightOnTheGroundAndInTheAir) {
+  Side(0, IRS_MODE_NAV, 1000000, 1000000);
+  FMS_BlockFuel = 5000;
+  FMS_ZeroFuelWeight = 30000;
+  FMS_SetFuelCorrection(100);
+  FUEL_TankQuantity = {1000, 2000, 1000};
+  bench_->aircraft().onGround(true);
+  for (int i = 0; i <= kCduRefreshUpdates; ++i) CduUpdate();
+  EXPECT_EQ(FMS_CurrentWeight, 35000);
+  EXPECT_EQ(FMS_FuelCorrection, 0);
+
+  FMS_SetFuelCorrection(100);
+  bench_->aircraft().onGround(false);
+  for (int i = 0; i <= kCduRefreshUpdates; ++i) CduUpdate();
+  EXPECT_EQ(FMS_CurrentWeight, 34100);  // kilograms, whatever unit the pages show
+
+  FUEL_TankQuantity[1] = -1;
+  for (int i = 0; i <= kCduRefreshUpdates; ++i) CduUpdate();
+  EXPECT_EQ(FMS_CurrentWeight, -1);
+}
+
+TEST_F(FmsPositionTable, TakeoffMarkersGoAsTheSpeedPassesThem) {
+  Side(0, IRS_MODE_NAV, 1000000, 1000000);
+  struct Case {
+    const char* name;
+    int32_t iasTenths;
+    int32_t radioFt;
+    int32_t v1, v2;
+  } cases[] = {
+      {"below V2", 1440, 0, 130, 145},
+      {"at V2: V1 goes", 1450, 0, -1, 145},
+      {"above green dot, radio 400: V2 stays", 2000, 400, -1, 145},
+      {"above green dot, radio 401: V2 goes", 2000, 401, -1, -1},
+  };
+  CDU_V1Speed = 130;
+  CDU_V2Speed = 145;
+  ADS_AirData[0].GreenDot = 190;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ADS_AirData[0].Ias = c.iasTenths;
+    ADS_RadioAltitude[0] = c.radioFt;
+    CduUpdate();
+    EXPECT_EQ(CDU_V1Speed, c.v1);
+    EXPECT_EQ(CDU_V2Speed, c.v2);
+  }
+  // At 80 kt nothing goes, whatever V2 says.
+  CDU_V1Speed = 70;
+  CDU_V2Speed = 75;
+  ADS_AirData[0].Ias = 800;
+  ADS_RadioAltitude[0] = 1000;
+  CduUpdate();
+  EXPECT_EQ(CDU_V1Speed, 70);
+  EXPECT_EQ(CDU_V2Speed, 75);
+}
+
+TEST_F(FmsPositionTable, TheSpeedModeWordPrefersApproachThenTactical) {
+  Side(0, IRS_MODE_NAV, 1000000, 1000000);
+  FMS_StrategicMode = 1;
+  CduUpdate();
+  EXPECT_EQ(FMS_SpeedMode, 1);
+  FMS_TacticalMode = 2;
+  CduUpdate();
+  EXPECT_EQ(FMS_SpeedMode, 4);
+  FMS_SetApproachSpeedMode(2);
+  CduUpdate();
+  EXPECT_EQ(FMS_SpeedMode, 7);
 }
 
 }  // namespace
