@@ -4,8 +4,9 @@
  * The navigation display draws the airports, navaids and waypoints around the aircraft, and the
  * VOR autotuning picks stations near it. Both read lists that this scan gathers from the
  * navigation database, spread over updates: each update looks at no more than 128 records
- * inside the window, starting a pass at the 10-degree latitude band below the window
- * (NavLatBandIndex) and ending it as soon as a record lies north of the window (the records are
+ * inside the window (and no more than 4096 records in all), starting a pass at the first record
+ * that can count, found from the 10-degree latitude band below the window (NavLatBandIndex), and
+ * ending it as soon as a record lies north of the window (the records are
  * sorted by latitude) or the records run out. Only then are the working lists copied into the
  * published ones, so a reader never sees a list half built.
  *
@@ -49,6 +50,10 @@ constexpr int32_t kBandOffset = 9;
 constexpr int32_t kLastBand = 17;
 constexpr int64_t kMicroPerHundredth = 10000;
 constexpr int64_t kRingRadius2 = 27777;        // (1.667 degrees in hundredths) squared
+constexpr int64_t kRingReachMicro = 1666700;   // no record further south is in the ring
+// Records looked at per batch, inside the window or not: a dense stretch outside the window
+// (other longitudes of the same latitudes) is walked over several updates.
+constexpr int32_t kExaminedPerBatch = 4096;
 constexpr int64_t kMicroPerTurn = 360000000;
 constexpr int64_t kMicroPerHalfTurn = 180000000;
 constexpr double kWindowPerNm = 1.41 * 1000000.0 / 60.0;
@@ -117,6 +122,16 @@ void Classify(const NavRecord& record, int32_t index, int32_t rangeIndex, int32_
   }
 }
 
+// The first record from `from` on whose latitude is `lat` or more: the records are sorted by
+// latitude, so the records before it can neither be in the window nor in the ring.
+int32_t FirstRecordFrom(int32_t from, int64_t lat) {
+  const NavRecord* first = NAV_Records + from;
+  const NavRecord* last = NAV_Records + NAV_RecordCount;
+  const NavRecord* found =
+      std::lower_bound(first, last, lat, [](const NavRecord& record, int64_t value) { return record.Lat < value; });
+  return static_cast<int32_t>(found - NAV_Records);
+}
+
 bool IsVorClass(int32_t type) { return type >= NAV_TYPE_VORDME && type <= NAV_TYPE_DME; }
 
 }  // namespace
@@ -126,6 +141,8 @@ bool IsVorClass(int32_t type) { return type >= NAV_TYPE_VORDME && type <= NAV_TY
 // ---------------------------------------------------------------------------------------------
 
 void FMS_RestartNearbyScan() { gScan.Running = false; }
+
+bool FMS_NearbyScanRunning() { return gScan.Running; }
 
 void FMS_ScanNearbyBatch(int32_t latMicroDeg, int32_t lonMicroDeg, double rangeNm, int32_t rangeIndex) {
   if (NAV_Records == nullptr || !(rangeNm > 0.0)) return;
@@ -138,12 +155,14 @@ void FMS_ScanNearbyBatch(int32_t latMicroDeg, int32_t lonMicroDeg, double rangeN
   int64_t north = latMicroDeg + r;
   if (!gScan.Running) {
     auto band = static_cast<int32_t>(std::clamp<int64_t>(south / kMicroPerBand + kBandOffset, 0, kLastBand));
-    gScan.Next = std::clamp(NavLatBandIndex[band], 0, NAV_RecordCount);
+    gScan.Next = FirstRecordFrom(std::clamp(NavLatBandIndex[band], 0, NAV_RecordCount),
+                                 std::min<int64_t>(south, static_cast<int64_t>(latMicroDeg) - kRingReachMicro));
     for (NearbyList& list : gScan.Working) list.Count = 0;
     gScan.Running = true;
   }
   int32_t inWindow = 0;
-  while (gScan.Next < NAV_RecordCount) {
+  int32_t examined = 0;
+  while (gScan.Next < NAV_RecordCount && examined++ < kExaminedPerBatch) {
     int32_t index = gScan.Next++;
     const NavRecord& record = NAV_Records[index];
     int64_t dLon = static_cast<int64_t>(record.Lon) - lonMicroDeg;
@@ -163,5 +182,5 @@ void FMS_ScanNearbyBatch(int32_t latMicroDeg, int32_t lonMicroDeg, double rangeN
     Classify(record, index, rangeIndex, runwayThresholdFt);
     if (++inWindow >= FMS_NEARBY_BATCH) return;
   }
-  Publish();
+  if (gScan.Next >= NAV_RecordCount) Publish();
 }

@@ -29,5 +29,7 @@ inline constexpr int32_t FMS_NEARBY_BATCH = 128;
 // index (0 to 6). A pass that reaches the records north of the window, or the last record,
 // publishes its lists whole; the readers never see a half-built one.
 void FMS_ScanNearbyBatch(int32_t latMicroDeg, int32_t lonMicroDeg, double rangeNm, int32_t rangeIndex);
+// Whether a pass is under way (its lists not yet published).
+bool FMS_NearbyScanRunning();
 // Forgets a pass under way (the next batch starts a new one); the published lists stay.
 void FMS_RestartNearbyScan();

@@ -127,4 +127,26 @@ TEST_F(NearbyScan, TheWindowReachesAcrossTheDateLine) {
   EXPECT_TRUE(Listed(FMS_AutotuneRing, "VDL"));
 }
 
+// Records of other longitudes at the window's latitudes are walked over a few updates, and the
+// lists come out the same.
+TEST_F(NearbyScan, ADenseStretchOutsideTheWindowSpreadsOverUpdates) {
+  std::string waypoints;
+  for (int i = 0; i < 9000; ++i) waypoints += Waypoint("F" + std::to_string(i), 9.5 + i * 0.0001, -100.0);
+  waypoints += Waypoint("IN1", 10.0, 20.0) + Waypoint("IN2", 10.2, 20.1) + Waypoint("NORTH", 12.0, 20.0);
+  Load("", "", waypoints);
+  int32_t before = FMS_NearbyWaypoints.Count;
+  FMS_ScanNearbyBatch(10000000, 20000000, kRangeNm, kRangeIndex);
+  EXPECT_TRUE(FMS_NearbyScanRunning());
+  EXPECT_EQ(FMS_NearbyWaypoints.Count, before);
+  int batches = 1;
+  while (FMS_NearbyScanRunning() && batches < 10) {
+    FMS_ScanNearbyBatch(10000000, 20000000, kRangeNm, kRangeIndex);
+    ++batches;
+  }
+  EXPECT_EQ(batches, 3);
+  EXPECT_EQ(FMS_NearbyWaypoints.Count, 2);
+  EXPECT_TRUE(Listed(FMS_NearbyWaypoints, "IN1"));
+  EXPECT_TRUE(Listed(FMS_NearbyWaypoints, "IN2"));
+}
+
 }  // namespace
