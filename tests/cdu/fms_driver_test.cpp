@@ -17,10 +17,14 @@
 #include "platform/gfx/gfx.h"
 #include "systems/eng.h"
 #include "systems/fuel.h"
+#include "systems/hydr.h"
+#include "guidance/afcas.h"
 
 namespace {
 
 using simhost::Bench;
+
+constexpr int kPseudoStepsForTest = 19;
 
 // One update of the CDU module alone, with the inertial words as a test left them.
 void CduUpdate() { CDU_ModuleCallback(nullptr, PANEL_SERVICE_PRE_UPDATE, 0); }
@@ -110,6 +114,58 @@ TEST(FmsPhases, LandedWithBothFuelFlowsBelow100ResetsTheFms) {
     EXPECT_EQ(gfx::ToUtf8(CDU_FlightNumber), c.reset ? "~~~~" : "AB12");
     EXPECT_EQ(FPLN_Primary.CruiseAltitude, c.reset ? 35000 : 24000);
   }
+}
+
+// Cruise, descent and approach in the air, then on the ground, with an empty plan: the top of
+// descent is asked of the autoflight's vertical mode and the selected altitude alone.
+TEST(FmsPhases, CruiseDescentApproachAndLanded) {
+  auto bench = Bench::Cruise();
+  FMS_SetFlightPhase(FMS_PHASE_CRUISE);
+  bench->runFrames(1);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_CRUISE);  // above the selected altitude: stays
+  AFCAS_VerticalMode = kVerticalModeDescendNow;
+  FMS_TacticalMode = 1;
+  bench->runFrames(1);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_DESCENT);
+  EXPECT_EQ(FMS_TacticalMode, 0);
+
+  AFCAS_VerticalMode = kVerticalModeDescentPath;
+  bench->runFrames(1);
+  EXPECT_EQ(FMS_ApproachSpeedMode, 1);
+  EXPECT_EQ(FMS_SpeedMode, 6);
+  HYDR_FlapIndex[0] = 1;
+  bench->runFrames(1);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_APPROACH);
+  HYDR_FlapIndex[0] = 0;
+  bench->runFrames(1);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_DESCENT);
+  HYDR_FlapIndex[0] = 2;
+  bench->runFrames(1);
+  ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_APPROACH);
+  bench->aircraft().onGround(true);
+  bench->runFrames(1);
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_LANDED);
+}
+
+TEST(FmsPseudoWaypoints, OneFlagPerUpdateWhileClimbingOrDescending) {
+  auto bench = Bench::Cruise();  // 35000 ft
+  FPLN_SetCruiseAltitude(&FPLN_Primary, 39000);
+  FMS_SetFlightPhase(FMS_PHASE_CLIMB);
+  CDU_PseudoStep = 0;
+  FlightPlanLeg* legs = FPLN_Primary.Legs;
+  legs[FPLN_LEG_CLIMB_LIMIT].Shown = 1;
+  bench->runFrames(1);
+  EXPECT_EQ(legs[FPLN_LEG_CLIMB_LIMIT].Shown, 0);  // above the speed-limit altitude
+  EXPECT_EQ(legs[FPLN_LEG_TOP_OF_CLIMB].Shown, 0);  // its step is next
+  bench->runFrames(1);
+  EXPECT_EQ(legs[FPLN_LEG_TOP_OF_CLIMB].Shown, 1);
+
+  FMS_SetFlightPhase(FMS_PHASE_DESCENT);
+  AFCAS_VerticalMode = 0;
+  bench->runFrames(kPseudoStepsForTest);
+  EXPECT_EQ(legs[FPLN_LEG_TOP_OF_CLIMB].Shown, 0);
+  EXPECT_EQ(legs[FPLN_LEG_DESCENT_LIMIT].Shown, 1);  // descending above 10000 ft
+  EXPECT_EQ(CDU_PseudoStep, 2);                       // 19 steps make a round
 }
 
 TEST(FmsPosition, AlignedInertialSidesGiveThePositionAndRadioLossCountsDown) {

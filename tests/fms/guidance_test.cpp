@@ -156,6 +156,33 @@ TEST_F(Guidance, TheFinalApproachPathAsksForMinus500FeetAMinute) {
   EXPECT_EQ(VNAV_Deviation, VNAV_ProfileAltitude - 2000);
 }
 
+TEST_F(Guidance, LookAheadFix) {
+  FlightPlan* plan = Route("ORIG", {"W1", "W2", "W3", "W4"}, "DEST");
+  ASSERT_EQ(plan->LegCount, 6);
+  struct Case {
+    const char* name;
+    int32_t active;
+    double north, before;  // from W2, the fix of the leg after next (W3, 30 NM north, follows)
+    int result;
+  } cases[] = {
+      {"the plan ends within three legs", 2, 35.0, 0.0, 1},
+      {"along the next course, beyond its length", 0, 35.0, 0.0, 1},
+      {"along the next course, short of its end", 0, 20.0, 0.0, 0},
+      {"behind the fix, far", 0, -12.0, 0.0, 1},
+      {"behind the fix, near", 0, -5.0, 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plan->ActiveLeg = c.active;
+    AtW2(c.north, c.before);
+    EXPECT_EQ(GUID_CheckLookAheadFix(plan), c.result);
+  }
+  plan->ActiveLeg = 0;
+  plan->Legs[3].Marker = 1;
+  AtW2(-5.0, 0.0);
+  EXPECT_EQ(GUID_CheckLookAheadFix(plan), 1);  // a discontinuity follows
+}
+
 // ---------------------------------------------------------------------------------------------
 // The passed-fix test
 // ---------------------------------------------------------------------------------------------
