@@ -111,21 +111,16 @@ void PublishLights() {
 // ---------------------------------------------------------------------------------------------
 // The autoflight words the driver reads
 // ---------------------------------------------------------------------------------------------
-//
-// The autoflight's lateral mode, armed lateral monitor, thrust mode, selected altitude and
-// deceleration state are not simulated yet: the driver reads them as an autoflight that flies
-// nothing of the plan (no NAV mode, no take-off thrust, no deceleration).
 
 constexpr int32_t kLateralGroupMask = 0xF0;
 constexpr int32_t kLateralGroupNav = 0x30;
 constexpr int32_t kThrustModeTakeoff = 0x20;
 constexpr int32_t kDecelerating = 2;
-int32_t AutoflightLateralGroup() { return 0; }
-bool AutoflightArmedForNavCapture() { return false; }
-int32_t AutoflightThrustMode() { return 0; }
-int32_t AutoflightSelectedAltitude() { return 0; }
-int32_t AutoflightDecelState() { return 0; }
-bool AutoflightNavSourceInvalid() { return true; }
+
+// The air data of the side the autoflight guides from.
+const AirDataRecord& AutoflightAirData() {
+  return ADS_AirData[static_cast<size_t>(std::clamp(AFCAS_StateWord, 0, kAirDataSides - 1))];
+}
 
 // ---------------------------------------------------------------------------------------------
 // The FMS driver
@@ -260,11 +255,11 @@ void HandDownCockpitWords() {
   GuidanceCockpitWords words;
   words.AircraftLat = ADS_AircraftLat;
   words.AircraftLon = ADS_AircraftLon;
-  words.AutoflightAltitude = ADS_AirData[0].Altitude;
+  words.AutoflightAltitude = AutoflightAirData().Altitude;
   int32_t groundSpeed = IRS_SideWords[0][IRS_GROUND_SPEED];
   words.IrsGroundSpeed = groundSpeed == kNoValue ? 0 : groundSpeed;
   words.VerticalMode = AFCAS_VerticalMode;
-  words.SelectedAltitude = AutoflightSelectedAltitude();
+  words.SelectedAltitude = AFCAS_AltSel;
   words.FuelOnBoard = FuelOnBoard();
   words.OutsideAirTemp = ANTIICE_OutsideAirTemp;
   GUID_SetCockpitWords(words);
@@ -279,7 +274,7 @@ void EnterCruiseOrDescent(int32_t phase) {
 bool TakeoffThrustSet() {
   bool levers = HostValue(kTokenThrottle1) > kTakeoffThrottle && HostValue(kTokenThrottle2) > kTakeoffThrottle;
   bool engine = std::any_of(ENG_N1.begin(), ENG_N1.end(), [](int32_t n1) { return n1 > kTakeoffN1Tenths; });
-  return (levers || AutoflightThrustMode() == kThrustModeTakeoff) && engine;
+  return (levers || AFCAS_ThrustMode == kThrustModeTakeoff) && engine;
 }
 
 // Takeoff: the reference position, the bias that makes the FMS position the true one, the
@@ -346,7 +341,7 @@ bool StepFlightPhase() {
       GUID_UpdateVertical();
       if (OnGround()) FMS_SetFlightPhase(FMS_PHASE_LANDED);
       int32_t mode = AFCAS_VerticalMode == kVerticalModeDescentPath ? 1
-                     : AutoflightDecelState() == kDecelerating  ? 2
+                     : AFCAS_DecelState == kDecelerating  ? 2
                                                                  : 0;
       FMS_SetApproachSpeedMode(mode);
       if (HYDR_FlapIndex[0] != 0) FMS_SetFlightPhase(FMS_PHASE_APPROACH);
@@ -396,7 +391,7 @@ void StepPseudoWaypoints() {
   bool descending = FMS_FlightPhase > FMS_PHASE_CRUISE;
   bool managed = (AFCAS_VerticalMode & kManagedVerticalBit) != 0;
   int32_t marker = FMS_LevelMarkerAltitude;
-  int32_t selected = AutoflightSelectedAltitude();
+  int32_t selected = AFCAS_AltSel;
   bool levelOff = managed && selected != FPLN_Primary.CruiseAltitude && selected != FMS_SpeedLimitAlt;
   FlightPlanLeg* legs = FPLN_Primary.Legs;
   switch (step) {
@@ -452,8 +447,8 @@ void OnUpdate() {
   if (FMS_PositionMode == FMS_POSITION_NONE) return;
   int32_t rangeIndex = std::clamp<int32_t>(EFIS_RangeIndex, 0, kEfisRangeIndexLast);
   FMS_ScanNearbyBatch(NAV_FmsLat, NAV_FmsLon, kNdRangesNm[static_cast<size_t>(rangeIndex)], rangeIndex);
-  if (FMS_FlightPhase > FMS_PHASE_TAKEOFF && (AutoflightLateralGroup() & kLateralGroupMask) != kLateralGroupNav &&
-      !AutoflightArmedForNavCapture() && FPLN_CheckWaypointPassed(&FPLN_Primary) != 0) {
+  if (FMS_FlightPhase > FMS_PHASE_TAKEOFF && (AFCAS_LateralMode & kLateralGroupMask) != kLateralGroupNav &&
+      AFCAS_LateralArmedMonitor != AFCAS_LAT_MONITOR_NAV && FPLN_CheckWaypointPassed(&FPLN_Primary) != 0) {
     FPLN_SequenceLegs(&FPLN_Primary);
   }
   GUID_UpdateLateral();
@@ -502,24 +497,24 @@ void CDU_ApplyVariantDefaults(int32_t variant) {
 // VOR autotuning
 // ---------------------------------------------------------------------------------------------
 
-void CDU_AutotuneVor(int32_t receiver) {
-  if (receiver < 0 || receiver >= kVorTunableCount || !AutoflightNavSourceInvalid()) return;
+int32_t CDU_AutotuneFrequency(int32_t receiver) {
+  if (receiver < 0 || receiver >= kVorTunableCount) return 0;
   const NavReceiver& record = VOR_Receivers[static_cast<size_t>(receiver)];
   int32_t preselect = FMS_VorPreselect[receiver];
-  bool onStation = record.StationIndex >= 0 || record.DmeIndex >= 0;
-  if (onStation && preselect == 0) return;
-  if (preselect != 0) {
-    VOR_SetAutotuneCourse(receiver, preselect);
-    VOR_SetAutotuneFrequency(receiver, preselect);
-    return;
-  }
+  if (preselect != 0) return preselect;
+  if (record.StationIndex >= 0 || record.DmeIndex >= 0) return 0;
   // An empty ring has no next station: nothing is sent.
   const NearbyList& ring = FMS_AutotuneRing;
-  if (ring.Count <= 0) return;
+  if (ring.Count <= 0) return 0;
   CDU_AutotuneRingPos = (CDU_AutotuneRingPos + 1) % ring.Count;
   int32_t nav = ring.Index[static_cast<size_t>(CDU_AutotuneRingPos)];
-  if (!FPLN_ValidRecord(nav)) return;
-  int32_t frequency = NAV_Records[nav].Data[NAV_DATA_FREQUENCY];
+  return FPLN_ValidRecord(nav) ? NAV_Records[nav].Data[NAV_DATA_FREQUENCY] : 0;
+}
+
+void CDU_AutotuneVor(int32_t receiver) {
+  if (AFCAS_IsNavSourceInvalid() == 0) return;
+  int32_t frequency = CDU_AutotuneFrequency(receiver);
+  if (frequency == 0) return;
   VOR_SetAutotuneCourse(receiver, frequency);
   VOR_SetAutotuneFrequency(receiver, frequency);
 }

@@ -27,9 +27,13 @@ extern int32_t CDU_AutotuneRingPos;
 // The pseudo-waypoint step of the next update, 0 to 18.
 extern int32_t CDU_PseudoStep;
 
-// Tunes VOR receiver 0 or 1 for the FMS while the autoflight's navigation source is invalid: its
-// PROGRESS preselection, else, without a station, the next navaid of the autotune ring.
+// Tunes VOR receiver 0 or 1 for the FMS while the autoflight's navigation source is invalid,
+// with CDU_AutotuneFrequency's word.
 void CDU_AutotuneVor(int32_t receiver);
+// The frequency word the FMS tunes VOR receiver 0 or 1 to: its PROGRESS preselection, else,
+// without a station, the next navaid of the autotune ring (the ring position moves on); 0 for
+// nothing to send.
+int32_t CDU_AutotuneFrequency(int32_t receiver);
 
 // The CDU module callback (33rd in the MASTER order).
 int32_t CDU_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);

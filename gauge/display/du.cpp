@@ -97,3 +97,5 @@ void PFD_InvalidateLocalizer() {}
 void PFD_InvalidateAttitude() {}
 void PFD_InvalidateMinimums() {}
 void PFD_InvalidateAltitudeTape() {}
+void PFD_InvalidateFlightDirector() {}
+void ND_InvalidateHeadingBug() {}

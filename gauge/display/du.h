@@ -91,3 +91,7 @@ void PFD_InvalidateLocalizer();
 void PFD_InvalidateAttitude();
 void PFD_InvalidateMinimums();
 void PFD_InvalidateAltitudeTape();
+
+// Redraw requests of the autoflight: the PFD's flight director and the ND's heading bug.
+void PFD_InvalidateFlightDirector();
+void ND_InvalidateHeadingBug();

@@ -20,6 +20,7 @@
 int32_t FMS_FlightPhase = FMS_PHASE_UNPOWERED;
 int32_t FMS_AircraftVariant = 0;
 int32_t FMS_Vapp = -1;
+int32_t FMS_PfdIndication = -1;
 
 // The FMS driver's words (fms.h).
 int32_t FMS_PositionMode = FMS_POSITION_NONE;
@@ -111,6 +112,7 @@ void FMS_ClearTacticalTargets() {
 void FMS_SetLevelMarkerAltitude(int32_t altitudeFt) { FMS_LevelMarkerAltitude = altitudeFt; }
 
 void FMS_SetClimbOutSpeed(int32_t knots) { FMS_ClimbOutSpeed = knots; }
+void FMS_ClearPfdIndication() { FMS_PfdIndication = -1; }
 
 void FMS_SetReferencePosition(int32_t latMicroDeg, int32_t lonMicroDeg) {
   FMS_RefLat = latMicroDeg;

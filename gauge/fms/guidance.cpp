@@ -135,14 +135,6 @@ void BearingDistance10(const NavRecord& fix, int32_t& bearing10, int32_t& distan
   distance10 = std::isfinite(distance) ? static_cast<int32_t>(distance * 10.0f) : 0;
 }
 
-// Whole degrees of `to` seen from `from`, folded once into (-180, 180]: within [low, high].
-bool WithinWholeDegrees(int32_t from, int32_t to, int32_t low, int32_t high) {
-  int32_t d = to - from;
-  if (d >= 180) d -= 360;
-  if (d <= -179) d += 360;
-  return d >= low && d <= high;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -289,7 +281,7 @@ int GUID_CheckLookAheadFix(const FlightPlan* plan) {
   float b = 0.0f;
   GEO_DistanceBearing(fix->Lat, fix->Lon, NAV_FmsLat, NAV_FmsLon, d, b, fix->MagVar);
   const FlightPlanLeg& after = plan->Legs[a + 3];
-  if (WithinWholeDegrees(static_cast<int32_t>(b), static_cast<int32_t>(after.Course), -90, 90)) {
+  if (PFD_ClassifyAngleDiff(static_cast<int32_t>(b), static_cast<int32_t>(after.Course), -90, 90) == 0) {
     return after.Distance < d ? 1 : 0;
   }
   return d > kLookAheadFarNm ? 1 : 0;

@@ -28,10 +28,12 @@ extern std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags;
 
 // The receivers 0 VOR 1, 1 VOR 2, 2 ILS are the first three records of VOR_Receivers
 // (fms/guidance.h), followed by the FMS's two lateral guidance records. Not simulated yet: a
-// receiver record holds only its autotune byte (VOR: 1 while the FMS tunes the receiver; ILS: 1
-// while the autoflight locks the frequency), 0 at start.
+// receiver record holds what the autoflight and the EFIS panel read of it, nothing received at
+// start (tests set what a receiver gets).
 inline constexpr int kVorReceiverCount = 3;
 inline constexpr int kVorTunableCount = 2;  // VOR 1 and VOR 2
+inline constexpr int kVorIlsReceiver = 2;
+inline constexpr float kVorNoGlideslope = kNavNoGlideSlope;
 
 // Lets the FMS tune VOR receiver `receiver` (0 or 1) when `on` is non-zero, else leaves it to
 // its knobs; any other receiver is ignored.

@@ -318,21 +318,29 @@ TEST(FmsSequencing, FlyingPastAFixAdvancesTheActiveLegOnce) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(FmsAutotune, TheRingPositionCyclesAndAnEmptyRingSendsNothing) {
-  auto bench = Bench::Powered();
+  SampleDataFolder folder;
+  auto bench = Bench::Powered(folder.Options());
   FMS_AutotuneRing.Count = 0;
   CDU_AutotuneRingPos = 0;
-  CDU_AutotuneVor(0);  // nothing to tune: no next station
+  EXPECT_EQ(CDU_AutotuneFrequency(0), 0);  // nothing to tune: no next station
   EXPECT_EQ(CDU_AutotuneRingPos, 0);
 
-  FMS_AutotuneRing.Index[0] = 0;
-  FMS_AutotuneRing.Index[1] = 0;
+  FMS_AutotuneRing.Index[0] = Record(u"LON");
+  FMS_AutotuneRing.Index[1] = Record(u"BIG");
   FMS_AutotuneRing.Count = 2;
-  for (int32_t expected : {1, 0, 1}) {
-    CDU_AutotuneVor(1);
-    EXPECT_EQ(CDU_AutotuneRingPos, expected);
+  struct Step {
+    int32_t position;
+    int32_t frequency;
+  } steps[] = {{1, 11510}, {0, 11360}, {1, 11510}};
+  for (const Step& step : steps) {
+    EXPECT_EQ(CDU_AutotuneFrequency(1), step.frequency);
+    EXPECT_EQ(CDU_AutotuneRingPos, step.position);
   }
   VOR_Receivers[1].StationIndex = 3;  // on a station without a preselection: it stays
-  CDU_AutotuneVor(1);
+  EXPECT_EQ(CDU_AutotuneFrequency(1), 0);
+  EXPECT_EQ(CDU_AutotuneRingPos, 1);
+  FMS_VorPreselect[1] = 11390;  // a preselection is sent whatever the receiver has
+  EXPECT_EQ(CDU_AutotuneFrequency(1), 11390);
   EXPECT_EQ(CDU_AutotuneRingPos, 1);
 }
 
