@@ -276,9 +276,29 @@ class SampleDataFolder {
   std::filesystem::path root_;
 };
 
-TEST(FmsSequencing, FlyingPastAFixAdvancesTheActiveLegOnce) {
-  SampleDataFolder folder;
-  auto bench = Bench::Cruise(folder.Options());
+// Flies the aircraft from 8 NM before TIMBA to 8 NM past it along the leg, a quarter of a NM
+// an update; returns how often the active leg changed.
+int FlyPastTimba(Bench& bench, FlightPlan* plan) {
+  const NavRecord& timba = NAV_Records[plan->Legs[2].Nav];
+  float course = plan->Legs[2].Course;
+  bench.aircraft().track(course).heading(course);
+  int changes = 0;
+  int32_t active = plan->ActiveLeg;
+  for (double along = -8.0; along <= 8.0; along += 0.25) {
+    int32_t lat = 0;
+    int32_t lon = 0;
+    GEO_DestinationPoint(lat, lon, timba.Lat, timba.Lon, along < 0 ? course + 180.0f : course,
+                         static_cast<float>(std::abs(along)), 0.0f);
+    bench.aircraft().at(lat / 1e6, lon / 1e6);
+    bench.runFrames(1);
+    if (plan->ActiveLeg != active) ++changes;
+    active = plan->ActiveLeg;
+  }
+  return changes;
+}
+
+// EGKK, WILLO, TIMBA, KONAN, EGSS with TIMBA the TO fix.
+FlightPlan* PlanThroughTimba() {
   FlightPlan* plan = &FPLN_Primary;
   plan->Origin = Record(u"EGKK");
   plan->Destination = Record(u"EGSS");
@@ -288,29 +308,35 @@ TEST(FmsSequencing, FlyingPastAFixAdvancesTheActiveLegOnce) {
     FPLN_InsertLegAndRecompute(plan, position++, Record(fix), 0);
   }
   FPLN_Recompute(plan);
-  ASSERT_EQ(plan->LegCount, 5);
-  plan->ActiveLeg = 2;  // TO TIMBA
+  plan->ActiveLeg = 2;
   FPLN_BuildSequence(plan);
-  FMS_SetFlightPhase(FMS_PHASE_CRUISE);
-  const NavRecord& timba = NAV_Records[plan->Legs[2].Nav];
-  float course = plan->Legs[2].Course;
-  bench->aircraft().track(course).heading(course);
+  return plan;
+}
 
-  int changes = 0;
-  int32_t active = plan->ActiveLeg;
-  for (double along = -8.0; along <= 8.0; along += 0.25) {
-    int32_t lat = 0;
-    int32_t lon = 0;
-    GEO_DestinationPoint(lat, lon, timba.Lat, timba.Lon, along < 0 ? course + 180.0f : course,
-                         static_cast<float>(std::abs(along)), 0.0f);
-    bench->aircraft().at(lat / 1e6, lon / 1e6);
-    bench->runFrames(1);
-    if (plan->ActiveLeg != active) ++changes;
-    active = plan->ActiveLeg;
+// In cruise over the sample data, TIMBA the TO fix.
+class FmsSequencing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bench_ = Bench::Cruise(folder_.Options());
+    plan_ = PlanThroughTimba();
+    ASSERT_EQ(plan_->LegCount, 5);
+    FMS_SetFlightPhase(FMS_PHASE_CRUISE);
   }
-  EXPECT_EQ(changes, 1);
-  EXPECT_EQ(plan->ActiveLeg, 3);
-  EXPECT_EQ(VOR_Receivers[kLnavActiveLeg].StationIndex, plan->Legs[3].Nav);
+  SampleDataFolder folder_;
+  std::unique_ptr<Bench> bench_;
+  FlightPlan* plan_ = nullptr;
+};
+
+TEST_F(FmsSequencing, FlyingPastAFixAdvancesTheActiveLegOnce) {
+  EXPECT_EQ(FlyPastTimba(*bench_, plan_), 1);
+  EXPECT_EQ(plan_->ActiveLeg, 3);
+  EXPECT_EQ(VOR_Receivers[kLnavActiveLeg].StationIndex, plan_->Legs[3].Nav);
+}
+
+TEST_F(FmsSequencing, TheDriverLeavesTheSequencingToTheAutoflightInNav) {
+  AFCAS_LateralMode = 0x30;
+  EXPECT_EQ(FlyPastTimba(*bench_, plan_), 0);
+  EXPECT_EQ(plan_->ActiveLeg, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
