@@ -12,31 +12,13 @@
 #include "fms/leg_geometry.h"
 #include "fms/navdb.h"
 #include "platform/os/paths.h"
+#include "sample_plan.h"
 
 namespace {
 
-constexpr int32_t kPlanLegs = 60;
+using benchplan::kPlanLegs;
 
-// Loads the sample database once and builds a 60-leg primary plan over its records.
-bool PreparePlan() {
-  static bool ready = [] {
-    os::SetHostRoot(std::filesystem::path(SKARN_HOST_ROOT));
-    if (NAV_LoadDatabase() != 1 || NAV_RecordCount < 2) return false;
-    FPLN_InitPlans();
-    FlightPlan* plan = &FPLN_Primary;
-    plan->Origin = 0;
-    plan->Destination = NAV_RecordCount - 1;
-    FPLN_ResetToOriginDestination(plan);
-    FPLN_DeleteLeg(plan, 1);
-    for (int32_t i = 1; plan->LegCount < kPlanLegs; ++i) {
-      if (FPLN_WriteLeg(plan, plan->LegCount - 1, (i * 7) % NAV_RecordCount) == 0) return false;
-    }
-    FPLN_Neighbours.GrossWeight = 50000;
-    FPLN_Recompute(plan);
-    return plan->LegCount == kPlanLegs;
-  }();
-  return ready;
-}
+bool PreparePlan() { return benchplan::PrepareSamplePlan(); }
 
 void BM_RecomputeSixtyLegs(benchmark::State& state) {
   if (!PreparePlan()) {

@@ -72,6 +72,14 @@ Aircraft& Aircraft::onGround(bool onGround) {
   return *this;
 }
 
+Aircraft& Aircraft::throttleLevers(double lever1, double lever2) {
+  constexpr int32_t kTokenThrottle1 = 128;
+  constexpr int32_t kTokenThrottle2 = 163;
+  host_.SetToken(kTokenThrottle1, lever1);
+  host_.SetToken(kTokenThrottle2, lever2);
+  return *this;
+}
+
 Aircraft& Aircraft::verticalSpeedFpm(double feetPerMinute) {
   host_.SetToken(kTokenVerticalSpeed, feetPerMinute / 60.0 / kFeetPerMetre * 256.0);
   return *this;

@@ -48,6 +48,8 @@ class Aircraft {
   // The host's baro setting and the static air temperature.
   Aircraft& kohlsmanHpa(double hectopascals);
   Aircraft& staticTempC(double celsius);
+  // The two throttle levers in the host's lever units (tokens 128 and 163, 16383 full forward).
+  Aircraft& throttleLevers(double lever1, double lever2);
   // The gross weight the weight gauge shows ("XML_WEIGHT_GW") and the host's mass.
   Aircraft& grossWeightKg(double kilograms);
   Aircraft& massKg(double kilograms);

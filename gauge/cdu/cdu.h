@@ -2,7 +2,8 @@
 // steps the FMS words of fms/fms.h, over the page engine (cdu_engine.h), the entry parsers
 // (cdu_parse.h) and the screen with its display gauges (cdu_screen.h).
 //
-// Owns CDU_DefaultsApplied and CDU_FlightNumber, written by this module only (cdu.cpp).
+// Owns CDU_DefaultsApplied, CDU_FlightNumber, CDU_AutotuneRingPos and CDU_PseudoStep, written by
+// this module only (cdu.cpp).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,19 @@
 extern int32_t CDU_DefaultsApplied;
 // The flight number text of the INIT A page.
 extern CduText CDU_FlightNumber;
+
+// The position in the autotune ring of the station tuned last (0-based).
+extern int32_t CDU_AutotuneRingPos;
+// The pseudo-waypoint step of the next update, 0 to 18.
+extern int32_t CDU_PseudoStep;
+
+// Tunes VOR receiver 0 or 1 for the FMS while the autoflight's navigation source is invalid,
+// with CDU_AutotuneFrequency's word.
+void CDU_AutotuneVor(int32_t receiver);
+// The frequency word the FMS tunes VOR receiver 0 or 1 to: its PROGRESS preselection, else,
+// without a station, the next navaid of the autotune ring (the ring position moves on); 0 for
+// nothing to send.
+int32_t CDU_AutotuneFrequency(int32_t receiver);
 
 // The CDU module callback (33rd in the MASTER order).
 int32_t CDU_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);

@@ -28,6 +28,7 @@
 
 #include "core/ic.h"
 #include "core/log.h"
+#include "display/du.h"
 #include "fms/flightplan.h"
 #include "fms/fms.h"
 #include "fms/navdb.h"
@@ -147,7 +148,7 @@ void RestartFplnPages() {
 // The plan code's requests reach the F-PLN pages from the moment the module is loaded, before
 // any plan exists (flightplan.h).
 [[maybe_unused]] const bool gPlanRoutinesInstalled = [] {
-  FPLN_InstallPageRoutines({CDU_ClampFplnScroll, RestartFplnPages});
+  FPLN_InstallPageRoutines({CDU_ClampFplnScroll, RestartFplnPages, ND_InvalidateRoute});
   return true;
 }();
 

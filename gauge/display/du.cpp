@@ -91,6 +91,7 @@ void ND_RequestWeatherRedraw() {}
 void ND_RequestFullRedraw() {}
 void ND_InvalidateMap() {}
 void ND_InvalidateCourse() {}
+void ND_InvalidateRoute() {}
 void ND_SelectNavSource() {}
 void PFD_InvalidateLocalizer() {}
 void PFD_InvalidateAttitude() {}

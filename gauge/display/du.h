@@ -81,6 +81,8 @@ void ND_RequestWeatherRedraw();
 void ND_RequestFullRedraw();
 void ND_InvalidateMap();
 void ND_InvalidateCourse();
+// Asks the navigation display to rebuild its route from the flight plans on its next draw.
+void ND_InvalidateRoute();
 // Chooses the ND's navigation receiver from the EFIS APP/VOR selection and the ILS source.
 void ND_SelectNavSource();
 // Redraw requests of the primary flight display: the deviation scales, the attitude area, the

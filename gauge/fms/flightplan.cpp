@@ -109,6 +109,10 @@ void FPLN_TellPagesPlanRestarted() {
   if (gPageRoutines.PlanRestarted != nullptr) gPageRoutines.PlanRestarted();
 }
 
+void FPLN_TellRouteChanged() {
+  if (gPageRoutines.RouteChanged != nullptr) gPageRoutines.RouteChanged();
+}
+
 void FPLN_SetAirData(int32_t adc1AltitudeFt, int32_t adc1SpeedKt10, int32_t irsWindDirDeg, int32_t irsWindSpeedKt) {
   FPLN_AirData = {adc1AltitudeFt, adc1SpeedKt10, irsWindDirDeg, irsWindSpeedKt};
 }
@@ -172,6 +176,10 @@ void FPLN_InitPlans() {
   InitPseudoLegs(&FPLN_Primary, FPLN_PSEUDO_LEGS);
   InitPseudoLegs(&FPLN_MissedApproach, kSecondaryPseudoLegs);
   InitPseudoLegs(&FPLN_Alternate, kSecondaryPseudoLegs);
+}
+
+void FPLN_SetLegEta(FlightPlan* plan, int32_t i, int32_t eta) {
+  if (i >= 0 && i < FPLN_LEG_SLOTS) plan->Legs[i].Eta = eta;
 }
 
 void FPLN_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt) { plan->CruiseAltitude = altitudeFt; }
@@ -360,9 +368,10 @@ void FPLN_Recompute(FlightPlan* plan) {
   FPLN_BuildSequence(plan);
 }
 
-// Recomputes the primary and the alternate plan. The alternate predictions and the navigation
-// display's route invalidation join here when their modules are in the tree.
+// Recomputes the primary and the alternate plan and asks the displays for the route again. The
+// alternate predictions join here when the predictions are in the tree.
 void FPLN_RecomputeAll() {
   FPLN_Recompute(&FPLN_Primary);
   FPLN_Recompute(&FPLN_Alternate);
+  FPLN_TellRouteChanged();
 }

@@ -152,14 +152,10 @@ extern FlightPlan FPLN_Primary;
 extern FlightPlan FPLN_MissedApproach;
 extern FlightPlan FPLN_Alternate;
 
-// Words of neighbours that are not in the tree yet: the FMS driver's level marker, the INIT B
-// gross weight, fuel on board, outside air temperature and clock. The plan code reads and writes
-// them here until each owner declares its own; then the field goes.
+// Words of neighbours that are not in the tree yet: the INIT B gross weight and the clock. The
+// plan code reads them here until each owner declares its own; then the field goes.
 struct FplnNeighbourWords {
-  int32_t LevelMarkerAltitude = -1;  // FMS_LevelMarkerAltitude
   int32_t GrossWeight = -1;        // INIT B gross weight; negative: no predictions
-  int32_t FuelOnBoard = 0;         // three tanks plus the FUEL PRED correction
-  int32_t OutsideAirTemp = 0;      // deg C
   int32_t ClockHours = 0;
   int32_t ClockMinutes = 0;
 };
@@ -184,6 +180,9 @@ void FPLN_SetAirData(int32_t adc1AltitudeFt, int32_t adc1SpeedKt10, int32_t irsW
 // Points the three plans at their storage and gives them their start values; sets up the
 // pseudo-waypoint records when the database is loaded. Called with the aircraft defaults.
 void FPLN_InitPlans();
+// Sets the time (hours x 256 + minutes) a plan's leg i was flown at: the FMS driver stamps the
+// origin at takeoff.
+void FPLN_SetLegEta(FlightPlan* plan, int32_t i, int32_t eta);
 // Sets a plan's cruise altitude (ft), as the INIT page enters it.
 void FPLN_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt);
 
@@ -224,7 +223,10 @@ void FPLN_RecomputeAll();
 struct FplnPageRoutines {
   void (*SequenceRebuilt)() = nullptr;  // a plan's display sequence was rebuilt
   void (*PlanRestarted)() = nullptr;    // a plan went back to its origin and destination
+  void (*RouteChanged)() = nullptr;     // the displays are to draw the plans' route again
 };
 void FPLN_InstallPageRoutines(const FplnPageRoutines& routines);
 // Calls the PlanRestarted routine (FPLN_ResetToOriginDestination).
 void FPLN_TellPagesPlanRestarted();
+// Calls the RouteChanged routine (after a recompute of every plan, a passed altitude leg).
+void FPLN_TellRouteChanged();

@@ -22,6 +22,29 @@ int32_t FMS_AircraftVariant = 0;
 int32_t FMS_Vapp = -1;
 int32_t FMS_PfdIndication = -1;
 
+// The FMS driver's words (fms.h).
+int32_t FMS_PositionMode = FMS_POSITION_NONE;
+int32_t FMS_PositionBiasLat = 0;
+int32_t FMS_PositionBiasLon = 0;
+int32_t FMS_IrsOnlyCountdown = FMS_IRS_ONLY_UPDATES;
+int32_t FMS_SpeedLimit = FMS_DEFAULT_SPEED_LIMIT_KT;
+int32_t FMS_SpeedLimitAlt = FMS_DEFAULT_SPEED_LIMIT_FT;
+int32_t FMS_InitLat = kNoValue;
+int32_t FMS_InitLon = kNoValue;
+int32_t FMS_CurrentWeight = -1;
+int32_t FMS_BlockFuel = -1;
+int32_t FMS_ZeroFuelWeight = -1;
+int32_t FMS_FuelCorrection = 0;
+int32_t FMS_TacticalMode = 0;
+int32_t FMS_ApproachSpeedMode = 0;
+int32_t FMS_SpeedMode = 0;
+SpeedSchedule FMS_ClimbSpeed = {0, 0.0f, 0};
+SpeedSchedule FMS_CruiseSpeed = {0, 0.0f, 0};
+SpeedSchedule FMS_DescentSpeed = {0, 0.0f, 0};
+int32_t FMS_LevelMarkerAltitude = -1;
+int32_t FMS_ClimbOutSpeed = -1;
+int32_t FMS_VorPreselect[FMS_VOR_PRESELECT_COUNT] = {0, 0};
+
 // The words of the pages not built yet (fms.h).
 int32_t FMS_CruiseTemp = kNoValue;
 int32_t FMS_CruiseTempEntered = 0;
@@ -36,6 +59,7 @@ int32_t FMS_DescentWindLevels[4][3] = {
 int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 int32_t FMS_FlapRetractSpeed = -1;
+int32_t FMS_ThrRedAltitude = -1;
 int32_t FMS_FlapRetractEntered = 0;
 int32_t FMS_RefLat = kNoValue;
 int32_t FMS_RefLon = kNoValue;
@@ -50,6 +74,44 @@ void FMS_SetAircraftVariant(int32_t variant) { FMS_AircraftVariant = variant; }
 
 void FMS_SetApproachSpeed(int32_t knots) { FMS_Vapp = knots; }
 
+void FMS_SetPositionMode(int32_t mode) { FMS_PositionMode = mode; }
+
+void FMS_SetPositionBias(int32_t latMicroDeg, int32_t lonMicroDeg) {
+  FMS_PositionBiasLat = latMicroDeg;
+  FMS_PositionBiasLon = lonMicroDeg;
+}
+
+void FMS_SetIrsOnlyCountdown(int32_t updates) { FMS_IrsOnlyCountdown = updates; }
+
+void FMS_SetSpeedLimit(int32_t knots, int32_t altitudeFt) {
+  FMS_SpeedLimit = knots;
+  FMS_SpeedLimitAlt = altitudeFt;
+}
+
+void FMS_SetInitPosition(int32_t latMicroDeg, int32_t lonMicroDeg) {
+  FMS_InitLat = latMicroDeg;
+  FMS_InitLon = lonMicroDeg;
+}
+
+void FMS_SetCurrentWeight(int32_t kilograms) { FMS_CurrentWeight = kilograms; }
+
+void FMS_SetFuelCorrection(int32_t kilograms) { FMS_FuelCorrection = kilograms; }
+
+void FMS_SetApproachSpeedMode(int32_t mode) { FMS_ApproachSpeedMode = mode; }
+
+void FMS_SetSpeedMode(int32_t mode) { FMS_SpeedMode = mode; }
+
+void FMS_ClearTacticalTargets() {
+  FMS_TacticalMode = 0;
+  FMS_ClimbSpeed.Cas = 0;
+  FMS_CruiseSpeed.Cas = 0;
+  FMS_DescentSpeed.Cas = 0;
+  FMS_LevelMarkerAltitude = -1;
+}
+
+void FMS_SetLevelMarkerAltitude(int32_t altitudeFt) { FMS_LevelMarkerAltitude = altitudeFt; }
+
+void FMS_SetClimbOutSpeed(int32_t knots) { FMS_ClimbOutSpeed = knots; }
 void FMS_ClearPfdIndication() { FMS_PfdIndication = -1; }
 
 void FMS_SetReferencePosition(int32_t latMicroDeg, int32_t lonMicroDeg) {

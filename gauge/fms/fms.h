@@ -9,6 +9,12 @@
 //   FMS_PfdIndication    the FMS driver once it is built; the autoflight's vertical commands
 //                        clear it through FMS_ClearPfdIndication;
 //   FMS_RefLat/Lon       the inertial reference, through FMS_SetReferencePosition;
+//   the driver words     (FMS_PositionMode to FMS_ClimbOutSpeed) the CDU's FMS driver, through
+//                        the setters beside them; the plan editor clears the level marker;
+//   the weight words     FMS_CurrentWeight the FMS driver; FMS_BlockFuel, FMS_ZeroFuelWeight
+//                        and FMS_FuelCorrection the INIT B and FUEL PRED pages once they are
+//                        built (tests set them until then), the driver zeroes the correction;
+//   FMS_VorPreselect     the PROGRESS page once it is built (tests set it until then);
 //   the page words       (FMS_CruiseTemp to FMS_FlapRetractEntered) their CDU pages once those are
 //                        built, through setters of this module; until then they keep their start
 //                        values and the predictions (perf.cpp) only read them.
@@ -35,6 +41,7 @@ enum FmsFlightPhase : int32_t {
   FMS_PHASE_CRUISE = 40,
   FMS_PHASE_DESCENT = 50,
   FMS_PHASE_APPROACH = 60,
+  FMS_PHASE_UNUSED = 70,  // has its step, never entered
   FMS_PHASE_LANDED = 80,
 };
 
@@ -43,6 +50,78 @@ extern int32_t FMS_AircraftVariant;  // 0 or 1 short body, 2 long body
 
 void FMS_SetFlightPhase(int32_t phase);
 void FMS_SetAircraftVariant(int32_t variant);
+
+// ---------------------------------------------------------------------------------------------
+// The FMS driver's words
+// ---------------------------------------------------------------------------------------------
+//
+// The CDU module callback drives the FMS on every update: it keeps the FMS position (NAV_FmsLat
+// and NAV_FmsLon of navdb.h) with its mode, the speed limit, the INIT A position, the gross
+// weight and the speed-mode word of the PROGRESS page.
+
+// How the FMS position is known (the navigation display calls it the navigation mode).
+enum FmsPositionMode : int32_t {
+  FMS_POSITION_NONE = 0,
+  FMS_POSITION_IRS = 2,
+  FMS_POSITION_IRS_LOW_ACCURACY = 3,  // the low-accuracy message was just shown
+  FMS_POSITION_RADIO = 4,             // inertial, with a VOR receiver on a station
+};
+extern int32_t FMS_PositionMode;
+// Added to the inertial average (micro-degrees): set at takeoff so the FMS position is the true one.
+extern int32_t FMS_PositionBiasLat;
+extern int32_t FMS_PositionBiasLon;
+// Updates left without radio reception before the IRS ONLY advisory.
+inline constexpr int32_t FMS_IRS_ONLY_UPDATES = 2160;
+extern int32_t FMS_IrsOnlyCountdown;
+void FMS_SetPositionMode(int32_t mode);
+void FMS_SetPositionBias(int32_t latMicroDeg, int32_t lonMicroDeg);
+void FMS_SetIrsOnlyCountdown(int32_t updates);
+
+// The climb and descent speed limit: kt below ft.
+inline constexpr int32_t FMS_DEFAULT_SPEED_LIMIT_KT = 250;
+inline constexpr int32_t FMS_DEFAULT_SPEED_LIMIT_FT = 10000;
+extern int32_t FMS_SpeedLimit;
+extern int32_t FMS_SpeedLimitAlt;
+void FMS_SetSpeedLimit(int32_t knots, int32_t altitudeFt);
+
+// The INIT A page's initial position (micro-degrees), kNoValue until entered.
+extern int32_t FMS_InitLat;
+extern int32_t FMS_InitLon;
+void FMS_SetInitPosition(int32_t latMicroDeg, int32_t lonMicroDeg);
+
+// Weights in kg, -1 none. FMS_CurrentWeight is the present gross weight the driver refreshes.
+extern int32_t FMS_CurrentWeight;
+extern int32_t FMS_BlockFuel;
+extern int32_t FMS_ZeroFuelWeight;
+extern int32_t FMS_FuelCorrection;  // the FUEL PRED page's correction to the tank quantities
+void FMS_SetCurrentWeight(int32_t kilograms);
+void FMS_SetFuelCorrection(int32_t kilograms);
+
+// Speed modes: the STRATEGIC page's mode (FMS_StrategicMode below), the TACTICAL page's mode and
+// schedules, the approach speed mode, and the word the PROGRESS page shows: the approach mode
+// + 5 when set, else the tactical mode + 2 when set, else the strategic mode.
+extern int32_t FMS_TacticalMode;
+extern int32_t FMS_ApproachSpeedMode;  // 1 on the glide path, 2 decelerating, 0 otherwise
+extern int32_t FMS_SpeedMode;
+extern SpeedSchedule FMS_ClimbSpeed;
+extern SpeedSchedule FMS_CruiseSpeed;
+extern SpeedSchedule FMS_DescentSpeed;
+void FMS_SetApproachSpeedMode(int32_t mode);
+void FMS_SetSpeedMode(int32_t mode);
+// The tactical targets go: tactical mode 0, the three tactical CAS 0, the level marker -1.
+void FMS_ClearTacticalTargets();
+
+// The altitude of the level marker (ft), -1 none.
+extern int32_t FMS_LevelMarkerAltitude;
+void FMS_SetLevelMarkerAltitude(int32_t altitudeFt);
+
+// The speed the autoflight climbs out at after takeoff (kt), -1 until the initial climb.
+extern int32_t FMS_ClimbOutSpeed;
+void FMS_SetClimbOutSpeed(int32_t knots);
+
+// The PROGRESS page's VOR preselection per VOR receiver (a frequency word), 0 none.
+inline constexpr int FMS_VOR_PRESELECT_COUNT = 2;
+extern int32_t FMS_VorPreselect[FMS_VOR_PRESELECT_COUNT];
 
 // ---------------------------------------------------------------------------------------------
 // Predictions
@@ -81,6 +160,8 @@ extern int32_t FMS_DescentWindIndex[34];     // per 1000 ft from 2000 ft: level 
 // The TAKEOFF page's FLP RETR entry: the flap-retraction speed (kt, -1 none) and whether the
 // pilot entered it (else the air-data system's table speed applies).
 extern int32_t FMS_FlapRetractSpeed;
+// The TAKEOFF page's thrust-reduction altitude (ft), -1 none.
+extern int32_t FMS_ThrRedAltitude;
 extern int32_t FMS_FlapRetractEntered;
 
 // The take-off reference position (micro-degrees, kNoValue until one is handed over), which the

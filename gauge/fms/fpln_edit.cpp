@@ -46,6 +46,7 @@
 #include "core/units.h"
 #include "fms/fms.h"
 #include "fms/geodesy.h"
+#include "fms/guidance.h"
 #include "fms/leg_geometry.h"
 #include "fms/proc_record.h"
 
@@ -912,7 +913,7 @@ void FPLN_ResetToOriginDestination(FlightPlan* plan) {
   plan->OriginRunway = plan->DestinationRunway = FPLN_NO_VALUE;
   for (int32_t q = FPLN_PSEUDO_FIRST; q < FPLN_LEG_INTERCEPT; ++q) plan->Legs[q].Shown = 0;
   FPLN_TellPagesPlanRestarted();  // the takeoff speeds go, the F-PLN pages show the top again
-  FPLN_Neighbours.LevelMarkerAltitude = FPLN_NO_VALUE;
+  FMS_SetLevelMarkerAltitude(FPLN_NO_VALUE);
 
   FPLN_WriteLeg(plan, 1, plan->Origin);
   MarkLeg(plan, 1, 1, 1, FPLN_NO_VALUE);
@@ -925,18 +926,6 @@ void FPLN_ResetToOriginDestination(FlightPlan* plan) {
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-
-// Distance (NM) from the FMS position to the fix of the active leg, as lateral guidance
-// publishes it; a stand-in until the guidance outputs are in the tree.
-float DistanceToGoStandIn(const FlightPlan* plan) {
-  const NavRecord* fix = FPLN_LegRecord(plan, plan->ActiveLeg);
-  if (fix == nullptr) return 0.0f;
-  float distance = 0.0f;
-  float bearing = 0.0f;
-  GEO_DistanceBearing(NAV_FmsLat, NAV_FmsLon, fix->Lat, fix->Lon, distance, bearing,
-                      fix->MagVar);
-  return distance;
-}
 
 // The missed approach becomes the primary plan: its first 128 legs and its record, the
 // primary keeping its own storage and pseudo legs.
@@ -1044,10 +1033,11 @@ void RecordActuals(FlightPlan* plan, int32_t passed) {
   FlightPlanLeg& leg = plan->Legs[passed];
   const FplnNeighbourWords& now = FPLN_Neighbours;
   const FplnAirData& air = FPLN_AirData;
+  const GuidanceCockpitWords& cockpit = GUID_Cockpit;
   leg.PredAltitude = air.Adc1Altitude;
   leg.PredSpeed.Cas = air.Adc1Speed / 10;
-  leg.Efob = now.FuelOnBoard;
-  leg.Sat = now.OutsideAirTemp;
+  leg.Efob = cockpit.FuelOnBoard;
+  leg.Sat = cockpit.OutsideAirTemp;
   leg.WindDir = air.IrsWindDir;
   leg.WindSpeed = air.IrsWindSpeed;
   leg.WindEntered = air.IrsWindSpeed;
@@ -1070,7 +1060,7 @@ int FPLN_SequenceLegs(FlightPlan* plan) {
   } else if (plan->ActiveLeg < plan->LegCount - 1) {
     ++plan->ActiveLeg;
   } else if (plan == &FPLN_Primary && FPLN_MissedApproach.LegCount > 1 &&
-             DistanceToGoStandIn(plan) < kMissedApproachRangeNm) {
+             VOR_Receivers[kLnavActiveLeg].DistanceToGo < kMissedApproachRangeNm) {
     SwitchToMissedApproach();
     return FPLN_SEQ_DONE;
   }
@@ -1098,6 +1088,118 @@ int FPLN_SequenceLegs(FlightPlan* plan) {
   }
   FPLN_BuildSequence(plan);
   return FPLN_SEQ_DONE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The passed-fix test
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kTokenOnGround = 60;
+constexpr float kPassedAtTrackDeg = 45.0f;     // the track is within this of the leg course
+constexpr float kAbeamDeg = 90.0f;             // the point lies abeam or behind
+constexpr float kPassedWithinNm = 4.0f;
+constexpr float kOverflownNm = 1.0f;
+constexpr int32_t kAtAltitudeBandFt = 250;     // an at-constraint is reached strictly inside it
+constexpr int32_t kAltitudeLegNearNm = 2;
+constexpr int32_t kAltitudeLegPushTenthsNm = 20;  // the predicted point moves on by 2 NM
+constexpr int32_t kAltKindAt = 1;
+constexpr int32_t kAltKindAtOrAbove = 2;
+
+// A host token's value, refreshed now; 0 when the host has no such record.
+double HostTokenNow(int32_t tokenId) {
+  HostVarRecord* record = FS_HostVar(tokenId);
+  return record != nullptr ? FS_RefreshVar(record)->value : 0.0;
+}
+
+// Whether the altitude of an altitude-terminated record is reached.
+bool AltitudeReached(const NavRecord& record, int32_t altitude) {
+  int32_t target = record.Data[kAltitude];
+  switch (record.Data[kAltCode]) {
+    case kAltKindAt:
+      return std::abs(altitude - target) < kAtAltitudeBandFt;
+    case kAltKindAtOrAbove:
+      return altitude > target;
+    default:
+      return altitude < target;
+  }
+}
+
+// The active leg written again with its (changed) record, keeping how it was reached.
+void RebuildActiveLeg(FlightPlan* plan) {
+  int32_t a = plan->ActiveLeg;
+  int32_t r = plan->Legs[a].Nav;
+  int32_t via = plan->Legs[a].ViaKind;
+  if (FPLN_InsertLeg(plan, a, r) == 0) return;
+  plan->Legs[a].ViaKind = via;
+  FPLN_RemoveLeg(plan, a + 1);
+  if (plan == &FPLN_Primary && r < NAV_RecordCount + kInPlanLimit) NAV_Records[r].InPlan = 1;
+}
+
+// An altitude-terminated active leg: passed once its altitude is reached, the point then fixed
+// where the aircraft is; while it is not, the predicted point keeps 2 NM ahead.
+int CheckAltitudeLegPassed(FlightPlan* plan, NavRecord& record) {
+  const GuidanceCockpitWords& cockpit = GUID_Cockpit;
+  if (AltitudeReached(record, cockpit.AutoflightAltitude)) {
+    record.Type = NAV_TYPE_WAYPOINT;
+    PlaceRecord(record, cockpit.AircraftLat, cockpit.AircraftLon);
+    RebuildActiveLeg(plan);
+    FPLN_BuildSequence(plan);
+    FPLN_Recompute(&FPLN_Primary);
+    FPLN_Recompute(&FPLN_Alternate);
+    FPLN_TellRouteChanged();
+    return 1;
+  }
+  float distance = 0.0f;
+  float bearing = 0.0f;
+  GEO_DistanceBearing(cockpit.AircraftLat, cockpit.AircraftLon, record.Lat, record.Lon, distance, bearing, 0.0f);
+  if (std::isfinite(distance) && distance < static_cast<float>(kAltitudeLegNearNm)) {
+    record.Data[kDistance] += kAltitudeLegPushTenthsNm;
+    RebuildActiveLeg(plan);
+  }
+  return 0;
+}
+
+// Whether a point lies abeam or behind within `limitNm` while the track follows the leg.
+bool PassedPoint(int32_t lat, int32_t lon, float trackDeg, float courseDeg, float limitNm) {
+  float distance = 0.0f;
+  float bearing = 0.0f;
+  GEO_DistanceBearing(NAV_FmsLat, NAV_FmsLon, lat, lon, distance, bearing, 0.0f);
+  if (!std::isfinite(distance) || !std::isfinite(bearing)) return false;
+  return GEO_AngleDiffAbs(trackDeg, courseDeg) < kPassedAtTrackDeg &&
+         GEO_AngleDiffAbs(bearing, trackDeg) >= kAbeamDeg && distance <= limitNm;
+}
+
+}  // namespace
+
+int FPLN_CheckWaypointPassed(FlightPlan* plan) {
+  int32_t a = plan->ActiveLeg;
+  if (a <= 0) return 1;
+  if (a >= std::min(plan->LegCount, FPLN_MAX_LEGS)) return 0;
+  NavRecord* record = FPLN_LegRecord(plan, a);
+  if (record == nullptr) return 0;
+  if (record->Type == NAV_TYPE_PROC_FIX_TO_ALT || record->Type == NAV_TYPE_PROC_TO_ALT) {
+    return CheckAltitudeLegPassed(plan, *record);
+  }
+  const FlightPlanLeg& leg = plan->Legs[a];
+  float course = leg.Course;
+  auto track = static_cast<float>(GEO_FloatMod(HostTokenNow(kTokenGroundTrack) * kDegPerRad, 360.0));
+  bool airborne = HostTokenNow(kTokenOnGround) == 0.0;
+  if (airborne && leg.Overfly == 0) {
+    int32_t lat = 0;
+    int32_t lon = 0;
+    float turnDistance = std::min(leg.Distance / 2.0f, kPassedWithinNm);
+    if (GUID_TurnPoint(lat, lon, plan, a, static_cast<float>(GUID_Cockpit.IrsGroundSpeed)) == 1 &&
+        PassedPoint(lat, lon, track, course, turnDistance)) {
+      return 1;
+    }
+  }
+  if (PassedPoint(record->Lat, record->Lon, track, course, kPassedWithinNm)) return 1;
+  float distance = 0.0f;
+  float bearing = 0.0f;
+  GEO_DistanceBearing(NAV_FmsLat, NAV_FmsLon, record->Lat, record->Lon, distance, bearing, 0.0f);
+  return std::isfinite(distance) && distance < kOverflownNm ? 1 : 0;
 }
 
 // Entry kind by the angle between the hold's reference course and the ground track.

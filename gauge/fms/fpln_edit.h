@@ -89,6 +89,11 @@ void FPLN_ResetToOriginDestination(FlightPlan* plan);
 // FPLN_SEQ_PAST_END or the marker of the discontinuity it stopped at.
 int FPLN_SequenceLegs(FlightPlan* plan);
 
+// 1 when the active fix of the plan is passed and the plan is to be sequenced (also when the
+// plan has no active leg), else 0. An altitude-terminated active leg is passed at its altitude
+// (its point is then fixed at the aircraft); short of it its predicted point is kept ahead.
+int FPLN_CheckWaypointPassed(FlightPlan* plan);
+
 // Entry into a hold for the present ground track: 0 direct, 1 teardrop legs, 2 procedure turn.
 int GUID_HoldEntryType(const NavRecord& hold);
 

@@ -83,6 +83,11 @@ int32_t NAV_ProcLegCount = 0;
 int32_t NAV_FmsLat = 0;
 int32_t NAV_FmsLon = 0;
 
+void NAV_SetFmsPosition(int32_t latMicroDeg, int32_t lonMicroDeg) {
+  NAV_FmsLat = latMicroDeg;
+  NAV_FmsLon = lonMicroDeg;
+}
+
 namespace {
 
 constexpr const char* kAirportPath = "Meridane\\NavData\\airports.txt";

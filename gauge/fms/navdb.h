@@ -12,8 +12,7 @@
 //   runway-point ring       the ident searches of navdb.cpp (NAV_RunwayPointNext);
 //   procedure-leg block     the procedure loader and the plan editor fill the records that
 //                           FPLN_NewProcRecord hands out; NAV_SetProcLegCount counts them.
-// NAV_FmsLat and NAV_FmsLon belong to the FMS position update, not simulated yet: nothing in the
-// module writes them.
+// NAV_FmsLat and NAV_FmsLon: the CDU's FMS driver, through NAV_SetFmsPosition.
 #pragma once
 
 #include <cstddef>
@@ -151,10 +150,11 @@ extern int32_t NAV_UserNavaidCount;
 extern int32_t NAV_RunwayPointNext;
 extern int32_t NAV_ProcLegCount;
 
-// The FMS position, micro-degrees. Its update from the inertial units is not simulated yet: it
-// stays where it starts (0, 0) or where a test puts it.
+// The FMS position, micro-degrees, written by the CDU's FMS driver from the inertial units
+// through NAV_SetFmsPosition; (0, 0) without a position.
 extern int32_t NAV_FmsLat;
 extern int32_t NAV_FmsLon;
+void NAV_SetFmsPosition(int32_t latMicroDeg, int32_t lonMicroDeg);
 
 // ---------------------------------------------------------------------------------------------
 // Loading

@@ -15,9 +15,12 @@ void VOR_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: no receiver was found unpowered and no bus counts as off.
 std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags{};
-std::array<NavReceiver, kVorReceiverCount> VOR_Receivers{};
 
 void VOR_SetFmsAutotune(int32_t receiver, int32_t on) {
   if (receiver < 0 || receiver >= kVorTunableCount) return;
   VOR_Receivers[static_cast<size_t>(receiver)].Autotune = on != 0 ? 1 : 0;
 }
+
+// Not simulated yet: the receivers tune nothing.
+void VOR_SetAutotuneCourse(int32_t, int32_t) {}
+void VOR_SetAutotuneFrequency(int32_t, int32_t) {}

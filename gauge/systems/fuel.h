@@ -1,9 +1,10 @@
 // Fuel system.
 //
-// Owns FUEL_BlinkPhase, written only by this module (not simulated yet: tests set it until the
-// fuel system lands).
+// Owns FUEL_BlinkPhase and FUEL_TankQuantity, written only by this module (not simulated yet:
+// tests set them until the fuel system lands).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gauge_api.h"
@@ -25,3 +26,8 @@ void FUEL_Refresh();
 inline constexpr int32_t kBlinkPhaseCount = 16;
 inline constexpr int32_t kBlinkPhaseLitBelow = 8;
 extern int32_t FUEL_BlinkPhase;
+
+// The three tank quantities (left, centre, right) in kg, whatever weight unit the pages show;
+// -1 while unknown. Not simulated yet: tests set them.
+inline constexpr int kFuelTankCount = 3;
+extern std::array<int32_t, kFuelTankCount> FUEL_TankQuantity;

@@ -32,7 +32,7 @@ TEST_F(FlightPlanTest, ResetForgetsTheTakeoffSpeedsAndTheLevelMarker) {
   CDU_SetText(CDU_V1Text, u"130");
   CDU_SetText(CDU_V2Text, u"140");
   CDU_FplnScroll = 2;
-  FPLN_Neighbours.LevelMarkerAltitude = 12000;
+  FMS_SetLevelMarkerAltitude(12000);
   Route("ORIG", {}, "DEST");
   EXPECT_EQ(CDU_V1Speed, -1);
   EXPECT_EQ(CDU_VRSpeed, -1);
@@ -40,7 +40,7 @@ TEST_F(FlightPlanTest, ResetForgetsTheTakeoffSpeedsAndTheLevelMarker) {
   EXPECT_EQ(CDU_TextLength(CDU_V1Text), 0);
   EXPECT_EQ(CDU_TextLength(CDU_V2Text), 0);
   EXPECT_EQ(CDU_FplnScroll, 0);
-  EXPECT_EQ(FPLN_Neighbours.LevelMarkerAltitude, -1);
+  EXPECT_EQ(FMS_LevelMarkerAltitude, -1);
 }
 
 TEST_F(FlightPlanTest, OriginAndDestinationOnlyGiveTheGreatCircleAndTwoLines) {

@@ -10,6 +10,7 @@
 
 #include "cdu/cdu_parse.h"
 #include "flightplan_fixture.h"
+#include "fms/guidance.h"
 
 using FplnEdit = PlanFixture;
 
@@ -445,13 +446,16 @@ class Sequencing : public PlanFixture {
   static void AircraftAt(double latDeg, double lonDeg) {
     NAV_FmsLat = static_cast<int32_t>(latDeg * 1000000.0);
     NAV_FmsLon = static_cast<int32_t>(lonDeg * 1000000.0);
+    GUID_UpdateLateral();  // the distance to go the sequencing reads
   }
 };
 
 TEST_F(Sequencing, FixesPassedInTurnThenTheMissedApproach) {
   FlightPlan* plan = PlanWithMissedApproach();
   FPLN_SetAirData(8000, 2505, 0, 0);
-  FPLN_Neighbours.FuelOnBoard = 4100;
+  GuidanceCockpitWords cockpit;
+  cockpit.FuelOnBoard = 4100;
+  GUID_SetCockpitWords(cockpit);
   FPLN_Neighbours.ClockHours = 14;
   FPLN_Neighbours.ClockMinutes = 7;
   struct Step {
