@@ -7,6 +7,7 @@
 //   FMS_AircraftVariant  the CDU's aircraft-variant defaults, through FMS_SetAircraftVariant;
 //   FMS_Vapp             the approach-speed prediction (perf.cpp), through FMS_SetApproachSpeed;
 //   FMS_RefLat/Lon       the inertial reference, through FMS_SetReferencePosition;
+//   FMS_DragAdvisory     nobody yet: 0 (no advisory) until the descent predictions give one;
 //   the page words       (FMS_CruiseTemp to FMS_FlapRetractEntered) their CDU pages once those are
 //                        built, through setters of this module; until then they keep their start
 //                        values and the predictions (perf.cpp) only read them.
@@ -38,6 +39,9 @@ enum FmsFlightPhase : int32_t {
 
 extern int32_t FMS_FlightPhase;      // FmsFlightPhase
 extern int32_t FMS_AircraftVariant;  // 0 or 1 short body, 2 long body
+
+// The drag advisory the PFD shows: 0 none, 1 add drag, 2 less drag.
+extern int32_t FMS_DragAdvisory;
 
 void FMS_SetFlightPhase(int32_t phase);
 void FMS_SetAircraftVariant(int32_t variant);

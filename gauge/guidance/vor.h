@@ -1,6 +1,6 @@
 // VOR/ILS receivers and RMI.
 //
-// Owns VOR_PowerFlags and VOR_Receivers, written only by this module; the EFIS panel switches
+// Owns VOR_PowerFlags, VOR_Receivers and VOR_MarkerState, written only by this module; the EFIS panel switches
 // the FMS autotuning of the VOR receivers through VOR_SetFmsAutotune.
 #pragma once
 
@@ -33,6 +33,9 @@ struct NavReceiver {
   uint8_t Autotune;
 };
 extern std::array<NavReceiver, kVorReceiverCount> VOR_Receivers;
+// The marker beacon each receiver hears: 1 outer, 2 middle, 3 inner, 0 none (the PFD shows that
+// of its side's receiver). Not simulated yet: 0.
+extern std::array<float, kVorReceiverCount> VOR_MarkerState;
 
 // Lets the FMS tune VOR receiver `receiver` (0 or 1) when `on` is non-zero, else leaves it to
 // its knobs; any other receiver is ignored.
