@@ -82,3 +82,27 @@ inline double DeviceX(double x) { return (x - 4.0) * 426.0 * 3.38 / 239.0; }
 inline double DeviceY(double y) { return (y - 3.2) * 328.0 * 3.38 / 205.0; }
 
 }  // namespace displaytest
+
+namespace displaytest {
+
+// A bench on the sample panel whose PFD is set up and drawn: powered, aligned, both AC buses on;
+// the call log is left off.
+inline std::unique_ptr<simhost::Bench> PfdOnGround() {
+  simhost::BenchOptions options;
+  options.masterParameters = "00000";
+  auto bench = std::make_unique<simhost::Bench>(options);
+  bench->withCalibrationFiles().withHostFonts().start();
+  bench->batteryOn().groundPower().acCrossTiesOn();
+  bench->runFrames(4);
+  return bench;
+}
+
+// Runs `frames` frames with the call log on, from an empty log; leaves the log to read.
+inline void LoggedFrames(simhost::Bench& bench, int frames) {
+  gfx::ClearCallLog();
+  gfx::EnableCallLog(true);
+  bench.runFrames(frames);
+  gfx::EnableCallLog(false);
+}
+
+}  // namespace displaytest
