@@ -20,6 +20,7 @@
  */
 #include "display/pfd.h"
 
+#include <cmath>
 #include <utility>
 
 #include "core/log.h"
@@ -325,6 +326,13 @@ void PFD_InvalidateLocalizer() {
 // Painting helpers
 // ---------------------------------------------------------------------------------------------
 
+int32_t PFD_Truncate(double value) {
+  if (!std::isfinite(value)) return 0;
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return static_cast<int32_t>(0x80000000u);
+  return static_cast<int32_t>(value);
+}
+
 int32_t PFD_GaugeBits() { return DU_SwapFlag != 0 ? kDuLowerGaugeBits : kDuUpperGaugeBits; }
 
 void PFD_Text(std::u16string_view text, const gfx::Font* font, const gfx::RectF& rect, PfdBrush brush) {
@@ -336,3 +344,16 @@ void PFD_Fill(const gfx::RectF& rect, PfdBrush brush) {
   if (PFD_Graphics == nullptr || PFD_Brushes[brush] == nullptr) return;
   PFD_Graphics->FillRectangle(*PFD_Brushes[brush], rect);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The autoflight's words
+// ---------------------------------------------------------------------------------------------
+
+// The autoflight's engagement, modes, switches and bar commands are not simulated yet: the PFD
+// reads none (no autopilot, flight directors off, no selected heading) and every field white.
+PfdAutoflight PFD_ReadAutoflight() { return PfdAutoflight{}; }
+
+PfdBrush PFD_FmaFieldBrush(int) { return PFD_BRUSH_WHITE; }
+
+// Not simulated yet: the fields keep their counters.
+void PFD_StepFmaBlink() {}

@@ -218,6 +218,36 @@ double PFD_PitchScale(double pitchDeg);
 // to 10 from 50 and to 5 above 4.
 std::u16string PFD_FormatRadioAltitude(int32_t feet);
 
+// What the PFD reads of the autoflight, gathered in one place at the start of a frame: the
+// engagement state and the side in command, the lateral mode, the flight-director switches of
+// both sides (0 off, 1 FD, 2 flight path vector), the bars shown, the flight path angle and the
+// drift (degrees), the bank, the roll command and the pitch command of the bars (degrees), and the
+// selected heading (whole degrees, negative for none).
+struct PfdAutoflight {
+  int32_t apState = 0;
+  int32_t stateWord = 0;
+  int32_t lateralMode = 0;
+  std::array<int32_t, 2> fdSwitch{};
+  int32_t pitchBarShown = 0;
+  int32_t rollBarShown = 0;
+  float pathAngleDeg = 0.0f;
+  float driftDeg = 0.0f;
+  float bankDeg = 0.0f;
+  float bankCommandDeg = 0.0f;
+  float fdPitchCommandDeg = 0.0f;
+  int32_t selectedHeadingDeg = -1;
+};
+PfdAutoflight PFD_ReadAutoflight();
+// The brush of mode-annunciation field `field` (white, green, amber, cyan or magenta).
+PfdBrush PFD_FmaFieldBrush(int field);
+// The mode-annunciation fields' blink step, every seventh PFD frame.
+void PFD_StepFmaBlink();
+
+// A double as an int32 by truncation, clamped to the int32 range; 0 when not finite.
+int32_t PFD_Truncate(double value);
+// The attitude area, step 7 of the frame.
+void PFD_DrawAttitudeArea(const PfdAutoflight& autoflight);
+
 // The redraw bits of the gauges that show the PFD's image: the upper ones, or the lower ones
 // while the units are swapped.
 int32_t PFD_GaugeBits();

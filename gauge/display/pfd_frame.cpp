@@ -11,16 +11,19 @@
  * frame in which nothing changed paints nothing and sets no bit.
  *
  * The speed and altitude scales, the minimums box and the deviation scales have no area yet.
+ * The annunciator is drawn only when the autoflight marks a field changed (or after a reset).
  */
 #include "display/pfd.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "core/ic.h"
 #include "core/units.h"
 #include "display/du.h"
 #include "fms/fms.h"
 #include "guidance/ads.h"
+#include "guidance/afcas.h"
 #include "guidance/baro.h"
 #include "guidance/efis.h"
 #include "guidance/srcsel.h"
@@ -55,6 +58,66 @@ constexpr gfx::RectF kDragSecondRect{50.35, 14.75, 7.5, 2.3};
 constexpr gfx::RectF kBaroBox{61.0, 57.0, 12.0, 3.0};
 constexpr gfx::RectF kBaroTextRect{61.5, 57.3, 11.0, 2.3};
 
+// The mode-annunciation fields by role.
+enum FmaFieldRole : int {
+  FMA_FIELD_ENGAGEMENT = 0,
+  FMA_FIELD_AUTOTHROTTLE = 1,
+  FMA_FIELD_LATERAL_ACTIVE = 2,
+  FMA_FIELD_LATERAL_ARMED = 3,
+  FMA_FIELD_VERTICAL_ACTIVE = 4,
+  FMA_FIELD_VERTICAL_ARMED = 5,
+  FMA_FIELD_SPEED_ACTIVE = 6,
+  FMA_FIELD_SPEED_ARMED = 7,
+  FMA_FIELD_THRUST_ACTIVE = 8,
+  FMA_FIELD_THRUST_ARMED = 9,
+};
+
+// The mode annunciator: its box, the separators (x) and the fields' places.
+constexpr gfx::RectF kFmaBox{6.5, 4.0, 55.0, 7.7};
+constexpr double kFmaSeparatorsX[] = {17.5, 29.0, 52.0};
+constexpr double kFmaSeparatorTop = 5.0;
+constexpr double kFmaSeparatorBottom = 10.5;
+constexpr double kFmaVerticalSeparatorX = 40.5;
+constexpr double kFmaVerticalSeparatorTop = 5.5;
+constexpr int32_t kBlinkFrames = 6;
+constexpr int32_t kApEngaged = 3;
+constexpr int32_t kLandingModes = 0x54;
+constexpr int32_t kLandingModeMask = 0x5F;
+constexpr int32_t kLateralGroupMask = 0xF0;
+constexpr int32_t kLateralGroupVor = 0x40;
+constexpr int32_t kLateralGroupLoc = 0x50;
+constexpr int32_t kFdSwitchFpv = 2;
+
+// A field's text rectangle and, for the active and armed modes, its box; `active` says which
+// colour the box takes.
+struct FmaPlace {
+  int field;
+  gfx::RectF text;
+  bool boxed;
+  gfx::RectF box;
+  bool active;
+};
+constexpr FmaPlace kOuterFields[] = {
+    {FMA_FIELD_THRUST_ACTIVE, {7.5, 5.0, 9.5, 2.3}, true, {7.75, 4.5, 8.0, 3.3}, true},
+    {FMA_FIELD_THRUST_ARMED, {7.5, 8.5, 9.5, 2.3}, true, {7.75, 8.0, 8.0, 3.3}, false},
+    {FMA_FIELD_SPEED_ACTIVE, {19.0, 5.0, 9.5, 2.3}, true, {19.25, 4.5, 8.0, 3.3}, true},
+    {FMA_FIELD_SPEED_ARMED, {19.0, 8.5, 9.5, 2.3}, true, {19.25, 8.0, 8.0, 3.3}, false},
+    {FMA_FIELD_ENGAGEMENT, {53.5, 5.0, 9.5, 2.3}, false, {}, false},
+    {FMA_FIELD_AUTOTHROTTLE, {53.5, 8.5, 9.5, 2.3}, false, {}, false},
+};
+constexpr FmaPlace kNormalMiddle[] = {
+    {FMA_FIELD_VERTICAL_ACTIVE, {30.5, 5.0, 9.5, 2.3}, true, {30.75, 4.5, 8.0, 3.3}, true},
+    {FMA_FIELD_VERTICAL_ARMED, {30.5, 8.5, 9.5, 2.3}, true, {30.75, 8.0, 8.0, 3.3}, false},
+    {FMA_FIELD_LATERAL_ACTIVE, {42.0, 5.0, 9.5, 2.3}, true, {42.25, 4.5, 8.0, 3.3}, true},
+    {FMA_FIELD_LATERAL_ARMED, {42.0, 8.5, 9.5, 2.3}, true, {42.25, 8.0, 8.0, 3.3}, false},
+};
+constexpr FmaPlace kLandingMiddle[] = {
+    {FMA_FIELD_VERTICAL_ARMED, {30.5, 8.5, 9.5, 2.3}, false, {}, false},
+    {FMA_FIELD_LATERAL_ACTIVE, {35.5, 5.0, 12.5, 2.3}, false, {}, true},
+    {FMA_FIELD_LATERAL_ARMED, {42.0, 8.5, 9.5, 2.3}, false, {}, false},
+};
+constexpr gfx::RectF kFpvRect{35.5, 5.0, 12.5, 2.3};
+
 // Drag advisories.
 constexpr int32_t kDragAdd = 1;
 constexpr int32_t kDragLess = 2;
@@ -64,12 +127,65 @@ constexpr double kHpaToInHgHundredths = 2.953;
 // An index of a side (0 or 1), range-checked: anything else reads side 0.
 size_t Side(int32_t index) { return index == 1 ? 1u : 0u; }
 
-// A double as an int32 by truncation, clamped, 0 when not finite.
-int32_t Truncate(double value) {
-  if (!std::isfinite(value)) return 0;
-  if (value >= 2147483647.0) return 2147483647;
-  if (value <= -2147483648.0) return static_cast<int32_t>(0x80000000u);
-  return static_cast<int32_t>(value);
+// A field's text up to its terminator.
+std::u16string_view FieldText(int field) {
+  const FmaField& f = AFCAS_FmaFields[static_cast<size_t>(field)];
+  size_t length = 0;
+  while (length < f.text.size() && f.text[length] != u'\0') ++length;
+  return std::u16string_view(f.text.data(), length);
+}
+
+// Draws a field while its blink counter is odd, with its box when it has one.
+void DrawField(const FmaPlace& place, bool lateralActiveShown) {
+  if (place.field == FMA_FIELD_LATERAL_ACTIVE && !lateralActiveShown) return;
+  const FmaField& field = AFCAS_FmaFields[static_cast<size_t>(place.field)];
+  if ((field.blink & 1u) == 0) return;
+  const PfdBrush brush = PFD_FmaFieldBrush(place.field);
+  PFD_Text(FieldText(place.field), PFD_FontMedium.get(), place.text, brush);
+  if (!place.boxed || field.box == 0 || PFD_Graphics == nullptr) return;
+  PfdPen pen = PFD_PEN_CYAN;
+  if (place.active) pen = brush == PFD_BRUSH_AMBER ? PFD_PEN_AMBER : PFD_PEN_GREEN;
+  if (PFD_Pens[pen] != nullptr) PFD_Graphics->DrawRectangle(*PFD_Pens[pen], place.box);
+}
+
+// The mode annunciator along the top: the outer columns, then the middle ones by state.
+void DrawAnnunciator(const PfdAutoflight& af) {
+  PFD_Fill(kFmaBox, PFD_BRUSH_BACKGROUND);
+  const gfx::Pen* cyan = PFD_Pens[PFD_PEN_CYAN].get();
+  if (PFD_Graphics == nullptr || cyan == nullptr) return;
+  for (double x : kFmaSeparatorsX) PFD_Graphics->DrawLine(*cyan, x, kFmaSeparatorTop, x, kFmaSeparatorBottom);
+  const bool lateralShown = PFD_FmaLateralActiveShown != 0;
+  for (const FmaPlace& place : kOuterFields) DrawField(place, lateralShown);
+  if (af.fdSwitch[static_cast<size_t>(PFD_PanelSide == 1 ? 1 : 0)] == kFdSwitchFpv && af.apState < kApEngaged) {
+    PFD_Text(u"F P V", PFD_FontMedium.get(), kFpvRect, PFD_FmaFieldBrush(FMA_FIELD_LATERAL_ACTIVE));
+  } else if ((af.lateralMode & kLandingModeMask) < kLandingModes) {
+    PFD_Graphics->DrawLine(*cyan, kFmaVerticalSeparatorX, kFmaVerticalSeparatorTop, kFmaVerticalSeparatorX,
+                           kFmaSeparatorBottom);
+    for (const FmaPlace& place : kNormalMiddle) DrawField(place, lateralShown);
+  } else {
+    for (const FmaPlace& place : kLandingMiddle) DrawField(place, lateralShown);
+  }
+  DU_RedrawMask |= PFD_GaugeBits();
+}
+
+// Whether the lateral active mode and the flight-director bars are shown: with VOR selected (here
+// or, while linked, on the other seat) only when this display shows the computer in command,
+// except in the VOR and localizer modes without an autopilot.
+void DecideShownModes(const PfdAutoflight& af) {
+  bool vorSelected = EFIS_AppVorSelect == 1;
+  if (IC_GetState() >= IC_STATE_EXCHANGING && EFIS_PeerPanelState.appVorSelect == 1) vorSelected = true;
+  PFD_FmaLateralActiveShown = 1;
+  PFD_FdShown = 1;
+  if (!vorSelected) return;
+  const bool linked = IC_GetState() >= IC_STATE_EXCHANGING;
+  const bool same = SRCSEL_FccSource == af.stateWord;
+  const bool matches = (PFD_PanelSide == 1 && !linked) ? !same : same;
+  if (matches) return;
+  const int32_t group = af.lateralMode & kLateralGroupMask;
+  if (group == kLateralGroupVor || group == kLateralGroupLoc) {
+    PFD_FdShown = 0;
+    PFD_FmaLateralActiveShown = af.apState >= kApEngaged ? 1 : 0;
+  }
 }
 
 std::u16string Widen(const char* text) {
@@ -117,7 +233,7 @@ void DrawDragAdvisory() {
 void DrawBaroBox() {
   const size_t side = Side(SRCSEL_AdcSource);
   const double setting = BARO_Settings[side];
-  const int32_t hundredths = Truncate(setting * 100.0);
+  const int32_t hundredths = PFD_Truncate(setting * 100.0);
   const int32_t standard = BARO_StdFlags[side];
   if (hundredths == PfdDrawCache[PFD_CACHE_BARO] && standard == PfdDrawCache[PFD_CACHE_BARO_STD]) return;
   PfdDrawCache[PFD_CACHE_BARO] = hundredths;
@@ -127,9 +243,9 @@ void DrawBaroBox() {
   if (standard != 0) {
     std::snprintf(text, sizeof text, "  STD");
   } else if (SET_BaroUnitInHg == 1) {
-    std::snprintf(text, sizeof text, "%4dIN", static_cast<int>(Truncate(std::round(setting * kHpaToInHgHundredths))));
+    std::snprintf(text, sizeof text, "%4dIN", static_cast<int>(PFD_Truncate(std::round(setting * kHpaToInHgHundredths))));
   } else {
-    std::snprintf(text, sizeof text, "%4dMB", static_cast<int>(Truncate(setting)));
+    std::snprintf(text, sizeof text, "%4dMB", static_cast<int>(PFD_Truncate(setting)));
   }
   PFD_Text(Widen(text), PFD_FontMedium.get(), kBaroTextRect, PFD_BRUSH_CYAN);
   DU_RedrawMask |= PFD_GaugeBits();
@@ -195,12 +311,25 @@ void PFD_DrawAnnunciations() {
 
 void PFD_Draw(GaugeHeader* gauge) {
   PFD_AttitudeRedrawn = 0;
+  const PfdAutoflight autoflight = PFD_ReadAutoflight();
+  DecideShownModes(autoflight);
   if (PFD_PowerState != PFD_ShownPowerState) PFD_Reset(PFD_PowerState, gauge);
   if (XPNDR_TcasMode != PfdDrawCache[PFD_CACHE_TCAS_MODE]) {
     PfdDrawCache[PFD_CACHE_TCAS_MODE] = XPNDR_TcasMode;
     PfdDrawCache[PFD_CACHE_ROLL] = kNoValue;
   }
   if (PFD_ShownPowerState == 0) return;
+  if (PFD_FmaBlinkTimer > 0) {
+    --PFD_FmaBlinkTimer;
+  } else {
+    PFD_FmaBlinkTimer = kBlinkFrames;
+    PFD_StepFmaBlink();
+  }
+  if (AFCAS_FmaChanged != 0) {
+    AFCAS_FmaChanged = 0;
+    DrawAnnunciator(autoflight);
+  }
+  PFD_DrawAttitudeArea(autoflight);
   DrawFlapBox();
   DrawDragAdvisory();
   DrawBaroBox();

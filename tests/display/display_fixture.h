@@ -35,13 +35,14 @@ inline std::string DisplayPanel(const std::string& upperBit = "1", const std::st
          "[Window02]\nident=5028\ntitle=Large displays\nvisible=0\n";
 }
 
-// A powered bench on `panel` with the module's fonts, past its start-up.
+// A powered bench on `panel` with the module's fonts, past its start-up, both inertial
+// references aligned at the gate (so that the PFD's attitude is steady).
 inline std::unique_ptr<simhost::Bench> PoweredOn(const std::string& panel) {
   simhost::BenchOptions options;
   options.panelText = panel;
   auto bench = std::make_unique<simhost::Bench>(options);
   bench->withCalibrationFiles().withHostFonts().start();
-  bench->batteryOn().groundPower().acCrossTiesOn();
+  bench->batteryOn().groundPower().acCrossTiesOn().alignAtGate();
   return bench;
 }
 
@@ -85,14 +86,16 @@ inline double DeviceY(double y) { return (y - 3.2) * 328.0 * 3.38 / 205.0; }
 
 namespace displaytest {
 
-// A bench on the sample panel whose PFD is set up and drawn: powered, aligned, both AC buses on;
-// the call log is left off.
-inline std::unique_ptr<simhost::Bench> PfdOnGround() {
+// A bench on the sample panel (captain's side) whose PFD is set up and drawn: powered with both
+// AC buses on, and unless asked otherwise both inertial references aligned at the gate, so that
+// the attitude is steady; the call log is left off.
+inline std::unique_ptr<simhost::Bench> PfdOnGround(bool aligned = true) {
   simhost::BenchOptions options;
   options.masterParameters = "00000";
   auto bench = std::make_unique<simhost::Bench>(options);
   bench->withCalibrationFiles().withHostFonts().start();
   bench->batteryOn().groundPower().acCrossTiesOn();
+  if (aligned) bench->alignAtGate();
   bench->runFrames(4);
   return bench;
 }
@@ -103,6 +106,26 @@ inline void LoggedFrames(simhost::Bench& bench, int frames) {
   gfx::EnableCallLog(true);
   bench.runFrames(frames);
   gfx::EnableCallLog(false);
+}
+
+}  // namespace displaytest
+
+namespace displaytest {
+
+// A bench whose PFD shows a live attitude: PfdOnGround with both inertial references aligned at
+// the gate, then in level cruise at FL350, heading 090.
+inline std::unique_ptr<simhost::Bench> PfdInCruise() {
+  auto bench = PfdOnGround();
+  bench->aircraft().onGround(false).altitudeFt(35000).ias(280).mach(0.78).tas(460).groundSpeed(460).heading(90).track(90);
+  bench->runFrames(4);
+  return bench;
+}
+
+// The colour of the PFD's image at world point (x, y).
+inline gfx::Argb PfdPixel(double x, double y) {
+  const gfx::Bitmap* image = PFD_Graphics != nullptr ? PFD_Graphics->Target() : nullptr;
+  if (image == nullptr) return 0;
+  return image->Pixel(static_cast<int>(DeviceX(x)), static_cast<int>(DeviceY(y)));
 }
 
 }  // namespace displaytest

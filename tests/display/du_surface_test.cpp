@@ -29,7 +29,8 @@ TEST(DisplaySurfaces, EachGaugeCopiesItsUnitsPictureByItsBitImageAndPopups) {
     gfx::Argb upperShows;      // what DU_U_DISP shows
     gfx::Argb largeUpperShows; // what DU_LG_U_DISP shows (only while 5025 is shown)
   };
-  const gfx::Argb picture = kDuPaletteStart.colours[DU_COLOUR_BACKGROUND];
+  // Stands for the upper image's own centre pixel (the sky of the level sphere).
+  constexpr gfx::Argb picture = 0x12345678;
   const Case cases[] = {
       {"bit 1 copies", "1", 0, picture, kUntouched},
       {"bit 0 never copies", "0", 0, kUntouched, kUntouched},
@@ -43,9 +44,13 @@ TEST(DisplaySurfaces, EachGaugeCopiesItsUnitsPictureByItsBitImageAndPopups) {
     if (c.popup != 0) bench->host().ShowWindow(c.popup);
     RepaintOneArea();
     bench->runFrames(2);
-    EXPECT_EQ(SurfaceCentre(DU_U_DISP_Elements), c.upperShows);
+    const gfx::Argb centre = DU_UpperImage->Pixel(kDuImageWidthPx / 2, kDuImageHeightPx / 2);
+    ASSERT_NE(centre, kUntouched);
+    ASSERT_NE(centre, kBlanked);
+    auto expected = [&](gfx::Argb shows) { return shows == picture ? centre : shows; };
+    EXPECT_EQ(SurfaceCentre(DU_U_DISP_Elements), expected(c.upperShows));
     if (c.popup == kDuPopupWindow) {
-      EXPECT_EQ(SurfaceCentre(DU_LG_U_DISP_Elements), c.largeUpperShows);
+      EXPECT_EQ(SurfaceCentre(DU_LG_U_DISP_Elements), expected(c.largeUpperShows));
     }
     // The lower unit has no picture yet: its gauge never copies and its bit waits.
     EXPECT_EQ(SurfaceCentre(DU_L_DISP_Elements), kUntouched);
