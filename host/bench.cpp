@@ -225,7 +225,7 @@ Bench& Bench::withHostFonts() {
 
 Bench& Bench::pastStartup() {
   if (!host_.Started()) start();
-  if (host_.FrameCount() < kStartupFrames) host_.RunFrames(kStartupFrames - host_.FrameCount());
+  if (host_.FramesSinceStart() < kStartupFrames) host_.RunFrames(kStartupFrames - host_.FramesSinceStart());
   return *this;
 }
 

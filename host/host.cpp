@@ -404,6 +404,7 @@ bool Host::Start(std::string& error) {
   TokenSlot(kTokenTick) = 0.0;
   linkage_->moduleInit();
   started_ = true;
+  startFrame_ = frames_;
   TellWindowChanges();
   return true;
 }

@@ -114,6 +114,8 @@ class Host {
   void Stop();
   bool Started() const { return started_; }
   int64_t FrameCount() const { return frames_; }
+  // Frames run since the module was last started.
+  int64_t FramesSinceStart() const { return frames_ - startFrame_; }
   // Gauges installed since the start (a gauge killed and installed again counts twice).
   int64_t GaugesInstalled() const { return gaugesInstalled_; }
 
@@ -239,6 +241,7 @@ class Host {
   std::unique_ptr<PanelServiceTable> services_;
   bool started_ = false;
   int64_t frames_ = 0;
+  int64_t startFrame_ = 0;  // frames_ when the module was last started
   int64_t gaugesInstalled_ = 0;
   int framesPerSecond_ = 18;
   // The clock reads kClockStartMilliseconds + extra + (frames since the base) at the rate.

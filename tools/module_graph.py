@@ -71,6 +71,18 @@ ALLOWED_CIRCLES = {
         "the mode select unit's lights and alignments follow the DC buses and the battery",
     frozenset(("gauge/guidance/srcsel", "gauge/guidance/isdu")):
         "the source monitor counts lost attitude sources",
+    frozenset(("gauge/systems/elec", "gauge/guidance/afcas")):
+        "a power change notifies the autoflight and it reads the slew word; its lights go dark with the DC buses",
+    frozenset(("gauge/guidance/ads", "gauge/guidance/afcas")):
+        "the air data's take-off speed follows the vertical mode; the autoflight flies on the active side's air data",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/baro")):
+        "the STD buttons republish the ALT window and ask for a callout; the window's marker shows the STD flag",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/efis")):
+        "the EFIS panel asks for an annunciation redraw; the V/L and LOC modes follow its APP/VOR selection",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/isdu")):
+        "the beam capture leads on the active side's inertial track and position",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/srcsel")):
+        "the source selection asks for an annunciation redraw; the ALT window's marker follows its air-data source",
 }
 
 

@@ -267,6 +267,7 @@ void MASTER_ModuleInit() {
   AFCAS_Init();
 
   CAL_WindowClosed = 0;  // a new start shows the calibration window again while a file is missing
+  FS_StartupWindowFlags = kStartupWindowFlagsInitial;  // and the start-up pop-ups
   STATE_Load(nullptr, false);
   XMLIF_RegisterModelVars();
   LOG_Write(SND_LoadAll() != 0 ? "Sound Loaded" : "Sound failed");

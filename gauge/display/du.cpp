@@ -268,3 +268,4 @@ void ND_RequestFullRedraw() {}
 void ND_InvalidateMap() {}
 void ND_InvalidateCourse() {}
 void ND_SelectNavSource() {}
+void ND_InvalidateHeadingBug() {}

@@ -164,3 +164,5 @@ void PFD_InvalidateAltitudeTape();
 void PFD_InvalidateSpeedTape();
 void PFD_InvalidateMinimums();
 void PFD_InvalidateLocalizer();
+// Redraw request of the autoflight for the ND's heading bug (not simulated yet).
+void ND_InvalidateHeadingBug();

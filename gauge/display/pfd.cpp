@@ -349,11 +349,32 @@ void PFD_Fill(const gfx::RectF& rect, PfdBrush brush) {
 // The autoflight's words
 // ---------------------------------------------------------------------------------------------
 
-// The autoflight's engagement, modes, switches and bar commands are not simulated yet: the PFD
-// reads none (no autopilot, flight directors off, no selected heading) and every field white.
-PfdAutoflight PFD_ReadAutoflight() { return PfdAutoflight{}; }
+PfdAutoflight PFD_ReadAutoflight() {
+  PfdAutoflight af;
+  af.apState = AFCAS_ApState;
+  af.stateWord = AFCAS_StateWord;
+  af.lateralMode = AFCAS_LateralMode;
+  af.fdSwitch = {AFCAS_SwitchWords[AFCAS_SW_FDFPV], AFCAS_SwitchWords[AFCAS_SW_FDFPV + 1]};
+  af.pitchBarShown = AFCAS_SwitchWords[AFCAS_SW_PITCH_BAR];
+  af.rollBarShown = AFCAS_SwitchWords[AFCAS_SW_ROLL_BAR];
+  af.pathAngleDeg = AFCAS_SwitchFloat(AFCAS_SW_FPV_ANGLE);
+  af.driftDeg = AFCAS_SwitchFloat(AFCAS_SW_FPV_DRIFT);
+  af.bankDeg = AFCAS_BankAngle;
+  af.bankCommandDeg = AFCAS_BankCommand;
+  af.fdPitchCommandDeg = AFCAS_FdPitchCommand;
+  af.selectedHeadingDeg = AFCAS_HdgSelect < 0 ? -1 : AFCAS_HdgSelect;
+  return af;
+}
 
-PfdBrush PFD_FmaFieldBrush(int) { return PFD_BRUSH_WHITE; }
+PfdBrush PFD_FmaFieldBrush(int field) {
+  if (field < 0 || field >= kFmaFieldCount) return PFD_BRUSH_WHITE;
+  switch (AFCAS_FmaFields[static_cast<size_t>(field)].colour) {
+    case FMA_AMBER: return PFD_BRUSH_AMBER;
+    case FMA_CYAN: return PFD_BRUSH_CYAN;
+    case FMA_GREEN: return PFD_BRUSH_GREEN;
+    case FMA_MAGENTA: return PFD_BRUSH_MAGENTA;
+    default: return PFD_BRUSH_WHITE;
+  }
+}
 
-// Not simulated yet: the fields keep their counters.
-void PFD_StepFmaBlink() {}
+void PFD_StepFmaBlink() { AFCAS_StepFmaBlink(); }

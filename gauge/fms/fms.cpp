@@ -21,6 +21,7 @@ int32_t FMS_FlightPhase = FMS_PHASE_UNPOWERED;
 int32_t FMS_AircraftVariant = 0;
 int32_t FMS_DragAdvisory = 0;
 int32_t FMS_Vapp = -1;
+int32_t FMS_PfdIndication = -1;
 
 // The words of the pages not built yet (fms.h).
 int32_t FMS_CruiseTemp = kNoValue;
@@ -49,6 +50,8 @@ void FMS_SetFlightPhase(int32_t phase) { FMS_FlightPhase = phase; }
 void FMS_SetAircraftVariant(int32_t variant) { FMS_AircraftVariant = variant; }
 
 void FMS_SetApproachSpeed(int32_t knots) { FMS_Vapp = knots; }
+
+void FMS_ClearPfdIndication() { FMS_PfdIndication = -1; }
 
 void FMS_SetReferencePosition(int32_t latMicroDeg, int32_t lonMicroDeg) {
   FMS_RefLat = latMicroDeg;

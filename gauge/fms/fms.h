@@ -6,6 +6,8 @@
 //                        approach becomes the primary plan, through FMS_SetFlightPhase;
 //   FMS_AircraftVariant  the CDU's aircraft-variant defaults, through FMS_SetAircraftVariant;
 //   FMS_Vapp             the approach-speed prediction (perf.cpp), through FMS_SetApproachSpeed;
+//   FMS_PfdIndication    the FMS driver once it is built; the autoflight's vertical commands
+//                        clear it through FMS_ClearPfdIndication;
 //   FMS_RefLat/Lon       the inertial reference, through FMS_SetReferencePosition;
 //   FMS_DragAdvisory     nobody yet: 0 (no advisory) until the descent predictions give one;
 //   the page words       (FMS_CruiseTemp to FMS_FlapRetractEntered) their CDU pages once those are
@@ -53,6 +55,11 @@ void FMS_SetAircraftVariant(int32_t variant);
 // Approach speed (kt) from PERF_ComputeApproachSpeed; -1 until computed.
 extern int32_t FMS_Vapp;
 void FMS_SetApproachSpeed(int32_t knots);
+
+// The FMS indication the primary flight display shows, -1 none. Not simulated yet: the FMS
+// driver sets none; the autoflight's vertical commands clear it.
+extern int32_t FMS_PfdIndication;
+void FMS_ClearPfdIndication();
 
 // The Mach number of a schedule above its crossover altitude, else its CAS.
 double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt);

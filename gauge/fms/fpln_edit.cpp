@@ -114,17 +114,6 @@ float FoldDegrees(float degrees) {
   return degrees;
 }
 
-// The window test of the display's angle helper: d = b - a folded once into (-179, 180];
-// non-zero when lo < d < hi. A stand-in until the display's PFD_SignedAngleDiffInWindow is in
-// the tree.
-int SignedAngleDiffInWindow(float a, float b, float lo, float hi) {
-  float d = b - a;
-  if (d >= 180.0f) d -= 360.0f;
-  if (d <= -179.0f) d += 360.0f;
-  if (lo < d && d < hi) return d >= 0.0f ? 1 : -1;
-  return 0;
-}
-
 // The two points of a turn seen from a reference position: the first abeam of it, a turn
 // radius away to the `side` of `track`; the second one radius further along bearing
 // x + 90 x side - 180. Positions micro-degrees, distance degrees of arc. The autoflight lateral
@@ -1119,7 +1108,7 @@ int GUID_HoldEntryType(const NavRecord& hold) {
   float reference = static_cast<float>(hold.Data[kRadial] + (right ? 20 : -20));
   if (reference < 0.0f) reference += 360.0f;
   if (reference > 360.0f) reference -= 360.0f;
-  auto within = [&](float lo, float hi) { return SignedAngleDiffInWindow(track, reference, lo, hi) != 0; };
+  auto within = [&](float lo, float hi) { return PFD_SignedAngleDiffInWindow(track, reference, lo, hi) != 0; };
   if (within(-91.0f, 91.0f)) return 0;
   if (right) {
     if (within(90.0f, 180.0f)) return 2;

@@ -203,3 +203,32 @@ int32_t GEO_LongitudeWord(double microDeg, int32_t fallback) {
   if (turns < 0.0) turns += 2.0 * kHalfTurnMicro;
   return static_cast<int32_t>(std::clamp(turns - kHalfTurnMicro, -kHalfTurnMicro, kHalfTurnMicro - 1.0));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Angle windows and the bank limit
+// ---------------------------------------------------------------------------------------------
+
+int32_t PFD_ClassifyAngleDiff(int32_t from, int32_t to, int32_t low, int32_t high) {
+  int64_t d = static_cast<int64_t>(to) - from;
+  if (d >= 180) d -= 360;
+  if (d <= -179) d += 360;
+  if (d < low) return -1;
+  return d > high ? 1 : 0;
+}
+
+int32_t PFD_SignedAngleDiffInWindow(float a, float b, float low, float high) {
+  float d = b - a;
+  if (d >= 180.0f) d -= 360.0f;
+  if (d <= -179.0f) d += 360.0f;
+  if (low < d && d < high) return d >= 0.0f ? 1 : -1;
+  return 0;
+}
+
+float AFCAS_MaxBankAngle(float altitudeFt, float mach) {
+  constexpr float kFullBankDeg = 25.0f;
+  constexpr float kHighAltitudeFt = 10000.0f;
+  constexpr float kHighMach = 0.5f;
+  constexpr float kDegPerMach = 40.0f;
+  if (altitudeFt >= kHighAltitudeFt && mach >= kHighMach) return kFullBankDeg - (mach - kHighMach) * kDegPerMach;
+  return kFullBankDeg;
+}

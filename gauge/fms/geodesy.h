@@ -46,6 +46,19 @@ double GEO_FloatMod(double a, double b);
 // Callers keep the angle away from 0 and 180, where the tangent is zero; there the result is 0.
 float GUID_TurnLeadDistance(int32_t speedKt, double angleDeg);
 
+// Where `to` lies from `from` (whole degrees): the difference folded once into (-180, 180], then
+// a difference of -179 or less is unfolded again; -1 below `low`, 1 above `high`, else 0. The
+// autoflight's heading knob and the displays use it.
+int32_t PFD_ClassifyAngleDiff(int32_t from, int32_t to, int32_t low, int32_t high);
+
+// The side of b seen from a when the difference b - a (folded as above, single precision) lies
+// strictly between `low` and `high`: 1 for 0 or more, -1 below 0; 0 outside the window.
+int32_t PFD_SignedAngleDiffInWindow(float a, float b, float low, float high);
+
+// The bank limit of the autoflight and the turn geometry, degrees: 25, less 40 per Mach above
+// 0.5 from 10000 ft up.
+float AFCAS_MaxBankAngle(float altitudeFt, float mach);
+
 // A latitude and a longitude computed in micro-degrees as the words of a record: the latitude
 // held within the poles, the longitude brought into [-180, 180) degrees. A value that is not
 // finite gives `fallback`.

@@ -54,14 +54,6 @@ constexpr float kTasDensityExponent = 2.12794f;
 constexpr float kKelvin = 273.15f;
 constexpr float kSpeedOfSoundFactor = 38.967854f;  // kt per square root of a kelvin
 
-// Bank limit for turns. The autoflight control laws own AFCAS_MaxBankAngle; this stand-in
-// applies the same rule until theirs is in the tree: 25 degrees, less 40 degrees per Mach above
-// 0.5 from 10000 ft up.
-float MaxBankAngleStandIn(float altitudeFt, float mach) {
-  if (altitudeFt >= 10000.0f && mach >= 0.5f) return 25.0f - (mach - 0.5f) * 40.0f;
-  return 25.0f;
-}
-
 // A host token's value, refreshed.
 double HostToken(int32_t tokenId) {
   HostVarRecord* record = FS_HostVar(tokenId);
@@ -248,7 +240,7 @@ float GUID_TurnDistanceForSpeed(float altitudeFt, float casKt) {
   float tas = casKt / std::pow(1.0f - kTasDensityFactor * altitudeFt, kTasDensityExponent);
   if (!std::isfinite(tas) || std::fabs(tas) >= kMaxSpeedKt) return 0.0f;
   float mach = tas / (std::sqrt(PERF_IsaTemperature(altitudeFt) + kKelvin) * kSpeedOfSoundFactor);
-  float bank = MaxBankAngleStandIn(altitudeFt, mach);
+  float bank = AFCAS_MaxBankAngle(altitudeFt, mach);
   return GUID_TurnLeadDistance(static_cast<int32_t>(tas), bank);
 }
 
@@ -363,7 +355,7 @@ int GUID_TurnPoint(int32_t& outLat, int32_t& outLon, const FlightPlan* plan, int
   // A speed that does not fit a word gives no lead: the turn starts at the fix.
   bool speedFits = std::isfinite(groundSpeedKt) && std::fabs(groundSpeedKt) < kMaxSpeedKt;
   int32_t speed = speedFits ? static_cast<int32_t>(groundSpeedKt) : 0;
-  float radius = GUID_TurnLeadDistance(speed, MaxBankAngleStandIn(altitude, mach)) / static_cast<float>(kNmPerDeg);
+  float radius = GUID_TurnLeadDistance(speed, AFCAS_MaxBankAngle(altitude, mach)) / static_cast<float>(kNmPerDeg);
   LegTurnArc copy = block;
   FPLN_TurnArc(copy, in.DistPrev, in.DistNext, in.PrevEast, in.PrevNorth, in.NextEast, in.NextNorth, radius,
                FPLN_GUIDANCE_MAX_TANGENT_DEG, in.CosLat);

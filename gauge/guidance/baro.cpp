@@ -82,11 +82,7 @@ constexpr std::array<const char*, VAR_COUNT> kVarNames = {
     "BARO_DispR_1", "BARO_DispR_2", "BARO_DispR_3", "BARO1_Std",    "BARO2_Std",
 };
 
-std::array<int32_t, VAR_COUNT> gVarIds = [] {
-  std::array<int32_t, VAR_COUNT> ids{};
-  ids.fill(-1);
-  return ids;
-}();
+std::array<int32_t, VAR_COUNT> gVarIds = SYS_UnregisteredIds<VAR_COUNT>();
 
 // 1 on the first officer's seat; read at install.
 bool gSide2Seat = false;

@@ -121,11 +121,7 @@ constexpr std::array<const char*, VAR_COUNT> kVarNames = {
     "EFIS_DH_Sel",
 };
 
-std::array<int32_t, VAR_COUNT> gVarIds = [] {
-  std::array<int32_t, VAR_COUNT> ids{};
-  ids.fill(-1);
-  return ids;
-}();
+std::array<int32_t, VAR_COUNT> gVarIds = SYS_UnregisteredIds<VAR_COUNT>();
 
 // What the minimums window shows (the "EFIS_DH_DispMode" values).
 constexpr double kWindowShowsPathAngle = 0.0;

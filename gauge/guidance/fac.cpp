@@ -82,11 +82,7 @@ constexpr std::array<const char*, VAR_COUNT> kVarNames = {
     "XML_FAC_Fault_AT1",    "XML_FAC_Fault_AT2",
 };
 
-std::array<int32_t, VAR_COUNT> gVarIds = [] {
-  std::array<int32_t, VAR_COUNT> ids{};
-  ids.fill(-1);
-  return ids;
-}();
+std::array<int32_t, VAR_COUNT> gVarIds = SYS_UnregisteredIds<VAR_COUNT>();
 
 // The autothrottle alerts: one per side, and one for both that replaces them.
 enum FacAlert : int { ALERT_AT1 = 0, ALERT_AT2, ALERT_BOTH, ALERT_COUNT };

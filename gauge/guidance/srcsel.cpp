@@ -109,11 +109,7 @@ constexpr std::array<const char*, VAR_COUNT> kVarNames = {
     "SRCSEL_ADF2_Light",
 };
 
-std::array<int32_t, VAR_COUNT> gVarIds = [] {
-  std::array<int32_t, VAR_COUNT> ids{};
-  ids.fill(-1);
-  return ids;
-}();
+std::array<int32_t, VAR_COUNT> gVarIds = SYS_UnregisteredIds<VAR_COUNT>();
 
 // " EFIS": level 2, engine page and master caution.
 int32_t gEfisAlertActive = 0;

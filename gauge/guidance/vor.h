@@ -24,13 +24,22 @@ inline constexpr int kVorPowerFlagCount = 4;
 inline constexpr int kVorPowerFlagBusFirst = 2;
 extern std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags;
 
-// The receivers 0 VOR 1, 1 VOR 2, 2 ILS. Not simulated yet: a record holds only its autotune
-// byte (VOR: 1 while the FMS tunes the receiver; ILS: 1 while the autoflight locks the
-// frequency), 0 at start.
+// The receivers 0 VOR 1, 1 VOR 2, 2 ILS. Not simulated yet: a record holds what the autoflight
+// and the EFIS panel read of it, nothing received at start (tests set what a receiver gets).
 inline constexpr int kVorReceiverCount = 3;
 inline constexpr int kVorTunableCount = 2;  // VOR 1 and VOR 2
+inline constexpr int kVorIlsReceiver = 2;
+inline constexpr float kVorNoGlideslope = 134217728.0f;
 struct NavReceiver {
-  uint8_t Autotune;
+  float CourseF = 0.0f;       // course the deviation is taken from, degrees
+  int32_t Course = 0;         // selected course, degrees 1..360
+  uint8_t Autotune = 0;       // VOR: 1 while the FMS tunes it; ILS: 1 while the autoflight locks it
+  float Bearing10 = -1.0f;    // bearing to the station x 10, degrees; -1 none
+  float Deviation = -255.0f;  // course deviation -127..127; -255 none
+  uint8_t ToFrom = 0;         // 0 none, 1 FROM, 2 TO
+  int32_t Dme10 = -1;         // DME distance, tenths of a NM; -1 none
+  float GlideSlope = kVorNoGlideslope;  // ILS: glideslope deviation; kVorNoGlideslope none
+  int32_t StationIndex = -1;  // NAV_Records index of the bearing station, -1 none
 };
 extern std::array<NavReceiver, kVorReceiverCount> VOR_Receivers;
 // The marker beacon each receiver hears: 1 outer, 2 middle, 3 inner, 0 none (the PFD shows that

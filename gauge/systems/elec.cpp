@@ -200,11 +200,7 @@ constexpr std::array<const char*, VAR_COUNT> kVarNames = {
     "ELEC_XML_NO_EMER",
 };
 
-std::array<int32_t, VAR_COUNT> gVarIds = [] {
-  std::array<int32_t, VAR_COUNT> ids{};
-  ids.fill(-1);
-  return ids;
-}();
+std::array<int32_t, VAR_COUNT> gVarIds = SYS_UnregisteredIds<VAR_COUNT>();
 
 void Publish(ElecVar var, double value) { FS_SetNamedVar(gVarIds[static_cast<size_t>(var)], value); }
 void PublishFlag(ElecVar var, bool on) { SYS_PublishFlag(gVarIds[static_cast<size_t>(var)], on); }

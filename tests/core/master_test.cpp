@@ -253,6 +253,25 @@ TEST(Master, StartupPopupsOpenThenAreReset) {
   EXPECT_EQ(FS_StartupWindowFlags, 0u);
 }
 
+TEST(Master, ARestartedModuleShowsItsStartupPopupsAgain) {
+  simhost::BenchOptions options;
+  options.panelFile = SKARN_SOURCE_DIR "/data/host/panel/panel.cfg";
+  auto bench = Bench::ColdAndDark(options);
+  bench->pastStartup().stop().start();
+  const uint64_t before = bench->host().Calls().Total();
+  bench->pastStartup();
+  const auto& calls = bench->host().Calls();
+  const uint64_t since = calls.Total() - before;
+  ASSERT_LE(since, calls.size());
+  bool reopened = false;
+  for (size_t i = calls.size() - since; i < calls.size(); ++i) {
+    reopened |= calls[i].service == "openPanelWindow" && calls[i].argument == 5001;
+  }
+  EXPECT_TRUE(reopened);
+  EXPECT_EQ(FS_StartupWindowFlags, 0u);
+  EXPECT_FALSE(bench->host().IsWindowVisible(5001));
+}
+
 TEST(Master, ModuleExportsTheHostRecords) {
   EXPECT_EQ(Linkage.moduleId, 0x13u);
   EXPECT_EQ(Linkage.hostVersion, 0x900u);

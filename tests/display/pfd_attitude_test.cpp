@@ -131,3 +131,59 @@ TEST(PfdAttitude, AHeadingWithoutValueDrawsNoTicksAndKeepsItsFlagThroughRepaints
     }
   }
 }
+
+TEST(PfdAttitude, SelectedHeadingMarkShowsWithin19UnitsAndNeverWithoutASelection) {
+  struct Case {
+    int32_t headingTenths;
+    int32_t selectedDeg;
+    bool shown;
+  };
+  const Case cases[] = {{900, 270, false}, {900, 109, true}, {900, 71, true}, {900, 120, false},
+                        {3550, 5, true},   {0, -1, false},   {900, 90, true}};
+  auto bench = PfdInCruise();
+  IrsRecord& irs = IRS_SideWords[static_cast<size_t>(SRCSEL_AttSource)];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.headingTenths) + " " + std::to_string(c.selectedDeg));
+    irs[IRS_COMPASS_HEADING] = c.headingTenths;
+    PfdDrawCache[PFD_CACHE_ROLL] = kNoValue;
+    PfdAutoflight af;
+    af.selectedHeadingDeg = c.selectedDeg;
+    gfx::ClearCallLog();
+    gfx::EnableCallLog(true);
+    PFD_DrawAttitudeArea(af);
+    gfx::EnableCallLog(false);
+    int marks = 0;
+    for (const gfx::CallRecord& r : Calls("DrawLines")) marks += r.argb == PFD_Palette->colours[DU_COLOUR_CYAN];
+    EXPECT_EQ(marks, c.shown ? 1 : 0);
+  }
+}
+
+TEST(PfdAttitude, FlightDirectorPitchBarStaysWithinTheSphere) {
+  struct Case {
+    float pitchCommandDeg;
+    double barY;  // world units below the centre, level: 1.1 a degree, held within -20 to 15
+  };
+  const Case cases[] = {{0.0f, 0.0}, {2.0f, 2.2}, {-5.0f, -5.5}, {20.0f, 15.0}, {-30.0f, -20.0}};
+  auto bench = PfdInCruise();
+  bench->aircraft().attitude(0.0, 0.0);
+  bench->runFrames(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pitchCommandDeg);
+    PfdDrawCache[PFD_CACHE_ROLL] = kNoValue;
+    PfdAutoflight af;
+    af.fdSwitch = {1, 1};
+    af.pitchBarShown = 1;
+    af.fdPitchCommandDeg = c.pitchCommandDeg;
+    PFD_FdShown = 1;
+    gfx::ClearCallLog();
+    gfx::EnableCallLog(true);
+    PFD_DrawAttitudeArea(af);
+    gfx::EnableCallLog(false);
+    std::vector<gfx::CallRecord> bars;
+    for (const gfx::CallRecord& r : Calls("DrawLine")) {
+      if (r.argb == PFD_Palette->colours[DU_COLOUR_MAGENTA]) bars.push_back(r);
+    }
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_NEAR(bars[0].device.y, DeviceY(35.0 + c.barY), 0.5);
+  }
+}

@@ -64,3 +64,52 @@ TEST(PfdFma, OddCountersAreDrawnInTheirColumnsEvenOnesHidden) {
   LoggedFrames(*bench, 4);
   EXPECT_TRUE(FmaTexts().empty());
 }
+
+TEST(PfdFma, FlightPathVectorAndLandingLayoutsPlaceTheMiddleFields) {
+  struct Case {
+    const char* what;
+    int32_t fdFpvSwitch;
+    int32_t apState;
+    int32_t lateralMode;
+    std::vector<std::string> middle;  // the texts between x 29 and 52, in order
+    double lateralActiveX;            // where field 2 (or "F P V") starts, world x
+  };
+  const Case cases[] = {
+      {"flight path vector", 2, 0, 0x20, {"F P V"}, 35.5},
+      {"flight path vector with an autopilot: normal", 2, 4, 0x20, {"ALT", "PROF", "HDG", "NAV"}, 42.0},
+      {"normal", 1, 0, 0x20, {"ALT", "PROF", "HDG", "NAV"}, 42.0},
+      {"landing 0x54", 1, 4, 0x54, {"PROF", "LAND", "NAV"}, 35.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bench = PfdOnGround();
+    SetField(4, u"ALT", 1, 1);
+    SetField(5, u"PROF", 1, 1);
+    SetField(2, c.lateralMode >= 0x54 ? u"LAND" : u"HDG", 1, 1);
+    SetField(3, u"NAV", 1, 1);
+    AFCAS_SetFmaColour(2, FMA_GREEN);
+    AFCAS_SwitchWords[AFCAS_SW_FDFPV] = c.fdFpvSwitch;
+    AFCAS_ApState = c.apState;
+    AFCAS_LateralMode = c.lateralMode;
+    AFCAS_MarkFmaChanged();
+    LoggedFrames(*bench, 2);
+    std::vector<std::string> middle;
+    double lateralX = -1.0;
+    for (const gfx::CallRecord& r : Calls("DrawString")) {
+      if (r.device.y >= DeviceY(12.0) || r.device.x < DeviceX(29.0) || r.device.x > DeviceX(52.0)) continue;
+      middle.push_back(r.text);
+      if (r.text == "F P V" || r.text == "HDG" || r.text == "LAND") {
+        lateralX = r.device.x;
+        EXPECT_EQ(r.argb, PFD_Palette->colours[DU_COLOUR_GREEN]);  // field 2's colour
+      }
+    }
+    EXPECT_EQ(middle, c.middle);
+    EXPECT_NEAR(lateralX, DeviceX(c.lateralActiveX), 0.01);
+    // The separator between the vertical and lateral columns only in the normal layout.
+    bool separator = false;
+    for (const gfx::CallRecord& r : Calls("DrawLine")) {
+      separator |= r.device.y < DeviceY(12.0) && std::abs(r.device.x - DeviceX(40.5)) < 0.01;
+    }
+    EXPECT_EQ(separator, c.middle.size() == 4);
+  }
+}

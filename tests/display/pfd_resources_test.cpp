@@ -96,11 +96,16 @@ TEST(PfdResources, TwoSwapsRestoreTheImagesAndPalettes) {
   EXPECT_EQ(ND_Palette->colours[DU_COLOUR_WHITE], pfdWhite);  // the colours stay with the display
   EXPECT_EQ(PFD_ShownPowerState, -1);
   EXPECT_EQ(ND_ShownPowerState, -1);
-  // Swapped, the PFD's repaints reach the lower gauges.
+  // Swapped, the PFD's repaints reach the lower gauges, not the upper ones.
+  bench->runFrames(4);
+  constexpr gfx::Argb kMarked = 0xFF00FF00;
+  DU_L_DISP_Elements->surface->Clear(kMarked);
+  DU_U_DISP_Elements->surface->Clear(kMarked);
   RepaintBaroBox();
   LoggedFrames(*bench, 2);
   EXPECT_NE(FindText("1013MB"), nullptr);
-  EXPECT_NE(SurfaceCentre(DU_L_DISP_Elements), kUntouched);
+  EXPECT_NE(SurfaceCentre(DU_L_DISP_Elements), kMarked);
+  EXPECT_EQ(SurfaceCentre(DU_U_DISP_Elements), kMarked);
 
   DU_SwapUpperLower(0);
   EXPECT_EQ(PFD_Graphics->Target(), DU_UpperImage.get());
