@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "host/aircraft.h"
 #include "host/input_file.h"
 
 namespace simhost {
@@ -14,6 +15,25 @@ namespace {
 // A key event's value is a 32-bit unsigned word: a whole number from 0 to 4294967295.
 bool IsKeyEventValue(double value) {
   return value >= 0.0 && value <= 4294967295.0 && std::trunc(value) == value;
+}
+
+// What of the aircraft a script line can say, and how many values it takes.
+struct AircraftWord {
+  const char* name;
+  int values;
+};
+constexpr AircraftWord kAircraftWords[] = {
+    {"at", 2},   {"altitude", 1}, {"elevation", 1}, {"ground", 1}, {"vs", 1},       {"ias", 1},
+    {"mach", 1}, {"tas", 1},      {"gs", 1},        {"attitude", 2}, {"heading", 1}, {"track", 1},
+    {"slip", 1}, {"wind", 2},     {"kohlsman", 1},  {"temp", 1},    {"weight", 1},  {"mass", 1},
+};
+
+// The number of values `name` takes, 0 for no such word.
+int AircraftValues(const std::string& name) {
+  for (const AircraftWord& word : kAircraftWords) {
+    if (name == word.name) return word.values;
+  }
+  return 0;
 }
 
 // Reads one action; false when the line is not one of the shapes above, or a value is not a
@@ -38,6 +58,13 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
   } else if (kind == "key") {
     action.kind = ScriptAction::Kind::Key;
     if (!(in >> action.id >> action.value) || !IsKeyEventValue(action.value)) return false;
+  } else if (kind == "aircraft") {
+    action.kind = ScriptAction::Kind::Aircraft;
+    if (!(in >> action.name)) return false;
+    const int values = AircraftValues(action.name);
+    if (values == 0 || !(in >> action.value)) return false;
+    if (values == 2 && !(in >> action.value2)) return false;
+    if (!std::isfinite(action.value2)) return false;
   } else if (kind == "show" || kind == "hide") {
     action.kind = kind == "show" ? ScriptAction::Kind::Show : ScriptAction::Kind::Hide;
     if (!(in >> action.id)) return false;
@@ -46,6 +73,31 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
   }
   std::string rest;
   return !(in >> rest) && std::isfinite(action.value);
+}
+
+// Says one thing of the aircraft's state through the aircraft's API.
+void SayAircraft(Host& host, const ScriptAction& action) {
+  Aircraft aircraft(host);
+  const std::string& what = action.name;
+  const double v = action.value;
+  if (what == "at") aircraft.at(v, action.value2);
+  if (what == "altitude") aircraft.altitudeFt(v);
+  if (what == "elevation") aircraft.groundElevationFt(v);
+  if (what == "ground") aircraft.onGround(v != 0.0);
+  if (what == "vs") aircraft.verticalSpeedFpm(v);
+  if (what == "ias") aircraft.ias(v);
+  if (what == "mach") aircraft.mach(v);
+  if (what == "tas") aircraft.tas(v);
+  if (what == "gs") aircraft.groundSpeed(v);
+  if (what == "attitude") aircraft.attitude(v, action.value2);
+  if (what == "heading") aircraft.heading(v);
+  if (what == "track") aircraft.track(v);
+  if (what == "slip") aircraft.slipBall(v);
+  if (what == "wind") aircraft.wind(v, action.value2);
+  if (what == "kohlsman") aircraft.kohlsmanHpa(v);
+  if (what == "temp") aircraft.staticTempC(v);
+  if (what == "weight") aircraft.grossWeightKg(v);
+  if (what == "mass") aircraft.massKg(v);
 }
 
 }  // namespace
@@ -93,6 +145,9 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
       break;
     case ScriptAction::Kind::Key:
       host.PressKeyEvent(action.id, static_cast<uint32_t>(action.value));
+      break;
+    case ScriptAction::Kind::Aircraft:
+      SayAircraft(host, action);
       break;
   }
 }

@@ -7,7 +7,14 @@
 //   30 var XML_WEIGHT_GW 120000   write a named variable as an XML gauge would
 //   40 key 65752 0         the pilot's key event 65752 with value 0
 //   50 show 5050           the pilot opens panel window 5050 (hide closes one)
+//   60 aircraft altitude 35000     the aircraft's state in a pilot's units (host/aircraft.h):
+//                          at LAT LON, altitude FT, elevation FT, ground 0|1, vs FPM, ias KT,
+//                          mach M, tas KT, gs KT, attitude PITCH BANK (pitch positive nose down),
+//                          heading DEG, track DEG, slip BALL, wind FROM KT, kohlsman HPA,
+//                          temp C, weight KG, mass KG
 //
+// The host holds what the script says until a later line changes it, so that a script can
+// power the aircraft, align its inertial references and hold a cruise for the displays.
 // The frame number says before which frame the action happens (1 is the first frame).
 #pragma once
 
@@ -20,12 +27,14 @@
 namespace simhost {
 
 struct ScriptAction {
-  enum class Kind { Command, Token, Var, Key, Show, Hide };
+  enum class Kind { Command, Token, Var, Key, Show, Hide, Aircraft };
   int64_t frame = 0;
   Kind kind = Kind::Command;
   int32_t id = 0;        // command number, token id, key event id or panel window
-  std::string name;      // named variable
-  double value = 0.0;    // mouse-event index, token or variable value, key event value
+  std::string name;      // named variable, or what of the aircraft is said
+  double value = 0.0;    // mouse-event index, token or variable value, key event value, the
+                         // aircraft's first value
+  double value2 = 0.0;   // the aircraft's second value (at, attitude, wind)
 };
 
 // The largest pilot script read.

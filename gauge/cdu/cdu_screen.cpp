@@ -30,13 +30,12 @@
 #include "cdu/cdu_screen.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "cdu/cdu_engine.h"
 #include "core/fs.h"
 #include "core/log.h"
+#include "display/surface.h"
 #include "fms/fms.h"
-#include "fms/navdb.h"
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -133,16 +132,13 @@ void PaintScratchpadRow(const CduComposedScreen& screen, bool blank) {
   if (!blank) CDU_PaintRows(*CDU_Graphics, screen, kCduScratchpadRow, kCduScratchpadRow);
 }
 
-// A CDU display gauge: what it logs, when it copies and its surface.
+// A CDU display gauge: what it logs, when it copies, and its surface with its redraw bit.
 struct CduDisplay {
   const char* installLine;
   const char* killLine;
   int32_t window;
   bool copiesWhileWindowShown;  // false: copies while the window is not shown
-  int32_t mask = 0;
-  int32_t surfacePending = 0;
-  ElementHeader* element = nullptr;
-  std::unique_ptr<gfx::Graphics> graphics;
+  DisplayGaugeState state{};
 };
 
 // Mask values of 16 or more copy whatever window is shown.
@@ -152,71 +148,45 @@ constexpr int32_t kCduPopupWindow = 5050;
 constexpr int32_t kMainWindow = 5000;
 
 CduDisplay gDisplays[] = {
-    {"CDU DISP install...", "CDU_DISP PANEL_SERVICE_PRE_KILL...", kCduWindow, true, 0, 0, nullptr, nullptr},
-    {"CDU DISP install...", "CDU DISP2 PANEL_SERVICE_PRE_KILL...", kCduWindow, true, 0, 0, nullptr, nullptr},
-    {"CDU DISP install...", "CDU DISP M PANEL_SERVICE_PRE_KILL...", kCduPopupWindow, true, 0, 0, nullptr, nullptr},
-    {"CDU DISP VCP install...", "CDU DISP VCP PANEL_SERVICE_PRE_KILL...", kMainWindow, false, 0, 0, nullptr, nullptr},
+    {"CDU DISP install...", "CDU_DISP PANEL_SERVICE_PRE_KILL...", kCduWindow, true},
+    {"CDU DISP install...", "CDU DISP2 PANEL_SERVICE_PRE_KILL...", kCduWindow, true},
+    {"CDU DISP install...", "CDU DISP M PANEL_SERVICE_PRE_KILL...", kCduPopupWindow, true},
+    {"CDU DISP VCP install...", "CDU DISP VCP PANEL_SERVICE_PRE_KILL...", kMainWindow, false},
 };
 enum DisplayIndex { kDisp = 0, kDisp2 = 1, kDispM = 2, kDispVcp = 3 };
 
-// The gauge's first element, or null.
-ElementHeader* FirstElement(GaugeHeader* gauge) {
-  if (gauge == nullptr || gauge->elementList == nullptr) return nullptr;
-  return *gauge->elementList;
-}
-
-// Reads the mask value from the parameter string as "%d" does, whatever the process locale; 0
-// without a number.
-int32_t ReadMask(const GaugeHeader* gauge) {
-  if (gauge == nullptr) return 0;
-  std::string_view text(gauge->parameters, strnlen(gauge->parameters, kGaugeParametersMax));
-  int32_t value = 0;
-  return NAV_ScanInt(text, value) ? value : 0;
-}
-
-void CreateSurface(CduDisplay& display, GaugeHeader* gauge) {
-  display.element = FirstElement(gauge);
-  display.graphics.reset();
-  if (display.element == nullptr || display.element->surface == nullptr) return;
-  display.graphics = std::make_unique<gfx::Graphics>(display.element->surface);
-  display.graphics->SetTextRenderingHint(gfx::TextRenderingHint::AntiAlias);
-}
+void CreateSurface(CduDisplay& display, GaugeHeader* gauge) { GFX_CreateSurface(display.state.surface, gauge); }
 
 void BlitSurface(CduDisplay& display) {
-  if ((CDU_DrawMask & display.mask) == 0 || CDU_ScreenImage == nullptr || display.graphics == nullptr) return;
-  CDU_DrawMask &= ~display.mask;
-  const gfx::Bitmap* target = display.graphics->Target();
-  display.graphics->DrawImage(*CDU_ScreenImage,
-                              gfx::RectF{0.0, 0.0, double(target->Width()), double(target->Height())});
-  display.element->flags |= IMAGE_ON_SCREEN_REDRAW;
+  GFX_CopyImage(display.state, CDU_ScreenImage.get(), CDU_DrawMask, false);
 }
 
 // The shared callback of the four display gauges.
 int32_t DisplayCallback(CduDisplay& display, void (*create)(GaugeHeader*), void (*blit)(GaugeHeader*),
                         GaugeHeader* gauge, uint32_t message) {
+  DisplayGaugeState& state = display.state;
   switch (message) {
     case PANEL_SERVICE_PRE_INSTALL:
       LOG_Write(display.installLine);
-      display.surfacePending = 1;
-      display.mask = ReadMask(gauge);
+      state.surfacePending = 1;
+      state.redrawBit = GFX_ReadRedrawBit(gauge, state.redrawBit);
       break;
     case PANEL_SERVICE_PRE_DRAW: {
-      if (display.surfacePending != 0) {
+      if (state.surfacePending != 0) {
         create(gauge);
-        display.surfacePending = 0;
+        state.surfacePending = 0;
       }
-      if (display.mask >= kAlwaysCopyMask ||
+      if (state.redrawBit >= kAlwaysCopyMask ||
           (FS_IsPanelWindowVisible(display.window) != 0) == display.copiesWhileWindowShown) {
         blit(gauge);
       }
       break;
     }
     case PANEL_SERVICE_PANEL_OPEN:
-      CDU_DrawMask |= display.mask;
+      CDU_DrawMask |= state.redrawBit;
       break;
     case PANEL_SERVICE_PRE_KILL:
-      display.graphics.reset();
-      display.element = nullptr;
+      GFX_DeleteSurface(state.surface);
       LOG_Write(display.killLine);
       break;
     default:

@@ -1,18 +1,132 @@
-// Display units: not simulated yet. The gauges exist so that the panel can place them; they
-// draw nothing yet.
+/*
+ * Display units: the upper and lower display-unit modules, the display gauges that copy their
+ * pictures, and the gauges still to come (multifunction displays, TRP).
+ *
+ * The upper unit (DU_U) makes its off-screen image at install, a 426 x 328 copy of bitmap
+ * resource 25424, and on each draw the MASTER gauge forwards flips DU_HalfRateToggle: after the
+ * flip 0 is the primary flight display's frame (set up on the first one), 1 the lower unit's.
+ * Each display so redraws on every second draw message. The PFD paints only what changed and
+ * sets the upper gauges' bits in DU_RedrawMask; the lower unit (the navigation display, not
+ * simulated yet) would do the same with the lower bits.
+ *
+ * The four display-unit gauges copy their unit's image when their bit is set:
+ *
+ *   gauge            image            blank while a pop-up display window is shown
+ *   "DU_U_DISP"      DU_UpperImage    yes (5025, else 5028)
+ *   "DU_L_DISP"      DU_LowerImage    yes
+ *   "DU_LG_U_DISP"   DU_UpperImage    no
+ *   "DU_LG_L_DISP"   DU_LowerImage    no
+ *
+ * A small gauge reads its bit at install and sets it again at panel open; a large one (it sits in
+ * a pop-up window that may change size) deletes and makes its surface again at every panel open
+ * and always gets a full picture on a new surface. A click on any of them asks the MASTER gauge
+ * to toggle the pop-up display window on its next update.
+ */
 #include "display/du.h"
 
 #include "core/fs.h"
 #include "core/log.h"
 #include "core/state.h"
+#include "display/surface.h"
+
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
 
 int32_t DU_PopupToggleRequest = 0;
+std::unique_ptr<gfx::Bitmap> DU_UpperImage;
+std::unique_ptr<gfx::Bitmap> DU_LowerImage;
+int32_t DU_RedrawMask = 0;
+int32_t DU_HalfRateToggle = 0;
 
-// Not simulated yet: logs its install line and nothing else.
-int32_t DU_U_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("DU_U install...");
+std::unique_ptr<gfx::Graphics> ND_Graphics;
+int32_t ND_ShownPowerState = 0;
+int32_t ND_WeatherRedraw = 0;
+
+namespace {
+
+// One display-unit gauge: its surface and bit, which image it shows, whether pop-ups blank it,
+// and its trace lines (null: none).
+struct DuGauge {
+  DisplayGaugeState state;
+  std::unique_ptr<gfx::Bitmap>* image;
+  bool blankUnderPopups;
+  bool large;
+  const char* installLine;
+  const char* killLine;
+  const char* panelOpenLine;
+};
+
+DuGauge gDuU{{}, &DU_UpperImage, true, false, "DU UPPER DISP install...", "DU U DISP PANEL_SERVICE_PRE_KILL...",
+             "DU UPPER DISP PANEL_SERVICE_PANEL_OPEN..."};
+DuGauge gDuL{{}, &DU_LowerImage, true, false, "DU L DISP  install...", "DU L DISP PANEL_SERVICE_PRE_KILL...",
+             "DU L DISP  PANEL_SERVICE_PANEL_OPEN..."};
+DuGauge gDuLgU{{}, &DU_UpperImage, false, true, "DU UPPER LG DISP install...", "DU L LG PANEL_SERVICE_PRE_KILL...",
+               "DU LG DISP  PANEL_SERVICE_PANEL_OPEN..."};
+DuGauge gDuLgL{{}, &DU_LowerImage, false, true, nullptr, "DU LG L PANEL_SERVICE_PRE_KILL...",
+               "DU LG L DISP  PANEL_SERVICE_PANEL_OPEN..."};
+
+void LogLine(const char* line) {
+  if (line != nullptr) LOG_Write(line);
+}
+
+void CreateSurface(DuGauge& gauge, GaugeHeader* header) { GFX_CreateSurface(gauge.state.surface, header); }
+void DeleteSurface(DuGauge& gauge) { GFX_DeleteSurface(gauge.state.surface); }
+
+// The copy of one draw; the small gauges show black while the picture is enlarged.
+void CopyImage(DuGauge& gauge) {
+  bool blank = gauge.blankUnderPopups && (FS_IsPanelWindowVisible(kDuPopupWindow) != 0 ||
+                                          FS_IsPanelWindowVisible(kDuLargePopupWindow) != 0);
+  GFX_CopyImage(gauge.state, gauge.image->get(), DU_RedrawMask, blank);
+}
+
+// The shared callback of the four display-unit gauges.
+int32_t DisplayGaugeCallback(DuGauge& gauge, GaugeHeader* header, uint32_t message) {
+  DisplayGaugeState& state = gauge.state;
+  switch (message) {
+    case PANEL_SERVICE_PRE_INSTALL:
+      if (gauge.large) DeleteSurface(gauge);
+      LogLine(gauge.installLine);
+      state.surfacePending = 1;
+      state.redrawBit = GFX_ReadRedrawBit(header, state.redrawBit);
+      if (gauge.large) DU_RedrawMask |= state.redrawBit;
+      break;
+    case PANEL_SERVICE_PRE_DRAW:
+      if (state.surfacePending != 0) {
+        CreateSurface(gauge, header);
+        state.surfacePending = 0;
+        if (gauge.large) DU_RedrawMask |= state.redrawBit;
+      }
+      CopyImage(gauge);
+      break;
+    case PANEL_SERVICE_PRE_KILL:
+      DeleteSurface(gauge);
+      LogLine(gauge.killLine);
+      break;
+    case PANEL_SERVICE_PANEL_OPEN:
+      if (gauge.large) {
+        DeleteSurface(gauge);
+        state.surfacePending = 1;
+        state.redrawBit = GFX_ReadRedrawBit(header, state.redrawBit);
+        DU_RedrawMask |= state.redrawBit;
+        LogLine(gauge.panelOpenLine);
+      } else {
+        LogLine(gauge.panelOpenLine);
+        DU_RedrawMask |= state.redrawBit;
+      }
+      break;
+    default:
+      break;
+  }
   return 0;
 }
+
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Module callbacks
+// ---------------------------------------------------------------------------------------------
 
 // Not simulated yet: logs its install line and nothing else.
 int32_t DU_L_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
@@ -20,10 +134,67 @@ int32_t DU_L_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   return 0;
 }
 
-// Not simulated yet.
-void DU_TogglePopupWindow() {}
+// ---------------------------------------------------------------------------------------------
+// Display-unit gauges
+// ---------------------------------------------------------------------------------------------
 
-// Not simulated yet: the display gauges draw nothing.
+void GFX_CreateDuUDispSurface(GaugeHeader* gauge) { CreateSurface(gDuU, gauge); }
+void GFX_CreateDuLDispSurface(GaugeHeader* gauge) { CreateSurface(gDuL, gauge); }
+void GFX_CreateDuLgUDispSurface(GaugeHeader* gauge) { CreateSurface(gDuLgU, gauge); }
+void GFX_CreateDuLgLDispSurface(GaugeHeader* gauge) { CreateSurface(gDuLgL, gauge); }
+void GFX_DeleteDuUDispSurface(GaugeHeader*) { DeleteSurface(gDuU); }
+void GFX_DeleteDuLDispSurface(GaugeHeader*) { DeleteSurface(gDuL); }
+void GFX_DeleteDuLgUDispSurface(GaugeHeader*) { DeleteSurface(gDuLgU); }
+void GFX_DeleteDuLgLDispSurface(GaugeHeader*) { DeleteSurface(gDuLgL); }
+void GFX_BlitDuUDispSurface(GaugeHeader*) { CopyImage(gDuU); }
+void GFX_BlitDuLDispSurface(GaugeHeader*) { CopyImage(gDuL); }
+void GFX_BlitDuLgUDispSurface(GaugeHeader*) { CopyImage(gDuLgU); }
+void GFX_BlitDuLgLDispSurface(GaugeHeader*) { CopyImage(gDuLgL); }
+
+int32_t DU_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
+  return DisplayGaugeCallback(gDuU, gauge, message);
+}
+int32_t DU_L_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
+  return DisplayGaugeCallback(gDuL, gauge, message);
+}
+int32_t DU_LG_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
+  return DisplayGaugeCallback(gDuLgU, gauge, message);
+}
+int32_t DU_LG_L_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
+  return DisplayGaugeCallback(gDuLgL, gauge, message);
+}
+
+int32_t DU_PopupClick(MousePoint*, uint32_t) {
+  DU_PopupToggleRequest = 1;
+  return 1;
+}
+
+void DU_TogglePopupWindow() {
+  if (FS_IsPanelWindowVisible(kDuLargePopupWindow) != 0) {
+    FS_TogglePanelWindow(kDuLargePopupWindow);
+  } else {
+    FS_TogglePanelWindow(kDuPopupWindow);
+  }
+  ND_WeatherRedraw = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The navigation display's part (not simulated yet)
+// ---------------------------------------------------------------------------------------------
+
+// Not simulated yet: the ND has no resources.
+void ND_DeleteResources() {}
+void ND_CreateResources() {}
+
+// Not simulated yet: the traffic page draws no legend.
+void ND_DrawTcasModeLegend(gfx::Graphics&, double, double, const gfx::Brush&, const gfx::Brush&, const gfx::Brush&,
+                           bool, const gfx::Font*) {}
+
+// ---------------------------------------------------------------------------------------------
+// Gauges still to come
+// ---------------------------------------------------------------------------------------------
+
+// Not simulated yet: the multifunction display gauges draw nothing.
 int32_t MFDU_R_GaugeCallback(GaugeHeader*, uint32_t message, uint32_t) {
   // Its install shows that its window's gauges came up.
   if (message == PANEL_SERVICE_PRE_INSTALL) FS_StartupWindowFlags &= ~kStartupWindowMfduR;
@@ -31,10 +202,6 @@ int32_t MFDU_R_GaugeCallback(GaugeHeader*, uint32_t message, uint32_t) {
 }
 int32_t MFDU_L_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
 int32_t MFDU_L2_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-int32_t DU_U_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-int32_t DU_L_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-int32_t DU_LG_U_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-int32_t DU_LG_L_DISP_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
 
 namespace {
 // The display surfaces: one element the size of the display each (pixels).
@@ -44,28 +211,40 @@ constexpr ElementHeader Surface(int32_t width, int32_t height) {
 ElementHeader gMfduR = Surface(400, 400);
 ElementHeader gMfduL = Surface(400, 400);
 ElementHeader gMfduL2 = Surface(400, 400);
-ElementHeader gDuU = Surface(426, 328);
-ElementHeader gDuL = Surface(426, 328);
-ElementHeader gDuLgU = Surface(852, 656);
-ElementHeader gDuLgL = Surface(852, 656);
+ElementHeader gDuUElement = Surface(426, 328);
+ElementHeader gDuLElement = Surface(426, 328);
+ElementHeader gDuLgUElement = Surface(852, 656);
+ElementHeader gDuLgLElement = Surface(852, 656);
 ElementHeader gTrpImage{ELEMENT_TYPE_STATIC_IMAGE, 0, 0, 0, 200, 60, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+
+// The display-unit gauges' mouse area, in gauge units: the whole display enlarges or closes.
+constexpr int32_t kDuMouseWidth = 239;
+constexpr int32_t kDuMouseHeight = 205;
+constexpr const char* kDuToolTip = "Enlarge Screen/Close Screen";
 }  // namespace
 
 ElementHeader* MFDU_R_Elements = &gMfduR;
 ElementHeader* MFDU_L_Elements = &gMfduL;
 ElementHeader* MFDU_L2_Elements = &gMfduL2;
-ElementHeader* DU_U_DISP_Elements = &gDuU;
-ElementHeader* DU_L_DISP_Elements = &gDuL;
-ElementHeader* DU_LG_U_DISP_Elements = &gDuLgU;
-ElementHeader* DU_LG_L_DISP_Elements = &gDuLgL;
+ElementHeader* DU_U_DISP_Elements = &gDuUElement;
+ElementHeader* DU_L_DISP_Elements = &gDuLElement;
+ElementHeader* DU_LG_U_DISP_Elements = &gDuLgUElement;
+ElementHeader* DU_LG_L_DISP_Elements = &gDuLgLElement;
 ElementHeader* TRP_Elements = &gTrpImage;
 
 // Not simulated yet: no mouse areas.
 MouseRect MFDU_R_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
 MouseRect MFDU_L_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
-MouseRect DU_U_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
-MouseRect DU_L_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
 MouseRect TRP_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
+// The upper and the lower gauges' lists, alike.
+MouseRect DU_U_MouseRects[] = {
+    {MOUSE_RECT_PARENT, 0, 0, kDuMouseWidth, kDuMouseHeight, kDuToolTip, 0, nullptr},
+    {MOUSE_RECT_CHILD, 0, 0, kDuMouseWidth, kDuMouseHeight, nullptr, MOUSE_LEFTSINGLE, DU_PopupClick},
+    {MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
+MouseRect DU_L_MouseRects[] = {
+    {MOUSE_RECT_PARENT, 0, 0, kDuMouseWidth, kDuMouseHeight, kDuToolTip, 0, nullptr},
+    {MOUSE_RECT_CHILD, 0, 0, kDuMouseWidth, kDuMouseHeight, nullptr, MOUSE_LEFTSINGLE, DU_PopupClick},
+    {MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
 
 // Not simulated yet: the TRP gauge shows nothing; the texts are kept only for the saved state.
 std::array<std::array<char, kTrpTextBytes>, kTrpTextCount> TRP_Texts{};
@@ -80,12 +259,9 @@ void TRP_FlagBlock(PanelStateFile& file) {
 }
 
 // Not simulated yet: nothing to recompute.
-void DU_UpdatePowerState() {}
 void MFDU_ApplyBusPower() {}
 
-// Not simulated yet: the displays draw nothing, so there is nothing to swap, recolour or redraw.
-void DU_SwapUpperLower(int32_t) {}
-void PFD_SetBrightness(uint8_t) {}
+// Not simulated yet: the ND draws nothing, so there is nothing to recolour or redraw.
 void ND_SetBrightness(uint8_t) {}
 void ND_RequestWeatherRedraw() {}
 void ND_RequestFullRedraw() {}
@@ -93,9 +269,4 @@ void ND_InvalidateMap() {}
 void ND_InvalidateCourse() {}
 void ND_InvalidateRoute() {}
 void ND_SelectNavSource() {}
-void PFD_InvalidateLocalizer() {}
-void PFD_InvalidateAttitude() {}
-void PFD_InvalidateMinimums() {}
-void PFD_InvalidateAltitudeTape() {}
-void PFD_InvalidateFlightDirector() {}
 void ND_InvalidateHeadingBug() {}

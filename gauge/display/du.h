@@ -3,13 +3,24 @@
 // Owns the DU_*, MFDU_* and TRP_* words: the gauges' element lists and mouse rectangles (the
 // host reads them), the TRP texts (written by this module and by the saved state's reading of
 // their blocks through TRP_TextsBlock and TRP_FlagBlock) and DU_PopupToggleRequest (set by this
-// module's pop-up click, cleared by the MASTER gauge when it carries the request out).
+// module's pop-up click, cleared by the MASTER gauge when it carries the request out); the two
+// display-unit images, DU_RedrawMask (set by the displays that draw into the images, cleared
+// bit by bit by the display gauges as they copy) and DU_HalfRateToggle (the upper unit's frame
+// word). The upper unit's module callback and the primary flight display's words are in
+// display/pfd.h; the setters below that other modules call are the PFD's (defined in
+// display/pfd.cpp), declared here so that their callers need not reach the PFD's own inputs.
+//
+// Until the navigation display lands, this module also holds its words the upper unit touches:
+// ND_Graphics, ND_ShownPowerState and ND_WeatherRedraw (no navigation display draws: no graphics,
+// nothing shown); the lower image DU_LowerImage stays null until the lower unit makes it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/gauge_api.h"
+#include "platform/gfx/gfx.h"
 
 struct PanelStateFile;
 
@@ -18,7 +29,13 @@ int32_t DU_U_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra
 int32_t DU_L_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 
 // Toggles the pop-up display window; the MASTER gauge calls it on the update after a request.
+// Window 5028 is closed when it is shown, else window 5025 toggled; the ND's weather picture is
+// then drawn again.
 void DU_TogglePopupWindow();
+// The display-unit gauges' mouse area: a left click asks for the pop-up toggle. Returns 1.
+int32_t DU_PopupClick(MousePoint* point, uint32_t mouseFlags);
+inline constexpr int32_t kDuPopupWindow = 5025;
+inline constexpr int32_t kDuLargePopupWindow = 5028;
 // 1 after a click asked for the pop-up display window to be toggled; the MASTER gauge clears it
 // and calls DU_TogglePopupWindow on its next update.
 extern int32_t DU_PopupToggleRequest;
@@ -31,6 +48,58 @@ int32_t DU_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t e
 int32_t DU_L_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 int32_t DU_LG_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 int32_t DU_LG_L_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
+
+// The off-screen images of the upper and lower display units (426 x 328 pixels, ARGB): the
+// upper one made at the upper unit's install from bitmap resource 25424, freed at its kill; the
+// lower one by the lower unit (not simulated yet: null).
+inline constexpr int kDuImageResource = 25424;
+inline constexpr int kDuImageWidthPx = 426;
+inline constexpr int kDuImageHeightPx = 328;
+extern std::unique_ptr<gfx::Bitmap> DU_UpperImage;
+extern std::unique_ptr<gfx::Bitmap> DU_LowerImage;
+// Redraw bits of the four display-unit gauges (the bit values of their parameter strings): the
+// PFD sets kDuUpperGaugeBits after it drew, the ND kDuLowerGaugeBits, a PFD clear both.
+inline constexpr int32_t kDuUpperGaugeBits = 0x3;
+inline constexpr int32_t kDuLowerGaugeBits = 0xc;
+inline constexpr int32_t kDuAllGaugeBits = 0xf;
+extern int32_t DU_RedrawMask;
+// Flipped on each draw the MASTER gauge forwards: 0 after the flip the PFD's (and MFDU_L's)
+// frame, 1 the ND's (and MFDU_L2's, MFDU_R's).
+extern int32_t DU_HalfRateToggle;
+
+// Surface operations of the four display-unit gauges, each on its own gauge's surface: made on
+// the first draw, deleted at kill, and the copy of the unit's image by the gauge's redraw bit
+// ("DU_U_DISP" and "DU_L_DISP" show black while a pop-up display window is shown).
+void GFX_CreateDuUDispSurface(GaugeHeader* gauge);
+void GFX_CreateDuLDispSurface(GaugeHeader* gauge);
+void GFX_CreateDuLgUDispSurface(GaugeHeader* gauge);
+void GFX_CreateDuLgLDispSurface(GaugeHeader* gauge);
+void GFX_DeleteDuUDispSurface(GaugeHeader* gauge);
+void GFX_DeleteDuLDispSurface(GaugeHeader* gauge);
+void GFX_DeleteDuLgUDispSurface(GaugeHeader* gauge);
+void GFX_DeleteDuLgLDispSurface(GaugeHeader* gauge);
+void GFX_BlitDuUDispSurface(GaugeHeader* gauge);
+void GFX_BlitDuLDispSurface(GaugeHeader* gauge);
+void GFX_BlitDuLgUDispSurface(GaugeHeader* gauge);
+void GFX_BlitDuLgLDispSurface(GaugeHeader* gauge);
+
+// ---------------------------------------------------------------------------------------------
+// The navigation display's words the upper unit reads and sets (not simulated yet)
+// ---------------------------------------------------------------------------------------------
+
+// The graphics the ND draws with (null: the ND is not set up), the power state its picture
+// was last reset for (-1: reset on the next draw) and its weather-picture redraw request.
+extern std::unique_ptr<gfx::Graphics> ND_Graphics;
+extern int32_t ND_ShownPowerState;
+extern int32_t ND_WeatherRedraw;
+// Deletes and makes again the ND's brushes, pens and fonts: it has none yet.
+void ND_DeleteResources();
+void ND_CreateResources();
+// Draws the traffic-system mode legend at (x, y) world units on `graphics`; the ND's traffic
+// page owns it (not simulated yet: draws nothing).
+void ND_DrawTcasModeLegend(gfx::Graphics& graphics, double x, double y, const gfx::Brush& white,
+                           const gfx::Brush& amber, const gfx::Brush& cyan, bool aboveBelowLine,
+                           const gfx::Font* font);
 
 // Element lists and mouse rectangles of the display gauges and the TRP gauge.
 // Each display gauge has its own drawing surface element.
@@ -59,22 +128,25 @@ extern int32_t TRP_TextsShown;
 void TRP_TextsBlock(PanelStateFile& file);
 void TRP_FlagBlock(PanelStateFile& file);
 
-// Sets the display units' powered word from bus power. A step of the refresh after a saved state
-// is loaded.
-void DU_UpdatePowerState();
 // Sets the two MFDU page words from bus power. A step of the refresh after a saved state is loaded.
 void MFDU_ApplyBusPower();
 
 // ---------------------------------------------------------------------------------------------
-// Setters the panels call (not simulated yet: the displays draw nothing)
+// Setters the panels call
 // ---------------------------------------------------------------------------------------------
 
-// Exchanges the upper and lower display units; `swap` is the source selection's new transfer
-// flag (1 swapped).
-void DU_SwapUpperLower(int32_t swap);
-// Rebuilds the PFD's or the ND's colours for a display-brightness byte of the EFIS panel.
+// A display-brightness byte of the EFIS panel for the PFD: its palette follows it, the picture
+// is cleared and redrawn whole on the next frame (before the PFD's set-up only the palette
+// changes). The ND's twin: not simulated yet.
 void PFD_SetBrightness(uint8_t brightness);
 void ND_SetBrightness(uint8_t brightness);
+// Exchanges the upper and lower display units; `swap` is the source selection's new transfer
+// flag (1 swapped). A unit not set up yet takes its image by the flag when it is set up.
+void DU_SwapUpperLower(int32_t swap);
+// Sets the displays' powered words from the bus that feeds this side's displays (AC bus 2 on the
+// second side, the second avionics supply otherwise); the electrical network calls it after
+// every recompute of the buses. A step of the refresh after a saved state is loaded.
+void DU_UpdatePowerState();
 // Redraw requests of the navigation display: its weather picture, the whole page, the map's
 // bearings and route, the course and glideslope.
 void ND_RequestWeatherRedraw();
@@ -85,13 +157,14 @@ void ND_InvalidateCourse();
 void ND_InvalidateRoute();
 // Chooses the ND's navigation receiver from the EFIS APP/VOR selection and the ILS source.
 void ND_SelectNavSource();
-// Redraw requests of the primary flight display: the deviation scales, the attitude area, the
-// minimums box and the altitude tape.
-void PFD_InvalidateLocalizer();
-void PFD_InvalidateAttitude();
-void PFD_InvalidateMinimums();
-void PFD_InvalidateAltitudeTape();
-
-// Redraw requests of the autoflight: the PFD's flight director and the ND's heading bug.
+// Redraw requests of the primary flight display, taking effect on its next frame: the
+// flight-director bars, the attitude area, the altitude and speed tapes, the minimums box, the
+// deviation scales.
 void PFD_InvalidateFlightDirector();
+void PFD_InvalidateAttitude();
+void PFD_InvalidateAltitudeTape();
+void PFD_InvalidateSpeedTape();
+void PFD_InvalidateMinimums();
+void PFD_InvalidateLocalizer();
+// Redraw request of the autoflight for the ND's heading bug (not simulated yet).
 void ND_InvalidateHeadingBug();

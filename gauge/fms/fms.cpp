@@ -19,6 +19,7 @@
 
 int32_t FMS_FlightPhase = FMS_PHASE_UNPOWERED;
 int32_t FMS_AircraftVariant = 0;
+int32_t FMS_DragAdvisory = 0;
 int32_t FMS_Vapp = -1;
 int32_t FMS_PfdIndication = -1;
 

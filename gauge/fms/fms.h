@@ -15,6 +15,7 @@
 //                        and FMS_FuelCorrection the INIT B and FUEL PRED pages once they are
 //                        built (tests set them until then), the driver zeroes the correction;
 //   FMS_VorPreselect     the PROGRESS page once it is built (tests set it until then);
+//   FMS_DragAdvisory     nobody yet: 0 (no advisory) until the descent predictions give one;
 //   the page words       (FMS_CruiseTemp to FMS_FlapRetractEntered) their CDU pages once those are
 //                        built, through setters of this module; until then they keep their start
 //                        values and the predictions (perf.cpp) only read them.
@@ -47,6 +48,9 @@ enum FmsFlightPhase : int32_t {
 
 extern int32_t FMS_FlightPhase;      // FmsFlightPhase
 extern int32_t FMS_AircraftVariant;  // 0 or 1 short body, 2 long body
+
+// The drag advisory the PFD shows: 0 none, 1 add drag, 2 less drag.
+extern int32_t FMS_DragAdvisory;
 
 void FMS_SetFlightPhase(int32_t phase);
 void FMS_SetAircraftVariant(int32_t variant);

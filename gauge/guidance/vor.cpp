@@ -15,6 +15,7 @@ void VOR_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: no receiver was found unpowered and no bus counts as off.
 std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags{};
+std::array<float, kVorReceiverCount> VOR_MarkerState{};
 
 void VOR_SetFmsAutotune(int32_t receiver, int32_t on) {
   if (receiver < 0 || receiver >= kVorTunableCount) return;

@@ -1,7 +1,7 @@
 // VOR/ILS receivers and RMI.
 //
-// Owns VOR_PowerFlags, written only by this module; it writes the receiver records 0 to 2 of
-// VOR_Receivers (fms/guidance.h); the EFIS panel switches
+// Owns VOR_PowerFlags and VOR_MarkerState, written only by this module; it writes the receiver
+// records 0 to 2 of VOR_Receivers (fms/guidance.h); the EFIS panel switches
 // the FMS autotuning of the VOR receivers through VOR_SetFmsAutotune.
 #pragma once
 
@@ -34,6 +34,9 @@ inline constexpr int kVorReceiverCount = 3;
 inline constexpr int kVorTunableCount = 2;  // VOR 1 and VOR 2
 inline constexpr int kVorIlsReceiver = 2;
 inline constexpr float kVorNoGlideslope = kNavNoGlideSlope;
+// The marker beacon each receiver hears: 1 outer, 2 middle, 3 inner, 0 none (the PFD shows that
+// of its side's receiver). Not simulated yet: 0.
+extern std::array<float, kVorReceiverCount> VOR_MarkerState;
 
 // Lets the FMS tune VOR receiver `receiver` (0 or 1) when `on` is non-zero, else leaves it to
 // its knobs; any other receiver is ignored.

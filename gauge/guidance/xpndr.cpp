@@ -18,3 +18,9 @@ void XPNDR_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: nothing to recompute.
 void XPNDR_Refresh(int32_t) {}
+
+// Not simulated yet: no traffic, no resolution advisory.
+int8_t XPNDR_TcasMode = 0;
+int32_t TCAS_RaCount = 0;
+std::array<float, 2> TCAS_PitchLimits = {kTcasNoPitchLimit, kTcasNoPitchLimit};
+int32_t TCAS_GuidanceUpdated = 0;

@@ -25,3 +25,4 @@ int32_t HYDR_ControlLock = 0;
 // Not simulated yet: the flaps stay fully up.
 std::array<int32_t, 2> HYDR_FlapIndex{};
 float HYDR_FlapFraction = 0.0f;
+int32_t HYDR_FlapAngle = kHydrNoFlapAngle;

@@ -1,7 +1,7 @@
 // Hydraulic power and flight controls.
 //
-// Owns HYDR_ControlLock, HYDR_FlapIndex and HYDR_FlapFraction, written only by this module (the
-// flap words are not simulated yet: tests set them until the flaps land).
+// Owns HYDR_ControlLock, HYDR_FlapIndex, HYDR_FlapFraction and HYDR_FlapAngle, written only by
+// this module (the flap words are not simulated yet: tests set them until the flaps land).
 #pragma once
 
 #include <array>
@@ -35,3 +35,7 @@ inline constexpr int kFlapSegmentLast = 3;
 extern std::array<int32_t, 2> HYDR_FlapIndex;
 // The flaps' progress from the segment's lower detent to the next, 0 to 1.
 extern float HYDR_FlapFraction;
+// The flap angle in whole degrees, -1 while there is none (the PFD's flap box shows it). Not
+// simulated yet: -1.
+inline constexpr int32_t kHydrNoFlapAngle = -1;
+extern int32_t HYDR_FlapAngle;
