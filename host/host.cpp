@@ -18,6 +18,9 @@ namespace {
 Host* gCurrent = nullptr;
 
 constexpr int32_t kTokenTick = 1;
+// The altimeter setting (hPa x 16): the simulator starts every flight at standard pressure.
+constexpr int32_t kTokenKohlsman = 348;
+constexpr double kStandardKohlsman = 1013.25 * 16.0;
 
 // The window picture: what lies under no gauge, what stands for a bitmap resource the module
 // does not have, and the colour of element texts.
@@ -211,6 +214,7 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   table.registerKeyEventHandler = Services::RegisterKeyEventHandler;
   table.unregisterKeyEventHandler = Services::UnregisterKeyEventHandler;
   gCurrent = this;
+  TokenSlot(kTokenKohlsman) = kStandardKohlsman;
   // The module's clock is the host's: it moves with the frames, not with the wall clock.
   os::SetMonotonicSource([this] { return ClockMilliseconds(); });
 }

@@ -70,6 +70,12 @@ TEST(BenchPresets, PoweredIsCalibratedPastTheStartupPopupsWithBatteryAndGroundPo
   EXPECT_EQ(ELEC_SwitchFlags[ELEC_SW_EPC], 1);
 }
 
+TEST(BenchPresets, AColdAndDarkModuleFindsEveryHostValueItReadsInRange) {
+  auto bench = Bench::ColdAndDark();
+  bench->pastStartup().runFrames(5);
+  for (const std::string& line : bench->logLines()) EXPECT_EQ(line.find("host token"), std::string::npos) << line;
+}
+
 TEST(BenchPresets, ShowCduWindowsOpensEveryCduViewAndEachShowsTheScreen) {
   auto bench = std::make_unique<Bench>();
   bench->withCalibrationFiles().withHostFonts().batteryOn().groundPower().showCduWindows().runFrames(2);
