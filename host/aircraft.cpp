@@ -29,6 +29,11 @@ constexpr int32_t kTokenWindDirection = 344;  // degrees
 constexpr int32_t kTokenKohlsman = 348;       // hPa x 16
 constexpr int32_t kTokenStaticTemp = 349;     // deg C
 constexpr int32_t kTokenTrack = 834;          // radians
+constexpr int32_t kTokenGroundSpeed = 832;    // m/s
+constexpr int32_t kTokenThrottle1 = 128;      // 0..16384
+constexpr int32_t kTokenThrottle2 = 163;
+constexpr int32_t kTokenN1[2] = {626, 645};      // percent
+constexpr int32_t kTokenThrust[2] = {633, 652};  // pounds
 
 // FSUIPC offsets.
 constexpr uint32_t kOffsetGroundSpeed = 0x02B4;  // int32, m/s x 65536
@@ -99,6 +104,25 @@ Aircraft& Aircraft::groundSpeed(double knots) {
   // Up to the next host unit, so that the module's truncation gives the knots asked for.
   const int32_t raw = static_cast<int32_t>(std::ceil(knots * kMetresPerSecondPerKnot * 65536.0));
   host_.PokeOffset(kOffsetGroundSpeed, &raw, sizeof raw);
+  host_.SetToken(kTokenGroundSpeed, knots * kMetresPerSecondPerKnot);
+  return *this;
+}
+
+Aircraft& Aircraft::throttle(double position) {
+  host_.SetToken(kTokenThrottle1, position);
+  host_.SetToken(kTokenThrottle2, position);
+  return *this;
+}
+
+double Aircraft::throttlePosition() const { return host_.Token(kTokenThrottle1); }
+
+Aircraft& Aircraft::engineN1(int engine, double percent) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenN1[engine], percent);
+  return *this;
+}
+
+Aircraft& Aircraft::engineThrust(int engine, double pounds) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenThrust[engine], pounds);
   return *this;
 }
 

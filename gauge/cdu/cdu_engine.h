@@ -200,6 +200,13 @@ int CDU_TextLength(const CduText& row);
 int32_t CDU_GotoPage(int32_t id);
 // Enters the current page again without leaving it.
 void CDU_RefreshCurrentPage();
+
+// Sets a plan's cruise altitude (ft) as the INIT page's CRZ FL entry does. Not simulated yet:
+// only the plan's cruise altitude is set.
+struct FlightPlan;
+void CDU_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt);
+// Rewrites the cruise-level texts of the pages that show them. Not simulated yet: nothing.
+void CDU_RefreshCruiseLevelTexts();
 void CDU_ClearScratchpad();
 void CDU_ShowMessage(int32_t message);
 // Queues advisory `id` unless it is queued already or the queue is full; returns the position

@@ -135,6 +135,15 @@ std::array<AfcasController, kAfcasControllerCount> AFCAS_Controllers = {{
     {500, 0.01f, 0, 0, 0, 0, 0, 0, 0, 0, 16384, 0, 0, 0, 0, {}, 0, -1, -1},
     {2, 0.1f, 0.5f, 0, 0, 0, 0, 0, 0, 0, 16384, 0, 0, 0, 0, {}, 0, -1, -1},
 }};
+float& AFCAS_EprCommand = AFCAS_Controllers[AFCAS_CTL_EPR_THROTTLE].Auxiliary;
+int16_t AFCAS_AileronServoCommand = 0;
+int16_t AFCAS_ElevatorServoCommand = 0;
+int32_t AFCAS_ThrustRating = AFCAS_RATING_NONE;
+int32_t AFCAS_EprLimit = 0;
+int32_t AFCAS_EprCeiling = 0;
+int32_t AFCAS_ManualEpr = 169;
+int32_t AFCAS_FlexTemperature = 40;
+int32_t AFCAS_EprTargetShown = 0;
 std::array<int32_t, 4> AFCAS_AlertIndicators{};
 int32_t AFCAS_AltitudeAlertIndicator = 0;
 std::array<int32_t, 4> AFCAS_SupervisionIndicators{};
@@ -146,6 +155,13 @@ std::array<char16_t, 6> AFCAS_VsWindowText{};
 std::array<char16_t, 6> AFCAS_AltWindowText{};
 int32_t AFCAS_SpeedTarget = 0;
 std::array<char16_t, 4> AFCAS_SpeedTargetText{};
+
+double AFCAS_HostToken(int32_t tokenId) {
+  HostVarRecord* record = FS_HostVar(tokenId);
+  if (record == nullptr) return 0.0;
+  double value = FS_RefreshVar(record)->value;
+  return std::isfinite(value) ? value : 0.0;
+}
 
 namespace {
 
@@ -190,12 +206,7 @@ constexpr int32_t kArcRecordCentreWord = 10;     // the navaid record the arc tu
 constexpr float kLeadMarginNm = 0.5f;
 constexpr float kOnBeamDeg = 0.5f;
 
-double HostToken(int32_t tokenId) {
-  HostVarRecord* record = FS_HostVar(tokenId);
-  if (record == nullptr) return 0.0;
-  double value = FS_RefreshVar(record)->value;
-  return std::isfinite(value) ? value : 0.0;
-}
+double HostToken(int32_t tokenId) { return AFCAS_HostToken(tokenId); }
 
 bool Airborne() { return HostToken(kTokenOnGround) != 1.0; }
 

@@ -5,7 +5,8 @@
 // (AFCAS_SetFmaText), the source selection and the EFIS panel the redraw flag
 // (AFCAS_MarkFmaChanged), the baro STD buttons the callout request (AFCAS_RequestFoCallout); the
 // primary flight display clears AFCAS_FmaChanged after drawing. The annunciations, windows,
-// lights and callouts are built in guidance/afcas_fma.cpp; every word is defined in afcas.cpp.
+// lights and callouts are built in guidance/afcas_fma.cpp, the controllers, servo step, steering
+// and thrust limits in guidance/afcas_laws.cpp; every word is defined in afcas.cpp.
 //
 // Some words also go by a second name; the name used in code is on the left:
 //
@@ -222,9 +223,14 @@ struct AfcasController {
 };
 inline constexpr int kAfcasControllerCount = 19;
 enum AfcasControllerIndex : int {
-  AFCAS_CTL_ROLL = 0,
-  AFCAS_CTL_PITCH = 1,
-  AFCAS_CTL_HEADING_BANK = 5,
+  AFCAS_CTL_ROLL = 0,            // bank -> aileron servo
+  AFCAS_CTL_PITCH = 1,           // pitch -> elevator servo
+  AFCAS_CTL_ALIGN_RUDDER = 2,    // heading error -> rudder (runway alignment)
+  AFCAS_CTL_ROLLOUT_YAW = 3,     // yaw rate -> rudder (roll-out)
+  AFCAS_CTL_YAW_DAMPER = 4,      // yaw rate -> rudder (both autopilots)
+  AFCAS_CTL_HEADING_BANK = 5,    // heading error -> bank command
+  AFCAS_CTL_SPARE6 = 6,
+  AFCAS_CTL_SPARE7 = 7,
   AFCAS_CTL_VS_PITCH = 8,
   AFCAS_CTL_FLARE_PITCH = 9,
   AFCAS_CTL_GS_PITCH = 10,
@@ -232,11 +238,83 @@ enum AfcasControllerIndex : int {
   AFCAS_CTL_IAS_VS = 12,
   AFCAS_CTL_MACH_VS = 13,
   AFCAS_CTL_IAS_EPR = 14,
+  AFCAS_CTL_MACH_EPR = 15,
   AFCAS_CTL_PROFILE_PITCH = 16,
+  AFCAS_CTL_EPR_THROTTLE = 17,   // EPR -> throttle position
+  AFCAS_CTL_SPARE18 = 18,
 };
 extern std::array<AfcasController, kAfcasControllerCount> AFCAS_Controllers;
 // Asks every controller but the flare's to start again from its measurement. Returns 1.
 int32_t AFCAS_ResetControllers();
+
+// =============================================================================================
+// Control laws (afcas_laws.cpp)
+// =============================================================================================
+
+// One step of a controller: the caller writes the measurement (and the target where its law
+// sets it) first; the result is the output. Three variants that differ in their reset and
+// ramp: the usual one (the reset starts the output state from `start`), one that restarts from
+// zero and takes a dead band (`start` unused), and one whose reset adds the present error.
+float AFCAS_StepController(AfcasController& c, float start);
+float AFCAS_StepControllerFromZero(AfcasController& c, float start);
+float AFCAS_StepControllerBiased(AfcasController& c, float start);
+
+// The autopilot servo commands (-16384..16384), applied by the flight controls while
+// AFCAS_ServoLink is 0; the elevator's also drives the automatic pitch trim.
+extern int16_t AFCAS_AileronServoCommand;
+extern int16_t AFCAS_ElevatorServoCommand;
+// The EPR command of the speed law (hundredths): the target the throttle law follows.
+extern float& AFCAS_EprCommand;
+// The flight-path angle and the drift of the flight-path symbol, degrees (switch words 6, 7).
+float AFCAS_FpvAngle();
+float AFCAS_FpvDrift();
+
+// Once per tick while the guidance runs: the flight-path words, the roll, pitch and throttle
+// controllers and their servo commands and throttle position.
+void AFCAS_ServoStep();
+// The heading-to-bank laws: steer to AFCAS_Controllers[AFCAS_CTL_HEADING_BANK].Auxiliary (the
+// heading or track target) from the measured heading or track, degrees. The one-sided law
+// banks to one side only: `side` 1 left (the bank command may only go negative), else right.
+void AFCAS_SteerHeading(float heading);
+void AFCAS_SteerHeadingOneSided(float track, int32_t side);
+// The rudder laws: the yaw damper of both autopilots, the runway alignment and the roll-out
+// steering on `receiver` (the localizer's).
+struct NavReceiver;
+void AFCAS_YawDamperStep();
+void AFCAS_AlignRudder(const NavReceiver& receiver);
+void AFCAS_RolloutSteering(const NavReceiver& receiver);
+// The autothrottle speed law: AFCAS_EprCommand from the IAS or Mach target.
+void AFCAS_SpeedOnThrust();
+// A Mach target in thousandths rounded to a multiple of five (0-2 down, 3-7 to the five, 8-9 up)
+// and held within 600..800.
+int32_t AFCAS_RoundMachTarget(int32_t value);
+
+// Thrust ratings.
+enum AfcasThrustRating : int32_t {
+  AFCAS_RATING_TO = 0,
+  AFCAS_RATING_GA = 1,
+  AFCAS_RATING_FLEX = 2,
+  AFCAS_RATING_CLB = 3,
+  AFCAS_RATING_MCT = 4,
+  AFCAS_RATING_CRZ = 5,
+  AFCAS_RATING_MAN = 6,
+  AFCAS_RATING_NONE = 10,
+};
+// The selected rating; the EPR limit of that rating and the ceiling of the speed law (FLEX: the
+// take-off limit at the actual temperature), hundredths; the MAN value; the flexible take-off
+// temperature (deg C, -99 without AC power); 1 while the engine page shows the EPR target.
+extern int32_t AFCAS_ThrustRating;
+extern int32_t AFCAS_EprLimit;
+extern int32_t AFCAS_EprCeiling;
+extern int32_t AFCAS_ManualEpr;
+extern int32_t AFCAS_FlexTemperature;
+extern int32_t AFCAS_EprTargetShown;
+// The EPR limits of the selected rating from the active side's altitude and the total air
+// temperature; with either unknown the limits keep their last values.
+void AFCAS_ComputeThrustLimit();
+// The limit of one rating's table at `altitudeFt` and `tatC` (TO, GA, CLB or MCT; any other
+// rating gives the MCT table's value).
+int32_t AFCAS_RatingEpr(int32_t rating, int32_t altitudeFt, int32_t tatC);
 
 // ---------------------------------------------------------------------------------------------
 // Transitions
@@ -539,6 +617,9 @@ void AFCAS_RepublishAll();
 // Neighbours' words as the autoflight reads them (afcas.cpp)
 // ---------------------------------------------------------------------------------------------
 
+// A host token's value, refreshed now; 0 for a token the table does not hold or a value that
+// is not finite.
+double AFCAS_HostToken(int32_t tokenId);
 // The pressure altitude the Mach targets are converted at, ft.
 double AFCAS_PressureAltitudeFt();
 // Whether the pressure setting in use on the active side is the standard one.

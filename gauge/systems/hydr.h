@@ -1,7 +1,8 @@
 // Hydraulic power and flight controls.
 //
-// Owns HYDR_ControlLock, HYDR_FlapIndex and HYDR_FlapFraction, written only by this module (the
-// flap words are not simulated yet: tests set them until the flaps land).
+// Owns HYDR_ControlLock, HYDR_FlapIndex, HYDR_FlapFraction, HYDR_AxisInput, HYDR_ControlOutput
+// and HYDR_SurfacePowered, written only by this module (the flap, axis, surface and channel
+// words are not simulated yet: tests set them until the flight controls land).
 #pragma once
 
 #include <array>
@@ -35,3 +36,20 @@ inline constexpr int kFlapSegmentLast = 3;
 extern std::array<int32_t, 2> HYDR_FlapIndex;
 // The flaps' progress from the segment's lower detent to the next, 0 to 1.
 extern float HYDR_FlapFraction;
+
+// The flight-control axes, in this order, for the words below.
+enum HydrAxis : int { HYDR_ELEVATOR = 0, HYDR_AILERON = 1, HYDR_RUDDER = 2, HYDR_AXIS_COUNT = 3 };
+// The pilot's axis values (-16384..16384) and the surface commands sent to the host (16384 full
+// deflection). Not simulated yet: 0.
+extern std::array<int16_t, HYDR_AXIS_COUNT> HYDR_AxisInput;
+extern std::array<int16_t, HYDR_AXIS_COUNT> HYDR_ControlOutput;
+// Hydraulic power of the four flight-control channels (elevator, aileron, rudder, fourth),
+// non-zero while powered. Not simulated yet: all powered.
+inline constexpr int kHydrChannelCount = 4;
+extern std::array<int32_t, kHydrChannelCount> HYDR_SurfacePowered;
+
+// The key event that moves both throttles.
+inline constexpr int32_t kHydrThrottleKey = 65697;
+// Sends a throttle position (0..16383) to the host. Not simulated yet: sends it as it is, without
+// the reverse gate's and the power's limits.
+void HYDR_SetThrottle(int32_t position);

@@ -27,8 +27,11 @@ class AutoflightInFlight : public ::testing::Test {
  protected:
   void SetUp() override {
     bench_ = Bench::Cruise();
-    // The electrical switches that put the generators' ground power on both DC buses (the
-    // cross-ties are already on in cruise).
+    // The engines' generators run (the engines are not simulated yet) and the electrical
+    // switches put them on both DC buses (the cross-ties are already on in cruise); the ground
+    // power drops out once the aircraft moves.
+    ELEC_Gen1Available = 1;
+    ELEC_Gen2Available = 1;
     constexpr int kLeftClick = 1;
     for (int command : {99, 100, 106, 95, 97, 96, 98}) bench_->clickCommand(command, kLeftClick);
     bench_->runFrames(2);
