@@ -39,6 +39,8 @@ constexpr int32_t kTokenThrust[2] = {633, 652};  // pounds
 constexpr uint32_t kOffsetGroundSpeed = 0x02B4;  // int32, m/s x 65536
 constexpr uint32_t kOffsetTrueAirspeed = 0x02B8; // uint16, kt x 128
 constexpr uint32_t kOffsetMass = 0x30C8;         // double, slugs
+constexpr uint32_t kOffsetPause = 0x0264;        // int16, non-zero while paused
+constexpr uint32_t kOffsetSlew = 0x05DC;         // int16, non-zero while slewing
 
 constexpr double kFeetPerMetre = 3.28095;
 constexpr double kMetresOfArcPerMicroDeg = 40007.0 / 360000.0;
@@ -115,6 +117,18 @@ Aircraft& Aircraft::throttle(double position) {
 }
 
 double Aircraft::throttlePosition() const { return host_.Token(kTokenThrottle1); }
+
+Aircraft& Aircraft::slewing(bool on) {
+  const int16_t word = on ? 1 : 0;
+  host_.PokeOffset(kOffsetSlew, &word, sizeof word);
+  return *this;
+}
+
+Aircraft& Aircraft::paused(bool on) {
+  const int16_t word = on ? 1 : 0;
+  host_.PokeOffset(kOffsetPause, &word, sizeof word);
+  return *this;
+}
 
 Aircraft& Aircraft::engineN1(int engine, double percent) {
   if (engine == 0 || engine == 1) host_.SetToken(kTokenN1[engine], percent);

@@ -43,6 +43,9 @@ class Aircraft {
   Aircraft& engineN1(int engine, double percent);
   Aircraft& engineThrust(int engine, double pounds);
   double throttlePosition() const;
+  // The host's slew mode (the aircraft moved by hand, FSUIPC 0x05DC) and its pause (0x0264).
+  Aircraft& slewing(bool on);
+  Aircraft& paused(bool on);
   // Pitch (positive nose down) and bank (positive right), degrees.
   Aircraft& attitude(double pitchDeg, double bankDeg);
   Aircraft& heading(double degrees);

@@ -34,6 +34,7 @@
 #include "core/ic.h"
 #include "core/log.h"
 #include "guidance/ads.h"
+#include "guidance/afcas.h"
 #include "guidance/baro.h"
 #include "guidance/efis.h"
 #include "guidance/fac.h"
@@ -85,8 +86,12 @@ struct CommandBlock {
 #define BLOCK(first, last, owner) CommandBlock{first, last, owner, NotSimulated<owner>}
 #define HANDLER(number, owner, handler) CommandBlock{number, number, owner, handler}
 constexpr CommandBlock kBlocks[] = {
-    BLOCK(1, 16, kAfcas),     BLOCK(18, 26, kAfcas),    BLOCK(51, 54, kAfcas),    BLOCK(248, 248, kAfcas),
-    BLOCK(408, 409, kAfcas),  BLOCK(48, 49, kBrake),    BLOCK(440, 440, kBrake),
+    BLOCK(1, 7, kAfcas),      BLOCK(9, 11, kAfcas),     BLOCK(14, 16, kAfcas),    BLOCK(18, 26, kAfcas),
+    BLOCK(51, 52, kAfcas),    BLOCK(54, 54, kAfcas),    BLOCK(248, 248, kAfcas),  BLOCK(408, 409, kAfcas),
+    BLOCK(48, 49, kBrake),    BLOCK(440, 440, kBrake),
+    // Flight guidance panel.
+    HANDLER(8, kAfcas, AFCAS_AtsButton), HANDLER(12, kAfcas, AFCAS_BankLimitDown),
+    HANDLER(13, kAfcas, AFCAS_BankLimitUp), HANDLER(53, kAfcas, AFCAS_DisconnectBar),
     BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
     BLOCK(65, 70, kClock),    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
     BLOCK(80, 88, kMfds),     BLOCK(129, 135, kMfds),   BLOCK(265, 265, kMfds),

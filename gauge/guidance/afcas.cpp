@@ -95,8 +95,11 @@ int32_t AFCAS_AltitudeAlertTimer = 0;
 int32_t AFCAS_FramePhase = 0;
 int32_t AFCAS_SlowDivider = 0;
 int32_t AFCAS_LastTick = 0;
-int16_t AFCAS_HostSlew = 0;
 int16_t AFCAS_HostPaused = 0;
+int32_t AFCAS_CruiseRaiseDelay = 5;
+int32_t AFCAS_TrimNoseUpCount = 0;
+int32_t AFCAS_TrimNoseDownCount = 0;
+int32_t AFCAS_DisconnectHeld = 0;
 int32_t AFCAS_FirstInstall = 1;
 int32_t AFCAS_ThrottleCommand = 20000;
 float AFCAS_RangeToAltitude = 0.0f;
@@ -487,7 +490,9 @@ void BlockFields(PanelStateFile& file) {
     IndexField(file, colour, kFmaSavedColourLast, FMA_WHITE, "field colour");
     if (file.reading) f.colour = colour;
   }
-  STATE_Field(file, AFCAS_HostSlew);
+  int16_t slew = static_cast<int16_t>(AFCAS_SlewWord);  // kept in the block as 2 bytes
+  STATE_Field(file, slew);
+  AFCAS_SlewWord = slew;
   STATE_Field(file, AFCAS_HostPaused);
   STATE_Field(file, AFCAS_ThrottleCommand);
   STATE_Field(file, gReservedWords[4]);
@@ -642,6 +647,9 @@ void AFCAS_SetApState(int32_t command) {
   AFCAS_PublishAp1Light();
   AFCAS_PublishAp2Light();
 }
+
+void AFCAS_WriteApState(int32_t state) { WriteApState(state); }
+void AFCAS_Disengage() { Disengage(); }
 
 void AFCAS_EngageFdDefaultModes() {
   if (!Airborne()) {
@@ -1662,6 +1670,26 @@ void AFCAS_InterceptPoints(float, float, int32_t refLat, int32_t refLon, BeamWor
 void AFCAS_CheckAltCapture() {}
 void AFCAS_CheckProfileCapture() {}
 
+// Not simulated yet: when the heading loop starts again (an engagement) the wings are levelled;
+// the rudder is left alone.
+void AFCAS_LateralGuidance() {
+  AfcasController& heading = AFCAS_Controllers[AFCAS_CTL_HEADING_BANK];
+  AFCAS_RudderServoCommand = 0;
+  if (heading.ResetRequest == 0) return;
+  heading.ResetRequest = 0;
+  AFCAS_Controllers[AFCAS_CTL_ROLL].Target = 0.0f;
+}
+
+// Not simulated yet: when the vertical-speed loop starts again (an engagement or a new vertical
+// mode) the pitch of that moment is held.
+void AFCAS_VerticalGuidance() {
+  AfcasController& vs = AFCAS_Controllers[AFCAS_CTL_VS_PITCH];
+  if (vs.ResetRequest == 0) return;
+  vs.ResetRequest = 0;
+  AfcasController& pitch = AFCAS_Controllers[AFCAS_CTL_PITCH];
+  pitch.Target = pitch.Measurement;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Start and module callback
 // ---------------------------------------------------------------------------------------------
@@ -1752,12 +1780,7 @@ int32_t AFCAS_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
       AFCAS_FmaChanged = 1;  // the fields came back with the block: the PFD redraws them
       AFCAS_RepublishAll();
       break;
-    case PANEL_SERVICE_PRE_UPDATE:
-      if (FS_StartupWindowFlags != 0) FS_RestorePanelWindows();
-      if (static_cast<int32_t>(FS_Tick) == AFCAS_LastTick) break;
-      AFCAS_LastTick = static_cast<int32_t>(FS_Tick);
-      if (AFCAS_AltitudeAlertTimer != 0) --AFCAS_AltitudeAlertTimer;
-      break;
+    case PANEL_SERVICE_PRE_UPDATE: AFCAS_Update(); break;
     case PANEL_SERVICE_PRE_KILL: LOG_Write("AFCAS PANEL_SERVICE_PRE_KILL..."); break;
     default: break;
   }

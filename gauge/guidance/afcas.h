@@ -34,8 +34,9 @@ void AFCAS_LoadState(PanelStateFile& file);
 // Called after every bus recompute; the autoflight reads the bus words on its own update.
 void AFCAS_PowerChanged();
 
-// The autoflight module's copy of the slew word (FSUIPC 0x05DC), read on each of its updates;
-// 0 while the aircraft is not slewing.
+// The autoflight module's copy of the slew word (FSUIPC 0x05DC, 2 bytes), read once per host
+// tick; 0 while the aircraft is not slewing. The CDU, the electrical system, the warning
+// system, hydraulics and the cabin callouts stand still while it is non-zero.
 extern int32_t AFCAS_SlewWord;
 
 // ---------------------------------------------------------------------------------------------
@@ -145,8 +146,15 @@ extern int32_t AFCAS_AltitudeAlertTimer;
 extern int32_t AFCAS_FramePhase;
 extern int32_t AFCAS_SlowDivider;
 extern int32_t AFCAS_LastTick;
-extern int16_t AFCAS_HostSlew;
+// The host's pause word (FSUIPC 0x0264, 2 bytes), read once per host tick.
 extern int16_t AFCAS_HostPaused;
+// Slow steps left before the FMS cruise altitude follows a higher selected altitude (5..0).
+extern int32_t AFCAS_CruiseRaiseDelay;
+// Consecutive slow steps with a large nose-up or nose-down elevator servo command.
+extern int32_t AFCAS_TrimNoseUpCount;
+extern int32_t AFCAS_TrimNoseDownCount;
+// 1 while the autopilot disconnect bar is held.
+extern int32_t AFCAS_DisconnectHeld;
 extern int32_t AFCAS_FirstInstall;
 extern int32_t AFCAS_ThrottleCommand;
 // Nautical miles to the point where the selected altitude is reached, 0 when not shown.
@@ -248,6 +256,61 @@ extern std::array<AfcasController, kAfcasControllerCount> AFCAS_Controllers;
 int32_t AFCAS_ResetControllers();
 
 // =============================================================================================
+// Frame driver and update (afcas_frame.cpp)
+// =============================================================================================
+
+// The update message's work: the six host values refreshed on every update, the rest once per
+// host tick (availability alerts, automatic disconnects, windows without power, thrust limits,
+// servo step and frame driver).
+void AFCAS_Update();
+// Once per tick while the guidance runs: one of the four guidance steps in turn, the range to
+// the selected altitude and, every 19th tick, the cruise-altitude follow-up and the trim.
+void AFCAS_FrameDriver();
+
+// =============================================================================================
+// Flight guidance panel (afcas_panel.cpp)
+// =============================================================================================
+
+// The panel's handlers, one per XML command (see afcas_panel.cpp); each returns 1. Flags are
+// the host's mouse flags.
+int32_t AFCAS_Fd1SwitchDown(MousePoint* point, uint32_t mouseFlags);    // 1
+int32_t AFCAS_IasMachButton(MousePoint* point, uint32_t mouseFlags);    // 2
+int32_t AFCAS_SpdSourceDown(MousePoint* point, uint32_t mouseFlags);    // 3
+int32_t AFCAS_SpdSourceUp(MousePoint* point, uint32_t mouseFlags);      // 4
+int32_t AFCAS_SpdKnobDown(MousePoint* point, uint32_t mouseFlags);      // 5
+int32_t AFCAS_SpdButton(MousePoint* point, uint32_t mouseFlags);        // 6
+int32_t AFCAS_SpdKnobUp(MousePoint* point, uint32_t mouseFlags);        // 7
+int32_t AFCAS_AtsButton(MousePoint* point, uint32_t mouseFlags);        // 8
+int32_t AFCAS_TogaButton(MousePoint* point, uint32_t mouseFlags);       // 9, 52
+int32_t AFCAS_Ap1Button(MousePoint* point, uint32_t mouseFlags);        // 10
+int32_t AFCAS_Ap2Button(MousePoint* point, uint32_t mouseFlags);        // 11
+int32_t AFCAS_BankLimitDown(MousePoint* point, uint32_t mouseFlags);    // 12
+int32_t AFCAS_BankLimitUp(MousePoint* point, uint32_t mouseFlags);      // 13
+int32_t AFCAS_HdgKnobDown(MousePoint* point, uint32_t mouseFlags);      // 14
+int32_t AFCAS_HdgButton(MousePoint* point, uint32_t mouseFlags);        // 15
+int32_t AFCAS_HdgKnobUp(MousePoint* point, uint32_t mouseFlags);        // 16
+int32_t AFCAS_VorLocButton(MousePoint* point, uint32_t mouseFlags);     // 18
+int32_t AFCAS_LandButton(MousePoint* point, uint32_t mouseFlags);       // 19
+int32_t AFCAS_ProfButton(MousePoint* point, uint32_t mouseFlags);       // 20
+int32_t AFCAS_LvlChgButton(MousePoint* point, uint32_t mouseFlags);     // 21
+int32_t AFCAS_AltKnobDown(MousePoint* point, uint32_t mouseFlags);      // 22
+int32_t AFCAS_AltButton(MousePoint* point, uint32_t mouseFlags);        // 23
+int32_t AFCAS_AltKnobUp(MousePoint* point, uint32_t mouseFlags);        // 24
+int32_t AFCAS_VsWheelDown(MousePoint* point, uint32_t mouseFlags);      // 25
+int32_t AFCAS_VsWheelUp(MousePoint* point, uint32_t mouseFlags);        // 26
+int32_t AFCAS_Fd1Switch(MousePoint* point, uint32_t mouseFlags);        // 51
+int32_t AFCAS_DisconnectBar(MousePoint* point, uint32_t mouseFlags);    // 53
+int32_t AFCAS_NavButton(MousePoint* point, uint32_t mouseFlags);        // 54
+int32_t AFCAS_NoAutolandReset(MousePoint* point, uint32_t mouseFlags);  // 248
+int32_t AFCAS_Fd2Switch(MousePoint* point, uint32_t mouseFlags);        // 408
+int32_t AFCAS_Fd2SwitchDown(MousePoint* point, uint32_t mouseFlags);    // 409
+// The disconnect bar pressed or released with `mouseFlags`; the trace lines are written only
+// when `trace` is set (the automatic disconnect traces only the first of its presses in a row).
+int32_t AFCAS_PressDisconnectBar(uint32_t mouseFlags, bool trace);
+// Writes the seven system-state lines that follow a handler's trace line.
+void AFCAS_TraceState();
+
+// =============================================================================================
 // Control laws (afcas_laws.cpp)
 // =============================================================================================
 
@@ -334,6 +397,14 @@ void AFCAS_ThrustModeMonitor();
 void AFCAS_LowSpeedMonitor();
 // The modes a flight director starts with on the ground and in the air.
 void AFCAS_EngageFdDefaultModes();
+// Writes an engagement state (AfcasApState) with its side, field 0 text and servo link.
+void AFCAS_WriteApState(int32_t state);
+// The full disengagement when the last flight director or autopilot goes off.
+void AFCAS_Disengage();
+// The lateral and vertical guidance passes. Not simulated yet: the lateral pass levels the
+// wings and the vertical pass holds the pitch each finds when its loops start again.
+void AFCAS_LateralGuidance();
+void AFCAS_VerticalGuidance();
 // Takes the vertical mode out of PROF (and disarms it) before a panel action.
 void AFCAS_CancelProfile();
 
@@ -352,6 +423,12 @@ extern std::array<int32_t, 4> AFCAS_AlertIndicators;
 extern int32_t AFCAS_AltitudeAlertIndicator;
 // Active words of the supervision alerts: " NO ALAND", " NO AP BELOW 500FT", " OUT OF TRIM NOSE
 // UP", " OUT OF TRIM NOSE DN".
+enum AfcasSupervisionIndicator : int {
+  AFCAS_SUPERVISION_NO_ALAND = 0,
+  AFCAS_SUPERVISION_NO_AP = 1,
+  AFCAS_SUPERVISION_TRIM_UP = 2,
+  AFCAS_SUPERVISION_TRIM_DOWN = 3,
+};
 extern std::array<int32_t, 4> AFCAS_SupervisionIndicators;
 // Raises " AFCAS MODE" when a mode-alert flag is set; clears it when both are 0.
 void AFCAS_RaiseModeAlert();
@@ -583,8 +660,9 @@ enum AfcasVar : int {
 };
 // Registers the 30 variables (the module's install).
 void AFCAS_RegisterVars();
-// Writes one of them.
+// Writes one of them, or reads back what it holds.
 void AFCAS_SetVar(int var, double value);
+double AFCAS_GetVar(int var);
 
 // Three digit variables from `value`: "%03d" (heading) or "%3d" (altitude in hundreds); the
 // no-selection marker gives 255 in all three.
