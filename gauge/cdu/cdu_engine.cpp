@@ -442,3 +442,6 @@ void CDU_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt) {
 
 // Not simulated yet.
 void CDU_RefreshCruiseLevelTexts() {}
+
+// Not simulated yet.
+void CDU_FormatVSpeedTexts() {}

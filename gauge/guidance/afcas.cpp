@@ -270,6 +270,12 @@ bool VorSelected() {
 }  // namespace
 
 double AFCAS_PressureAltitudeFt() { return ADS_PressureAltitude; }
+bool AFCAS_Airborne() { return Airborne(); }
+bool AFCAS_LandingMode() { return Landing(); }
+double AFCAS_CurrentAltitude() { return CurrentAltitude(); }
+double AFCAS_CurrentVerticalSpeed() { return CurrentVerticalSpeed(); }
+int32_t AFCAS_CutToHundreds(double fpm) { return CutToHundreds(fpm); }
+bool AFCAS_VorSelected() { return VorSelected(); }
 
 bool AFCAS_InertialFix(InertialFix& fix) {
   const IrsRecord& irs = IRS_SideWords[Side()];

@@ -698,6 +698,17 @@ void AFCAS_RepublishAll();
 // A host token's value, refreshed now; 0 for a token the table does not hold or a value that
 // is not finite.
 double AFCAS_HostToken(int32_t tokenId);
+// Whether the aircraft is off the ground (host token 60 not 1).
+bool AFCAS_Airborne();
+// Whether a landing mode flies (lateral mode AND 0x5F at least 0x54).
+bool AFCAS_LandingMode();
+// The active side's altitude (ft) and vertical speed (ft/min), from its air data.
+double AFCAS_CurrentAltitude();
+double AFCAS_CurrentVerticalSpeed();
+// A vertical speed cut toward zero to whole hundreds of ft/min.
+int32_t AFCAS_CutToHundreds(double fpm);
+// Whether the EFIS panel serving the active side has VOR selected (else APP).
+bool AFCAS_VorSelected();
 // The pressure altitude the Mach targets are converted at, ft.
 double AFCAS_PressureAltitudeFt();
 // Whether the pressure setting in use on the active side is the standard one.

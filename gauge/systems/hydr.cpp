@@ -32,5 +32,12 @@ std::array<int16_t, HYDR_AXIS_COUNT> HYDR_AxisInput{};
 std::array<int16_t, HYDR_AXIS_COUNT> HYDR_ControlOutput{};
 std::array<int32_t, kHydrChannelCount> HYDR_SurfacePowered = {1, 1, 1, 1};
 
+// Not simulated yet: the brake is released and the dumpers retracted.
+int32_t HYDR_ParkingBrake = 0;
+int32_t HYDR_LiftDumperState = 0;
+void HYDR_ReleaseParkingBrake() { HYDR_ParkingBrake = 0; }
+// Not simulated yet.
+void HYDR_ToggleLiftDumperArm() {}
+
 // Not simulated yet: the position goes to the host as it is.
 void HYDR_SetThrottle(int32_t position) { FS_SendOwnKeyEvent(kHydrThrottleKey, static_cast<uint32_t>(position)); }

@@ -1,7 +1,7 @@
 // Hydraulic power and flight controls.
 //
 // Owns HYDR_ControlLock, HYDR_FlapIndex, HYDR_FlapFraction, HYDR_AxisInput, HYDR_ControlOutput
-// and HYDR_SurfacePowered, written only by this module (the flap, axis, surface and channel
+// HYDR_SurfacePowered, HYDR_ParkingBrake and HYDR_LiftDumperState, written only by this module (the flap, axis, surface and channel
 // words are not simulated yet: tests set them until the flight controls land).
 #pragma once
 
@@ -53,3 +53,12 @@ inline constexpr int32_t kHydrThrottleKey = 65697;
 // Sends a throttle position (0..16383) to the host. Not simulated yet: sends it as it is, without
 // the reverse gate's and the power's limits.
 void HYDR_SetThrottle(int32_t position);
+
+// The parking brake (1 set) and the lift dumpers' state (0 retracted, 1 armed off, 2 and more
+// armed). Not simulated yet: brake released, dumpers retracted.
+extern int32_t HYDR_ParkingBrake;
+extern int32_t HYDR_LiftDumperState;
+// Releases the parking brake, as TOGA does. Not simulated yet: only the word changes.
+void HYDR_ReleaseParkingBrake();
+// Arms or disarms the lift dumpers. Not simulated yet: does nothing.
+void HYDR_ToggleLiftDumperArm();
