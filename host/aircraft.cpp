@@ -29,11 +29,18 @@ constexpr int32_t kTokenWindDirection = 344;  // degrees
 constexpr int32_t kTokenKohlsman = 348;       // hPa x 16
 constexpr int32_t kTokenStaticTemp = 349;     // deg C
 constexpr int32_t kTokenTrack = 834;          // radians
+constexpr int32_t kTokenGroundSpeed = 832;    // m/s
+constexpr int32_t kTokenThrottle1 = 128;      // 0..16384
+constexpr int32_t kTokenThrottle2 = 163;
+constexpr int32_t kTokenN1[2] = {626, 645};      // percent
+constexpr int32_t kTokenThrust[2] = {633, 652};  // pounds
 
 // FSUIPC offsets.
 constexpr uint32_t kOffsetGroundSpeed = 0x02B4;  // int32, m/s x 65536
 constexpr uint32_t kOffsetTrueAirspeed = 0x02B8; // uint16, kt x 128
 constexpr uint32_t kOffsetMass = 0x30C8;         // double, slugs
+constexpr uint32_t kOffsetPause = 0x0264;        // int16, non-zero while paused
+constexpr uint32_t kOffsetSlew = 0x05DC;         // int16, non-zero while slewing
 
 constexpr double kFeetPerMetre = 3.28095;
 constexpr double kMetresOfArcPerMicroDeg = 40007.0 / 360000.0;
@@ -107,6 +114,37 @@ Aircraft& Aircraft::groundSpeed(double knots) {
   // Up to the next host unit, so that the module's truncation gives the knots asked for.
   const int32_t raw = static_cast<int32_t>(std::ceil(knots * kMetresPerSecondPerKnot * 65536.0));
   host_.PokeOffset(kOffsetGroundSpeed, &raw, sizeof raw);
+  host_.SetToken(kTokenGroundSpeed, knots * kMetresPerSecondPerKnot);
+  return *this;
+}
+
+Aircraft& Aircraft::throttle(double position) {
+  host_.SetToken(kTokenThrottle1, position);
+  host_.SetToken(kTokenThrottle2, position);
+  return *this;
+}
+
+double Aircraft::throttlePosition() const { return host_.Token(kTokenThrottle1); }
+
+Aircraft& Aircraft::slewing(bool on) {
+  const int16_t word = on ? 1 : 0;
+  host_.PokeOffset(kOffsetSlew, &word, sizeof word);
+  return *this;
+}
+
+Aircraft& Aircraft::paused(bool on) {
+  const int16_t word = on ? 1 : 0;
+  host_.PokeOffset(kOffsetPause, &word, sizeof word);
+  return *this;
+}
+
+Aircraft& Aircraft::engineN1(int engine, double percent) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenN1[engine], percent);
+  return *this;
+}
+
+Aircraft& Aircraft::engineThrust(int engine, double pounds) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenThrust[engine], pounds);
   return *this;
 }
 

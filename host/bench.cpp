@@ -156,6 +156,22 @@ std::unique_ptr<Bench> Bench::AlignedOnGround(BenchOptions options) {
   return bench;
 }
 
+Bench& Bench::generatorsOn() {
+  pastStartup();
+  ELEC_Gen1Available = 1;
+  ELEC_Gen2Available = 1;
+  struct Switch {
+    ElecSwitch flag;
+    int command;
+  };
+  constexpr Switch kSwitches[] = {{ELEC_SW_GLC1, 99}, {ELEC_SW_GLC2, 100}, {ELEC_SW_APC, 106}, {ELEC_SW_CHG1, 95},
+                                  {ELEC_SW_TRU1, 97}, {ELEC_SW_CHG2, 96},  {ELEC_SW_TRU2, 98}};
+  for (const Switch& s : kSwitches) {
+    if (ELEC_SwitchFlags[s.flag] == 0) clickCommand(s.command, kLeftClickIndex);
+  }
+  return runFrames(2);
+}
+
 Bench& Bench::alignAtGate() {
   aircraft()
       .at(kGateLat, kGateLon)
@@ -172,7 +188,7 @@ Bench& Bench::alignAtGate() {
 
 std::unique_ptr<Bench> Bench::Cruise(BenchOptions options) {
   auto bench = AlignedOnGround(std::move(options));
-  bench->aircraft()
+  bench->generatorsOn().aircraft()
       .onGround(false)
       .altitudeFt(35000)
       .ias(280)

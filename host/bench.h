@@ -57,7 +57,7 @@ class Bench {
   // AlignedOnGround: Powered with both AC cross-ties on, the aircraft parked at the gate (kGateLat, kGateLon) at 28 t, the
   // ISDU window shown, both IRS knobs at NAV, the gate position typed on the ISDU keypad and the
   // alignment run to its end: both IRS navigate.
-  // Cruise: AlignedOnGround, then airborne at FL350 (Mach 0.78, 280 kt, 460 kt true and over the
+  // Cruise: AlignedOnGround with the generators on, then airborne at FL350 (Mach 0.78, 280 kt, 460 kt true and over the
   // ground, heading and track 090, wind 270/40) with the FAC autothrottle and pitch-trim switches
   // pushed in.
   static std::unique_ptr<Bench> AlignedOnGround(BenchOptions options = {});
@@ -89,6 +89,10 @@ class Bench {
   Bench& groundPower();
   // Both AC cross-tie switches on, so that external power reaches AC buses 1 and 2.
   Bench& acCrossTiesOn();
+  // The engines' generators running (the engines are not simulated yet: their availability is
+  // set) and the crew's GLC, APC, CHG and TRU switches on, so that the generators feed both DC
+  // buses once the aircraft moves and the ground power drops out.
+  Bench& generatorsOn();
   // The aircraft parked at the gate (as in AlignedOnGround), the ISDU shown, both IRS knobs at NAV,
   // the gate position typed and the alignment run to its end. Needs the IRS powered.
   Bench& alignAtGate();

@@ -83,6 +83,14 @@ ALLOWED_CIRCLES = {
         "the beam capture leads on the active side's inertial track and position",
     frozenset(("gauge/guidance/afcas", "gauge/guidance/srcsel")):
         "the source selection asks for an annunciation redraw; the ALT window's marker follows its air-data source",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/fac")):
+        "the FAC panel writes the autothrottle field; the autoflight disconnects when its AT or STAB channels drop out",
+    frozenset(("gauge/guidance/fac", "gauge/systems/elec")):
+        "the FAC channels drop out with their AC buses (in the autoflight's circle of the power change)",
+    frozenset(("gauge/guidance/fac", "gauge/guidance/ads")):
+        "the rudder limiter follows the air data's speed (in the autoflight's circle)",
+    frozenset(("gauge/guidance/fac", "gauge/guidance/isdu")):
+        "a FAC channel drops out with its inertial reference (in the autoflight's circle)",
 }
 
 

@@ -5,7 +5,8 @@
 // the engine's own routines and keys; the page routines (cdu_pages.cpp, cdu_latrev.cpp and the
 // row fillers of cdu_parse.h) fill their pages' records in CDU_PageTable; the screen
 // (cdu_screen.cpp) and the module callback (cdu.cpp) set and clear the redraw flags and the
-// advisory shown. The F-PLN scroll and the takeoff speeds follow the plans through
+// advisory shown; the flight guidance panel's speed knob steps CDU_V1Speed and CDU_V2Speed.
+// The F-PLN scroll and the takeoff speeds follow the plans through
 // CDU_ClampFplnScroll and CDU_ResetTakeoffSpeeds, which the plan code reaches through the
 // routines the engine installs (FPLN_InstallPageRoutines).
 #pragma once
@@ -200,6 +201,15 @@ int CDU_TextLength(const CduText& row);
 int32_t CDU_GotoPage(int32_t id);
 // Enters the current page again without leaving it.
 void CDU_RefreshCurrentPage();
+
+// Sets a plan's cruise altitude (ft) as the INIT page's CRZ FL entry does. Not simulated yet:
+// only the plan's cruise altitude is set.
+struct FlightPlan;
+void CDU_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt);
+// Rewrites the cruise-level texts of the pages that show them. Not simulated yet: nothing.
+void CDU_RefreshCruiseLevelTexts();
+// Rewrites the V1 and V2 texts of the take-off page. Not simulated yet: nothing.
+void CDU_FormatVSpeedTexts();
 void CDU_ClearScratchpad();
 void CDU_ShowMessage(int32_t message);
 // Queues advisory `id` unless it is queued already or the queue is full; returns the position

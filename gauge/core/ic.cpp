@@ -9,6 +9,8 @@ int32_t IC_LinkUp = 0;
 void IC_Poll(int32_t) {}
 // Not simulated yet: the link is down.
 int32_t IC_GetState() { return 0; }
+// Not simulated yet: nothing is received, so the throttle is closed.
+int32_t IC_GetPeerThrottle() { return 0; }
 // Not simulated yet.
 void IC_ExchangeSharedState() {}
 // Not simulated yet: the link is down, so every command is refused.

@@ -34,6 +34,8 @@ extern int32_t IC_LinkUp;
 void IC_Poll(int32_t tick);
 // The link state.
 int32_t IC_GetState();
+// The throttle position the seat with the controls sent last (0..16383).
+int32_t IC_GetPeerThrottle();
 // One step of the shared-state exchange.
 void IC_ExchangeSharedState();
 // Queues a command for the linked seat (refused while the link is not exchanging).

@@ -34,6 +34,7 @@
 #include "core/ic.h"
 #include "core/log.h"
 #include "guidance/ads.h"
+#include "guidance/afcas.h"
 #include "guidance/baro.h"
 #include "guidance/efis.h"
 #include "guidance/fac.h"
@@ -85,8 +86,24 @@ struct CommandBlock {
 #define BLOCK(first, last, owner) CommandBlock{first, last, owner, NotSimulated<owner>}
 #define HANDLER(number, owner, handler) CommandBlock{number, number, owner, handler}
 constexpr CommandBlock kBlocks[] = {
-    BLOCK(1, 16, kAfcas),     BLOCK(18, 26, kAfcas),    BLOCK(51, 54, kAfcas),    BLOCK(248, 248, kAfcas),
-    BLOCK(408, 409, kAfcas),  BLOCK(48, 49, kBrake),    BLOCK(440, 440, kBrake),
+    BLOCK(48, 49, kBrake),    BLOCK(440, 440, kBrake),
+    // Flight guidance panel (17 is not used).
+    HANDLER(1, kAfcas, AFCAS_Fd1SwitchDown),   HANDLER(2, kAfcas, AFCAS_IasMachButton),
+    HANDLER(3, kAfcas, AFCAS_SpdSourceDown),   HANDLER(4, kAfcas, AFCAS_SpdSourceUp),
+    HANDLER(5, kAfcas, AFCAS_SpdKnobDown),     HANDLER(6, kAfcas, AFCAS_SpdButton),
+    HANDLER(7, kAfcas, AFCAS_SpdKnobUp),       HANDLER(8, kAfcas, AFCAS_AtsButton),
+    HANDLER(9, kAfcas, AFCAS_TogaButton),      HANDLER(10, kAfcas, AFCAS_Ap1Button),
+    HANDLER(11, kAfcas, AFCAS_Ap2Button),      HANDLER(12, kAfcas, AFCAS_BankLimitDown),
+    HANDLER(13, kAfcas, AFCAS_BankLimitUp),    HANDLER(14, kAfcas, AFCAS_HdgKnobDown),
+    HANDLER(15, kAfcas, AFCAS_HdgButton),      HANDLER(16, kAfcas, AFCAS_HdgKnobUp),
+    HANDLER(18, kAfcas, AFCAS_VorLocButton),   HANDLER(19, kAfcas, AFCAS_LandButton),
+    HANDLER(20, kAfcas, AFCAS_ProfButton),     HANDLER(21, kAfcas, AFCAS_LvlChgButton),
+    HANDLER(22, kAfcas, AFCAS_AltKnobDown),    HANDLER(23, kAfcas, AFCAS_AltButton),
+    HANDLER(24, kAfcas, AFCAS_AltKnobUp),      HANDLER(25, kAfcas, AFCAS_VsWheelDown),
+    HANDLER(26, kAfcas, AFCAS_VsWheelUp),      HANDLER(51, kAfcas, AFCAS_Fd1Switch),
+    HANDLER(52, kAfcas, AFCAS_TogaButton),     HANDLER(53, kAfcas, AFCAS_DisconnectBar),
+    HANDLER(54, kAfcas, AFCAS_NavButton),      HANDLER(248, kAfcas, AFCAS_NoAutolandReset),
+    HANDLER(408, kAfcas, AFCAS_Fd2Switch),     HANDLER(409, kAfcas, AFCAS_Fd2SwitchDown),
     BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
     BLOCK(65, 70, kClock),    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
     BLOCK(80, 88, kMfds),     BLOCK(129, 135, kMfds),   BLOCK(265, 265, kMfds),

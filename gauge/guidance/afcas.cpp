@@ -95,8 +95,11 @@ int32_t AFCAS_AltitudeAlertTimer = 0;
 int32_t AFCAS_FramePhase = 0;
 int32_t AFCAS_SlowDivider = 0;
 int32_t AFCAS_LastTick = 0;
-int16_t AFCAS_HostSlew = 0;
 int16_t AFCAS_HostPaused = 0;
+int32_t AFCAS_CruiseRaiseDelay = 5;
+int32_t AFCAS_TrimNoseUpCount = 0;
+int32_t AFCAS_TrimNoseDownCount = 0;
+int32_t AFCAS_DisconnectHeld = 0;
 int32_t AFCAS_FirstInstall = 1;
 int32_t AFCAS_ThrottleCommand = 20000;
 float AFCAS_RangeToAltitude = 0.0f;
@@ -135,6 +138,15 @@ std::array<AfcasController, kAfcasControllerCount> AFCAS_Controllers = {{
     {500, 0.01f, 0, 0, 0, 0, 0, 0, 0, 0, 16384, 0, 0, 0, 0, {}, 0, -1, -1},
     {2, 0.1f, 0.5f, 0, 0, 0, 0, 0, 0, 0, 16384, 0, 0, 0, 0, {}, 0, -1, -1},
 }};
+float& AFCAS_EprCommand = AFCAS_Controllers[AFCAS_CTL_EPR_THROTTLE].Auxiliary;
+int16_t AFCAS_AileronServoCommand = 0;
+int16_t AFCAS_ElevatorServoCommand = 0;
+int32_t AFCAS_ThrustRating = AFCAS_RATING_NONE;
+int32_t AFCAS_EprLimit = 0;
+int32_t AFCAS_EprCeiling = 0;
+int32_t AFCAS_ManualEpr = 169;
+int32_t AFCAS_FlexTemperature = 40;
+int32_t AFCAS_EprTargetShown = 0;
 std::array<int32_t, 4> AFCAS_AlertIndicators{};
 int32_t AFCAS_AltitudeAlertIndicator = 0;
 std::array<int32_t, 4> AFCAS_SupervisionIndicators{};
@@ -146,6 +158,13 @@ std::array<char16_t, 6> AFCAS_VsWindowText{};
 std::array<char16_t, 6> AFCAS_AltWindowText{};
 int32_t AFCAS_SpeedTarget = 0;
 std::array<char16_t, 4> AFCAS_SpeedTargetText{};
+
+double AFCAS_HostToken(int32_t tokenId) {
+  HostVarRecord* record = FS_HostVar(tokenId);
+  if (record == nullptr) return 0.0;
+  double value = FS_RefreshVar(record)->value;
+  return std::isfinite(value) ? value : 0.0;
+}
 
 namespace {
 
@@ -190,12 +209,7 @@ constexpr int32_t kArcRecordCentreWord = 10;     // the navaid record the arc tu
 constexpr float kLeadMarginNm = 0.5f;
 constexpr float kOnBeamDeg = 0.5f;
 
-double HostToken(int32_t tokenId) {
-  HostVarRecord* record = FS_HostVar(tokenId);
-  if (record == nullptr) return 0.0;
-  double value = FS_RefreshVar(record)->value;
-  return std::isfinite(value) ? value : 0.0;
-}
+double HostToken(int32_t tokenId) { return AFCAS_HostToken(tokenId); }
 
 bool Airborne() { return HostToken(kTokenOnGround) != 1.0; }
 
@@ -256,6 +270,12 @@ bool VorSelected() {
 }  // namespace
 
 double AFCAS_PressureAltitudeFt() { return ADS_PressureAltitude; }
+bool AFCAS_Airborne() { return Airborne(); }
+bool AFCAS_LandingMode() { return Landing(); }
+double AFCAS_CurrentAltitude() { return CurrentAltitude(); }
+double AFCAS_CurrentVerticalSpeed() { return CurrentVerticalSpeed(); }
+int32_t AFCAS_CutToHundreds(double fpm) { return CutToHundreds(fpm); }
+bool AFCAS_VorSelected() { return VorSelected(); }
 
 bool AFCAS_InertialFix(InertialFix& fix) {
   const IrsRecord& irs = IRS_SideWords[Side()];
@@ -473,7 +493,9 @@ void BlockFields(PanelStateFile& file) {
     IndexField(file, colour, kFmaSavedColourLast, FMA_WHITE, "field colour");
     if (file.reading) f.colour = colour;
   }
-  STATE_Field(file, AFCAS_HostSlew);
+  int16_t slew = static_cast<int16_t>(AFCAS_SlewWord);  // kept in the block as 2 bytes
+  STATE_Field(file, slew);
+  AFCAS_SlewWord = slew;
   STATE_Field(file, AFCAS_HostPaused);
   STATE_Field(file, AFCAS_ThrottleCommand);
   STATE_Field(file, gReservedWords[4]);
@@ -628,6 +650,9 @@ void AFCAS_SetApState(int32_t command) {
   AFCAS_PublishAp1Light();
   AFCAS_PublishAp2Light();
 }
+
+void AFCAS_WriteApState(int32_t state) { WriteApState(state); }
+void AFCAS_Disengage() { Disengage(); }
 
 void AFCAS_EngageFdDefaultModes() {
   if (!Airborne()) {
@@ -1648,6 +1673,26 @@ void AFCAS_InterceptPoints(float, float, int32_t refLat, int32_t refLon, BeamWor
 void AFCAS_CheckAltCapture() {}
 void AFCAS_CheckProfileCapture() {}
 
+// Not simulated yet: when the heading loop starts again (an engagement) the wings are levelled;
+// the rudder is left alone.
+void AFCAS_LateralGuidance() {
+  AfcasController& heading = AFCAS_Controllers[AFCAS_CTL_HEADING_BANK];
+  AFCAS_RudderServoCommand = 0;
+  if (heading.ResetRequest == 0) return;
+  heading.ResetRequest = 0;
+  AFCAS_Controllers[AFCAS_CTL_ROLL].Target = 0.0f;
+}
+
+// Not simulated yet: when the vertical-speed loop starts again (an engagement or a new vertical
+// mode) the pitch of that moment is held.
+void AFCAS_VerticalGuidance() {
+  AfcasController& vs = AFCAS_Controllers[AFCAS_CTL_VS_PITCH];
+  if (vs.ResetRequest == 0) return;
+  vs.ResetRequest = 0;
+  AfcasController& pitch = AFCAS_Controllers[AFCAS_CTL_PITCH];
+  pitch.Target = pitch.Measurement;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Start and module callback
 // ---------------------------------------------------------------------------------------------
@@ -1738,12 +1783,7 @@ int32_t AFCAS_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
       AFCAS_FmaChanged = 1;  // the fields came back with the block: the PFD redraws them
       AFCAS_RepublishAll();
       break;
-    case PANEL_SERVICE_PRE_UPDATE:
-      if (FS_StartupWindowFlags != 0) FS_RestorePanelWindows();
-      if (static_cast<int32_t>(FS_Tick) == AFCAS_LastTick) break;
-      AFCAS_LastTick = static_cast<int32_t>(FS_Tick);
-      if (AFCAS_AltitudeAlertTimer != 0) --AFCAS_AltitudeAlertTimer;
-      break;
+    case PANEL_SERVICE_PRE_UPDATE: AFCAS_Update(); break;
     case PANEL_SERVICE_PRE_KILL: LOG_Write("AFCAS PANEL_SERVICE_PRE_KILL..."); break;
     default: break;
   }

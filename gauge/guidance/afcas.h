@@ -5,7 +5,8 @@
 // (AFCAS_SetFmaText), the source selection and the EFIS panel the redraw flag
 // (AFCAS_MarkFmaChanged), the baro STD buttons the callout request (AFCAS_RequestFoCallout); the
 // primary flight display clears AFCAS_FmaChanged after drawing. The annunciations, windows,
-// lights and callouts are built in guidance/afcas_fma.cpp; every word is defined in afcas.cpp.
+// lights and callouts are built in guidance/afcas_fma.cpp, the controllers, servo step, steering
+// and thrust limits in guidance/afcas_laws.cpp; every word is defined in afcas.cpp.
 //
 // Some words also go by a second name; the name used in code is on the left:
 //
@@ -33,8 +34,9 @@ void AFCAS_LoadState(PanelStateFile& file);
 // Called after every bus recompute; the autoflight reads the bus words on its own update.
 void AFCAS_PowerChanged();
 
-// The autoflight module's copy of the slew word (FSUIPC 0x05DC), read on each of its updates;
-// 0 while the aircraft is not slewing.
+// The autoflight module's copy of the slew word (FSUIPC 0x05DC, 2 bytes), read once per host
+// tick; 0 while the aircraft is not slewing. The CDU, the electrical system, the warning
+// system, hydraulics and the cabin callouts stand still while it is non-zero.
 extern int32_t AFCAS_SlewWord;
 
 // ---------------------------------------------------------------------------------------------
@@ -144,8 +146,15 @@ extern int32_t AFCAS_AltitudeAlertTimer;
 extern int32_t AFCAS_FramePhase;
 extern int32_t AFCAS_SlowDivider;
 extern int32_t AFCAS_LastTick;
-extern int16_t AFCAS_HostSlew;
+// The host's pause word (FSUIPC 0x0264, 2 bytes), read once per host tick.
 extern int16_t AFCAS_HostPaused;
+// Slow steps left before the FMS cruise altitude follows a higher selected altitude (5..0).
+extern int32_t AFCAS_CruiseRaiseDelay;
+// Consecutive slow steps with a large nose-up or nose-down elevator servo command.
+extern int32_t AFCAS_TrimNoseUpCount;
+extern int32_t AFCAS_TrimNoseDownCount;
+// 1 while the autopilot disconnect bar is held.
+extern int32_t AFCAS_DisconnectHeld;
 extern int32_t AFCAS_FirstInstall;
 extern int32_t AFCAS_ThrottleCommand;
 // Nautical miles to the point where the selected altitude is reached, 0 when not shown.
@@ -222,9 +231,14 @@ struct AfcasController {
 };
 inline constexpr int kAfcasControllerCount = 19;
 enum AfcasControllerIndex : int {
-  AFCAS_CTL_ROLL = 0,
-  AFCAS_CTL_PITCH = 1,
-  AFCAS_CTL_HEADING_BANK = 5,
+  AFCAS_CTL_ROLL = 0,            // bank -> aileron servo
+  AFCAS_CTL_PITCH = 1,           // pitch -> elevator servo
+  AFCAS_CTL_ALIGN_RUDDER = 2,    // heading error -> rudder (runway alignment)
+  AFCAS_CTL_ROLLOUT_YAW = 3,     // yaw rate -> rudder (roll-out)
+  AFCAS_CTL_YAW_DAMPER = 4,      // yaw rate -> rudder (both autopilots)
+  AFCAS_CTL_HEADING_BANK = 5,    // heading error -> bank command
+  AFCAS_CTL_SPARE6 = 6,
+  AFCAS_CTL_SPARE7 = 7,
   AFCAS_CTL_VS_PITCH = 8,
   AFCAS_CTL_FLARE_PITCH = 9,
   AFCAS_CTL_GS_PITCH = 10,
@@ -232,11 +246,138 @@ enum AfcasControllerIndex : int {
   AFCAS_CTL_IAS_VS = 12,
   AFCAS_CTL_MACH_VS = 13,
   AFCAS_CTL_IAS_EPR = 14,
+  AFCAS_CTL_MACH_EPR = 15,
   AFCAS_CTL_PROFILE_PITCH = 16,
+  AFCAS_CTL_EPR_THROTTLE = 17,   // EPR -> throttle position
+  AFCAS_CTL_SPARE18 = 18,
 };
 extern std::array<AfcasController, kAfcasControllerCount> AFCAS_Controllers;
 // Asks every controller but the flare's to start again from its measurement. Returns 1.
 int32_t AFCAS_ResetControllers();
+
+// =============================================================================================
+// Frame driver and update (afcas_frame.cpp)
+// =============================================================================================
+
+// The update message's work: the six host values refreshed on every update, the rest once per
+// host tick (availability alerts, automatic disconnects, windows without power, thrust limits,
+// servo step and frame driver).
+void AFCAS_Update();
+// Once per tick while the guidance runs: one of the four guidance steps in turn, the range to
+// the selected altitude and, every 19th tick, the cruise-altitude follow-up and the trim.
+void AFCAS_FrameDriver();
+
+// =============================================================================================
+// Flight guidance panel (afcas_panel.cpp)
+// =============================================================================================
+
+// The panel's handlers, one per XML command (see afcas_panel.cpp); each returns 1. Flags are
+// the host's mouse flags.
+int32_t AFCAS_Fd1SwitchDown(MousePoint* point, uint32_t mouseFlags);    // 1
+int32_t AFCAS_IasMachButton(MousePoint* point, uint32_t mouseFlags);    // 2
+int32_t AFCAS_SpdSourceDown(MousePoint* point, uint32_t mouseFlags);    // 3
+int32_t AFCAS_SpdSourceUp(MousePoint* point, uint32_t mouseFlags);      // 4
+int32_t AFCAS_SpdKnobDown(MousePoint* point, uint32_t mouseFlags);      // 5
+int32_t AFCAS_SpdButton(MousePoint* point, uint32_t mouseFlags);        // 6
+int32_t AFCAS_SpdKnobUp(MousePoint* point, uint32_t mouseFlags);        // 7
+int32_t AFCAS_AtsButton(MousePoint* point, uint32_t mouseFlags);        // 8
+int32_t AFCAS_TogaButton(MousePoint* point, uint32_t mouseFlags);       // 9, 52
+int32_t AFCAS_Ap1Button(MousePoint* point, uint32_t mouseFlags);        // 10
+int32_t AFCAS_Ap2Button(MousePoint* point, uint32_t mouseFlags);        // 11
+int32_t AFCAS_BankLimitDown(MousePoint* point, uint32_t mouseFlags);    // 12
+int32_t AFCAS_BankLimitUp(MousePoint* point, uint32_t mouseFlags);      // 13
+int32_t AFCAS_HdgKnobDown(MousePoint* point, uint32_t mouseFlags);      // 14
+int32_t AFCAS_HdgButton(MousePoint* point, uint32_t mouseFlags);        // 15
+int32_t AFCAS_HdgKnobUp(MousePoint* point, uint32_t mouseFlags);        // 16
+int32_t AFCAS_VorLocButton(MousePoint* point, uint32_t mouseFlags);     // 18
+int32_t AFCAS_LandButton(MousePoint* point, uint32_t mouseFlags);       // 19
+int32_t AFCAS_ProfButton(MousePoint* point, uint32_t mouseFlags);       // 20
+int32_t AFCAS_LvlChgButton(MousePoint* point, uint32_t mouseFlags);     // 21
+int32_t AFCAS_AltKnobDown(MousePoint* point, uint32_t mouseFlags);      // 22
+int32_t AFCAS_AltButton(MousePoint* point, uint32_t mouseFlags);        // 23
+int32_t AFCAS_AltKnobUp(MousePoint* point, uint32_t mouseFlags);        // 24
+int32_t AFCAS_VsWheelDown(MousePoint* point, uint32_t mouseFlags);      // 25
+int32_t AFCAS_VsWheelUp(MousePoint* point, uint32_t mouseFlags);        // 26
+int32_t AFCAS_Fd1Switch(MousePoint* point, uint32_t mouseFlags);        // 51
+int32_t AFCAS_DisconnectBar(MousePoint* point, uint32_t mouseFlags);    // 53
+int32_t AFCAS_NavButton(MousePoint* point, uint32_t mouseFlags);        // 54
+int32_t AFCAS_NoAutolandReset(MousePoint* point, uint32_t mouseFlags);  // 248
+int32_t AFCAS_Fd2Switch(MousePoint* point, uint32_t mouseFlags);        // 408
+int32_t AFCAS_Fd2SwitchDown(MousePoint* point, uint32_t mouseFlags);    // 409
+// The disconnect bar pressed or released with `mouseFlags`; the trace lines are written only
+// when `trace` is set (the automatic disconnect traces only the first of its presses in a row).
+int32_t AFCAS_PressDisconnectBar(uint32_t mouseFlags, bool trace);
+// Writes the seven system-state lines that follow a handler's trace line.
+void AFCAS_TraceState();
+
+// =============================================================================================
+// Control laws (afcas_laws.cpp)
+// =============================================================================================
+
+// One step of a controller: the caller writes the measurement (and the target where its law
+// sets it) first; the result is the output. Three variants that differ in their reset and
+// ramp: the usual one (the reset starts the output state from `start`), one that restarts from
+// zero and takes a dead band (`start` unused), and one whose reset adds the present error.
+float AFCAS_StepController(AfcasController& c, float start);
+float AFCAS_StepControllerFromZero(AfcasController& c, float start);
+float AFCAS_StepControllerBiased(AfcasController& c, float start);
+
+// The autopilot servo commands (-16384..16384), applied by the flight controls while
+// AFCAS_ServoLink is 0; the elevator's also drives the automatic pitch trim.
+extern int16_t AFCAS_AileronServoCommand;
+extern int16_t AFCAS_ElevatorServoCommand;
+// The EPR command of the speed law (hundredths): the target the throttle law follows.
+extern float& AFCAS_EprCommand;
+// The flight-path angle and the drift of the flight-path symbol, degrees (switch words 6, 7).
+float AFCAS_FpvAngle();
+float AFCAS_FpvDrift();
+
+// Once per tick while the guidance runs: the flight-path words, the roll, pitch and throttle
+// controllers and their servo commands and throttle position.
+void AFCAS_ServoStep();
+// The heading-to-bank laws: steer to AFCAS_Controllers[AFCAS_CTL_HEADING_BANK].Auxiliary (the
+// heading or track target) from the measured heading or track, degrees. The one-sided law
+// banks to one side only: `side` 1 left (the bank command may only go negative), else right.
+void AFCAS_SteerHeading(float heading);
+void AFCAS_SteerHeadingOneSided(float track, int32_t side);
+// The rudder laws: the yaw damper of both autopilots, the runway alignment and the roll-out
+// steering on `receiver` (the localizer's).
+struct NavReceiver;
+void AFCAS_YawDamperStep();
+void AFCAS_AlignRudder(const NavReceiver& receiver);
+void AFCAS_RolloutSteering(const NavReceiver& receiver);
+// The autothrottle speed law: AFCAS_EprCommand from the IAS or Mach target.
+void AFCAS_SpeedOnThrust();
+// A Mach target in thousandths rounded to a multiple of five (0-2 down, 3-7 to the five, 8-9 up)
+// and held within 600..800.
+int32_t AFCAS_RoundMachTarget(int32_t value);
+
+// Thrust ratings.
+enum AfcasThrustRating : int32_t {
+  AFCAS_RATING_TO = 0,
+  AFCAS_RATING_GA = 1,
+  AFCAS_RATING_FLEX = 2,
+  AFCAS_RATING_CLB = 3,
+  AFCAS_RATING_MCT = 4,
+  AFCAS_RATING_CRZ = 5,
+  AFCAS_RATING_MAN = 6,
+  AFCAS_RATING_NONE = 10,
+};
+// The selected rating; the EPR limit of that rating and the ceiling of the speed law (FLEX: the
+// take-off limit at the actual temperature), hundredths; the MAN value; the flexible take-off
+// temperature (deg C, -99 without AC power); 1 while the engine page shows the EPR target.
+extern int32_t AFCAS_ThrustRating;
+extern int32_t AFCAS_EprLimit;
+extern int32_t AFCAS_EprCeiling;
+extern int32_t AFCAS_ManualEpr;
+extern int32_t AFCAS_FlexTemperature;
+extern int32_t AFCAS_EprTargetShown;
+// The EPR limits of the selected rating from the active side's altitude and the total air
+// temperature; with either unknown the limits keep their last values.
+void AFCAS_ComputeThrustLimit();
+// The limit of one rating's table at `altitudeFt` and `tatC` (TO, GA, CLB or MCT; any other
+// rating gives the MCT table's value).
+int32_t AFCAS_RatingEpr(int32_t rating, int32_t altitudeFt, int32_t tatC);
 
 // ---------------------------------------------------------------------------------------------
 // Transitions
@@ -256,6 +397,14 @@ void AFCAS_ThrustModeMonitor();
 void AFCAS_LowSpeedMonitor();
 // The modes a flight director starts with on the ground and in the air.
 void AFCAS_EngageFdDefaultModes();
+// Writes an engagement state (AfcasApState) with its side, field 0 text and servo link.
+void AFCAS_WriteApState(int32_t state);
+// The full disengagement when the last flight director or autopilot goes off.
+void AFCAS_Disengage();
+// The lateral and vertical guidance passes. Not simulated yet: the lateral pass levels the
+// wings and the vertical pass holds the pitch each finds when its loops start again.
+void AFCAS_LateralGuidance();
+void AFCAS_VerticalGuidance();
 // Takes the vertical mode out of PROF (and disarms it) before a panel action.
 void AFCAS_CancelProfile();
 
@@ -274,6 +423,12 @@ extern std::array<int32_t, 4> AFCAS_AlertIndicators;
 extern int32_t AFCAS_AltitudeAlertIndicator;
 // Active words of the supervision alerts: " NO ALAND", " NO AP BELOW 500FT", " OUT OF TRIM NOSE
 // UP", " OUT OF TRIM NOSE DN".
+enum AfcasSupervisionIndicator : int {
+  AFCAS_SUPERVISION_NO_ALAND = 0,
+  AFCAS_SUPERVISION_NO_AP = 1,
+  AFCAS_SUPERVISION_TRIM_UP = 2,
+  AFCAS_SUPERVISION_TRIM_DOWN = 3,
+};
 extern std::array<int32_t, 4> AFCAS_SupervisionIndicators;
 // Raises " AFCAS MODE" when a mode-alert flag is set; clears it when both are 0.
 void AFCAS_RaiseModeAlert();
@@ -505,8 +660,9 @@ enum AfcasVar : int {
 };
 // Registers the 30 variables (the module's install).
 void AFCAS_RegisterVars();
-// Writes one of them.
+// Writes one of them, or reads back what it holds.
 void AFCAS_SetVar(int var, double value);
+double AFCAS_GetVar(int var);
 
 // Three digit variables from `value`: "%03d" (heading) or "%3d" (altitude in hundreds); the
 // no-selection marker gives 255 in all three.
@@ -539,6 +695,20 @@ void AFCAS_RepublishAll();
 // Neighbours' words as the autoflight reads them (afcas.cpp)
 // ---------------------------------------------------------------------------------------------
 
+// A host token's value, refreshed now; 0 for a token the table does not hold or a value that
+// is not finite.
+double AFCAS_HostToken(int32_t tokenId);
+// Whether the aircraft is off the ground (host token 60 not 1).
+bool AFCAS_Airborne();
+// Whether a landing mode flies (lateral mode AND 0x5F at least 0x54).
+bool AFCAS_LandingMode();
+// The active side's altitude (ft) and vertical speed (ft/min), from its air data.
+double AFCAS_CurrentAltitude();
+double AFCAS_CurrentVerticalSpeed();
+// A vertical speed cut toward zero to whole hundreds of ft/min.
+int32_t AFCAS_CutToHundreds(double fpm);
+// Whether the EFIS panel serving the active side has VOR selected (else APP).
+bool AFCAS_VorSelected();
 // The pressure altitude the Mach targets are converted at, ft.
 double AFCAS_PressureAltitudeFt();
 // Whether the pressure setting in use on the active side is the standard one.

@@ -186,6 +186,11 @@ void AFCAS_SetVar(int var, double value) {
   FS_SetNamedVar(gVarIds[static_cast<size_t>(var)], value);
 }
 
+double AFCAS_GetVar(int var) {
+  if (var < 0 || var >= AFCAS_VAR_COUNT) return 0.0;
+  return FS_GetNamedVar(gVarIds[static_cast<size_t>(var)]);
+}
+
 void AFCAS_PublishThreeDigits(int firstVar, int32_t value, bool leadingZeros) {
   // Anything a three-character window cannot show is published as dashes.
   if (value == kAfcasNoSelection || value < 0 || value > 999) {

@@ -20,3 +20,4 @@ void ANTIICE_UpdateInopTexts() {}
 // Not simulated yet: no probe ever ices and no temperature is read.
 std::array<int32_t, kProbeCount + 1> ANTIICE_ProbeIce{};
 int32_t ANTIICE_OutsideAirTemp = kNoValue;
+int32_t ANTIICE_TotalAirTemp = kNoValue;

@@ -1,6 +1,6 @@
 // Anti-ice, probe heat and wipers.
 //
-// Owns ANTIICE_ProbeIce and ANTIICE_OutsideAirTemp, written only by this module (not simulated yet:
+// Owns ANTIICE_ProbeIce, ANTIICE_OutsideAirTemp and ANTIICE_TotalAirTemp, written only by this module (not simulated yet:
 // they keep their no-value start values, which tests set until the module lands).
 #pragma once
 
@@ -29,3 +29,5 @@ extern std::array<int32_t, kProbeCount + 1> ANTIICE_ProbeIce;
 
 // Outside air temperature in whole degrees Celsius (truncated), kNoValue while none is known.
 extern int32_t ANTIICE_OutsideAirTemp;
+// Total air temperature in whole degrees Celsius, kNoValue while none is known.
+extern int32_t ANTIICE_TotalAirTemp;

@@ -19,6 +19,8 @@ void ENG_UpdateFuelLeverLights() {}
 // Not simulated yet: the engines are not run, so N1 stays 0 unless a test sets it.
 std::array<int32_t, kEngineCount> ENG_N1{};
 std::array<int32_t, kEngineCount> ENG_FuelFlow{-1, -1};
+// Not simulated yet: an engine at rest.
+std::array<double, kEngineCount> ENG_Epr = {100.0, 100.0};
 
 // Seeded at start; the engine displays that renew and read them are not simulated yet.
 std::array<int32_t, kDisplayJitterCount> ENG_DisplayJitter{};

@@ -1,7 +1,7 @@
 // Engines and ignition.
 //
-// Owns the ENG_* words: ENG_N1 and ENG_FuelFlow, written only by this module (not simulated
-// yet: tests set them); ENG_DisplayJitter and
+// Owns the ENG_* words: ENG_N1, ENG_FuelFlow and ENG_Epr, written only by this module (not
+// simulated yet: tests set them until the engines land); ENG_DisplayJitter and
 // ENG_DisplayJitterSide, seeded by the MASTER start (MASTER_SeedDisplayJitter), then renewed and
 // read by this module.
 #pragma once
@@ -28,6 +28,10 @@ inline constexpr int kEngineCount = 2;
 extern std::array<int32_t, kEngineCount> ENG_N1;
 // Fuel flow of engines 1 and 2 in kg per hour, whatever weight unit the pages show; -1 unknown.
 extern std::array<int32_t, kEngineCount> ENG_FuelFlow;
+
+// EPR of engines 1 and 2 in hundredths (100 = 1.00), as the autothrottle reads it. Not
+// simulated yet: 100, an engine at rest.
+extern std::array<double, kEngineCount> ENG_Epr;
 
 // Small offsets the engine displays add to their values: three pairs, one member of each seeded
 // at start, and which member that was (0 the first, 1 the second).

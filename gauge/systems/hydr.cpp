@@ -1,6 +1,7 @@
 // Hydraulic power and flight controls: not simulated yet.
 #include "systems/hydr.h"
 
+#include "core/fs.h"
 #include "core/log.h"
 
 // Not simulated yet: logs its install line and nothing else.
@@ -26,3 +27,18 @@ int32_t HYDR_ControlLock = 0;
 std::array<int32_t, 2> HYDR_FlapIndex{};
 float HYDR_FlapFraction = 0.0f;
 int32_t HYDR_FlapAngle = kHydrNoFlapAngle;
+
+// Not simulated yet: no axis moves, no surface is commanded, every channel is powered.
+std::array<int16_t, HYDR_AXIS_COUNT> HYDR_AxisInput{};
+std::array<int16_t, HYDR_AXIS_COUNT> HYDR_ControlOutput{};
+std::array<int32_t, kHydrChannelCount> HYDR_SurfacePowered = {1, 1, 1, 1};
+
+// Not simulated yet: the brake is released and the dumpers retracted.
+int32_t HYDR_ParkingBrake = 0;
+int32_t HYDR_LiftDumperState = 0;
+void HYDR_ReleaseParkingBrake() { HYDR_ParkingBrake = 0; }
+// Not simulated yet.
+void HYDR_ToggleLiftDumperArm() {}
+
+// Not simulated yet: the position goes to the host as it is.
+void HYDR_SetThrottle(int32_t position) { FS_SendOwnKeyEvent(kHydrThrottleKey, static_cast<uint32_t>(position)); }

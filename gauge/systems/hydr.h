@@ -1,7 +1,9 @@
 // Hydraulic power and flight controls.
 //
-// Owns HYDR_ControlLock, HYDR_FlapIndex, HYDR_FlapFraction and HYDR_FlapAngle, written only by
-// this module (the flap words are not simulated yet: tests set them until the flaps land).
+// Owns HYDR_ControlLock, HYDR_FlapIndex, HYDR_FlapFraction, HYDR_FlapAngle, HYDR_AxisInput,
+// HYDR_ControlOutput, HYDR_SurfacePowered, HYDR_ParkingBrake and HYDR_LiftDumperState, written
+// only by this module (the flap, axis, surface and channel words are not simulated yet: tests set
+// them until the flight controls land).
 #pragma once
 
 #include <array>
@@ -39,3 +41,29 @@ extern float HYDR_FlapFraction;
 // simulated yet: -1.
 inline constexpr int32_t kHydrNoFlapAngle = -1;
 extern int32_t HYDR_FlapAngle;
+
+// The flight-control axes, in this order, for the words below.
+enum HydrAxis : int { HYDR_ELEVATOR = 0, HYDR_AILERON = 1, HYDR_RUDDER = 2, HYDR_AXIS_COUNT = 3 };
+// The pilot's axis values (-16384..16384) and the surface commands sent to the host (16384 full
+// deflection). Not simulated yet: 0.
+extern std::array<int16_t, HYDR_AXIS_COUNT> HYDR_AxisInput;
+extern std::array<int16_t, HYDR_AXIS_COUNT> HYDR_ControlOutput;
+// Hydraulic power of the four flight-control channels (elevator, aileron, rudder, fourth),
+// non-zero while powered. Not simulated yet: all powered.
+inline constexpr int kHydrChannelCount = 4;
+extern std::array<int32_t, kHydrChannelCount> HYDR_SurfacePowered;
+
+// The key event that moves both throttles.
+inline constexpr int32_t kHydrThrottleKey = 65697;
+// Sends a throttle position (0..16383) to the host. Not simulated yet: sends it as it is, without
+// the reverse gate's and the power's limits.
+void HYDR_SetThrottle(int32_t position);
+
+// The parking brake (1 set) and the lift dumpers' state (0 retracted, 1 armed off, 2 and more
+// armed). Not simulated yet: brake released, dumpers retracted.
+extern int32_t HYDR_ParkingBrake;
+extern int32_t HYDR_LiftDumperState;
+// Releases the parking brake, as TOGA does. Not simulated yet: only the word changes.
+void HYDR_ReleaseParkingBrake();
+// Arms or disarms the lift dumpers. Not simulated yet: does nothing.
+void HYDR_ToggleLiftDumperArm();

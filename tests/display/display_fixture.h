@@ -116,6 +116,7 @@ namespace displaytest {
 // the gate, then in level cruise at FL350, heading 090.
 inline std::unique_ptr<simhost::Bench> PfdInCruise() {
   auto bench = PfdOnGround();
+  bench->generatorsOn();  // the ground power drops out once the aircraft moves
   bench->aircraft().onGround(false).altitudeFt(35000).ias(280).mach(0.78).tas(460).groundSpeed(460).heading(90).track(90);
   bench->runFrames(4);
   return bench;

@@ -27,11 +27,6 @@ class AutoflightInFlight : public ::testing::Test {
  protected:
   void SetUp() override {
     bench_ = Bench::Cruise();
-    // The electrical switches that put the generators' ground power on both DC buses (the
-    // cross-ties are already on in cruise).
-    constexpr int kLeftClick = 1;
-    for (int command : {99, 100, 106, 95, 97, 96, 98}) bench_->clickCommand(command, kLeftClick);
-    bench_->runFrames(2);
     ASSERT_NE(ELEC_DcBus1Powered, 0);
     ASSERT_NE(ELEC_DcBus2Powered, 0);
     ASSERT_EQ(AFCAS_ApState, AFCAS_AP_OFF);

@@ -322,12 +322,12 @@ TEST(ElectricalPanel, ExternalPowerDisconnectsOnceTheAircraftRollsUnlessSlewing)
   bench.frames(3);
   EXPECT_EQ(MemoListed(ExtPowerMemo()), 1);  // listed once
 
-  AFCAS_SlewWord = 1;
+  simhost::Aircraft(bench.host()).slewing(true);
   bench.host().SetToken(832, 0.5);
   bench.frames(2);
   EXPECT_EQ(ELEC_ExtPowerAvailable, 1);
 
-  AFCAS_SlewWord = 0;
+  simhost::Aircraft(bench.host()).slewing(false);
   bench.frames(1);
   EXPECT_EQ(ELEC_ExtPowerAvailable, 0);
   EXPECT_EQ(bench.var("ELEC_XML_Switch_EPC"), 0.0);  // the switch drops out with it

@@ -1,0 +1,89 @@
+// A point-mass flight model for the stand-in host: enough flight for the autopilot's loops to
+// close, stepped at the bench's 18 frames a second and written through the aircraft-state API.
+//
+// Signs are the host's: bank (token 79) positive left wing down, pitch (token 77) positive nose
+// down; a positive aileron command rolls right, a positive elevator command pitches up. The
+// magnetic variation is 0, there is no wind, and heading and track are the same.
+//
+// Each step it
+//   - rolls and pitches at rates proportional to the autopilot's servo commands (read through the
+//     `servos` callback until the flight controls apply them), each lagging 0.3 s;
+//   - takes the angle of attack from the autopilot's pitch feed-forward speed table plus a small
+//     bias, so that the path climbs or descends by the pitch above it;
+//   - accelerates by thrust against a drag that grows with the square of the speed and against
+//     the climb; turns at g tan(bank) / V; moves the position along the heading;
+//   - applies the module's throttle key (65697, the lever of both engines) and trim keys (65615
+//     nose up, 65607 nose down), and spools N1 (tokens 626, 645) and thrust (633, 652) after the
+//     lever with a lag.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+
+#include "host/aircraft.h"
+#include "host/host.h"
+
+namespace simhost {
+
+// The autopilot's servo commands, -16384..16384.
+struct ServoCommands {
+  int32_t aileron = 0;
+  int32_t elevator = 0;
+};
+
+// The model's state, in a pilot's units.
+struct FlightState {
+  double latDeg = 0.0, lonDeg = 0.0;
+  double altitudeFt = 0.0;
+  double tasKt = 0.0;
+  double headingDeg = 0.0;
+  double bankDeg = 0.0;       // positive left wing down
+  double pitchDeg = 0.0;      // positive nose down
+  double rollRateDps = 0.0;   // positive rolling right
+  double pitchRateDps = 0.0;  // positive pitching up
+  double verticalSpeedFpm = 0.0;
+  double throttle = 8000.0;   // 0..16384
+  double n1Percent = 60.0;
+  double trim = 0.0;          // elevator units the trim holds
+  double timeS = 0.0;
+};
+
+class FlightModel {
+ public:
+  static constexpr double kStepS = 1.0 / 18.0;
+
+  FlightModel(Host& host, std::function<ServoCommands()> servos) : host_(host), aircraft_(host), servos_(std::move(servos)) {}
+
+  // Starts from `state` and writes it to the host.
+  void reset(const FlightState& state);
+  // One step of kStepS: reads the servo, throttle and trim commands, moves, writes the host.
+  void step();
+  const FlightState& state() const { return state_; }
+  const ServoCommands& lastServos() const { return servos_now_; }
+
+  // A CSV record of the run: a header line, then one line a step.
+  static void WriteCsvHeader(std::ostream& out);
+  void writeCsvLine(std::ostream& out) const;
+
+ private:
+  void ApplyKeys();
+  void Write();
+
+  Host& host_;
+  Aircraft aircraft_;
+  std::function<ServoCommands()> servos_;
+  ServoCommands servos_now_;
+  FlightState state_;
+  uint64_t keysSeen_ = 0;
+};
+
+// Level at FL350, 460 kt true, heading 090, near the bench's cruise, with the thrust that holds
+// the speed.
+FlightState LevelCruise();
+
+// The indicated airspeed and Mach of a true airspeed at a pressure altitude (ISA).
+double IndicatedFromTrue(double tasKt, double altitudeFt);
+double MachFromTrue(double tasKt, double altitudeFt);
+
+}  // namespace simhost
