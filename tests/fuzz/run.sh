@@ -82,6 +82,19 @@ for target in "${targets[@]}"; do
 done
 wait || true
 
+# A target that ended without its final statistics and kept no input did not run to its end (it
+# was stopped from outside, or could not start): it runs once more, alone, and its first log is
+# kept beside the second. A fault always keeps the input that shows it.
+for target in "${targets[@]}"; do
+  log=$build/logs/$target.log
+  if [ -z "$(find "$build/findings/$target" -type f)" ] && ! grep -q '^stat::number_of_executed_units' "$log"; then
+    echo "fuzz_$target: ended without its statistics and kept no input; running it again"
+    tail -n 5 "$log" | sed 's/^/    /'
+    mv "$log" "$log.first"
+    run_one "$target"
+  fi
+done
+
 for target in "${targets[@]}"; do
   log=$build/logs/$target.log
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
