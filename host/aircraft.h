@@ -9,8 +9,8 @@
 //
 // Host units: latitude in metres of arc (token 71), longitude in 2^48 units a turn (72), altitude
 // in metres (73), ground elevation in metres x 256 (2), vertical speed in m/s x 256 (65), the
-// Kohlsman setting in hPa x 16 (348), Mach x 20480 (64), bank 0 to 360 degrees (79), track in
-// radians (834), ground speed in m/s (832), throttle 0..16384 (128 and 163), N1 in percent (626, 645),
+// Kohlsman setting in hPa x 16 (348), Mach x 20480 (64), bank 0 to 360 degrees, left wing down
+// below 180 (79), track in radians (834), ground speed in m/s (832), throttle 0..16384 (128 and 163), N1 in percent (626, 645),
 // net thrust in pounds (633, 652); TAS in kt x 128 (FSUIPC 0x02B8, 2 bytes), ground speed in m/s x 65536 (0x02B4),
 // mass in slugs (0x30C8).
 #pragma once
@@ -46,7 +46,7 @@ class Aircraft {
   // The host's slew mode (the aircraft moved by hand, FSUIPC 0x05DC) and its pause (0x0264).
   Aircraft& slewing(bool on);
   Aircraft& paused(bool on);
-  // Pitch (positive nose down) and bank (positive right), degrees.
+  // Pitch (positive nose down) and bank (positive left wing down), degrees, the host's signs.
   Aircraft& attitude(double pitchDeg, double bankDeg);
   Aircraft& heading(double degrees);
   // The track over the ground, kept to the half tenth of a degree like the position.

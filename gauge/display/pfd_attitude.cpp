@@ -5,10 +5,11 @@
  * flight path vector, and the failure flags "ATT" and "HDG".
  *
  * The sphere is drawn in a container centred on (35.5, 35.0), turned by the bank and moved down
- * by P(pitch), the pitch scale: 1.1 world units a degree near level, closer beyond. Our inertial
- * references give the bank positive to the right; the sphere and the roll pointer turn by minus
- * the bank (clockwise positive on the screen), so that a right bank raises the horizon's right
- * end and moves the pointer left, as the world seen from a cockpit does.
+ * by P(pitch), the pitch scale: 1.1 world units a degree near level, closer beyond. The inertial
+ * references give the bank as the host does, positive left wing down; the sphere, the roll
+ * pointer and the slip index turn by the bank (clockwise positive on the screen), so that a left
+ * bank raises the horizon's left end and moves the pointer right, as the world seen from a
+ * cockpit does.
  *
  * The area repaints only when one of its inputs differs from its cache words (roll, pitch,
  * heading, the sphere annunciations' inputs, the bars' commands) or while the traffic guidance
@@ -350,7 +351,7 @@ void PFD_DrawAttitudeArea(const PfdAutoflight& af) {
   const double b = roll / 10.0;
   StepUnusualAttitudeLatch(p, b);
   const double horizon = PFD_PitchScale(p);
-  const double turn = -b;  // a right bank turns the world anticlockwise
+  const double turn = b;  // a left bank turns the world clockwise
 
   gfx::GraphicsContainer sphere = BeginCentred(turn);
   G().SetSmoothingMode(gfx::SmoothingMode::HighQuality);

@@ -45,7 +45,7 @@ enum IrsWord : int {
   IRS_HEADING = 11,         // the heading that orients the map and the wind
   IRS_COMPASS_HEADING = 12, // the heading of the compass and the attitude area
   IRS_PITCH = 13,           // positive nose down
-  IRS_BANK = 14,            // -1800 to 1799, positive right
+  IRS_BANK = 14,            // -1800 to 1799, positive left wing down (the host's sign)
   IRS_TRUE_AIRSPEED = 15,   // tenths of a knot
   IRS_LAT_OFFSET = 16,      // entered position minus the host's, micro-degrees
   IRS_LON_OFFSET = 17,
@@ -92,7 +92,7 @@ struct IrsInputs {
   int32_t groundSpeedKt = 0;
   double headingDeg = 0.0;
   double pitchDeg = 0.0;
-  double bankDeg = 0.0;      // 0 to 360
+  double bankDeg = 0.0;      // 0 to 360, left wing down below 180
   double trueAirspeedKt = 0.0;
   double slipBall = 0.0;     // -127 to 127
   double trackRad = 0.0;

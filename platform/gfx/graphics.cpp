@@ -12,9 +12,10 @@
 // pixels whatever the world transform; paths are built with the world transform, and a pen's
 // width is in world units (never below one device pixel, as the thinnest line shows).
 //
-// Strings are laid out with Pango on one PangoContext and PangoLayout per Graphics, with
-// hinting off and unrounded glyph positions, so that a layout scales exactly with the world
-// transform and a row of text fits its rectangle at any scale.
+// Strings are laid out with Pango, with hinting off and unrounded glyph positions, so that a
+// layout scales exactly with the world transform and a row of text fits its rectangle at any
+// scale. Each Graphics keeps a few Pango contexts, one a layout scale and text antialiasing,
+// with the layouts made in them; a transform that only moves or turns the text reuses them.
 #include "platform/gfx/graphics.h"
 
 #include <cairo.h>
@@ -72,36 +73,36 @@ struct Graphics::State {
   TextRenderingHint hint = TextRenderingHint::SystemDefault;
 };
 
-struct Graphics::Text {
-  // Laid-out texts kept for reuse: a screen redrawn with the same texts skips shaping them
-  // again. The key is the text, the font and the layout's width and alignment.
+// Texts laid out in one Pango context, the context of one layout transform and one text
+// antialiasing. The key of a layout is the text, the font and the layout's width and alignment.
+struct Graphics::TextContext {
   static constexpr size_t kCachedLayouts = 96;
   struct Cached {
     PangoLayout* layout = nullptr;
     uint64_t lastUse = 0;
   };
 
+  Matrix matrix;  // the linear part only
+  bool singleBit = false;
   PangoContext* context = nullptr;
   std::unordered_map<std::string, Cached> layouts;
-  PangoLayout* current = nullptr;  // the layout of the last LayoutText, or null for no text
-  uint64_t uses = 0;
-  uint32_t generation = 0;
-  Matrix matrix;  // the transform the context was last set up for
-  bool matrixSet = false;
+  uint64_t lastUse = 0;
 
-  ~Text() {
-    Forget();
+  TextContext() = default;
+  TextContext(const TextContext&) = delete;
+  TextContext& operator=(const TextContext&) = delete;
+  ~TextContext() {
+    for (auto& entry : layouts) g_object_unref(entry.second.layout);
     if (context) g_object_unref(context);
   }
 
-  void Forget() {
-    for (auto& entry : layouts) g_object_unref(entry.second.layout);
-    layouts.clear();
-    current = nullptr;
+  bool Fits(const Matrix& m, bool wantSingleBit) const {
+    return singleBit == wantSingleBit && matrix.m11 == m.m11 && matrix.m12 == m.m12 && matrix.m21 == m.m21 &&
+           matrix.m22 == m.m22;
   }
 
   // The cached layout for `key`, or a new one (the least recently used goes when full).
-  PangoLayout* Find(const std::string& key, bool* isNew) {
+  PangoLayout* Find(const std::string& key, uint64_t use, bool* isNew) {
     auto it = layouts.find(key);
     *isNew = it == layouts.end();
     if (*isNew) {
@@ -114,8 +115,43 @@ struct Graphics::Text {
       }
       it = layouts.emplace(key, Cached{pango_layout_new(context), 0}).first;
     }
-    it->second.lastUse = ++uses;
+    it->second.lastUse = use;
     return it->second.layout;
+  }
+};
+
+// The text contexts of a Graphics: a screen redrawn with the same texts skips shaping them
+// again, and a string drawn under a new translation or turn reuses the layout of the same
+// text at the same scale.
+struct Graphics::Text {
+  static constexpr size_t kCachedContexts = 8;
+
+  std::vector<std::unique_ptr<TextContext>> contexts;
+  PangoLayout* current = nullptr;  // the layout of the last LayoutText, or null for no text
+  uint64_t uses = 0;
+  uint32_t generation = 0;
+
+  // The context for layout transform `m` and antialiasing, or null when there is none yet.
+  TextContext* Find(const Matrix& m, bool singleBit) {
+    for (auto& c : contexts) {
+      if (c->Fits(m, singleBit)) {
+        c->lastUse = ++uses;
+        return c.get();
+      }
+    }
+    return nullptr;
+  }
+
+  // A new, empty context: the least recently used goes when full.
+  TextContext& Add() {
+    if (contexts.size() >= kCachedContexts) {
+      auto oldest = std::min_element(contexts.begin(), contexts.end(),
+                                     [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+      contexts.erase(oldest);
+    }
+    TextContext& c = *contexts.emplace_back(std::make_unique<TextContext>());
+    c.lastUse = ++uses;
+    return c;
   }
 };
 
@@ -220,10 +256,15 @@ void Graphics::Restore(GraphicsState token) {
   auto it = std::find_if(saved_.begin(), saved_.end(),
                          [token](const auto& entry) { return entry.first == token; });
   if (it == saved_.end()) return;
+  // Cairo's clip is built again only when the restored clip differs from the present one.
+  const bool sameClip = std::equal(state_->clip.begin(), state_->clip.end(), it->second.clip.begin(),
+                                   it->second.clip.end(), [](const ClipItem& a, const ClipItem& b) {
+                                     return a.path == b.path && a.evenOdd == b.evenOdd && a.exclude == b.exclude;
+                                   });
   *state_ = it->second;
   saved_.erase(it, saved_.end());
   ApplyMatrix();
-  ApplyClip();
+  if (!sameClip) ApplyClip();
   ApplyQuality();
 }
 
@@ -241,25 +282,102 @@ void Graphics::EndContainer(GraphicsContainer container) { Restore(container); }
 // Clip
 // ---------------------------------------------------------------------------------------------
 
+// The pixels inside one clip, as rectangles. Cairo clips to a set of boxes much faster than to
+// a curved path, and draws an operation that lies inside one box without clipping it at all;
+// the rectangles are merged into bands, so the straight middle of a round clip is one box.
+struct Graphics::ClipShape {
+  std::vector<ClipItem> items;
+  cairo_region_t* region = nullptr;
+  uint64_t lastUse = 0;
+
+  ClipShape() = default;
+  ClipShape(const ClipShape&) = delete;
+  ClipShape& operator=(const ClipShape&) = delete;
+  ~ClipShape() {
+    if (region) cairo_region_destroy(region);
+  }
+
+  bool Matches(const std::vector<ClipItem>& clip) const {
+    return std::equal(items.begin(), items.end(), clip.begin(), clip.end(), [](const ClipItem& a, const ClipItem& b) {
+      return a.evenOdd == b.evenOdd && a.exclude == b.exclude && SamePath(*a.path, *b.path);
+    });
+  }
+
+  static bool SamePath(const cairo_path_t& a, const cairo_path_t& b) {
+    return &a == &b || (a.num_data == b.num_data &&
+                        std::memcmp(a.data, b.data, sizeof(cairo_path_data_t) * size_t(a.num_data)) == 0);
+  }
+};
+
+// The region of the present clip items: cairo's own clip of the items, without antialiasing
+// (a pixel is inside when its centre is), painted into a mask and read back row by row.
+cairo_region_t* Graphics::ClipRegion() {
+  for (auto& shape : clipShapes_) {
+    if (shape->Matches(state_->clip)) {
+      shape->lastUse = ++clipUses_;
+      return shape->region;
+    }
+  }
+  if (clipShapes_.size() >= kCachedClipShapes) {
+    auto oldest = std::min_element(clipShapes_.begin(), clipShapes_.end(),
+                                   [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+    clipShapes_.erase(oldest);
+  }
+  const int width = target_->Width(), height = target_->Height();
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_t* m = cairo_create(mask);
+  cairo_set_antialias(m, CAIRO_ANTIALIAS_NONE);
+  for (const ClipItem& item : state_->clip) {
+    cairo_append_path(m, item.path.get());
+    if (item.exclude) {
+      // Everything but the item: the whole picture and the item, alternate fill.
+      cairo_rectangle(m, -1.0, -1.0, width + 2.0, height + 2.0);
+    }
+    cairo_set_fill_rule(m, item.evenOdd || item.exclude ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(m);
+  }
+  cairo_paint(m);
+  cairo_destroy(m);
+  cairo_surface_flush(mask);
+
+  std::vector<cairo_rectangle_int_t> spans;
+  const unsigned char* data = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  for (int y = 0; data && y < height; ++y) {
+    const unsigned char* row = data + ptrdiff_t(y) * stride;
+    for (int x = 0; x < width;) {
+      while (x < width && row[x] == 0) ++x;
+      const int start = x;
+      while (x < width && row[x] != 0) ++x;
+      if (x > start) spans.push_back({start, y, x - start, 1});
+    }
+  }
+  cairo_surface_destroy(mask);
+
+  auto shape = std::make_unique<ClipShape>();
+  shape->items = state_->clip;
+  shape->region = cairo_region_create_rectangles(spans.data(), int(spans.size()));
+  shape->lastUse = ++clipUses_;
+  return clipShapes_.emplace_back(std::move(shape))->region;
+}
+
 void Graphics::ApplyClip() {
   if (!Ready()) return;
   cairo_new_path(cr_);
   cairo_reset_clip(cr_);
-  cairo_identity_matrix(cr_);
-  // Clips are whole pixels: a pixel is inside when its centre is.
-  cairo_antialias_t antialias = cairo_get_antialias(cr_);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  for (const ClipItem& item : state_->clip) {
-    cairo_append_path(cr_, item.path.get());
-    if (item.exclude) {
-      // Everything but the item: the whole picture and the item, alternate fill.
-      cairo_rectangle(cr_, -1.0, -1.0, target_->Width() + 2.0, target_->Height() + 2.0);
+  if (!state_->clip.empty()) {
+    cairo_identity_matrix(cr_);
+    const cairo_region_t* region = ClipRegion();
+    const int boxes = cairo_region_num_rectangles(region);
+    for (int i = 0; i < boxes; ++i) {
+      cairo_rectangle_int_t box;
+      cairo_region_get_rectangle(region, i, &box);
+      cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
     }
-    cairo_set_fill_rule(cr_, item.evenOdd || item.exclude ? CAIRO_FILL_RULE_EVEN_ODD
-                                                          : CAIRO_FILL_RULE_WINDING);
+    if (boxes == 0) cairo_rectangle(cr_, 0.0, 0.0, 0.0, 0.0);  // nothing is left
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr_);
   }
-  cairo_set_antialias(cr_, antialias);
   ApplyMatrix();
 }
 
@@ -324,16 +442,6 @@ void Graphics::ApplyQuality() {
   bool smooth = state_->smoothing == SmoothingMode::HighQuality ||
                 state_->smoothing == SmoothingMode::AntiAlias;
   cairo_set_antialias(cr_, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-  if (text_ && text_->context) {
-    bool singleBit = state_->hint == TextRenderingHint::SingleBitPerPixel ||
-                     state_->hint == TextRenderingHint::SingleBitPerPixelGridFit;
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, singleBit ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(text_->context, options);
-    cairo_font_options_destroy(options);
-  }
 }
 
 void Graphics::SetSmoothingMode(SmoothingMode mode) {
@@ -572,6 +680,44 @@ Status Graphics::DrawImage(const Bitmap& image, const RectF& dest) {
 // Strings
 // ---------------------------------------------------------------------------------------------
 
+// The Pango context that lays texts out for the present transform and text rendering hint.
+// Unhinted glyphs scale and turn exactly with the transform, so a layout depends only on how
+// large the glyphs come out: an upright transform lays out with its own scale, a turned or
+// sheared one with the upright scale of the same area, and every translation and turn shares
+// the layouts of its scale. Cairo draws the glyphs under the full transform.
+Graphics::TextContext& Graphics::CurrentTextContext() {
+  Matrix m = Effective();
+  m.dx = 0.0;
+  m.dy = 0.0;
+  if (m.m12 != 0.0 || m.m21 != 0.0) {
+    double scale = std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
+    m = Matrix{};
+    m.m11 = scale;
+    m.m22 = scale;
+  }
+  bool singleBit = state_->hint == TextRenderingHint::SingleBitPerPixel ||
+                   state_->hint == TextRenderingHint::SingleBitPerPixelGridFit;
+  if (TextContext* found = text_->Find(m, singleBit)) return *found;
+
+  TextContext& c = text_->Add();
+  c.matrix = m;
+  c.singleBit = singleBit;
+  c.context = pango_font_map_create_context(CurrentFontMap());
+  pango_context_set_round_glyph_positions(c.context, FALSE);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, singleBit ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(c.context, options);
+  cairo_font_options_destroy(options);
+  cairo_save(cr_);
+  cairo_matrix_t layoutMatrix = ToCairo(m);
+  cairo_set_matrix(cr_, &layoutMatrix);
+  pango_cairo_update_context(cr_, c.context);
+  cairo_restore(cr_);
+  return c;
+}
+
 // Lays `text` out for `layout` and gives where the layout's top-left corner goes and the
 // rectangle its lines fill, both in world units. Blanks at the end are not laid out.
 Status Graphics::LayoutText(std::u16string_view text, const Font& font, const RectF& rect,
@@ -581,10 +727,7 @@ Status Graphics::LayoutText(std::u16string_view text, const Font& font, const Re
   if (font.GetStatus() != Status::Ok) return font.GetStatus();
   if (!text_ || text_->generation != FontGeneration()) {
     text_ = std::make_unique<Text>();
-    text_->context = pango_font_map_create_context(CurrentFontMap());
-    pango_context_set_round_glyph_positions(text_->context, FALSE);
     text_->generation = FontGeneration();
-    ApplyQuality();
   }
   StringFormat defaults;
   const StringFormat& f = format ? *format : defaults;
@@ -593,14 +736,7 @@ Status Graphics::LayoutText(std::u16string_view text, const Font& font, const Re
   int alignment = std::clamp(int(f.alignment), 0, 2);
 
   ApplyMatrix();
-  Matrix m = Effective();
-  if (!text_->matrixSet || std::memcmp(&m, &text_->matrix, sizeof m) != 0) {
-    // A new transform changes the glyphs' outlines and positions; Pango lays every kept
-    // layout out again when it sees its context changed.
-    pango_cairo_update_context(cr_, text_->context);
-    text_->matrix = m;
-    text_->matrixSet = true;
-  }
+  TextContext& context = CurrentTextContext();
 
   size_t end = text.find_last_not_of(u' ');
   if (end == std::u16string_view::npos) {
@@ -617,7 +753,7 @@ Status Graphics::LayoutText(std::u16string_view text, const Font& font, const Re
   key += '\0' + std::to_string(widthPango) + '/' + std::to_string(alignment);
 
   bool isNew = false;
-  PangoLayout* layout = text_->Find(key, &isNew);
+  PangoLayout* layout = context.Find(key, ++text_->uses, &isNew);
   text_->current = layout;
   if (isNew) {
     static constexpr PangoAlignment kPango[] = {PANGO_ALIGN_LEFT, PANGO_ALIGN_CENTER, PANGO_ALIGN_RIGHT};

@@ -35,6 +35,7 @@
 #include "platform/gfx/types.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_region cairo_region_t;
 
 namespace gfx {
 
@@ -278,12 +279,15 @@ class Graphics {
 
  private:
   struct ClipItem;
+  struct ClipShape;
   struct State;
   struct Text;
+  struct TextContext;
 
   bool Ready() const;
   void ApplyMatrix();
   void ApplyClip();
+  cairo_region_t* ClipRegion();
   void ApplyQuality();
   void AddClip(const Path& path, bool exclude);
   void SetSource(const Brush& brush);
@@ -291,6 +295,7 @@ class Graphics {
   RectF DeviceBounds(const RectF& world) const;
   Status Stroke(const Pen& pen, const Path& path, const char* op);
   Status Fill(const Brush& brush, const Path& path, const char* op);
+  TextContext& CurrentTextContext();
   Status LayoutText(std::u16string_view text, const Font& font, const RectF& layout,
                     const StringFormat* format, double* offsetX, double* offsetY,
                     RectF* bounds);
@@ -302,6 +307,9 @@ class Graphics {
   std::vector<std::pair<uint32_t, State>> saved_;
   uint32_t nextToken_ = 1;
   std::unique_ptr<Text> text_;
+  static constexpr size_t kCachedClipShapes = 8;
+  std::vector<std::unique_ptr<ClipShape>> clipShapes_;
+  uint64_t clipUses_ = 0;
 };
 
 }  // namespace gfx

@@ -78,8 +78,8 @@ TEST(PfdAttitude, SkyAndGroundPinTheRollSign) {
   };
   const Case cases[] = {
       {"level: sky above, ground below", 0.0, 47.0, 30.0, 47.0, 40.0},
-      {"right bank 90: sky on the left, ground on the right", 90.0, 25.0, 39.0, 46.0, 39.0},
-      {"left bank 90: sky on the right, ground on the left", -90.0, 46.0, 39.0, 25.0, 39.0},
+      {"left bank 90 (the host's +90): sky on the right, ground on the left", 90.0, 46.0, 39.0, 25.0, 39.0},
+      {"right bank 90: sky on the left, ground on the right", -90.0, 25.0, 39.0, 46.0, 39.0},
   };
   auto bench = PfdInCruise();
   for (const Case& c : cases) {

@@ -436,7 +436,7 @@ TEST(StandbyInstruments, CagedHorizonShowsLevelAndReerectsTowardTheAttitude) {
   EXPECT_NEAR(bench->var("ADS_StbyBank"), 20.0 * M_PI / 180.0, 1e-9);
   EXPECT_NEAR(bench->var("ADS_StbyPitch"), -5.0, 1e-9);
 
-  bench->aircraft().attitude(0, -10);  // a left bank is 350 on the host
+  bench->aircraft().attitude(0, -10);  // a right bank is 350 on the host
   bench->clickCommand(kCageStandbyHorizon, kLeftClick);
   bench->runFrames(400);
   EXPECT_NEAR(bench->var("ADS_StbyBank"), 350.0 * M_PI / 180.0, 1e-9);

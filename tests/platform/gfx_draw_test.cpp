@@ -157,6 +157,26 @@ TEST(GfxClip, ExcludedRectangleStaysUntouchedAndClipStaysInPixels) {
   EXPECT_EQ(c.bitmap.Pixel(30, 30), kWhite);
 }
 
+TEST(GfxClip, EveryClipShapeClipsToItselfAndAContainersClipEndsWithIt) {
+  Canvas c;
+  gfx::SolidBrush red(kRed), blue(kBlue);
+  c.g.SetClip(gfx::RectF{0, 0, 20, 20});
+  c.g.FillRectangle(red, {0, 0, kSide, kSide});
+  c.g.SetClip(gfx::RectF{60, 60, 20, 20});  // the same shape elsewhere
+  c.g.FillRectangle(red, {0, 0, kSide, kSide});
+  ExpectProbes(c, {{10, 10, true}, {70, 70, true}, {30, 30, false}, {85, 85, false}});
+
+  c.g.SetClip(gfx::RectF{0, 0, 50, 50});
+  gfx::GraphicsContainer inner = c.g.BeginContainer();
+  c.g.SetClip(gfx::RectF{40, 0, 10, 10});
+  c.g.FillRectangle(blue, {0, 0, kSide, kSide});
+  c.g.EndContainer(inner);
+  c.g.FillRectangle(red, {0, 30, kSide, 20});  // under the outer clip again
+  EXPECT_EQ(c.bitmap.Pixel(45, 5), kBlue);
+  EXPECT_EQ(c.bitmap.Pixel(35, 5), kWhite);
+  ExpectProbes(c, {{10, 40, true}, {45, 40, true}, {55, 40, false}});
+}
+
 TEST(GfxPens, WidthIsInWorldUnitsAndDotsRepeatAtTwiceTheWidth) {
   {
     SCOPED_TRACE("width 2 at scale 4 is 8 pixels");

@@ -132,6 +132,32 @@ TEST_F(GfxText, TheSameTextDrawnAfterATransformChangeFollowsTheNewTransform) {
   EXPECT_NEAR(after.y1 - after.y0 + 1, 2 * (before.y1 - before.y0 + 1), 2);
 }
 
+TEST_F(GfxText, TextTurnsAndMovesWithTheTransformAfterItWasDrawnUpright) {
+  // "HHHH" upright, then turned a quarter clockwise about its rectangle's corner, then the same
+  // turn moved right: the ink turns from a wide box into a tall one below and left of the
+  // corner, and moves with the translation.
+  gfx::RectF row{0.0, 0.0, 20.0, kRowHeight};
+  g.TranslateTransform(30.0, 10.0);
+  Ink upright = Draw(u"HHHH", largeFont, row);
+  ASSERT_FALSE(upright.Empty());
+  gfx::GraphicsState saved = g.Save();
+  g.RotateTransform(90.0);
+  Ink turned = Draw(u"HHHH", largeFont, row);
+  g.TranslateTransform(0.0, -10.0);  // along the turned y axis: to the right on the screen
+  Ink moved = Draw(u"HHHH", largeFont, row);
+  g.Restore(saved);
+  ASSERT_FALSE(turned.Empty());
+  const int uprightWidth = upright.x1 - upright.x0 + 1, uprightHeight = upright.y1 - upright.y0 + 1;
+  EXPECT_NEAR(turned.y1 - turned.y0 + 1, uprightWidth, 3);
+  EXPECT_NEAR(turned.x1 - turned.x0 + 1, uprightHeight, 3);
+  const int cornerX = int(30.0 * kCduScale), cornerY = int(10.0 * kCduScale);
+  EXPECT_LE(turned.x1, cornerX + 1);  // the text's top edge lies along the turned y axis
+  EXPECT_GE(turned.y0, cornerY - 1);
+  EXPECT_NEAR(moved.x0 - turned.x0, 10.0 * kCduScale, 1.5);
+  EXPECT_EQ(moved.y0, turned.y0);
+  EXPECT_EQ(Draw(u"HHHH", largeFont, row).x0, upright.x0);  // upright again after the restore
+}
+
 TEST_F(GfxText, LeadingBlanksAreKeptAndTrailingBlanksDoNotMoveFarAlignedText) {
   gfx::RectF row{kRowX, 10.0, kRowWidth, kRowHeight};
   const double cellPx = kRowWidth / 24.0 * kCduScale;  // about one 24th of the row
@@ -196,6 +222,7 @@ TEST_F(GfxText, WrappedTextStaysInsideItsRectangle) {
 }
 
 TEST_F(GfxText, SingleBitHintDrawsOnlyTheBrushColour) {
+  Draw(u"A/B 0", largeFont, {kRowX, 10.0, kRowWidth, kRowHeight});  // laid out anti-aliased first
   g.SetTextRenderingHint(gfx::TextRenderingHint::SingleBitPerPixel);
   Draw(u"A/B 0", largeFont, {kRowX, 10.0, kRowWidth, kRowHeight});
   int green = 0, other = 0;
