@@ -71,7 +71,6 @@ constexpr int32_t kLowSpeedLimitKt = 250;       // the descent under a lower spe
 constexpr float kLowSpeedLimitMach = 0.65f;
 constexpr int32_t kDefaultApproachKt = 135;     // when no approach speed above 90 kt is known
 constexpr int32_t kLowestApproachKt = 90;
-constexpr int32_t kWeightBandFirstKg = 26000;
 constexpr int32_t kLongBodyClimbFirstKg = 30000;
 constexpr int32_t kWeightBandStepKg = 2000;
 constexpr int32_t kLongBodyVariant = 2;
