@@ -495,7 +495,13 @@ std::string PLN_FormatPosition(const NavRecord& record) {
   int32_t elevation = record.Elevation == kNoValue || record.Elevation > kHighElevationFt ? 0 : record.Elevation;
   char altitude[32];
   std::snprintf(altitude, sizeof altitude, "%0+10.2f", static_cast<double>(elevation));
-  return " " + FormatCoordinate(record.Lat, 'N', 'S') + ", " + FormatCoordinate(record.Lon, 'E', 'W') + ", " + altitude;
+  std::string text = " ";
+  text += FormatCoordinate(record.Lat, 'N', 'S');
+  text += ", ";
+  text += FormatCoordinate(record.Lon, 'E', 'W');
+  text += ", ";
+  text += altitude;
+  return text;
 }
 
 int FPLN_SaveHostFlightPlan(const FlightPlan* plan, std::string_view name) {

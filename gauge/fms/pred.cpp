@@ -84,6 +84,7 @@ constexpr int32_t kHalfWindowUnitsFt = 2000;    // PERF_Descent* count to 2000 f
 constexpr int32_t kLevelOffVsDeadbandFpm = 100;
 constexpr int32_t kLevelOffMinDropFt = 250;
 constexpr float kLevelOffStepNm = 1.0f;
+constexpr int kLevelOffMaxSteps = 12000;       // more than half the earth's circumference in NM
 constexpr float kMinutesPerHour = 60.0f;       // ft/min over kt: ft per NM
 constexpr int32_t kAltitudeLegMinTenthsNm = 5;
 
@@ -924,8 +925,17 @@ int PRED_PlaceLevelOffPoint(int32_t r, FlightPlan* plan) {
   float bestX = -1.0f;
   float bestProjected = 0.0f;
   float bestError = INFINITY;
-  for (float x = plan->DistanceFlown; x < plan->TotalDistance; x += kLevelOffStepNm) {
+  // The profile never lies below the lower of 0 ft and the destination's elevation, nor above the
+  // cruise altitude: once the projection has left that band by more than the best miss so far,
+  // no later point can do better and the search ends.
+  const float ceiling = static_cast<float>(plan->CruiseAltitude);
+  const float floor = std::min({0.0f, static_cast<float>(RecordElevation(plan->Destination)), ceiling});
+  const float stepsToEnd = (plan->TotalDistance - plan->DistanceFlown) / kLevelOffStepNm;
+  const int steps = static_cast<int>(std::min(std::ceil(stepsToEnd), static_cast<float>(kLevelOffMaxSteps)));
+  for (int k = 0; k < steps; ++k) {
+    const float x = plan->DistanceFlown + static_cast<float>(k) * kLevelOffStepNm;
     float projected = altitude + (x - plan->DistanceFlown) * static_cast<float>(vs) * kMinutesPerHour / groundSpeed;
+    if (projected < floor - bestError || projected > ceiling + bestError) break;
     float profile = static_cast<float>(std::min(GUID_ProfileAltitudeAt(x), plan->CruiseAltitude));
     float error = std::abs(projected - profile);
     if (error < bestError) {
