@@ -103,6 +103,21 @@ TEST_F(CompanyRoutes, ACityPairSavedTwiceGetsANumberedSecondFile) {
   EXPECT_EQ(WideToText(names[1].data(), FPLN_CITY_PAIR_UNITS), "EGLL_EGKK1.rte");
 }
 
+TEST_F(CompanyRoutes, CityPairNumbersAndTheirListAreBounded) {
+  SampleRoute();
+  Write(std::string(kRouteFolder) + "EGLL_EGKK.rte", "x");
+  for (int n = 1; n <= FPLN_MAX_ROUTE_NUMBER; ++n) {
+    Write(std::string(kRouteFolder) + "EGLL_EGKK" + std::to_string(n) + ".rte", "x");
+  }
+  EXPECT_EQ(FPLN_SaveRouteFile("LLKK1", "1"), 0);
+  EXPECT_NE(Log().find("no free number for EGLL_EGKK"), std::string::npos);
+  // Fifteen are counted; the later ones pass through the sixteenth slot.
+  std::array<FplnCityPairName, FPLN_CITY_PAIR_SLOTS> names{};
+  EXPECT_EQ(FPLN_ListCityPairRouteFiles(names, "EGLL", "EGKK"), 15);
+  EXPECT_EQ(WideToText(names[14].data(), FPLN_CITY_PAIR_UNITS), "EGLL_EGKK14.rte");
+  EXPECT_EQ(WideToText(names[15].data(), FPLN_CITY_PAIR_UNITS), "EGLL_EGKK99.rte");
+}
+
 TEST_F(CompanyRoutes, RouteNamesAndPlansThatCannotBeSaved) {
   SampleRoute();
   struct Case {
