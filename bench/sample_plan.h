@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fms/flightplan.h"
+#include "fms/fms.h"
 #include "fms/fpln_edit.h"
 #include "fms/navdb.h"
 #include "platform/os/paths.h"
@@ -27,7 +28,7 @@ inline bool PrepareSamplePlan() {
     for (int32_t i = 1; plan->LegCount < kPlanLegs; ++i) {
       if (FPLN_WriteLeg(plan, plan->LegCount - 1, (i * 7) % NAV_RecordCount) == 0) return false;
     }
-    FPLN_Neighbours.GrossWeight = 50000;
+    FMS_SetWeights(FMS_BlockFuel, FMS_ZeroFuelWeight, 50000);
     FPLN_Recompute(plan);
     return plan->LegCount == kPlanLegs;
   }();

@@ -11,6 +11,7 @@
 #include "host/panel_config.h"
 #include "platform/gfx/graphics.h"
 #include "platform/os/clock.h"
+#include "platform/os/folders.h"
 
 namespace simhost {
 
@@ -217,6 +218,9 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   TokenSlot(kTokenKohlsman) = kStandardKohlsman;
   // The module's clock is the host's: it moves with the frames, not with the wall clock.
   os::SetMonotonicSource([this] { return ClockMilliseconds(); });
+  // The user's documents and the name of the host's flight-plan folder in them.
+  os::SetDocumentsFolder(kHostDocumentsFolder);
+  os::SetHostString(kHostFlightPlanFolderString, std::string(kHostFlightPlanFolderName));
 }
 
 // A loaded module stays mapped until the process ends, as gauge modules do in the simulator:
@@ -226,6 +230,8 @@ Host::~Host() {
   if (gCurrent == this) {
     gCurrent = nullptr;
     os::SetMonotonicSource(nullptr);
+    os::SetDocumentsFolder("");
+    os::SetHostString(kHostFlightPlanFolderString, std::nullopt);
   }
 }
 

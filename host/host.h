@@ -290,6 +290,11 @@ class Host {
 inline constexpr double kTickWrap = 65536.0;
 // The instance handle passed with the install messages.
 inline constexpr uint32_t kModuleInstanceHandle = 0x10000000;
+// The user's documents folder (a host path) and the host's string resource that names its
+// flight-plan folder there.
+inline constexpr const char* kHostDocumentsFolder = "Documents";
+inline constexpr uint32_t kHostFlightPlanFolderString = 36864;
+inline constexpr const char* kHostFlightPlanFolderName = "Simhost Flight Plans";
 // The clock's reading before the first frame, in milliseconds.
 inline constexpr uint64_t kClockStartMilliseconds = 1000000;
 

@@ -52,6 +52,7 @@
 #include "fms/guidance.h"
 #include "fms/nearby.h"
 #include "fms/perf.h"
+#include "fms/pred.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "guidance/efis.h"
@@ -69,6 +70,7 @@
 
 int32_t CDU_DefaultsApplied = 0;
 CduText CDU_FlightNumber{};
+char16_t CDU_CoRouteText[kCduCoRouteChars + 1] = u"~~~~~~~";
 int32_t CDU_AutotuneRingPos = 0;
 int32_t CDU_PseudoStep = 0;
 
@@ -82,6 +84,17 @@ constexpr int32_t kCduPopupWindow = 5050;
 constexpr size_t kVariantOption = 3;
 constexpr size_t kCduViewOption = 4;
 constexpr const char16_t* kEmptyFlightNumber = u"~~~~";
+
+// A primary plan too short for its cruise altitude: the advisory, queued once.
+void ReportCruiseAltitudeInvalid() { CDU_PostAdvisory(CDU_ADV_CRZ_ALT_INVALID); }
+
+// The predictions and the company-route loader reach the INIT pages from the moment the module
+// is loaded (flightplan.h).
+[[maybe_unused]] const bool gProfileRoutinesInstalled = [] {
+  FPLN_InstallProfileRoutines(
+      {CDU_SetCruiseAltitude, CDU_RefreshCruiseLevelTexts, ReportCruiseAltitudeInvalid, CDU_SetCoRouteText});
+  return true;
+}();
 
 int32_t gDispLightVar = -1;  // "XML_CDU_DISP_LIGHT"
 int32_t gMsgLightVar = -1;   // "XML_CDU_MSG_LIGHT"
@@ -146,6 +159,8 @@ constexpr std::array<double, kEfisRangeIndexLast + 1> kNdRangesNm = {30, 15, 15,
 constexpr int32_t kPseudoSteps = 19;
 constexpr int32_t kPseudoRebuildStep = 18;
 constexpr int32_t kManagedVerticalBit = 0x40;
+// The intercept point is looked for while the aircraft is this far off the descent profile.
+constexpr int32_t kInterceptOffPathFt = 400;
 
 // The host's on-ground token: 1 on the ground.
 bool OnGround() {
@@ -256,6 +271,7 @@ void HandDownCockpitWords() {
   words.AircraftLat = ADS_AircraftLat;
   words.AircraftLon = ADS_AircraftLon;
   words.AutoflightAltitude = AutoflightAirData().Altitude;
+  words.VerticalSpeed = AutoflightAirData().VerticalSpeed;
   int32_t groundSpeed = IRS_SideWords[0][IRS_GROUND_SPEED];
   words.IrsGroundSpeed = groundSpeed == kNoValue ? 0 : groundSpeed;
   words.VerticalMode = AFCAS_VerticalMode;
@@ -402,11 +418,13 @@ void StepPseudoWaypoints() {
     case 4: legs[FPLN_LEG_DESCENT_FLIGHT_LEVEL].Shown = descending && managed && marker >= 0 && altitude > marker; break;
     case 5: legs[FPLN_LEG_CLIMB_LEVEL_OFF].Shown = climbing && levelOff; break;
     case 6: legs[FPLN_LEG_DESCENT_LEVEL_OFF].Shown = FMS_FlightPhase >= FMS_PHASE_CRUISE && levelOff; break;
-    case 7:
-      // The intercept point is placed by the predictions, which are not simulated yet: it stays
-      // hidden until they place it.
-      legs[FPLN_LEG_INTERCEPT].Shown = 0;
+    case 7: {
+      bool offPath = std::abs(altitude - VNAV_ProfileAltitude) > kInterceptOffPathFt ||
+                     AFCAS_VerticalMode == kVerticalModeDescentPath;
+      legs[FPLN_LEG_INTERCEPT].Shown =
+          descending && offPath ? PRED_PlaceLevelOffPoint(NAV_RecordCount + FPLN_SLOT_INTERCEPT, &FPLN_Primary) : 0;
       break;
+    }
     case kPseudoRebuildStep:
       FPLN_BuildSequence(&FPLN_Primary);
       CDU_RefreshCurrentPage();
@@ -476,6 +494,15 @@ void OnInstall(GaugeHeader* gauge) {
 // ---------------------------------------------------------------------------------------------
 // Defaults
 // ---------------------------------------------------------------------------------------------
+
+void CDU_SetCoRouteText(const char16_t* name) {
+  int n = 0;
+  while (name != nullptr && n < kCduCoRouteChars && name[n] != 0) {
+    CDU_CoRouteText[n] = name[n];
+    ++n;
+  }
+  std::fill(CDU_CoRouteText + n, CDU_CoRouteText + kCduCoRouteChars + 1, u'\0');
+}
 
 void CDU_ResetAtModuleInit() {
   CDU_DefaultsApplied = 0;

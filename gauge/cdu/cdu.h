@@ -2,8 +2,9 @@
 // steps the FMS words of fms/fms.h, over the page engine (cdu_engine.h), the entry parsers
 // (cdu_parse.h) and the screen with its display gauges (cdu_screen.h).
 //
-// Owns CDU_DefaultsApplied, CDU_FlightNumber, CDU_AutotuneRingPos and CDU_PseudoStep, written by
-// this module only (cdu.cpp).
+// Owns CDU_DefaultsApplied, CDU_FlightNumber, CDU_CoRouteText, CDU_AutotuneRingPos and
+// CDU_PseudoStep, written by this module only (cdu.cpp); a company route loaded by name reaches
+// CDU_CoRouteText through the routine the module installs for the flight-plan code.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,11 @@
 extern int32_t CDU_DefaultsApplied;
 // The flight number text of the INIT A page.
 extern CduText CDU_FlightNumber;
+// The company-route name of the INIT A page: at most 9 characters and a terminator.
+inline constexpr int kCduCoRouteChars = 9;
+extern char16_t CDU_CoRouteText[kCduCoRouteChars + 1];
+// Sets CDU_CoRouteText, cut to kCduCoRouteChars characters.
+void CDU_SetCoRouteText(const char16_t* name);
 
 // The position in the autotune ring of the station tuned last (0-based).
 extern int32_t CDU_AutotuneRingPos;

@@ -24,7 +24,9 @@
  *
  * Every plan change ends with FPLN_Recompute: cumulative distances, constraint windows, (with
  * predictions) the vertical profile, then the display sequence with ETA and fuel propagated from
- * EtaRefLeg. Editing lives in fpln_edit.cpp, the turn geometry in leg_geometry.cpp.
+ * EtaRefLeg. The recompute is defined beside the predictions it runs (pred.cpp), so that the
+ * plan code below them includes none of them. Editing lives in fpln_edit.cpp, the turn geometry
+ * in leg_geometry.cpp.
  *
  * The CDU keeps its own words about the plans it shows (the F-PLN scroll, the takeoff speeds);
  * it installs the routines that keep them in step (FPLN_InstallPageRoutines), and the plan code
@@ -63,7 +65,6 @@ constexpr int32_t kAlternatePseudoBase = 4;
 constexpr int32_t kMissedPseudoBase = 8;
 constexpr int32_t kPrimaryCruiseFt = 35000;
 constexpr int32_t kSecondaryCruiseFt = 5000;
-constexpr int32_t kPredictionFloorFt = 4999;   // predictions need a cruise altitude above this
 
 // One pseudo leg: its slot offset from the plan's PseudoBase (or a fixed slot), the record's
 // ident and kind.
@@ -104,6 +105,14 @@ void TellPagesSequenceRebuilt() {
 }  // namespace
 
 void FPLN_InstallPageRoutines(const FplnPageRoutines& routines) { gPageRoutines = routines; }
+
+namespace {
+constinit FplnProfileRoutines gProfileRoutines{};
+}
+
+void FPLN_InstallProfileRoutines(const FplnProfileRoutines& routines) { gProfileRoutines = routines; }
+
+const FplnProfileRoutines& FPLN_ProfileRoutines() { return gProfileRoutines; }
 
 void FPLN_TellPagesPlanRestarted() {
   if (gPageRoutines.PlanRestarted != nullptr) gPageRoutines.PlanRestarted();
@@ -348,30 +357,4 @@ void FPLN_BuildSequence(FlightPlan* plan) {
     previousShown = position;
   }
   TellPagesSequenceRebuilt();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Recompute
-// ---------------------------------------------------------------------------------------------
-
-// The recompute every plan change ends with.
-void FPLN_Recompute(FlightPlan* plan) {
-  if (plan->LegCount < 2) return;
-  FPLN_SumDistances(plan);
-  if (FPLN_Neighbours.GrossWeight >= 0 && plan->CruiseAltitude > kPredictionFloorFt) {
-    // The vertical profile runs between these passes once the predictions are in the tree:
-    // profile, altitude-terminated legs resolved, distances, constraints, profile again.
-    FPLN_ApplyLegConstraints(plan);
-    FPLN_SumDistances(plan);
-    FPLN_ApplyLegConstraints(plan);
-  }
-  FPLN_BuildSequence(plan);
-}
-
-// Recomputes the primary and the alternate plan and asks the displays for the route again. The
-// alternate predictions join here when the predictions are in the tree.
-void FPLN_RecomputeAll() {
-  FPLN_Recompute(&FPLN_Primary);
-  FPLN_Recompute(&FPLN_Alternate);
-  FPLN_TellRouteChanged();
 }

@@ -152,10 +152,9 @@ extern FlightPlan FPLN_Primary;
 extern FlightPlan FPLN_MissedApproach;
 extern FlightPlan FPLN_Alternate;
 
-// Words of neighbours that are not in the tree yet: the INIT B gross weight and the clock. The
-// plan code reads them here until each owner declares its own; then the field goes.
+// Words of neighbours that are not in the tree yet: the clock. The plan code reads them here
+// until each owner declares its own; then the field goes.
 struct FplnNeighbourWords {
-  int32_t GrossWeight = -1;        // INIT B gross weight; negative: no predictions
   int32_t ClockHours = 0;
   int32_t ClockMinutes = 0;
 };
@@ -208,6 +207,9 @@ void FPLN_ApplyLegConstraints(FlightPlan* plan);
 void FPLN_BuildSequence(FlightPlan* plan);
 void FPLN_PropagateEta(FlightPlan* plan, int32_t i);
 void FPLN_PropagateFuel(FlightPlan* plan, int32_t i);
+// The recompute every plan change ends with, and the one of the primary and alternate plans with
+// the alternate's cruise level between them. Both run the predictions and are defined with them
+// (pred.cpp).
 void FPLN_Recompute(FlightPlan* plan);
 void FPLN_RecomputeAll();
 
@@ -230,3 +232,15 @@ void FPLN_InstallPageRoutines(const FplnPageRoutines& routines);
 void FPLN_TellPagesPlanRestarted();
 // Calls the RouteChanged routine (after a recompute of every plan, a passed altitude leg).
 void FPLN_TellRouteChanged();
+
+// The INIT pages' words that the predictions and the company-route loader change, reached the
+// same way: the CDU installs these routines as the module loads. Without one installed, a cruise
+// altitude goes straight to the plan and the other requests do nothing.
+struct FplnProfileRoutines {
+  void (*SetCruiseAltitude)(FlightPlan* plan, int32_t altitudeFt) = nullptr;  // the CRZ FL entry
+  void (*RefreshCruiseLevelTexts)() = nullptr;  // the pages' cruise-level texts
+  void (*CruiseAltitudeInvalid)() = nullptr;    // the primary plan cannot reach its cruise altitude
+  void (*CoRouteLoaded)(const char16_t* name) = nullptr;  // a company route was loaded by name
+};
+void FPLN_InstallProfileRoutines(const FplnProfileRoutines& routines);
+const FplnProfileRoutines& FPLN_ProfileRoutines();

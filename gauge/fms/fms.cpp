@@ -35,6 +35,10 @@ int32_t FMS_InitLon = kNoValue;
 int32_t FMS_CurrentWeight = -1;
 int32_t FMS_BlockFuel = -1;
 int32_t FMS_ZeroFuelWeight = -1;
+int32_t FMS_GrossWeight = -1;
+int32_t FMS_TaxiFuel = FMS_DEFAULT_TAXI_FUEL_KG;
+int32_t FMS_CruiseWindDir = 0;
+int32_t FMS_CruiseWindSpeed = 0;
 int32_t FMS_FuelCorrection = 0;
 int32_t FMS_TacticalMode = 0;
 int32_t FMS_ApproachSpeedMode = 0;
@@ -51,6 +55,7 @@ int32_t FMS_CruiseTemp = kNoValue;
 int32_t FMS_CruiseTempEntered = 0;
 int32_t FMS_StrategicMode = 0;
 SpeedSchedule FMS_ClimbSpeedDefault = {280, 0.7f, 27634};
+SpeedSchedule FMS_DescentSpeedDefault = {280, 0.7f, 27634};
 int32_t FMS_LandingWeight = -1;
 int32_t FMS_LandingConfig42 = 1;
 int32_t FMS_WindCorrection = 0;
@@ -97,6 +102,16 @@ void FMS_SetInitPosition(int32_t latMicroDeg, int32_t lonMicroDeg) {
 void FMS_SetCurrentWeight(int32_t kilograms) { FMS_CurrentWeight = kilograms; }
 
 void FMS_SetFuelCorrection(int32_t kilograms) { FMS_FuelCorrection = kilograms; }
+
+void FMS_SetWeights(int32_t blockFuelKg, int32_t zeroFuelWeightKg, int32_t grossWeightKg) {
+  FMS_BlockFuel = blockFuelKg;
+  FMS_ZeroFuelWeight = zeroFuelWeightKg;
+  FMS_GrossWeight = grossWeightKg;
+}
+
+void FMS_SetTaxiFuel(int32_t kilograms) { FMS_TaxiFuel = kilograms; }
+
+void FMS_SetLandingWeight(int32_t kilograms) { FMS_LandingWeight = kilograms; }
 
 void FMS_SetApproachSpeedMode(int32_t mode) { FMS_ApproachSpeedMode = mode; }
 

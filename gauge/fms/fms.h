@@ -11,9 +11,14 @@
 //   FMS_RefLat/Lon       the inertial reference, through FMS_SetReferencePosition;
 //   the driver words     (FMS_PositionMode to FMS_ClimbOutSpeed) the CDU's FMS driver, through
 //                        the setters beside them; the plan editor clears the level marker;
-//   the weight words     FMS_CurrentWeight the FMS driver; FMS_BlockFuel, FMS_ZeroFuelWeight
-//                        and FMS_FuelCorrection the INIT B and FUEL PRED pages once they are
-//                        built (tests set them until then), the driver zeroes the correction;
+//   the weight words     FMS_CurrentWeight the FMS driver; FMS_BlockFuel, FMS_TaxiFuel and
+//                        FMS_FuelCorrection the INIT B and FUEL PRED pages once they are built
+//                        (tests set them until then), the driver zeroes the correction; the
+//                        weight bookkeeping (pred.cpp) derives FMS_ZeroFuelWeight,
+//                        FMS_GrossWeight and FMS_LandingWeight through FMS_SetWeights and
+//                        FMS_SetLandingWeight;
+//   the cruise wind      FMS_CruiseWindDir and FMS_CruiseWindSpeed the INIT B page once it is
+//                        built (tests set them until then);
 //   FMS_VorPreselect     the PROGRESS page once it is built (tests set it until then);
 //   FMS_DragAdvisory     nobody yet: 0 (no advisory) until the descent predictions give one;
 //   the page words       (FMS_CruiseTemp to FMS_FlapRetractEntered) their CDU pages once those are
@@ -97,9 +102,20 @@ void FMS_SetInitPosition(int32_t latMicroDeg, int32_t lonMicroDeg);
 extern int32_t FMS_CurrentWeight;
 extern int32_t FMS_BlockFuel;
 extern int32_t FMS_ZeroFuelWeight;
+extern int32_t FMS_GrossWeight;     // take-off gross weight; negative: no predictions
+inline constexpr int32_t FMS_DEFAULT_TAXI_FUEL_KG = 200;
+extern int32_t FMS_TaxiFuel;
 extern int32_t FMS_FuelCorrection;  // the FUEL PRED page's correction to the tank quantities
 void FMS_SetCurrentWeight(int32_t kilograms);
 void FMS_SetFuelCorrection(int32_t kilograms);
+// The INIT B weights as the pilot enters them or the bookkeeping derives them (kg, -1 none).
+void FMS_SetWeights(int32_t blockFuelKg, int32_t zeroFuelWeightKg, int32_t grossWeightKg);
+void FMS_SetTaxiFuel(int32_t kilograms);
+void FMS_SetLandingWeight(int32_t kilograms);
+
+// The INIT B cruise wind: direction it comes from (degrees) and speed (kt).
+extern int32_t FMS_CruiseWindDir;
+extern int32_t FMS_CruiseWindSpeed;
 
 // Speed modes: the STRATEGIC page's mode (FMS_StrategicMode below), the TACTICAL page's mode and
 // schedules, the approach speed mode, and the word the PROGRESS page shows: the approach mode
@@ -155,6 +171,8 @@ extern int32_t FMS_CruiseTemp;            // °C, kNoValue not entered
 extern int32_t FMS_CruiseTempEntered;     // 1 when FMS_CruiseTemp was entered
 extern int32_t FMS_StrategicMode;         // 2 = MIN TIME
 extern SpeedSchedule FMS_ClimbSpeedDefault;
+// The default descent schedule: 280 kt, the Mach of the CAS rule, its crossover altitude.
+extern SpeedSchedule FMS_DescentSpeedDefault;
 extern int32_t FMS_LandingWeight;         // kg, -1 none
 extern int32_t FMS_LandingConfig42;       // 0 flaps 25, 1 flaps 42
 extern int32_t FMS_WindCorrection;        // kt

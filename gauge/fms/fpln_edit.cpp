@@ -633,6 +633,17 @@ int FPLN_InsertLeg(FlightPlan* plan, int32_t p, int32_t r) {
   return 1;
 }
 
+// Leg i written again with its (changed) record, keeping how it was reached.
+void FPLN_RewriteLeg(FlightPlan* plan, int32_t i) {
+  if (i <= 0 || i >= plan->LegCount) return;
+  int32_t r = plan->Legs[i].Nav;
+  int32_t via = plan->Legs[i].ViaKind;
+  if (FPLN_InsertLeg(plan, i, r) == 0) return;
+  plan->Legs[i].ViaKind = via;
+  FPLN_RemoveLeg(plan, i + 1);
+  if (plan == &FPLN_Primary && r < NAV_RecordCount + kInPlanLimit) NAV_Records[r].InPlan = 1;
+}
+
 // The procedure turn at p: the fix, the outbound point, the 180-degree arc and the course back.
 int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, float minutes,
                              int32_t group) {
@@ -1126,16 +1137,6 @@ bool AltitudeReached(const NavRecord& record, int32_t altitude) {
   }
 }
 
-// The active leg written again with its (changed) record, keeping how it was reached.
-void RebuildActiveLeg(FlightPlan* plan) {
-  int32_t a = plan->ActiveLeg;
-  int32_t r = plan->Legs[a].Nav;
-  int32_t via = plan->Legs[a].ViaKind;
-  if (FPLN_InsertLeg(plan, a, r) == 0) return;
-  plan->Legs[a].ViaKind = via;
-  FPLN_RemoveLeg(plan, a + 1);
-  if (plan == &FPLN_Primary && r < NAV_RecordCount + kInPlanLimit) NAV_Records[r].InPlan = 1;
-}
 
 // An altitude-terminated active leg: passed once its altitude is reached, the point then fixed
 // where the aircraft is; while it is not, the predicted point keeps 2 NM ahead.
@@ -1144,7 +1145,7 @@ int CheckAltitudeLegPassed(FlightPlan* plan, NavRecord& record) {
   if (AltitudeReached(record, cockpit.AutoflightAltitude)) {
     record.Type = NAV_TYPE_WAYPOINT;
     PlaceRecord(record, cockpit.AircraftLat, cockpit.AircraftLon);
-    RebuildActiveLeg(plan);
+    FPLN_RewriteLeg(plan, plan->ActiveLeg);
     FPLN_BuildSequence(plan);
     FPLN_Recompute(&FPLN_Primary);
     FPLN_Recompute(&FPLN_Alternate);
@@ -1156,7 +1157,7 @@ int CheckAltitudeLegPassed(FlightPlan* plan, NavRecord& record) {
   GEO_DistanceBearing(cockpit.AircraftLat, cockpit.AircraftLon, record.Lat, record.Lon, distance, bearing, 0.0f);
   if (std::isfinite(distance) && distance < static_cast<float>(kAltitudeLegNearNm)) {
     record.Data[kDistance] += kAltitudeLegPushTenthsNm;
-    RebuildActiveLeg(plan);
+    FPLN_RewriteLeg(plan, plan->ActiveLeg);
   }
   return 0;
 }

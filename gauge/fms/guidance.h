@@ -83,6 +83,7 @@ struct GuidanceCockpitWords {
   int32_t AircraftLat = 0;         // micro-degrees, the aircraft's true position
   int32_t AircraftLon = 0;
   int32_t AutoflightAltitude = 0;  // ft, the air data of the side the autoflight uses
+  int32_t VerticalSpeed = 0;       // ft/min, the same side's
   int32_t IrsGroundSpeed = 0;      // kt
   int32_t VerticalMode = 0;        // the autoflight's vertical mode
   int32_t SelectedAltitude = 0;    // ft, the autoflight's selected altitude

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/log.h"
 #include "core/units.h"
@@ -290,26 +291,76 @@ float PERF_ClimbSegment(PerfVector& out, int32_t weightBand, int32_t tempBand, f
 // Descent and approach
 // ---------------------------------------------------------------------------------------------
 
-// Adds up the 1000 ft steps from 2000 ft to the altitude, each flown at the mean TAS of its two
-// rows against the wind.
-float PERF_DescentFromAltitude(float trackDeg, PerfVector& out, float headwindKt, float altitudeFt, float speedKt) {
+namespace {
+
+// The 1000 ft steps of one descent (tables, speed, wind and track), kept for the next call: the
+// profile and the guidance ask for many altitudes of the same descent in a row (a bisection, a
+// segment and its altitude), and each then costs one step instead of a walk over all of them.
+// Sums are kept in the order the walk adds them, so every result is the walk's to the bit.
+constexpr int kDescentSteps = kDescentLastStep + 1;
+struct DescentStepCache {
+  bool Valid = false;
+  const PerfTableSet* Tables = nullptr;
+  float Track = 0.0f;
+  float Headwind = 0.0f;
+  float Speed = 0.0f;
+  int32_t WindLevels[4][3] = {};
+  int32_t WindIndex[34] = {};
+  float Tas10[kDescentSteps] = {};       // b: the mean TAS of the step's two rows
+  float GroundSpeed10[kDescentSteps] = {};
+  float Distance[kDescentSteps] = {};    // the whole step's still-air distance
+  float TotalBefore[kDescentSteps] = {};  // distance of the steps below it
+  double HoursBefore[kDescentSteps] = {};
+};
+constinit DescentStepCache gDescentSteps{};
+
+const DescentStepCache& DescentStepsFor(float trackDeg, float headwindKt, float speedKt) {
+  DescentStepCache& cache = gDescentSteps;
+  bool same = cache.Valid && cache.Tables == PERF_Tables && cache.Track == trackDeg && cache.Headwind == headwindKt &&
+              cache.Speed == speedKt && std::memcmp(cache.WindLevels, FMS_DescentWindLevels, sizeof cache.WindLevels) == 0 &&
+              std::memcmp(cache.WindIndex, FMS_DescentWindIndex, sizeof cache.WindIndex) == 0;
+  if (same) return cache;
+  cache.Valid = true;
+  cache.Tables = PERF_Tables;
+  cache.Track = trackDeg;
+  cache.Headwind = headwindKt;
+  cache.Speed = speedKt;
+  std::memcpy(cache.WindLevels, FMS_DescentWindLevels, sizeof cache.WindLevels);
+  std::memcpy(cache.WindIndex, FMS_DescentWindIndex, sizeof cache.WindIndex);
   SpeedColumn speed = DescentColumn(speedKt);
-  DescentSteps steps = StepsOf(altitudeFt);
   double hours = 0.0;
   float total = 0.0f;
-  for (int i = 0; i <= steps.Last; ++i) {
+  for (int i = 0; i < kDescentSteps; ++i) {
     int lowerRow = PERF_DESCENT_ROWS - 1 - i;
     int upperRow = lowerRow - 1;
     float b = (DescentValue(speed, lowerRow, PERF_DES_TAS10) + DescentValue(speed, upperRow, PERF_DES_TAS10)) / 2.0f;
-    float groundB = GroundTas10(b, i, headwindKt, trackDeg);
     // A headwind as strong as the TAS would stop the aircraft: keep a crawl so the sums stay finite.
-    groundB = std::max(groundB, 1.0f);
+    float groundB = std::max(GroundTas10(b, i, headwindKt, trackDeg), 1.0f);
     float d = DescentValue(speed, upperRow, PERF_DES_DISTANCE) - DescentValue(speed, lowerRow, PERF_DES_DISTANCE);
-    if (i == steps.Last) d *= steps.Fraction;
+    cache.Tas10[i] = b;
+    cache.GroundSpeed10[i] = groundB;
+    cache.Distance[i] = d;
+    cache.TotalBefore[i] = total;
+    cache.HoursBefore[i] = hours;
     float c = groundB / b * d;
     hours += 10.0 * c / groundB;
     total += c;
   }
+  return cache;
+}
+
+}  // namespace
+
+// Adds up the 1000 ft steps from 2000 ft to the altitude, each flown at the mean TAS of its two
+// rows against the wind; the last step in part.
+float PERF_DescentFromAltitude(float trackDeg, PerfVector& out, float headwindKt, float altitudeFt, float speedKt) {
+  const DescentStepCache& table = DescentStepsFor(trackDeg, headwindKt, speedKt);
+  DescentSteps steps = StepsOf(altitudeFt);
+  const int last = steps.Last;
+  float d = table.Distance[last] * steps.Fraction;
+  float c = table.GroundSpeed10[last] / table.Tas10[last] * d;
+  double hours = table.HoursBefore[last] + 10.0 * c / table.GroundSpeed10[last];
+  float total = table.TotalBefore[last] + c;
   out.DistanceNm = total;
   out.TimeMin = static_cast<float>(std::ceil(hours * 60.0));
   out.FuelKg = static_cast<float>(hours * 60.0 * kDescentFuelKgPerMin);

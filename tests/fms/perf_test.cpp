@@ -385,6 +385,21 @@ TEST(PerfPredictions, DescentUsesTheForecastWindsWhenAskedTo) {
   EXPECT_TRUE(std::isfinite(PERF_DescentFromAltitude(90, out, PERF_FORECAST_WIND, 12000, 250)));
 }
 
+TEST(PerfPredictions, DescentFiguresDoNotDependOnTheCallsBefore) {
+  PERF_SelectVariant(0);
+  PerfVector first, again, other;
+  const float distance = PERF_DescentFromAltitude(90, first, 30, 15500, 250);
+  PERF_DescentFromAltitude(90, other, 30, 15500, 280);                    // another speed
+  PERF_DescentFromAltitude(180, other, 10, 15500, 250);                   // another wind
+  PERF_SelectVariant(2);
+  const float longBody = PERF_DescentFromAltitude(90, other, 30, 15500, 250);  // other tables
+  PERF_SelectVariant(0);
+  EXPECT_EQ(PERF_DescentFromAltitude(90, again, 30, 15500, 250), distance);
+  EXPECT_EQ(again.TimeMin, first.TimeMin);
+  EXPECT_EQ(again.FuelKg, first.FuelKg);
+  EXPECT_NE(longBody, distance);
+}
+
 TEST(PerfPredictions, DescentRateSegmentAndAltitudeForDistance) {
   PERF_SelectVariant(0);
   // The step count is held at 32, so the highest rate read is row 1's (34000 ft).
