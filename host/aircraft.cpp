@@ -34,6 +34,11 @@ constexpr int32_t kTokenThrottle1 = 128;      // 0..16384
 constexpr int32_t kTokenThrottle2 = 163;
 constexpr int32_t kTokenN1[2] = {626, 645};      // percent
 constexpr int32_t kTokenThrust[2] = {633, 652};  // pounds
+constexpr int32_t kTokenN2[2] = {627, 646};      // percent
+constexpr int32_t kTokenTgt[2] = {631, 650};     // degrees Rankine
+constexpr int32_t kTokenFuelValve[2] = {130, 165};
+constexpr double kRankineAtZeroCelsius = 491.67;
+constexpr double kRankinePerCelsius = 1.8;
 
 // FSUIPC offsets.
 constexpr uint32_t kOffsetGroundSpeed = 0x02B4;  // int32, m/s x 65536
@@ -145,6 +150,24 @@ Aircraft& Aircraft::engineN1(int engine, double percent) {
 
 Aircraft& Aircraft::engineThrust(int engine, double pounds) {
   if (engine == 0 || engine == 1) host_.SetToken(kTokenThrust[engine], pounds);
+  return *this;
+}
+
+Aircraft& Aircraft::engineN2(int engine, double percent) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenN2[engine], percent);
+  return *this;
+}
+
+Aircraft& Aircraft::engineTgtC(int engine, double celsius) {
+  if (engine == 0 || engine == 1) {
+    // Half a degree away from zero, so that the module's truncation gives the degree asked for.
+    host_.SetToken(kTokenTgt[engine], HalfAway(celsius) * kRankinePerCelsius + kRankineAtZeroCelsius);
+  }
+  return *this;
+}
+
+Aircraft& Aircraft::engineFuelValve(int engine, bool open) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenFuelValve[engine], open ? 1.0 : 0.0);
   return *this;
 }
 

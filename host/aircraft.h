@@ -10,8 +10,10 @@
 // Host units: latitude in metres of arc (token 71), longitude in 2^48 units a turn (72), altitude
 // in metres (73), ground elevation in metres x 256 (2), vertical speed in m/s x 256 (65), the
 // Kohlsman setting in hPa x 16 (348), Mach x 20480 (64), bank 0 to 360 degrees, left wing down
-// below 180 (79), track in radians (834), ground speed in m/s (832), throttle 0..16384 (128 and 163), N1 in percent (626, 645),
-// net thrust in pounds (633, 652); TAS in kt x 128 (FSUIPC 0x02B8, 2 bytes), ground speed in m/s x 65536 (0x02B4),
+// below 180 (79), track in radians (834), ground speed in m/s (832), throttle 0..16384 (128 and 163),
+// N1 in percent (626, 645), net thrust in pounds (633, 652), N2 in percent (627, 646), TGT in
+// degrees Rankine (631, 650), the fuel valves 1 open, 0 shut (130, 165); TAS in kt x 128 (FSUIPC
+// 0x02B8, 2 bytes), ground speed in m/s x 65536 (0x02B4),
 // mass in slugs (0x30C8).
 #pragma once
 
@@ -42,6 +44,11 @@ class Aircraft {
   Aircraft& throttle(double position);
   Aircraft& engineN1(int engine, double percent);
   Aircraft& engineThrust(int engine, double pounds);
+  // One engine's N2 in percent, turbine gas temperature in degrees C and fuel valve (open or
+  // shut).
+  Aircraft& engineN2(int engine, double percent);
+  Aircraft& engineTgtC(int engine, double celsius);
+  Aircraft& engineFuelValve(int engine, bool open);
   double throttlePosition() const;
   // The host's slew mode (the aircraft moved by hand, FSUIPC 0x05DC) and its pause (0x0264).
   Aircraft& slewing(bool on);

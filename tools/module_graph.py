@@ -41,6 +41,18 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
+    frozenset(("gauge/systems/elec", "gauge/display/mfdu")):
+        "a power change recomputes the MFDU pages; the TRP windows go blank with the essential bus",
+    frozenset(("gauge/display/mfdu", "gauge/systems/eng")):
+        "the MFDU and TRP show the engines' indications (joined to the power-change circle through the buses)",
+    frozenset(("gauge/systems/elec", "gauge/systems/eng")):
+        "a power change raises or clears the EMUX alerts; the engines' limits and alerts read the buses",
+    frozenset(("gauge/guidance/afcas", "gauge/systems/eng")):
+        "the autothrottle follows the engines' EPR; the engines' limit alerts tolerate amber by the thrust rating",
+    frozenset(("gauge/cdu/cdu_engine", "gauge/systems/eng")):
+        "the INIT pages read N1 (the engines sit in the power-change circle through the electrical network)",
+    frozenset(("gauge/guidance/afcas", "gauge/cdu/cdu_engine")):
+        "the guidance panel's speed knob steps the CDU's V speeds (joined to the power-change circle through the engines)",
     frozenset(("gauge/systems/elec", "gauge/guidance/isdu")):
         "the electrical network tells the ISDU of every power change; the ISDU reads the essential bus",
     frozenset(("gauge/systems/elec", "gauge/guidance/baro")):

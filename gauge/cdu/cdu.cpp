@@ -289,7 +289,7 @@ void EnterCruiseOrDescent(int32_t phase) {
 
 bool TakeoffThrustSet() {
   bool levers = HostValue(kTokenThrottle1) > kTakeoffThrottle && HostValue(kTokenThrottle2) > kTakeoffThrottle;
-  bool engine = std::any_of(ENG_N1.begin(), ENG_N1.end(), [](int32_t n1) { return n1 > kTakeoffN1Tenths; });
+  bool engine = std::any_of(ENG_N1.begin(), ENG_N1.end(), [](const EngineLimitRecord& n1) { return n1.value > kTakeoffN1Tenths; });
   return (levers || AFCAS_ThrustMode == kThrustModeTakeoff) && engine;
 }
 

@@ -120,11 +120,11 @@ void CopyTexts(CduScreenTexts& to, const CduPage& from) {
 
 // True when either engine turns above the INIT B limit.
 bool AnyEngineRunning() {
-  return std::any_of(ENG_N1.begin(), ENG_N1.end(), [](int32_t n1) { return n1 > kRunningN1Tenths; });
+  return std::any_of(ENG_N1.begin(), ENG_N1.end(), [](const EngineLimitRecord& n1) { return n1.value > kRunningN1Tenths; });
 }
 
 bool BothEnginesRunning() {
-  return std::all_of(ENG_N1.begin(), ENG_N1.end(), [](int32_t n1) { return n1 > kRunningN1Tenths; });
+  return std::all_of(ENG_N1.begin(), ENG_N1.end(), [](const EngineLimitRecord& n1) { return n1.value > kRunningN1Tenths; });
 }
 
 void SetBothRedraws() {

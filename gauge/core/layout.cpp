@@ -6,7 +6,7 @@
  *
  *    2 ELEC      3 BLEED     4 ADF       5 ADS       6 ANTIICE   7 APU       8 BARO
  *    9 BRAKE    10 EFIS     11 ENG      12 FUEL     13 FWS      14 HYDR     15 ISDU
- *   16 LGS      17 PRESS    18 SAP      19 SRCSEL   20 TRP texts 21 TRP flag 22 VOR
+ *   16 LGS      17 PRESS    18 SAP      19 SRCSEL   20 TRP strings 21 TRP power 22 VOR
  *   23 reserved 24 LIGHT    25 AFCAS    26 FAC      27 ACP      28 AVP      29 GPWS
  *   30 FIRE     31 XPNDR    32 CALL
  *
@@ -27,6 +27,7 @@
 
 #include "core/calibration.h"
 #include "display/du.h"
+#include "display/mfdu.h"
 #include "guidance/acp.h"
 #include "guidance/adf.h"
 #include "guidance/ads.h"
@@ -79,8 +80,8 @@ constexpr size_t kLgsBlockBytes = 36;
 constexpr size_t kPressBlockBytes = 60;
 constexpr size_t kSapBlockBytes = 120;
 constexpr size_t kSrcSelBlockBytes = 52;
-constexpr size_t kTrpTextsBlockBytes = 32;
-constexpr size_t kTrpFlagBlockBytes = 4;
+constexpr size_t kTrpStringsBlockBytes = 32;
+constexpr size_t kTrpPowerBlockBytes = 4;
 constexpr size_t kVorBlockBytes = 324;
 constexpr size_t kReservedBlockBytes = 4;
 constexpr size_t kLightBlockBytes = 68;
@@ -113,8 +114,8 @@ constexpr std::array<StateBlock, kStateBlockCount> kStateBlocks = {{
     {17, "PRESS", PRESS_SaveState, PRESS_LoadState, kPressBlockBytes},
     {18, "SAP", SAP_SaveState, SAP_LoadState, kSapBlockBytes},
     {19, "SRCSEL", SRCSEL_SaveState, SRCSEL_LoadState, kSrcSelBlockBytes},
-    {20, "TRP texts", TRP_TextsBlock, TRP_TextsBlock, kTrpTextsBlockBytes},
-    {21, "TRP flag", TRP_FlagBlock, TRP_FlagBlock, kTrpFlagBlockBytes},
+    {20, "TRP strings", TRP_StringsBlock, TRP_StringsBlock, kTrpStringsBlockBytes},
+    {21, "TRP power", TRP_PowerBlock, TRP_PowerBlock, kTrpPowerBlockBytes},
     {22, "VOR", VOR_SaveState, VOR_LoadState, kVorBlockBytes},
     {23, "reserved", STATE_ReservedBlock, STATE_ReservedBlock, kReservedBlockBytes},
     {24, "LIGHT", LIGHT_SaveState, LIGHT_LoadState, kLightBlockBytes},

@@ -39,6 +39,7 @@
 #include "core/state.h"
 #include "core/xmlif.h"
 #include "display/du.h"
+#include "display/mfdu.h"
 #include "display/wxr.h"
 #include "fms/navdb.h"
 #include "guidance/acp.h"
@@ -111,6 +112,7 @@ constexpr int32_t kKeyParkingBrakeRelease = 65752;
 constexpr int32_t kKeyInstallFirst = 66031;
 constexpr int32_t kKeyInstallSecond = 66074;
 constexpr int32_t kKeyStartupCheck = 66241;
+constexpr int kJitterSecondSideMs = 500;  // from this millisecond of the start the second engine jitters
 
 // FSUIPC says "registered" only the first time in the process.
 bool FSUIPC_Registered = false;
@@ -234,14 +236,8 @@ namespace {
 }  // namespace
 
 void MASTER_SeedDisplayJitter(int millisecond) {
-  int seed = millisecond | 1;  // made odd
-  bool secondMembers = seed >= 500;
-  const int values[3] = {seed & 7, seed & 15, seed & 31};
-  for (int pair = 0; pair < 3; ++pair) {
-    ENG_DisplayJitter[pair * 2] = secondMembers ? 0 : values[pair];
-    ENG_DisplayJitter[pair * 2 + 1] = secondMembers ? values[pair] : 0;
-  }
-  ENG_DisplayJitterSide = secondMembers ? 1 : 0;
+  ENG_DisplayJitterSide = millisecond < kJitterSecondSideMs ? 0 : 1;
+  ENG_SetDisplayJitter(ENG_DisplayJitterSide, millisecond);
 }
 
 void MASTER_ModuleInit() {

@@ -1,6 +1,6 @@
 /*
  * Display units: the upper and lower display-unit modules, the display gauges that copy their
- * pictures, and the gauges still to come (multifunction displays, TRP).
+ * pictures.
  *
  * The upper unit (DU_U) makes its off-screen image at install, a 426 x 328 copy of bitmap
  * resource 25424, and on each draw the MASTER gauge forwards flips DU_HalfRateToggle: after the
@@ -190,32 +190,15 @@ void ND_CreateResources() {}
 void ND_DrawTcasModeLegend(gfx::Graphics&, double, double, const gfx::Brush&, const gfx::Brush&, const gfx::Brush&,
                            bool, const gfx::Font*) {}
 
-// ---------------------------------------------------------------------------------------------
-// Gauges still to come
-// ---------------------------------------------------------------------------------------------
-
-// Not simulated yet: the multifunction display gauges draw nothing.
-int32_t MFDU_R_GaugeCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  // Its install shows that its window's gauges came up.
-  if (message == PANEL_SERVICE_PRE_INSTALL) FS_StartupWindowFlags &= ~kStartupWindowMfduR;
-  return 0;
-}
-int32_t MFDU_L_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-int32_t MFDU_L2_GaugeCallback(GaugeHeader*, uint32_t, uint32_t) { return 0; }
-
 namespace {
 // The display surfaces: one element the size of the display each (pixels).
 constexpr ElementHeader Surface(int32_t width, int32_t height) {
   return ElementHeader{ELEMENT_TYPE_SURFACE, 0, 0, 0, width, height, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
 }
-ElementHeader gMfduR = Surface(400, 400);
-ElementHeader gMfduL = Surface(400, 400);
-ElementHeader gMfduL2 = Surface(400, 400);
 ElementHeader gDuUElement = Surface(426, 328);
 ElementHeader gDuLElement = Surface(426, 328);
 ElementHeader gDuLgUElement = Surface(852, 656);
 ElementHeader gDuLgLElement = Surface(852, 656);
-ElementHeader gTrpImage{ELEMENT_TYPE_STATIC_IMAGE, 0, 0, 0, 200, 60, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
 
 // The display-unit gauges' mouse area, in gauge units: the whole display enlarges or closes.
 constexpr int32_t kDuMouseWidth = 239;
@@ -223,19 +206,10 @@ constexpr int32_t kDuMouseHeight = 205;
 constexpr const char* kDuToolTip = "Enlarge Screen/Close Screen";
 }  // namespace
 
-ElementHeader* MFDU_R_Elements = &gMfduR;
-ElementHeader* MFDU_L_Elements = &gMfduL;
-ElementHeader* MFDU_L2_Elements = &gMfduL2;
 ElementHeader* DU_U_DISP_Elements = &gDuUElement;
 ElementHeader* DU_L_DISP_Elements = &gDuLElement;
 ElementHeader* DU_LG_U_DISP_Elements = &gDuLgUElement;
 ElementHeader* DU_LG_L_DISP_Elements = &gDuLgLElement;
-ElementHeader* TRP_Elements = &gTrpImage;
-
-// Not simulated yet: no mouse areas.
-MouseRect MFDU_R_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
-MouseRect MFDU_L_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
-MouseRect TRP_MouseRects[] = {{MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
 // The upper and the lower gauges' lists, alike.
 MouseRect DU_U_MouseRects[] = {
     {MOUSE_RECT_PARENT, 0, 0, kDuMouseWidth, kDuMouseHeight, kDuToolTip, 0, nullptr},
@@ -245,21 +219,6 @@ MouseRect DU_L_MouseRects[] = {
     {MOUSE_RECT_PARENT, 0, 0, kDuMouseWidth, kDuMouseHeight, kDuToolTip, 0, nullptr},
     {MOUSE_RECT_CHILD, 0, 0, kDuMouseWidth, kDuMouseHeight, nullptr, MOUSE_LEFTSINGLE, DU_PopupClick},
     {MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
-
-// Not simulated yet: the TRP gauge shows nothing; the texts are kept only for the saved state.
-std::array<std::array<char, kTrpTextBytes>, kTrpTextCount> TRP_Texts{};
-int32_t TRP_TextsShown = 0;
-
-void TRP_TextsBlock(PanelStateFile& file) {
-  for (auto& field : TRP_Texts) STATE_Bytes(file, field.data(), field.size());
-}
-
-void TRP_FlagBlock(PanelStateFile& file) {
-  STATE_CheckedField(file, TRP_TextsShown, 0, 1, "TRP", "power flag");
-}
-
-// Not simulated yet: nothing to recompute.
-void MFDU_ApplyBusPower() {}
 
 // Not simulated yet: the ND draws nothing, so there is nothing to recolour or redraw.
 void ND_SetBrightness(uint8_t) {}

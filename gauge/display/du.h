@@ -1,8 +1,7 @@
 // Display units: the upper and lower display-unit modules and the display gauges.
 //
-// Owns the DU_*, MFDU_* and TRP_* words: the gauges' element lists and mouse rectangles (the
-// host reads them), the TRP texts (written by this module and by the saved state's reading of
-// their blocks through TRP_TextsBlock and TRP_FlagBlock) and DU_PopupToggleRequest (set by this
+// Owns the DU_* words: the display-unit gauges' element lists and mouse rectangles (the host
+// reads them) and DU_PopupToggleRequest (set by this
 // module's pop-up click, cleared by the MASTER gauge when it carries the request out); the two
 // display-unit images, DU_RedrawMask (set by the displays that draw into the images, cleared
 // bit by bit by the display gauges as they copy) and DU_HalfRateToggle (the upper unit's frame
@@ -41,9 +40,6 @@ inline constexpr int32_t kDuLargePopupWindow = 5028;
 extern int32_t DU_PopupToggleRequest;
 
 // Gauge callbacks the host calls directly.
-int32_t MFDU_R_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
-int32_t MFDU_L_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
-int32_t MFDU_L2_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 int32_t DU_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 int32_t DU_L_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 int32_t DU_LG_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
@@ -101,35 +97,14 @@ void ND_DrawTcasModeLegend(gfx::Graphics& graphics, double x, double y, const gf
                            const gfx::Brush& amber, const gfx::Brush& cyan, bool aboveBelowLine,
                            const gfx::Font* font);
 
-// Element lists and mouse rectangles of the display gauges and the TRP gauge.
+// Element lists and mouse rectangles of the display-unit gauges.
 // Each display gauge has its own drawing surface element.
-extern ElementHeader* MFDU_R_Elements;
-extern ElementHeader* MFDU_L_Elements;
-extern ElementHeader* MFDU_L2_Elements;
 extern ElementHeader* DU_U_DISP_Elements;
 extern ElementHeader* DU_L_DISP_Elements;
 extern ElementHeader* DU_LG_U_DISP_Elements;
 extern ElementHeader* DU_LG_L_DISP_Elements;
-extern ElementHeader* TRP_Elements;
-extern MouseRect MFDU_R_MouseRects[];
-extern MouseRect MFDU_L_MouseRects[];
 extern MouseRect DU_U_MouseRects[];
 extern MouseRect DU_L_MouseRects[];
-extern MouseRect TRP_MouseRects[];
-
-// The TRP gauge's texts (eight 4-byte fields) and whether they are shown (0 or 1); two blocks
-// of the saved panel state.
-inline constexpr int kTrpTextCount = 8;
-inline constexpr int kTrpTextBytes = 4;
-extern std::array<std::array<char, kTrpTextBytes>, kTrpTextCount> TRP_Texts;
-extern int32_t TRP_TextsShown;
-// Saved panel state, blocks 20 and 21: each routine is both its block's writer and its reader.
-// The texts are raw bytes; a loaded flag other than 0 or 1 is logged and not taken.
-void TRP_TextsBlock(PanelStateFile& file);
-void TRP_FlagBlock(PanelStateFile& file);
-
-// Sets the two MFDU page words from bus power. A step of the refresh after a saved state is loaded.
-void MFDU_ApplyBusPower();
 
 // ---------------------------------------------------------------------------------------------
 // Setters the panels call

@@ -217,7 +217,7 @@ void ThrottleStep() {
     throttle.ResetRequest = 1;
     return;
   }
-  throttle.Measurement = static_cast<float>(ENG_N1[kEngineOne] < kEngineOutN1 ? ENG_Epr[kEngineTwo] : ENG_Epr[kEngineOne]);
+  throttle.Measurement = static_cast<float>(ENG_N1[kEngineOne].value < kEngineOutN1 ? ENG_Epr[kEngineTwo].exact : ENG_Epr[kEngineOne].exact);
   if (AFCAS_ThrustEngaged == 0) {
     throttle.ResetRequest = 1;
     return;
@@ -367,7 +367,7 @@ float NearTargetDamping(const AfcasController& c, float damping) {
 void AFCAS_SpeedOnThrust() {
   const AirDataRecord& air = ADS_AirData[Side()];
   const auto group = AFCAS_SpeedMode & 0xF0;
-  const float start = static_cast<float>(ENG_Epr[kEngineOne]);
+  const float start = static_cast<float>(ENG_Epr[kEngineOne].exact);
   if (group == 0x40 || group == 0x80) {
     AfcasController& ias = Record(AFCAS_CTL_IAS_EPR);
     ias.Damping = NearTargetDamping(ias, ias.Auxiliary);

@@ -32,6 +32,7 @@
 #include "core/log.h"
 #include "core/state.h"
 #include "display/du.h"
+#include "display/mfdu.h"
 #include "guidance/afcas.h"
 #include "guidance/baro.h"
 #include "guidance/clock.h"

@@ -19,3 +19,4 @@ void FUEL_Refresh() {}
 // Not simulated yet: the blink timing stands still in its lit half.
 int32_t FUEL_BlinkPhase = 0;
 std::array<int32_t, kFuelTankCount> FUEL_TankQuantity{-1, -1, -1};
+std::array<int32_t, kEngineFeedCount> FUEL_FeedAvailable{1, 1};

@@ -1,7 +1,7 @@
 // Fuel system.
 //
-// Owns FUEL_BlinkPhase and FUEL_TankQuantity, written only by this module (not simulated yet:
-// tests set them until the fuel system lands).
+// Owns FUEL_BlinkPhase, FUEL_TankQuantity and FUEL_FeedAvailable, written only by this module (not
+// simulated yet: tests set them until the fuel system lands).
 #pragma once
 
 #include <array>
@@ -31,3 +31,8 @@ extern int32_t FUEL_BlinkPhase;
 // -1 while unknown. Not simulated yet: tests set them.
 inline constexpr int kFuelTankCount = 3;
 extern std::array<int32_t, kFuelTankCount> FUEL_TankQuantity;
+
+// 1 while fuel pressure reaches an engine (engine 1, engine 2); the fuel-pressure alerts read it.
+// Not simulated yet: both engines have pressure.
+inline constexpr int kEngineFeedCount = 2;
+extern std::array<int32_t, kEngineFeedCount> FUEL_FeedAvailable;

@@ -35,6 +35,7 @@ std::array<int32_t, kHydrChannelCount> HYDR_SurfacePowered = {1, 1, 1, 1};
 
 // Not simulated yet: the brake is released and the dumpers retracted.
 int32_t HYDR_ParkingBrake = 0;
+int32_t HYDR_Sys1Pressure = 0;
 int32_t HYDR_LiftDumperState = 0;
 void HYDR_ReleaseParkingBrake() { HYDR_ParkingBrake = 0; }
 // Not simulated yet.

@@ -1,9 +1,9 @@
 // Hydraulic power and flight controls.
 //
 // Owns HYDR_ControlLock, HYDR_FlapIndex, HYDR_FlapFraction, HYDR_FlapAngle, HYDR_AxisInput,
-// HYDR_ControlOutput, HYDR_SurfacePowered, HYDR_ParkingBrake and HYDR_LiftDumperState, written
-// only by this module (the flap, axis, surface and channel words are not simulated yet: tests set
-// them until the flight controls land).
+// HYDR_ControlOutput, HYDR_SurfacePowered, HYDR_ParkingBrake, HYDR_LiftDumperState and
+// HYDR_Sys1Pressure, written only by this module (the flap, axis, surface, channel and pressure
+// words are not simulated yet: tests set them until the hydraulics and flight controls land).
 #pragma once
 
 #include <array>
@@ -67,3 +67,7 @@ extern int32_t HYDR_LiftDumperState;
 void HYDR_ReleaseParkingBrake();
 // Arms or disarms the lift dumpers. Not simulated yet: does nothing.
 void HYDR_ToggleLiftDumperArm();
+
+// 1 while hydraulic system 1 has pressure (any of its pumps delivers); the reverser animation
+// follows it. Not simulated yet: 0.
+extern int32_t HYDR_Sys1Pressure;

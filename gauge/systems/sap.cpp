@@ -3,6 +3,8 @@
 
 #include "core/log.h"
 
+std::array<int32_t, kSapWordCount> SAP_AnnunciatorWords{};
+
 // Not simulated yet: logs its install line and nothing else.
 int32_t SAP_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("SAP install...");

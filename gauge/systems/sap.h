@@ -1,8 +1,11 @@
 // System annunciator panel.
 //
-// Owns no shared word yet.
+// Owns SAP_AnnunciatorWords, the words behind the panel's lights (0 or 1 each), written by the
+// modules that own the conditions, directly or through the annunciator field of their alert
+// records; the panel itself is not simulated yet.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gauge_api.h"
@@ -14,3 +17,12 @@ int32_t SAP_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra)
 struct PanelStateFile;
 void SAP_SaveState(PanelStateFile& file);
 void SAP_LoadState(PanelStateFile& file);
+
+// The annunciator words, rows 1 to 28 of the panel at indices 0 to 27 (reserved rows included);
+// all 0 at start.
+inline constexpr int kSapWordCount = 28;
+extern std::array<int32_t, kSapWordCount> SAP_AnnunciatorWords;
+// Rows whose writers have landed: the engines' fuel pressure (rows 6 and 27, written by the fuel
+// system and by the " FUEL PRESS ENG n" alerts).
+inline constexpr int kSapFuelPress1 = 5;
+inline constexpr int kSapFuelPress2 = 26;

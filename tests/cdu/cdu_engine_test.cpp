@@ -211,13 +211,15 @@ TEST_F(CduTest, ToApprEntersTakeoffUpToPhaseElevenAndApproachAfter) {
 
 TEST_F(CduTest, NextPageOnInitAIsRefusedWhileEitherEngineTurnsAboveTenPercent) {
   CDU_KeyInit(nullptr, 0);
-  ENG_N1 = {101, 0};
+  ENG_N1[0].value = 101;
+  ENG_N1[1].value = 0;
   CDU_KeyNextPage(nullptr, 0);
   EXPECT_EQ(CDU_CurrentPage, CDU_AIRCRAFT_INIT_PAGE_A);
   EXPECT_EQ(ScratchRow(), "NOT ALLOWED");
 
   CDU_MessageIndex = 0;
-  ENG_N1 = {100, 100};
+  ENG_N1[0].value = 100;
+  ENG_N1[1].value = 100;
   CDU_KeyNextPage(nullptr, 0);
   EXPECT_EQ(CDU_CurrentPage, CDU_AIRCRAFT_INIT_PAGE_B);
   CDU_KeyNextPage(nullptr, 0);
@@ -250,12 +252,14 @@ TEST_F(CduTest, NextPageFollowsTheChainOrSaysNotAllowed) {
 
 TEST_F(CduTest, PageGuardsKeepInitBAndInitAToTheirPhases) {
   CDU_GotoPage(CDU_AIRCRAFT_INIT_PAGE_B);
-  ENG_N1 = {101, 100};  // one engine running: INIT B stays
+  ENG_N1[0].value = 101;
+  ENG_N1[1].value = 100;  // one engine running: INIT B stays
   Render();
   EXPECT_EQ(CDU_CurrentPage, CDU_AIRCRAFT_INIT_PAGE_B);
   EXPECT_EQ(CDU_PageTable[CDU_AIRCRAFT_INIT_PAGE_A].NextPage, CDU_AIRCRAFT_INIT_PAGE_B);
 
-  ENG_N1 = {101, 101};  // both running: INIT B gives way, INIT A has no next page
+  ENG_N1[0].value = 101;
+  ENG_N1[1].value = 101;  // both running: INIT B gives way, INIT A has no next page
   Render();
   EXPECT_EQ(CDU_CurrentPage, CDU_PAGE_FUEL_PRED);
   EXPECT_EQ(ScreenNow(), Lines({"     FUEL PREDICTION"}));

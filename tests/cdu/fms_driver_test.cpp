@@ -61,7 +61,8 @@ TEST(FmsPhases, TakeoffNeedsTheLeversAndAnEngineAbove15Percent) {
     SCOPED_TRACE(c.n1First);
     auto bench = Bench::AlignedOnGround();
     ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
-    ENG_N1 = {c.n1First, c.n1Second};
+    // Half a tenth above each N1, so that the engine's truncation gives it back.
+    bench->aircraft().engineN1(0, c.n1First / 10.0 + 0.05).engineN1(1, c.n1Second / 10.0 + 0.05);
     bench->aircraft().throttleLevers(c.lever1, c.lever2);
     bench->runFrames(1);
     if (c.phaseAfterTwo == FMS_PHASE_INITIAL_CLIMB) {
@@ -75,8 +76,7 @@ TEST(FmsPhases, TakeoffNeedsTheLeversAndAnEngineAbove15Percent) {
 TEST(FmsPhases, TakeoffMakesTheFmsPositionTheTrueOne) {
   auto bench = Bench::AlignedOnGround();
   bench->aircraft().at(45.3, -123.4);  // the aircraft rolled: the inertial position lags
-  ENG_N1 = {600, 600};
-  bench->aircraft().throttleLevers(16383, 16383);
+  bench->aircraft().engineN1(0, 60).engineN1(1, 60).throttleLevers(16383, 16383);
   bench->runFrames(3);
   ASSERT_GE(FMS_FlightPhase, FMS_PHASE_INITIAL_CLIMB);  // no thrust reduction entered: on to 30
   EXPECT_NEAR(NAV_FmsLat, ADS_AircraftLat, 2);

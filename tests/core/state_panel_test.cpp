@@ -13,7 +13,7 @@
 #include "core/log.h"
 #include "core/master.h"
 #include "core/state.h"
-#include "display/du.h"
+#include "display/mfdu.h"
 #include "guidance/baro.h"
 #include "guidance/efis.h"
 #include "guidance/fac.h"
@@ -151,9 +151,9 @@ class PanelState : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(LOG_Open());
-    TRP_Texts = {{{'F', 'L', 'X', ' '}, {'6', '5', '\0', '\0'}, {'T', 'O', 'G', 'A'},
+    TRP_Strings = {{{'F', 'L', 'X', ' '}, {'6', '5', '\0', '\0'}, {'T', 'O', 'G', 'A'},
                   {'\x7f', '\x80', '\xff', '\x01'}, {}, {}, {}, {'E', 'N', 'D', '!'}}};
-    TRP_TextsShown = 1;
+    TRP_PowerOn = 1;
     STATE_ReservedWord = 0x12345678;
     PowerUpOnGroundPower();
   }
@@ -250,8 +250,8 @@ TEST(PanelStateOnTheBench, LoadLightsThePanelFromTheLoadedSwitches) {
 TEST(PanelStateOnTheBench, StateSavedWithTheRestoreFlagComesBackAtTheNextStart) {
   auto bench = simhost::Bench::ColdAndDark();
   bench->runFrames(3);
-  TRP_Texts[2] = {'C', 'L', 'B', ' '};
-  TRP_TextsShown = 1;
+  TRP_Strings[2] = {'C', 'L', 'B', ' '};
+  TRP_PowerOn = 1;
   STATE_RestoreFlag = 1;
   const std::vector<std::string> saved = BlockBytes();
   ASSERT_EQ(STATE_Save(nullptr), 1);
@@ -268,7 +268,7 @@ TEST(PanelStateOnTheBench, StateSavedWithTheRestoreFlagComesBackAtTheNextStart) 
 TEST(PanelStateOnTheBench, PilotLoadOfANamedStateRestoresItWhileFramesRun) {
   auto bench = simhost::Bench::ColdAndDark();
   bench->runFrames(3);
-  TRP_TextsShown = 1;
+  TRP_PowerOn = 1;
   const std::vector<std::string> saved = BlockBytes();
   ASSERT_EQ(STATE_Save(u"CRUISE.dat"), 1);
   bench->runFrames(2);
@@ -332,8 +332,8 @@ TEST_F(PanelState, FullLayoutFileMadeByHandLoadsAndSavesBackByteForByte) {
   EXPECT_EQ(STATE_Load(u"OLDER.dat", false), 1);
 
   EXPECT_EQ(BlockBytes()[0], elec);
-  for (const auto& field : TRP_Texts) EXPECT_EQ(std::string(field.data(), 4), "MMMM");
-  EXPECT_EQ(TRP_TextsShown, 0);
+  for (const auto& field : TRP_Strings) EXPECT_EQ(std::string(field.data(), 4), "MMMM");
+  EXPECT_EQ(TRP_PowerOn, 0);
   EXPECT_EQ(STATE_ReservedWord, 0x40404040);
   // Saved again, every block comes back, those of the modules not simulated yet included.
   ASSERT_EQ(STATE_Save(u"AGAIN.dat"), 1);
@@ -483,7 +483,7 @@ TEST_F(PanelState, ForeignFileOfTheRightSizeKeepsEveryFieldOutOfItsRange) {
   EXPECT_EQ(STATE_Load(u"FOREIGN.dat", true), 1);
 
   EXPECT_EQ(BlockBytes()[0], before[0]);
-  EXPECT_EQ(TRP_TextsShown, 1);
+  EXPECT_EQ(TRP_PowerOn, 1);
   EXPECT_EQ(STATE_ReservedWord, static_cast<int32_t>(0xABABABABu));
   EXPECT_TRUE(Logged("ELEC: saved BATT switch -1414812757 out of range 0 to 1, kept 1"));
   EXPECT_TRUE(Logged("ELEC: saved battery 1 volt text is not a voltage"));

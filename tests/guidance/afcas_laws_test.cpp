@@ -172,8 +172,8 @@ TEST_F(ControlLaws, RollServoFollowsTheBankCommandWithTheHostSigns) {
 TEST_F(ControlLaws, ThrottleIsSentOnlyWhenItChanges) {
   bench_->aircraft().throttle(8000);
   AFCAS_ThrustEngaged = 1;
-  ENG_Epr = {100.0, 100.0};
-  ENG_N1 = {900, 900};
+  ENG_Epr[0].exact = ENG_Epr[1].exact = 100.0;
+  ENG_N1[0].value = ENG_N1[1].value = 900;
   AfcasController& epr = Rec(AFCAS_CTL_EPR_THROTTLE);
   epr.Target = 100;
   epr.ResetRequest = 1;
@@ -188,10 +188,12 @@ TEST_F(ControlLaws, ThrottleIsSentOnlyWhenItChanges) {
 }
 
 TEST_F(ControlLaws, ThrottleLawMeasuresEngineTwoWhenEngineOneIsBelow15PercentN1) {
-  ENG_Epr = {101.0, 130.0};
+  ENG_Epr[0].exact = 101.0;
+  ENG_Epr[1].exact = 130.0;
   for (int32_t n1 : {149, 150}) {
     SCOPED_TRACE(n1);
-    ENG_N1 = {n1, 900};
+    ENG_N1[0].value = n1;
+    ENG_N1[1].value = 900;
     AFCAS_ServoStep();
     EXPECT_FLOAT_EQ(Rec(AFCAS_CTL_EPR_THROTTLE).Measurement, n1 == 149 ? 130.0f : 101.0f);
   }

@@ -10,6 +10,7 @@
 
 #include "core/fs.h"
 #include "display/du.h"
+#include "display/mfdu.h"
 #include "guidance/afcas.h"
 #include "guidance/baro.h"
 #include "guidance/clock.h"
