@@ -41,6 +41,8 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
+    frozenset(("gauge/display/pfd", "gauge/display/nd")):
+        "the unit swap exchanges both displays' graphics and palettes; the ND reads its palette and power word from the PFD",
     frozenset(("gauge/systems/elec", "gauge/guidance/isdu")):
         "the electrical network tells the ISDU of every power change; the ISDU reads the essential bus",
     frozenset(("gauge/systems/elec", "gauge/guidance/baro")):
