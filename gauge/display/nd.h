@@ -252,7 +252,14 @@ struct NdRouteView {
   double refLat = 0.0;
   double refLon = 0.0;
   int32_t heading10 = 0;
+  // What can be seen round the centre (world units, relative to it): lines wholly to one side of
+  // it and symbols whose label cannot reach it are not drawn.
+  gfx::RectF window{-1e9, -1e9, 2e9, 2e9};
 };
+// The windows of the map rose, the arc and the plan page.
+inline constexpr gfx::RectF kNdMapRoseWindow{-28.0, -28.0, 56.0, 48.0};
+inline constexpr gfx::RectF kNdArcWindow{-38.0, -38.0, 76.0, 42.0};
+inline constexpr gfx::RectF kNdPlanWindow{-35.5, -32.5, 72.0, 61.0};
 // Draws one plan's legs, turn arcs, fixes, constraints, pseudo waypoints and active waypoint;
 // legs from `startOffset` past the FROM line up to `endTrim` before the last.
 void ND_DrawRoute(const FlightPlan& plan, const NdRouteView& view, NdPen legPen, NdPen symbolPen, NdBrush labelBrush,

@@ -307,10 +307,12 @@ NdRouteView MapView(Compass compass) {
   view.rangeNm = ND_MapRanges[static_cast<size_t>(RangeIndex())];
   view.cx = l.cx;
   view.cy = l.cy;
-  view.clip = ClipOf(compass);
+  // The map page has set the layout's clip already; the drawers' containers keep within it.
+  view.clip = nullptr;
   view.refLat = NAV_FmsLat;
   view.refLon = NAV_FmsLon;
   view.heading10 = Irs()[IRS_HEADING];
+  view.window = compass == Compass::MapRose ? kNdMapRoseWindow : kNdArcWindow;
   return view;
 }
 
@@ -366,7 +368,7 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
   if (view.heading10 != kNoValue) {
     const int range = RangeIndex();
     ND_DrawTrafficSymbols(static_cast<float>(view.rangeNm), static_cast<float>(view.radius), frame.mapRedraw, view.cx,
-                          view.cy, clip, ND_TrafficThresholds[static_cast<size_t>(range)]);
+                          view.cy, nullptr, ND_TrafficThresholds[static_cast<size_t>(range)]);
   }
   if (frame.mapRedraw != 0) DrawRangeRings(compass);
   ND_Graphics->ResetClip();
@@ -466,6 +468,7 @@ void DrawPlanPage() {
   view.refLat = ND_PlanCentre.Lat;
   view.refLon = ND_PlanCentre.Lon;
   view.heading10 = PFD_Truncate(double(ND_PlanCentre.MagVar) * 10.0);
+  view.window = kNdPlanWindow;
   ND_DrawRoute(FPLN_MissedApproach, view, ND_PEN_WHITE, ND_PEN_WHITE, ND_BRUSH_WHITE, 0, 0);
   ND_DrawRoute(FPLN_Alternate, view, ND_PEN_YELLOW_DASHED, ND_PEN_WHITE, ND_BRUSH_WHITE, 0, 0);
   ND_DrawRoute(FPLN_Primary, view, ND_PEN_WHITE, ND_PEN_WHITE, ND_BRUSH_WHITE, 0, 0);

@@ -169,6 +169,59 @@ void RunwaySymbol(const NdRouteView& view, NdPen pen, NdBrush labelBrush, const 
   Label(Ident(runway.RunwayId, sizeof runway.RunwayId / sizeof runway.RunwayId[0]), p, kSecondOfTwoDy, labelBrush);
 }
 
+// Labels reach this far right of and above a symbol, symbols this far round it.
+constexpr double kLabelReachRight = 12.0;
+constexpr double kLabelReachUp = 6.0;
+constexpr double kSymbolReach = 2.5;
+
+// True when a symbol at p, or its labels, may show in the view's window.
+bool SymbolVisible(const NdRouteView& view, const NdPoint& p) {
+  const gfx::RectF& w = view.window;
+  return p.x >= w.x - kLabelReachRight && p.x <= w.x + w.width + kSymbolReach && p.y >= w.y - kSymbolReach &&
+         p.y <= w.y + w.height + kLabelReachUp;
+}
+
+// False when the segment lies wholly to one side of the view's window.
+bool SegmentVisible(const NdRouteView& view, const NdPoint& a, const NdPoint& b) {
+  const gfx::RectF& w = view.window;
+  if (a.x < w.x && b.x < w.x) return false;
+  if (a.x > w.x + w.width && b.x > w.x + w.width) return false;
+  if (a.y < w.y && b.y < w.y) return false;
+  return !(a.y > w.y + w.height && b.y > w.y + w.height);
+}
+
+// The straight parts of a route, gathered into runs of joined segments and drawn one polyline a
+// run: a segment out of the window or not joined to the last ends the run.
+class RouteRun {
+ public:
+  RouteRun(const NdRouteView& view, NdPen pen) : view_(view), pen_(pen) {}
+  ~RouteRun() { Flush(); }
+  RouteRun(const RouteRun&) = delete;
+  RouteRun& operator=(const RouteRun&) = delete;
+
+  void Add(const NdPoint& a, const NdPoint& b) {
+    if (!SegmentVisible(view_, a, b)) {
+      Flush();
+      return;
+    }
+    if (count_ == 0 || points_[count_ - 1].x != a.x || points_[count_ - 1].y != a.y || count_ + 2 > points_.size()) {
+      Flush();
+      points_[count_++] = {a.x, a.y};
+    }
+    points_[count_++] = {b.x, b.y};
+  }
+  void Flush() {
+    if (count_ >= 2) ND_Polyline(pen_, std::span<const gfx::PointF>(points_.data(), count_));
+    count_ = 0;
+  }
+
+ private:
+  const NdRouteView& view_;
+  NdPen pen_;
+  std::array<gfx::PointF, FPLN_LEG_SLOTS> points_{};
+  size_t count_ = 0;
+};
+
 // Where a leg's fix lies, with the leg's cosine; false when the leg names no waypoint.
 bool PlaceLeg(const FlightPlanLeg& leg, const NdRouteView& view, NdPoint* p) {
   if (!ND_ValidNav(leg.Nav)) return false;
@@ -178,14 +231,14 @@ bool PlaceLeg(const FlightPlanLeg& leg, const NdRouteView& view, NdPoint* p) {
 }
 
 // The path to a leg's fix: its turn-arc blocks, or the straight line; `previous` moves on.
-void DrawPath(const FlightPlan& plan, int32_t b, const NdRouteView& view, NdPen legPen, const NdPoint& fix,
-              NdPoint* previous) {
+void DrawPath(const FlightPlan& plan, int32_t b, const NdRouteView& view, NdPen legPen, RouteRun& run,
+              const NdPoint& fix, NdPoint* previous) {
   const FlightPlanLeg& leg = plan.Legs[b];
   const int32_t blocks = std::clamp(leg.TurnValid, 0, 2);
   const bool nextBreaks = b + 1 < FPLN_LEG_SLOTS && plan.Legs[b + 1].Marker != 0;
   const bool line = leg.Flag != 0;
   if (blocks == 0 || nextBreaks) {
-    if (line) ND_Line(legPen, previous->x, previous->y, fix.x, fix.y);
+    if (line) run.Add(*previous, fix);
     *previous = fix;
     return;
   }
@@ -203,11 +256,11 @@ void DrawPath(const FlightPlan& plan, int32_t b, const NdRouteView& view, NdPen 
     if (!placed) continue;
     const double r = kUnitsPerRadiusNm * view.radius * arc.Radius / (view.rangeNm * kMicroDegrees);
     if (line && Pen(legPen) != nullptr && std::isfinite(r) && std::isfinite(arc.StartAngle) &&
-        std::isfinite(arc.SweptAngle)) {
+        std::isfinite(arc.SweptAngle) && SegmentVisible(view, {centre.x - r, centre.y - r}, {centre.x + r, centre.y + r})) {
       ND_Graphics->DrawArc(*Pen(legPen), {centre.x - r, centre.y - r, 2.0 * r, 2.0 * r}, arc.StartAngle - heading,
                            arc.SweptAngle);
     }
-    if (line) ND_Line(legPen, previous->x, previous->y, start.x, start.y);
+    if (line) run.Add(*previous, start);
     *previous = end;
   }
 }
@@ -254,7 +307,7 @@ void DrawPseudoWaypoints(const FlightPlan& plan, const NdRouteView& view) {
   for (const PseudoLeg& pseudo : kPseudoLegs) {
     const FlightPlanLeg& leg = plan.Legs[pseudo.leg];
     NdPoint p;
-    if (leg.Shown == 0 || !PseudoShown(pseudo.when) || !PlaceLeg(leg, view, &p)) continue;
+    if (leg.Shown == 0 || !PseudoShown(pseudo.when) || !PlaceLeg(leg, view, &p) || !SymbolVisible(view, p)) continue;
     Circle(ND_PEN_CYAN, p, 0.75);
     Label(pseudo.levelLabel ? std::u16string_view(u"(LVL)") : IdentOf(NAV_Records[leg.Nav]), p, kOneLineDy,
           ND_BRUSH_CYAN);
@@ -303,26 +356,29 @@ void ND_DrawRoute(const FlightPlan& plan, const NdRouteView& view, NdPen legPen,
   const int32_t activeLeg = ND_LegAtLine(plan, plan.SeqPrevPos + 1);
   NdPoint previous;
   bool havePrevious = false;
+  RouteRun run(view, legPen);
   for (int32_t b = fromLeg < 0 ? legCount : startOffset + fromLeg; b >= 0 && b < legCount - endTrim; ++b) {
     const FlightPlanLeg& leg = plan.Legs[b];
     NdPoint fix;
     if (leg.Marker != 0 || !PlaceLeg(leg, view, &fix)) {
       havePrevious = false;
+      run.Flush();
       continue;
     }
     if (havePrevious) {
-      DrawPath(plan, b, view, legPen, fix, &previous);
+      DrawPath(plan, b, view, legPen, run, fix, &previous);
     } else {
       previous = fix;
       havePrevious = true;
     }
-    if (leg.Shown != 0) DrawFix(plan, b, legCount, activeLeg, view, symbolPen, labelBrush, fix);
+    if (leg.Shown != 0 && SymbolVisible(view, fix)) DrawFix(plan, b, legCount, activeLeg, view, symbolPen, labelBrush, fix);
   }
+  run.Flush();
   DrawPseudoWaypoints(plan, view);
   const int32_t active = ND_LegAtLine(plan, plan.SeqActivePos);
   NdPoint p;
   if (active >= 0 && plan.Legs[active].Shown != 0 && plan.Origin == FPLN_Primary.Origin &&
-      PlaceLeg(plan.Legs[active], view, &p)) {
+      PlaceLeg(plan.Legs[active], view, &p) && SymbolVisible(view, p)) {
     Star(ND_PEN_GREEN, p);
     Label(IdentOf(NAV_Records[plan.Legs[active].Nav]), p, kFirstOfTwoDy, ND_BRUSH_GREEN);
   }

@@ -72,36 +72,38 @@ void DrawPolygon(NdPen pen, std::span<const gfx::PointF> points) {
   if (ND_Pens[pen] != nullptr) ND_Graphics->DrawPolygon(*ND_Pens[pen], points);
 }
 
-// One symbol of class `cls` at (x, y).
-void DrawSymbol(int cls, double x, double y) {
+// Adds one symbol of class `cls` at (x, y) to the class's path.
+void AddSymbol(gfx::Path& path, int cls, double x, double y) {
   switch (cls) {
     case TCAS_CLASS_OTHER: {
       const std::array<gfx::PointF, 4> diamond = {{{x - 0.75, y}, {x, y + 0.75}, {x + 0.75, y}, {x, y - 0.75}}};
-      DrawPolygon(ND_PEN_CYAN, diamond);
+      path.AddPolygon(diamond);
       break;
     }
     case TCAS_CLASS_PROXIMATE: {
       const std::array<gfx::PointF, 4> diamond = {{{x - 1.05, y}, {x, y + 1.05}, {x + 1.05, y}, {x, y - 1.05}}};
-      FillPolygon(ND_BRUSH_CYAN, diamond);
+      path.AddPolygon(diamond);
       break;
     }
     case TCAS_CLASS_TA:
-      FillEllipse(ND_BRUSH_AMBER, {x - 0.75, y - 0.75, 1.5, 1.5});
+      path.AddEllipse({x - 0.75, y - 0.75, 1.5, 1.5});
       break;
     default:
-      ND_Fill({x - 0.75, y - 0.75, 1.5, 1.5}, ND_BRUSH_RED);
+      path.AddRectangle({x - 0.75, y - 0.75, 1.5, 1.5});
       break;
   }
 }
 
-// The trend arrow of a climbing (trend above 0) or descending target.
-void DrawTrend(const ClassStyle& style, int16_t trend, double x, double y) {
+// Adds the trend arrow of a climbing (trend above 0) or descending target to the arrows' path.
+void AddTrend(gfx::Path& path, const ClassStyle& style, int16_t trend, double x, double y) {
   if (trend == 0) return;
   const double a = style.arrowDx;
   const double dy = trend > 0 ? -1.0 : 1.0;
   const std::array<gfx::PointF, 3> head = {{{x + a, y + 0.4 * dy}, {x + a + 0.5, y + 0.9 * dy}, {x + a + 1.0, y + 0.4 * dy}}};
-  ND_Polyline(style.pen, head);
-  ND_Line(style.pen, x + 1.4, y - 0.9, x + 1.4, y + 0.9);
+  path.StartFigure();
+  path.AddLines(head);
+  path.StartFigure();
+  path.AddLine(x + 1.4, y - 0.9, x + 1.4, y + 0.9);
 }
 
 // The fixed picture of the TCAS test.
@@ -131,11 +133,14 @@ bool AnyTraffic() {
   return false;
 }
 
-// The records of one class list: the off-scale flag of advisories, then each symbol in range.
+// The records of one class list: the off-scale flag of advisories, then the symbols in range,
+// one path of symbols and one of trend arrows for the class, and each tag.
 void DrawClass(int cls, float rangeNm, float radius, double headingDeg, double threshold) {
   const ClassStyle& style = kStyles[static_cast<size_t>(cls)];
   const double h = headingDeg * kPi / 180.0;
   const int32_t count = TCAS_ListCount(cls);
+  gfx::Path symbols;
+  gfx::Path arrows;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t record = TCAS_Traffic.Lists[static_cast<size_t>(cls)][static_cast<size_t>(i)];
     if (record < 0 || record >= kTcasSymbolCount) continue;
@@ -151,13 +156,21 @@ void DrawClass(int cls, float rangeNm, float radius, double headingDeg, double t
     if (!(std::fabs(n) < radius) || !(std::fabs(e) < radius)) continue;
     const double x = e * std::cos(h) + n * std::sin(h);
     const double y = -e * std::sin(h) + n * std::cos(h);
-    DrawSymbol(cls, x, y);
+    AddSymbol(symbols, cls, x, y);
     const std::u16string_view tag = Tag(symbol);
     const bool above = !tag.empty() && tag.front() == u'+';
     ND_Text(tag, ND_FontMedium.get(), {x + kTagDx, y + (above ? kTagAboveDy : kTagBelowDy), kTagWidth, kTagHeight},
             style.brush);
-    DrawTrend(style, symbol.Trend, x, y);
+    AddTrend(arrows, style, symbol.Trend, x, y);
   }
+  if (!symbols.Empty()) {
+    if (cls == TCAS_CLASS_OTHER) {
+      if (ND_Pens[ND_PEN_CYAN] != nullptr) ND_Graphics->DrawPath(*ND_Pens[ND_PEN_CYAN], symbols);
+    } else if (ND_Brushes[style.brush] != nullptr) {
+      ND_Graphics->FillPath(*ND_Brushes[style.brush], symbols);
+    }
+  }
+  if (!arrows.Empty() && ND_Pens[style.pen] != nullptr) ND_Graphics->DrawPath(*ND_Pens[style.pen], arrows);
 }
 
 }  // namespace

@@ -55,14 +55,13 @@ TEST(NdMap, AnIndexNamesAWaypointFromOneToTheEndOfTheSpareRecords) {
 
 namespace {
 
-// The white thin route lines of the last frame whose both ends lie inside the map's window, in
-// world units relative to the arc's centre (39, 52.5).
+// The white route polylines of the last frame, one a run of joined segments.
 std::vector<gfx::CallRecord> RouteLines() {
   std::vector<gfx::CallRecord> lines;
-  for (const gfx::CallRecord& r : CallsIn("DrawLine", NdColour(DU_COLOUR_WHITE))) {
-    // Ticks are shorter than 3 units and rings are arcs; the aircraft symbol is yellow.
-    const double length = std::hypot(UnitsX(r.device.width), UnitsY(r.device.height));
-    if (CentreY(r) > 20.0 && CentreY(r) < 52.0 && length > 3.0) lines.push_back(r);
+  for (const gfx::CallRecord& r : CallsIn("DrawLines", NdColour(DU_COLOUR_WHITE))) {
+    // A route's joined segments are one polyline; the stars of the fixes are 3 units square.
+    const bool star = std::abs(UnitsX(r.device.width) - 3.0) < 0.05 && std::abs(UnitsY(r.device.height) - 3.0) < 0.05;
+    if (!star) lines.push_back(r);
   }
   return lines;
 }

@@ -54,7 +54,7 @@ TEST(NdTraffic, ATargetExactlyOneRadiusNorthIsLeftOutOneJustInsideIsDrawnTurnedW
     NoTraffic();
     Target(TCAS_CLASS_PROXIMATE, 0, c.northUnits * 30.0 / 38.0, 0.0, u"+05");
     NdFrame();
-    std::vector<gfx::CallRecord> diamonds = CallsIn("FillPolygon", NdColour(DU_COLOUR_CYAN));
+    std::vector<gfx::CallRecord> diamonds = CallsIn("FillPath", NdColour(DU_COLOUR_CYAN));
     ASSERT_EQ(diamonds.size(), c.drawn ? 1u : 0u);
     if (c.drawn) {
       EXPECT_NEAR(CentreX(diamonds[0]), 39.0 - c.northUnits, 0.05);
@@ -80,7 +80,7 @@ TEST(NdTraffic, APlusTagIsWrittenAboveTheSymbolAMinusTagBelow) {
   EXPECT_EQ(above->argb, NdColour(DU_COLOUR_CYAN));
   EXPECT_EQ(below->argb, NdColour(DU_COLOUR_AMBER));
   // Each has its trend arrow in its colour.
-  EXPECT_FALSE(CallsIn("DrawLines", NdColour(DU_COLOUR_AMBER)).empty());
+  EXPECT_FALSE(CallsIn("DrawPath", NdColour(DU_COLOUR_AMBER)).empty());
 }
 
 TEST(NdTraffic, TheTestPictureIsDrawnAtEveryFrameWhateverTheListsHold) {
@@ -174,7 +174,7 @@ TEST(NdTraffic, TheRoseShowsTrafficAtNineMilesWithItsRangeLegendAndRingMarks) {
   Target(TCAS_CLASS_TA, 0, 4.5, 0.0, u"+02", 1);
   NdFrame();
   // 4.5 of 9 NM on the rose's radius of 19.25, above its centre (39, 34).
-  const auto circles = CallsIn("FillEllipse", NdColour(DU_COLOUR_AMBER));
+  const auto circles = CallsIn("FillPath", NdColour(DU_COLOUR_AMBER));
   ASSERT_EQ(circles.size(), 1u);
   EXPECT_NEAR(CentreY(circles[0]), 34.0 - 19.25 / 2.0, 0.05);
   EXPECT_NE(FindText("RANGE"), nullptr);
