@@ -142,12 +142,18 @@ void ClearCompassBand(Compass compass, bool headingMissing) {
   }
 }
 
+// Turns the compass frame (inside its container) to `angleDeg` round the layout's centre.
+void Turn(const NdLayout& l, double angleDeg) {
+  ND_Graphics->ResetTransform();
+  ND_Graphics->TranslateTransform(l.cx, l.cy);
+  ND_Graphics->RotateTransform(angleDeg);
+}
+
 // Ticks and labels of the visible part of the compass for heading h (degrees).
 void DrawTicksAndLabels(const CompassSpec& spec, double h) {
   const NdLayout& l = *spec.layout;
   const bool all = l.halfAngleDeg >= 180.0;
-  gfx::GraphicsContainer c = Begin(l.cx, l.cy);
-  ND_Graphics->RotateTransform(-h);
+  Turn(l, -h);
   if (gfx::Pen* pen = Pen(ND_PEN_WHITE)) {
     const int first = all ? 0 : Trunc((h - l.halfAngleDeg) * 72.0 / 360.0);
     const int last = all ? 72 : Trunc((h + l.halfAngleDeg) * 72.0 / 360.0);
@@ -157,7 +163,6 @@ void DrawTicksAndLabels(const CompassSpec& spec, double h) {
                             t.y2 * spec.tickScale);
     }
   }
-  ND_Graphics->EndContainer(c);
   const int perTurn = 360 / spec.labelStepDeg;
   const int first = all ? 1 : Trunc((h - l.halfAngleDeg) * perTurn / 360.0) + 1;
   const int last = all ? perTurn : Trunc((h + l.halfAngleDeg) * perTurn / 360.0);
@@ -165,14 +170,12 @@ void DrawTicksAndLabels(const CompassSpec& spec, double h) {
     const int n = Wrap(j, perTurn);
     const std::u16string_view label =
         spec.labelStepDeg == 30 ? kLabels30[static_cast<size_t>(n - 1)] : kLabels10[static_cast<size_t>(n - 1)];
-    c = Begin(l.cx, l.cy);
-    ND_Graphics->RotateTransform(double(j * spec.labelStepDeg) - h);
+    Turn(l, double(j * spec.labelStepDeg) - h);
     ND_Text(label, ND_FontLarge.get(), spec.labelRect, ND_BRUSH_WHITE);
-    ND_Graphics->EndContainer(c);
   }
 }
 
-// The track mark, the heading bug and the compass line.
+// The track mark and the heading bug, in the compass frame's container.
 void DrawMarks(const CompassSpec& spec, double h, double trackDeg, Frame& frame) {
   const NdLayout& l = *spec.layout;
   const bool all = l.halfAngleDeg >= 180.0;
@@ -181,31 +184,30 @@ void DrawMarks(const CompassSpec& spec, double h, double trackDeg, Frame& frame)
   if (d > 179) d -= 360;
   if (d < -178) d += 360;
   if ((all || (d >= -w && d <= w)) && Pen(ND_PEN_GREEN) != nullptr) {
-    gfx::GraphicsContainer c = Begin(l.cx, l.cy);
-    ND_Graphics->RotateTransform(trackDeg - h);
+    Turn(l, trackDeg - h);
     ND_Graphics->DrawEllipse(*Pen(ND_PEN_GREEN), {-0.75, spec.markY, 1.5, 1.5});
-    ND_Graphics->EndContainer(c);
   }
   const int32_t selected = AFCAS_HdgBug;
-  if (selected >= 0) {
-    const int32_t side = all ? 0 : PFD_ClassifyAngleDiff(Trunc(h), selected, -w, w);
-    if (side == 0) {
-      gfx::GraphicsContainer c = Begin(l.cx, l.cy);
-      ND_Graphics->RotateTransform(double(selected) - h);
-      const std::array<gfx::PointF, 3> bug = {{{-1.0, spec.markY}, {0.0, spec.bugTipY}, {1.0, spec.markY}}};
-      ND_Polyline(ND_PEN_CYAN, bug);
-      ND_Graphics->EndContainer(c);
-    } else {
-      frame.headingOffScale = side;
-      frame.mapRedraw = 1;
-    }
+  if (selected < 0) return;
+  const int32_t side = all ? 0 : PFD_ClassifyAngleDiff(Trunc(h), selected, -w, w);
+  if (side != 0) {
+    frame.headingOffScale = side;
+    frame.mapRedraw = 1;
+    return;
   }
-  if (gfx::Pen* pen = Pen(ND_PEN_WHITE)) {
-    if (all) {
-      ND_Graphics->DrawEllipse(*pen, spec.lineRect);
-    } else {
-      ND_Graphics->DrawArc(*pen, spec.lineRect, spec.lineStart, spec.lineSweep);
-    }
+  Turn(l, double(selected) - h);
+  const std::array<gfx::PointF, 3> bug = {{{-1.0, spec.markY}, {0.0, spec.bugTipY}, {1.0, spec.markY}}};
+  ND_Polyline(ND_PEN_CYAN, bug);
+}
+
+// The compass line.
+void DrawCompassLine(const CompassSpec& spec) {
+  gfx::Pen* pen = Pen(ND_PEN_WHITE);
+  if (pen == nullptr) return;
+  if (spec.layout->halfAngleDeg >= 180.0) {
+    ND_Graphics->DrawEllipse(*pen, spec.lineRect);
+  } else {
+    ND_Graphics->DrawArc(*pen, spec.lineRect, spec.lineStart, spec.lineSweep);
   }
 }
 
@@ -243,8 +245,11 @@ void DrawCompass(Compass compass, Frame& frame) {
   frame.mapRedraw = 1;
   ClearCompassBand(compass, false);
   const double h = heading / 10.0;
+  const gfx::GraphicsContainer c = ND_BeginLocal(0.0, 0.0, nullptr);
   DrawTicksAndLabels(spec, h);
   DrawMarks(spec, h, track == kNoValue ? h : track / 10.0, frame);
+  ND_Graphics->EndContainer(c);
+  DrawCompassLine(spec);
   DU_RedrawMask |= ND_GaugeBits();
 }
 
@@ -400,12 +405,12 @@ void DrawNavArcPage(GaugeHeader* gauge, Frame& frame) {
 // The twelve 3 NM marks of the navigation rose's traffic ring.
 void DrawTrafficRingMarks() {
   const NdLayout& l = kNdNavRoseLayout;
+  const gfx::GraphicsContainer c = ND_BeginLocal(0.0, 0.0, nullptr);
   for (int k = 0; k < 12; ++k) {
-    const gfx::GraphicsContainer c = Begin(l.cx, l.cy);
-    ND_Graphics->RotateTransform(30.0 * k);
+    Turn(l, 30.0 * k);
     ND_Line(ND_PEN_YELLOW_THICK, -6.42, 0.0, -5.42, 0.0);
-    ND_Graphics->EndContainer(c);
   }
+  ND_Graphics->EndContainer(c);
 }
 
 // The navigation rose page (ND_MODE_NAV_ROSE): the inner area with traffic.
