@@ -131,6 +131,21 @@ inline std::vector<gfx::CallRecord> CallsIn(const std::string& op, gfx::Argb arg
   return records;
 }
 
+// One traffic target of class `cls` as symbol record `record`, `northNm` and `eastNm` from the
+// aircraft, added at the end of its class list.
+inline void Target(int cls, int32_t record, double northNm, double eastNm, const std::u16string& tag,
+                   int16_t trend = 0) {
+  TcasSymbol& s = TCAS_Traffic.Symbols[static_cast<size_t>(record)];
+  s.North = static_cast<float>(northNm / 60.0);
+  s.East = static_cast<float>(eastNm / 60.0);
+  s.Trend = trend;
+  s.Tag = {};
+  for (size_t i = 0; i < tag.size() && i < s.Tag.size(); ++i) s.Tag[i] = tag[i];
+  int32_t* counts[] = {&TCAS_Traffic.OtherCount, &TCAS_Traffic.ProximateCount, &TCAS_TaCount, &TCAS_RaCount};
+  int32_t& count = *counts[cls];
+  TCAS_Traffic.Lists[static_cast<size_t>(cls)][static_cast<size_t>(count++)] = record;
+}
+
 inline gfx::Argb NdColour(int slot) { return ND_Palette->colours[static_cast<size_t>(slot)]; }
 
 }  // namespace ndtest

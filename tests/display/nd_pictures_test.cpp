@@ -19,17 +19,6 @@ gfx::Argb NdPixel(double x, double y) {
   return DU_LowerImage->Pixel(static_cast<int>(DeviceX(x)), static_cast<int>(DeviceY(y)));
 }
 
-void AddTarget(int cls, int32_t record, double northNm, double eastNm, const std::u16string& tag, int16_t trend) {
-  TcasSymbol& s = TCAS_Traffic.Symbols[static_cast<size_t>(record)];
-  s.North = static_cast<float>(northNm / 60.0);
-  s.East = static_cast<float>(eastNm / 60.0);
-  s.Trend = trend;
-  for (size_t i = 0; i < tag.size() && i < s.Tag.size(); ++i) s.Tag[i] = tag[i];
-  int32_t* counts[] = {&TCAS_Traffic.OtherCount, &TCAS_Traffic.ProximateCount, &TCAS_TaCount, &TCAS_RaCount};
-  int32_t& count = *counts[cls];
-  TCAS_Traffic.Lists[static_cast<size_t>(cls)][static_cast<size_t>(count++)] = record;
-}
-
 }  // namespace
 
 TEST(NdPictures, TheRoseShowsItsTrafficAroundTheAircraft) {
@@ -39,10 +28,10 @@ TEST(NdPictures, TheRoseShowsItsTrafficAroundTheAircraft) {
   EFIS_TrafficOption = 1;
   XPNDR_TcasMode = 2;
   XPNDR_TcasEffectiveMode = 4;
-  AddTarget(TCAS_CLASS_OTHER, 0, 6.0, -4.0, u"+10", 0);
-  AddTarget(TCAS_CLASS_PROXIMATE, 1, -3.0, 5.0, u"-05", -1);
-  AddTarget(TCAS_CLASS_TA, 2, 4.0, 2.0, u"+02", 1);
-  AddTarget(TCAS_CLASS_RA, 3, 0.0, -3.0, u"-01", 1);
+  Target(TCAS_CLASS_OTHER, 0, 6.0, -4.0, u"+10", 0);
+  Target(TCAS_CLASS_PROXIMATE, 1, -3.0, 5.0, u"-05", -1);
+  Target(TCAS_CLASS_TA, 2, 4.0, 2.0, u"+02", 1);
+  Target(TCAS_CLASS_RA, 3, 0.0, -3.0, u"-01", 1);
   NdFrame();
   ASSERT_TRUE(DU_LowerImage->SavePng(PicturePath("nd_rose_traffic.png")));
   // The TA's circle: 4 NM north and 2 east on 9 NM to 19.25 units, turned for heading 30.

@@ -9,25 +9,6 @@ using namespace ndtest;
 
 namespace {
 
-// One target of class `cls` as record `record`, `northNm` and `eastNm` from the aircraft.
-void Target(int cls, int32_t record, double northNm, double eastNm, const std::u16string& tag, int16_t trend = 0) {
-  TcasSymbol& s = TCAS_Traffic.Symbols[static_cast<size_t>(record)];
-  s.North = static_cast<float>(northNm / 60.0);
-  s.East = static_cast<float>(eastNm / 60.0);
-  s.Trend = trend;
-  s.Tag = {};
-  for (size_t i = 0; i < tag.size() && i < s.Tag.size(); ++i) s.Tag[i] = tag[i];
-  int32_t* count = nullptr;
-  switch (cls) {
-    case TCAS_CLASS_OTHER: count = &TCAS_Traffic.OtherCount; break;
-    case TCAS_CLASS_PROXIMATE: count = &TCAS_Traffic.ProximateCount; break;
-    case TCAS_CLASS_TA: count = &TCAS_TaCount; break;
-    default: count = &TCAS_RaCount; break;
-  }
-  TCAS_Traffic.Lists[static_cast<size_t>(cls)][static_cast<size_t>(*count)] = record;
-  ++*count;
-}
-
 void NoTraffic() {
   TCAS_Traffic.OtherCount = TCAS_Traffic.ProximateCount = TCAS_TaCount = TCAS_RaCount = 0;
 }
