@@ -330,7 +330,7 @@ void DrawMapContents(const NdRouteView& view) {
   ND_DrawRoute(FPLN_MissedApproach, view, ND_PEN_WHITE, ND_PEN_WHITE, ND_BRUSH_WHITE, 1, 1);
   ND_DrawRoute(FPLN_Alternate, view, ND_PEN_YELLOW_DASHED, ND_PEN_WHITE, ND_BRUSH_WHITE, 0, 0);
   ND_DrawRoute(FPLN_Primary, view, ND_PEN_WHITE, ND_PEN_WHITE, ND_BRUSH_WHITE, 0, 0);
-  if (FMS_PositionMode == FMS_POSITION_NONE || view.heading10 == kNoValue) return;
+  if (FMS_PositionMode == FMS_POSITION_NONE) return;
   auto facilities = [&](const NearbyList& list, int32_t kind) {
     ND_DrawFacilities(ListOf(list), view.radius, view.rangeNm, kind, view.cx, view.cy, view.clip);
   };
@@ -369,7 +369,8 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
     DrawOffScaleHeading(spec, frame.headingOffScale);
   }
   const NdRouteView view = MapView(compass);
-  if (frame.mapRedraw != 0) DrawMapContents(view);
+  // Without the map heading nothing heading-dependent is drawn: the map area stays clear.
+  if (frame.mapRedraw != 0 && view.heading10 != kNoValue) DrawMapContents(view);
   if (view.heading10 != kNoValue) {
     const int range = RangeIndex();
     ND_DrawTrafficSymbols(static_cast<float>(view.rangeNm), static_cast<float>(view.radius), frame.mapRedraw, view.cx,

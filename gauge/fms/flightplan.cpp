@@ -354,8 +354,10 @@ void FPLN_BuildSequence(FlightPlan* plan) {
 // Recompute
 // ---------------------------------------------------------------------------------------------
 
-// The recompute every plan change ends with.
+// The recompute every plan change ends with; the displays are told to draw the route again, as
+// an edit may keep the leg count they compare.
 void FPLN_Recompute(FlightPlan* plan) {
+  FPLN_TellRouteChanged();
   if (plan->LegCount < 2) return;
   FPLN_SumDistances(plan);
   if (FPLN_Neighbours.GrossWeight >= 0 && plan->CruiseAltitude > kPredictionFloorFt) {

@@ -285,3 +285,33 @@ TEST(NdPlan, ThePlanPageErasesTheSpeedBoxAtEveryFrame) {
     EXPECT_NE(FindText("360"), nullptr);
   }
 }
+
+TEST(NdFrame, ASwapWhileOnlyTheNdIsSetUpMovesItToTheUpperImage) {
+  simhost::BenchOptions options;
+  options.masterParameters = "00000";
+  simhost::Bench bench(options);
+  bench.withCalibrationFiles().withHostFonts().start();
+  // The ND's frame comes first: run until it is set up and the PFD is not yet.
+  for (int frame = 0; frame < 40 && ND_Graphics == nullptr; ++frame) bench.runFrames(1);
+  ASSERT_NE(ND_Graphics, nullptr);
+  ASSERT_EQ(PFD_Graphics, nullptr);
+  DU_SwapUpperLower(1);
+  bench.runFrames(2);
+  ASSERT_NE(PFD_Graphics, nullptr);
+  EXPECT_EQ(ND_Graphics->Target(), DU_UpperImage.get());
+  EXPECT_EQ(PFD_Graphics->Target(), DU_LowerImage.get());
+}
+
+TEST(NdCompass, WithoutAHeadingTheCompassSaysHdgAndTheMapStaysClear) {
+  auto bench = NdPowered();
+  HoldPosition(0);
+  ShowNd(ND_MODE_MAP, 3);
+  const auto ahead = PlaceFix(0, u"AHEAD", 5.0, 0.0);
+  SetLegs(FPLN_Primary, {ahead, ahead});
+  for (IrsRecord& irs : IRS_SideWords) irs[IRS_COMPASS_HEADING] = irs[IRS_HEADING] = kNoValue;
+  NdFrame();
+  ASSERT_NE(FindText("HDG"), nullptr);
+  EXPECT_EQ(FindText("HDG")->argb, NdColour(DU_COLOUR_AMBER));
+  EXPECT_EQ(FindText("AHEAD"), nullptr);
+  EXPECT_EQ(FindText("36"), nullptr);
+}

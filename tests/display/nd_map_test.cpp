@@ -275,6 +275,16 @@ TEST(NdMap, APlanRecomputeRedrawsTheRoute) {
   EXPECT_EQ(NdDrawCache[ND_CACHE_ROUTE_LEGS], FPLN_Primary.LegCount);
 }
 
+TEST(NdMap, AnEditThatKeepsTheLegCountRedrawsTheRouteToo) {
+  auto bench = NdPowered();
+  const auto [a, b, c, d] = FourFixes();
+  SetLegs(FPLN_Primary, {a, b, c, d});
+  NdDrawCache[ND_CACHE_ROUTE_LEGS] = FPLN_Primary.LegCount;
+  FPLN_Primary.Legs[2].Nav = d;  // a fix replaced: the count stays
+  FPLN_Recompute(&FPLN_Primary);
+  EXPECT_EQ(NdDrawCache[ND_CACHE_ROUTE_LEGS], kNoValue);
+}
+
 TEST(NdMap, TheAltitudeArcStandsAtItsDistanceInsideTheMap) {
   auto bench = NdPowered();
   MapAt30();
