@@ -53,6 +53,8 @@ ALLOWED_CIRCLES = {
         "the INIT pages read N1 (the engines sit in the power-change circle through the electrical network)",
     frozenset(("gauge/guidance/afcas", "gauge/cdu/cdu_engine")):
         "the guidance panel's speed knob steps the CDU's V speeds (joined to the power-change circle through the engines)",
+    frozenset(("gauge/display/pfd", "gauge/display/nd")):
+        "the unit swap exchanges both displays' graphics and palettes; the ND reads its palette and power word from the PFD",
     frozenset(("gauge/systems/elec", "gauge/guidance/isdu")):
         "the electrical network tells the ISDU of every power change; the ISDU reads the essential bus",
     frozenset(("gauge/systems/elec", "gauge/guidance/baro")):
