@@ -13,6 +13,8 @@ constexpr double kG = 9.80665;                 // m/s^2
 constexpr double kMetresPerSecondPerKnot = 1852.0 / 3600.0;
 constexpr double kFeetPerMetre = 3.28095;
 constexpr double kServoFull = 16384.0;
+constexpr uint32_t kElevatorOffset = 0x0BB2;   // the flight controls' surface commands
+constexpr uint32_t kAileronOffset = 0x0BB6;
 constexpr double kRollRateFullDps = 15.0;      // at full aileron
 constexpr double kPitchRateFullDps = 5.0;      // at full elevator
 constexpr double kRateLagS = 0.3;
@@ -97,6 +99,13 @@ void FlightModel::ApplyKeys() {
   }
 }
 
+ServoCommands SurfaceCommandsFromHost(const Host& host) {
+  int16_t elevator = 0, aileron = 0;
+  host.PeekOffset(kElevatorOffset, &elevator, sizeof elevator);
+  host.PeekOffset(kAileronOffset, &aileron, sizeof aileron);
+  return ServoCommands{aileron, elevator};
+}
+
 void FlightModel::step() {
   ApplyKeys();
   servos_now_ = servos_ ? servos_() : ServoCommands{};
@@ -131,6 +140,8 @@ void FlightModel::step() {
   s.latDeg += horizontal * std::cos(headingRad) * dt / kMetresPerDegreeLat;
   s.lonDeg += horizontal * std::sin(headingRad) * dt /
               (kMetresPerDegreeLat * std::max(std::cos(s.latDeg * kPi / 180.0), 0.01));
+  s.latDeg = std::clamp(s.latDeg, -89.9, 89.9);  // a flat model does not fly over a pole
+  s.lonDeg = std::remainder(s.lonDeg, 360.0);    // across the date line
   s.timeS += dt;
   Write();
 }

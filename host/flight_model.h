@@ -32,6 +32,11 @@ struct ServoCommands {
   int32_t elevator = 0;
 };
 
+// The surface commands the module's flight controls write to the host (elevator at FSUIPC
+// 0x0BB2, ailerons at 0x0BB6, signed 16-bit): what simhost flies on, the module's own servo words
+// not being visible to it.
+ServoCommands SurfaceCommandsFromHost(const Host& host);
+
 // The model's state, in a pilot's units.
 struct FlightState {
   double latDeg = 0.0, lonDeg = 0.0;

@@ -1,12 +1,15 @@
 // simhost: the stand-in host as a program.
 //
 //   simhost --root DIR [--panel FILE] [--script FILE] [--module LIB] [--frames N] [--out DIR]
+//           [--csv FILE]
 //
 // Runs the gauge module on the host folder DIR (the module resolves its files under it, as it
 // would under the simulator's folder): loads the module, reads the panel configuration
 // (default DIR/panel/panel.cfg), starts the module, runs N frames (default 300) with the
 // pilot's actions of the script (host/script.h) before their frames, writes what
 // the displays and the shown windows look like to --out (default DIR/out) and stops the module.
+// When the script flies the flight model, --csv FILE records the flight a line a frame (time,
+// attitude, speeds, position, surface commands, throttle, N1).
 // The module's log is DIR/Meridane/Varkel/VEK_Skarn.log. The module's clock moves with the
 // frames, 18 a second, so a run is the same however fast the machine is.
 //
@@ -18,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <locale>
 #include <string>
 #include <unistd.h>
 
@@ -39,13 +44,14 @@ struct Options {
   std::filesystem::path script;
   std::filesystem::path module = SKARN_DEFAULT_MODULE;
   std::filesystem::path out;
+  std::filesystem::path csv;
   int frames = 300;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: simhost --root DIR [--panel FILE] [--script FILE] [--module LIB] [--frames N] "
-               "[--out DIR]\n");
+               "[--out DIR] [--csv FILE]\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& options) {
@@ -67,6 +73,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
       options.module = value;
     } else if (argument == "--out") {
       options.out = value;
+    } else if (argument == "--csv") {
+      options.csv = value;
     } else if (argument == "--frames") {
       char* end = nullptr;
       long frames = std::strtol(value.c_str(), &end, 10);
@@ -102,6 +110,7 @@ int main(int argc, char** argv) {
   std::filesystem::path module = options.module.has_parent_path() ? std::filesystem::absolute(options.module) : options.module;
   std::filesystem::path script = options.script.empty() ? std::filesystem::path() : std::filesystem::absolute(options.script);
   std::filesystem::path out = options.out.empty() ? root / "out" : std::filesystem::absolute(options.out);
+  std::filesystem::path csvPath = options.csv.empty() ? std::filesystem::path() : std::filesystem::absolute(options.csv);
 
   // The module names its files relative to the simulator's folder, which is where it runs.
   if (chdir(root.c_str()) != 0) {
@@ -115,12 +124,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "simhost: %s\n", message.c_str());
     return 1;
   }
+  std::ofstream csv;
+  if (!csvPath.empty()) {
+    csv.open(csvPath, std::ios::binary | std::ios::trunc);
+    if (!csv) {
+      std::fprintf(stderr, "simhost: cannot write %s\n", csvPath.c_str());
+      return 1;
+    }
+    csv.imbue(std::locale::classic());
+  }
   simhost::Host host;
   if (!host.LoadModule(module, message) || !host.LoadPanel(panel, message) || !host.Start(message)) {
     std::fprintf(stderr, "simhost: %s\n", message.c_str());
     return 1;
   }
-  simhost::RunScripted(host, actions, options.frames);
+  simhost::RunScripted(host, actions, options.frames, csvPath.empty() ? nullptr : &csv);
   if (host.GaugesInstalled() == 0) {
     host.Stop();
     std::fprintf(stderr, "simhost: no gauge was installed: no window of %s that places a gauge of %s was shown\n",
@@ -129,6 +147,10 @@ int main(int argc, char** argv) {
   }
   int snapshots = host.WriteSnapshots(out);
   host.Stop();
+  if (!csvPath.empty() && !csv.flush()) {
+    std::fprintf(stderr, "simhost: cannot write %s\n", csvPath.c_str());
+    return 1;
+  }
   std::printf("simhost: %lld frames run; %d pictures in %s; log %s\n",
               static_cast<long long>(host.FrameCount()), snapshots, out.c_str(),
               (root / "Meridane" / "Varkel" / "VEK_Skarn.log").c_str());

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/aircraft.h"
+#include "host/flight_model.h"
 #include "host/input_file.h"
 
 namespace simhost {
@@ -65,6 +66,8 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
     if (values == 0 || !(in >> action.value)) return false;
     if (values == 2 && !(in >> action.value2)) return false;
     if (!std::isfinite(action.value2)) return false;
+  } else if (kind == "fly") {
+    action.kind = ScriptAction::Kind::Fly;
   } else if (kind == "show" || kind == "hide") {
     action.kind = kind == "show" ? ScriptAction::Kind::Show : ScriptAction::Kind::Hide;
     if (!(in >> action.id)) return false;
@@ -98,6 +101,28 @@ void SayAircraft(Host& host, const ScriptAction& action) {
   if (what == "temp") aircraft.staticTempC(v);
   if (what == "weight") aircraft.grossWeightKg(v);
   if (what == "mass") aircraft.massKg(v);
+}
+
+// Carries what an aircraft line says of the flown quantities into `state`; false when the line
+// says none of them.
+bool SayFlown(const ScriptAction& action, FlightState& state) {
+  const std::string& what = action.name;
+  if (what == "at") {
+    state.latDeg = action.value;
+    state.lonDeg = action.value2;
+  } else if (what == "altitude") {
+    state.altitudeFt = action.value;
+  } else if (what == "tas") {
+    state.tasKt = action.value;
+  } else if (what == "heading") {
+    state.headingDeg = action.value;
+  } else if (what == "attitude") {
+    state.pitchDeg = action.value;
+    state.bankDeg = action.value2;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -149,13 +174,36 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
     case ScriptAction::Kind::Aircraft:
       SayAircraft(host, action);
       break;
+    case ScriptAction::Kind::Fly:
+      break;  // the runner starts the flight model
   }
 }
 
-void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames) {
+void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv) {
+  FlightModel model(host, [&host] { return SurfaceCommandsFromHost(host); });
+  FlightState said = LevelCruise();
+  bool flying = false;
   size_t next = 0;
   for (int64_t frame = 1; frame <= frames; ++frame) {
-    while (next < actions.size() && actions[next].frame <= frame) ApplyScriptAction(host, actions[next++]);
+    while (next < actions.size() && actions[next].frame <= frame) {
+      const ScriptAction& action = actions[next++];
+      ApplyScriptAction(host, action);
+      if (action.kind == ScriptAction::Kind::Fly && !flying) {
+        flying = true;
+        model.reset(said);
+        if (csv != nullptr) FlightModel::WriteCsvHeader(*csv);
+      } else if (action.kind == ScriptAction::Kind::Aircraft) {
+        if (!flying) {
+          SayFlown(action, said);
+        } else if (FlightState moved = model.state(); SayFlown(action, moved)) {
+          model.reset(moved);
+        }
+      }
+    }
+    if (flying) {
+      model.step();
+      if (csv != nullptr) model.writeCsvLine(*csv);
+    }
     host.RunFrame();
   }
 }

@@ -12,6 +12,10 @@
 //                          mach M, tas KT, gs KT, attitude PITCH BANK (pitch positive nose down),
 //                          heading DEG, track DEG, slip BALL, wind FROM KT, kohlsman HPA,
 //                          temp C, weight KG, mass KG
+//   300 fly                the flight model (host/flight_model.h) flies the aircraft from here on,
+//                          starting from what the script said of its position, altitude, true
+//                          airspeed, heading and attitude (a level cruise at FL350 for the rest);
+//                          a later aircraft line of one of these moves the flown aircraft there
 //
 // The host holds what the script says until a later line changes it, so that a script can
 // power the aircraft, align its inertial references and hold a cruise for the displays.
@@ -19,6 +23,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,7 +32,7 @@
 namespace simhost {
 
 struct ScriptAction {
-  enum class Kind { Command, Token, Var, Key, Show, Hide, Aircraft };
+  enum class Kind { Command, Token, Var, Key, Show, Hide, Aircraft, Fly };
   int64_t frame = 0;
   Kind kind = Kind::Command;
   int32_t id = 0;        // command number, token id, key event id or panel window
@@ -47,7 +52,8 @@ bool ReadScript(const std::filesystem::path& file, std::vector<ScriptAction>& ac
 // Does what an action says to the host.
 void ApplyScriptAction(Host& host, const ScriptAction& action);
 
-// Runs `frames` frames, applying each action before its frame.
-void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames);
+// Runs `frames` frames, applying each action before its frame. Once a `fly` line has run, the
+// flight model steps before every frame, and `csv`, when given, gets its record of the run.
+void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv = nullptr);
 
 }  // namespace simhost

@@ -557,6 +557,7 @@ int32_t SpeedKnob(int32_t step) {
     AFCAS_PublishSpeedWindow();
     CDU_FormatVSpeedTexts();
     CDU_RefreshCurrentPage();
+    PFD_InvalidateSpeedTape();
   }
   Trace("--> user input: AFCAS SPD Select: %d", AFCAS_IasTarget);
   return 1;

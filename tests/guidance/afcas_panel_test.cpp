@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cdu/cdu_engine.h"
+#include "display/pfd.h"
 #include "guidance/afcas.h"
 #include "host/bench.h"
 #include "tests/guidance/afcas_bench.h"
@@ -212,8 +213,10 @@ TEST(GuidancePanel, VSpeedBugsStayWithin80And180) {
     AFCAS_SpdSource = c.source;
     int32_t& speed = c.source == 0 ? CDU_V1Speed : CDU_V2Speed;
     speed = c.from;
+    PfdDrawCache[PFD_CACHE_SPEED_TREND] = 0;
     for (int i = 0; i < c.times; ++i) bench->clickCommand(c.command, c.mouse);
     EXPECT_EQ(speed, c.to);
+    EXPECT_EQ(PfdDrawCache[PFD_CACHE_SPEED_TREND], 0x8000000);  // the tape and its bugs redrawn
   }
   AFCAS_SpdSource = 1;
   bench->clickCommand(kSpdSourceDown, kLeft);

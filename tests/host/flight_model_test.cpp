@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/bench.h"
 #include "host/flight_model.h"
+#include "host/script.h"
 
 using simhost::Bench;
 using simhost::FlightModel;
@@ -73,6 +77,53 @@ TEST(FlightModel, EnginesSpoolAfterTheLeverWithALag) {
   EXPECT_NEAR(bench.host().Token(645), model.state().n1Percent, 1e-9);
   EXPECT_GT(bench.host().Token(633), 0.0);
   EXPECT_DOUBLE_EQ(bench.host().Token(652), bench.host().Token(633));
+}
+
+// A pilot script's "fly": the model starts from what the script said, flies on the surface
+// commands the host holds, records a CSV line a frame, and a later aircraft line moves it.
+TEST(FlightModel, TheScriptFliesFromWhatItSaidOnTheHostsSurfaces) {
+  using simhost::ScriptAction;
+  auto say = [](int64_t frame, const char* what, double v, double v2 = 0.0) {
+    ScriptAction action;
+    action.frame = frame;
+    action.kind = ScriptAction::Kind::Aircraft;
+    action.name = what;
+    action.value = v;
+    action.value2 = v2;
+    return action;
+  };
+  ScriptAction fly;
+  fly.frame = 3;
+  fly.kind = ScriptAction::Kind::Fly;
+  const std::vector<ScriptAction> actions = {say(1, "at", 10, 20), say(1, "altitude", 20000), say(1, "tas", 400),
+                                             say(1, "heading", 180), say(2, "attitude", 0, 10), fly,
+                                             say(30, "altitude", 25000)};
+  Bench bench;
+  const int16_t rightAileron = 4000;
+  bench.host().PokeOffset(0x0BB6, &rightAileron, sizeof rightAileron);
+  std::ostringstream csv;
+  simhost::RunScripted(bench.host(), actions, 40, &csv);
+
+  std::istringstream lines(csv.str());
+  std::string header, first, line, last;
+  std::getline(lines, header);
+  EXPECT_EQ(header.rfind("time_s,bank_deg,", 0), 0u);
+  std::getline(lines, first);
+  int count = 1;
+  while (std::getline(lines, line)) last = line, ++count;
+  EXPECT_EQ(count, 38);  // frames 3 to 40
+  auto field = [](const std::string& csvLine, int index) {
+    std::istringstream in(csvLine);
+    std::string value;
+    for (int i = 0; i <= index; ++i) std::getline(in, value, ',');
+    return std::stod(value);
+  };
+  EXPECT_NEAR(field(first, 8), 10.0, 0.01);   // latitude, moving south
+  EXPECT_LT(field(first, 8), 10.0);
+  EXPECT_NEAR(field(first, 9), 20.0, 1e-9);
+  EXPECT_EQ(field(first, 10), 4000.0);        // the aileron the host holds
+  EXPECT_LT(field(last, 1), 10.0);            // rolling right out of the left bank
+  EXPECT_NEAR(field(last, 4), 25000.0, 50.0); // moved by the later line
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "host/script.h"
 #include "platform/gfx/bitmap.h"
@@ -177,14 +178,38 @@ TEST_F(SimhostTest, BrokenSetUpsEndWithTheirMessageAndExitCodeOne) {
   }
 }
 
+// --csv records the flight a line a frame once the script flies; a file that cannot be written
+// ends the run before the module starts.
+TEST_F(SimhostTest, CsvRecordsTheFlownFrames) {
+  Write("panel/panel.cfg", kMasterPanel);
+  Write("pilot.script", "5 aircraft heading 270\n11 fly\n");
+  const std::string common = "--root " + Root() + " --frames 20 --out " + Root() + "/shots --module " SKARN_MODULE_PATH
+                             " --script " + Root() + "/pilot.script --csv ";
+  RunResult run = RunSimhost(common + Root() + "/flight.csv");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream in(root_ / "flight.csv");
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 11u);  // the header and frames 11 to 20
+  EXPECT_EQ(lines[0].rfind("time_s,", 0), 0u);
+  EXPECT_NE(lines[1].find(",270,"), std::string::npos) << lines[1];
+
+  std::filesystem::remove(root_ / "Meridane" / "Varkel" / "VEK_Skarn.log");
+  run = RunSimhost(common + Root() + "/no-such-folder/flight.csv");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("cannot write"), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(root_ / "Meridane" / "Varkel" / "VEK_Skarn.log"));  // never started
+}
+
 TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   Write("good.script", "# a comment\r\n30 var XML_WEIGHT_GW 120000.5\n"
                        "20 command 91   # battery\n25 command 261 2\n\n40 key 65752 0\n10 token 323 1\n"
-                       "50 show 5050\n60 aircraft wind 270 40\n");
+                       "50 show 5050\n60 aircraft wind 270 40\n70 fly\n");
   std::vector<simhost::ScriptAction> actions;
   std::string error;
   ASSERT_TRUE(simhost::ReadScript(root_ / "good.script", actions, error)) << error;
-  ASSERT_EQ(actions.size(), 7u);
+  ASSERT_EQ(actions.size(), 8u);
   // In frame order, a command without a mouse event is a left click.
   EXPECT_EQ(actions[0].frame, 10);
   EXPECT_EQ(actions[0].kind, simhost::ScriptAction::Kind::Token);
@@ -200,6 +225,7 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   EXPECT_EQ(actions[6].name, "wind");
   EXPECT_EQ(actions[6].value, 270.0);
   EXPECT_EQ(actions[6].value2, 40.0);
+  EXPECT_EQ(actions[7].kind, simhost::ScriptAction::Kind::Fly);
 
   // A key event's value must fit its 32-bit unsigned word; every value must be a finite number.
   for (const char* bad : {"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9",
