@@ -201,7 +201,8 @@ double ScaleY(BarKind kind, int32_t value) {
 }
 
 // One bar with its readout and limit marks, repainted when its value, red limit or alert state
-// changed; the shown value carries the display offset.
+// changed; the shown value carries the display offset. The bar stays inside the rectangle it
+// clears, so that a value off the scale (a cold engine's TGT far below 0) leaves nothing behind.
 void DrawBar(BarKind kind, const BarItem& item, const EngineLimitRecord& record, int32_t jitter, int32_t* cache) {
   const bool limits = kind != BarKind::N1;
   if (cache[0] == record.value && cache[1] == record.alertState && (!limits || cache[2] == record.redLimit)) return;
@@ -220,7 +221,7 @@ void DrawBar(BarKind kind, const BarItem& item, const EngineLimitRecord& record,
   }
   const int32_t breakValue = kind == BarKind::Tgt ? kTgtBreak : kSpeedBreak;
   const double breakY = kind == BarKind::Tgt ? kTgtUpperStartY : kSpeedBreakY;
-  const double top = ScaleY(kind, shown);
+  const double top = std::clamp(ScaleY(kind, shown), item.bar.y, kScaleBottomY);
   if (shown > breakValue) {
     Line(pen, item.barX, kScaleBottomY, item.barX, breakY);
     Line(pen, item.barX, breakY, item.barX, top);
@@ -257,7 +258,7 @@ void DrawEpr(int engine) {
   std::vector<gfx::PointF> points = {{x, kScaleBottomY}};
   if (e > 1.0) points.push_back({x, kEprBreak1Y});
   if (e > 1.2) points.push_back({x, kEprBreak2Y});
-  points.push_back({x, MFDU_EprToScale(e)});
+  points.push_back({x, std::clamp(MFDU_EprToScale(e), kEprTopY, kScaleBottomY)});
   if (Set().graphics != nullptr && Set().pens[MFDU_PEN_GREEN_BAR] != nullptr) {
     Set().graphics->DrawLines(*Set().pens[MFDU_PEN_GREEN_BAR], points);
   }

@@ -105,6 +105,40 @@ TEST(MfduEnginePage, BarsDrawASecondSegmentOnlyPastTheScaleBreak) {
   }
 }
 
+TEST(MfduEnginePage, BarsOffTheScaleStayInsideTheColumnsTheyClear) {
+  struct Case {
+    const char* what;
+    int32_t* value;
+    int32_t shown;
+    double barX;
+    const char* op;
+    double top, bottom;  // the column, page units
+  };
+  const Case cases[] = {
+      {"a cold engine's TGT", &ENG_Tgt[0].value, -273, 39.2, "DrawLine", 17.4, 53.7},
+      {"TGT past the scale", &ENG_Tgt[0].value, 1500, 39.2, "DrawLine", 17.4, 53.7},
+      {"N2 past the scale", &ENG_N2[1].value, 1400, 88.6, "DrawLine", 17.4, 53.7},
+      {"EPR below 0", &ENG_Epr[0].epr, -60, 13.2, "DrawLines", 15.6, 53.7},
+      {"EPR past the scale", &ENG_Epr[1].epr, 260, 24.7, "DrawLines", 15.6, 53.7},
+  };
+  auto bench = EnginePage();
+  const double scale = 400.0 * 2.55 / 205.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *c.value = c.shown;
+    MFDU_InvalidateEngineCache();
+    LoggedDraw();
+    int bars = 0;
+    for (const gfx::CallRecord& r : VerticalLinesAt(c.barX)) {
+      if (r.op != c.op || r.argb == MFDU_EngineSet.colours[MFDU_COLOUR_BACKGROUND]) continue;
+      ++bars;
+      EXPECT_GE(r.device.y, (c.top - 4.75) * scale - 0.5);
+      EXPECT_LE(r.device.y + r.device.height, (c.bottom - 4.75) * scale + 0.5);
+    }
+    EXPECT_GT(bars, 0);
+  }
+}
+
 TEST(MfduEnginePage, ReadoutsShowOnlyInAmberOrRedAlertStates) {
   struct Case {
     const char* what;

@@ -59,7 +59,7 @@ inline double DeviceX(double x) { return (x - 3.0) * 400.0 * 2.55 / 239.0; }
 inline std::vector<gfx::CallRecord> VerticalLinesAt(double x) {
   std::vector<gfx::CallRecord> lines;
   for (const gfx::CallRecord& r : gfx::CallLog()) {
-    if (r.op != "DrawLine" || r.device.width > 1.0) continue;
+    if ((r.op != "DrawLine" && r.op != "DrawLines") || r.device.width > 1.0) continue;
     if (std::abs(r.device.x - DeviceX(x)) < 1.0) lines.push_back(r);
   }
   return lines;
