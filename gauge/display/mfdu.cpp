@@ -11,7 +11,7 @@
  * MFDU_SystemSet each hold colours, font family and fonts, pens, brushes and graphics. Whichever
  * gauge shows a page sets its set up on its own first element when the set is pending: after a
  * brightness change, a swap, a change of the left unit's gauge or a kill. A gauge's kill frees
- * only the set of the page it shows. Colours follow the display selector's brightness bytes
+ * only the sets set up on its own element. Colours follow the display selector's brightness bytes
  * (white b, red b+16, amber b, b/2, cyan b/2, b, b, green b; the background never changes); a
  * swap exchanges the sets' colours so that each physical unit keeps its own.
  *
@@ -359,13 +359,15 @@ void Install(MfduGauge which) {
   }
 }
 
-// A gauge's kill frees the set of the page it shows (the engine page's on the left unit unless
-// the units are swapped), never the other unit's, and has the next draw of that page set it up.
-void Kill(MfduGauge which) {
-  const bool left = which != MfduGauge::Right;
-  MfduPageSet& set = left ? LeftUnitSet() : RightUnitSet();
-  ReleaseSet(set);
-  set.setupPending = 1;
+// A gauge's kill frees the sets set up on its own element (whose surface the host is about to
+// free), never a set another gauge draws with, and has the next draw of that page set it up.
+void Kill(MfduGauge which, GaugeHeader* gauge) {
+  const ElementHeader* element = (gauge != nullptr && gauge->elementList != nullptr) ? *gauge->elementList : nullptr;
+  for (MfduPageSet* set : {&MFDU_EngineSet, &MFDU_SystemSet}) {
+    if (element == nullptr || set->element != element) continue;
+    ReleaseSet(*set);
+    set->setupPending = 1;
+  }
   switch (which) {
     case MfduGauge::Left: LOG_Write("MFDU L PANEL_SERVICE_PRE_KILL..."); break;
     case MfduGauge::LeftPopup: LOG_Write("MFDU L2 PANEL_SERVICE_PRE_KILL..."); break;
@@ -377,7 +379,7 @@ int32_t MfduGaugeCallback(MfduGauge which, GaugeHeader* gauge, uint32_t message)
   switch (message) {
     case PANEL_SERVICE_PRE_INSTALL: Install(which); break;
     case PANEL_SERVICE_PRE_DRAW: DrawGauge(which, gauge); break;
-    case PANEL_SERVICE_PRE_KILL: Kill(which); break;
+    case PANEL_SERVICE_PRE_KILL: Kill(which, gauge); break;
     default: break;
   }
   return 0;

@@ -181,20 +181,46 @@ TEST(MfduButtons, CancelAndRecallTurnThePagesOfCautions) {
   EXPECT_EQ(FWS_AlertPage, 0);
 }
 
-TEST(MfduKill, KillingTheLeftGaugeWhileSwappedFreesItsOwnSetOnly) {
-  auto bench = EnginePageOnGround();
-  bench->host().ShowWindow(kMfduPopupWindow);
-  MFDU_SwapDisplays();
-  bench->runFrames(3);
-  ASSERT_EQ(MFDU_EngineSet.element, MFDU_R_Elements);
-  ASSERT_EQ(MFDU_SystemSet.element, MFDU_L2_Elements);
+TEST(MfduKill, AGaugesKillFreesOnlyTheSetOnItsOwnElement) {
+  struct Case {
+    const char* what;
+    bool swapped;
+    bool popupShown;
+    const char* killed;
+    MfduPageSet* freed;  // null: none
+    MfduPageSet* kept;
+  };
+  const Case cases[] = {
+      {"MFDU_L2 while swapped", true, true, "MFDU_L2", &MFDU_SystemSet, &MFDU_EngineSet},
+      {"MFDU_R while swapped", true, true, "MFDU_R", &MFDU_EngineSet, &MFDU_SystemSet},
+      {"MFDU_L while MFDU_L2 draws the engine page", false, true, "MFDU_L", nullptr, &MFDU_EngineSet},
+      {"MFDU_L drawing the engine page", false, false, "MFDU_L", &MFDU_EngineSet, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bench = EnginePageOnGround();
+    if (c.popupShown) bench->host().ShowWindow(kMfduPopupWindow);
+    if (c.swapped) MFDU_SwapDisplays();
+    bench->runFrames(3);
+    const ElementHeader* keptElement = c.kept != nullptr ? c.kept->element : nullptr;
+    ASSERT_TRUE(c.kept == nullptr || c.kept->graphics != nullptr);
 
-  bench->host().SendMessage("MFDU_L2", PANEL_SERVICE_PRE_KILL, 0);
-  EXPECT_EQ(MFDU_SystemSet.graphics, nullptr);
-  EXPECT_NE(MFDU_EngineSet.graphics, nullptr) << "the right unit keeps drawing the engine page";
-
-  FWS_AlertListDirty = 1;
-  MFDU_InvalidateEngineCache();
-  LoggedFrames(*bench, 2);
-  EXPECT_TRUE(Drew("1.00"));
+    bench->host().SendMessage(c.killed, PANEL_SERVICE_PRE_KILL, 0);
+    if (c.freed != nullptr) {
+      EXPECT_EQ(c.freed->graphics, nullptr);
+      EXPECT_EQ(c.freed->setupPending, 1) << "set up again by the next draw of its page";
+    }
+    if (c.kept == nullptr) continue;
+    EXPECT_NE(c.kept->graphics, nullptr) << "the other gauge keeps drawing its page";
+    EXPECT_EQ(c.kept->element, keptElement);
+    if (c.kept == &MFDU_EngineSet) {
+      FWS_AlertListDirty = 1;
+      MFDU_InvalidateEngineCache();
+      LoggedFrames(*bench, 2);
+      EXPECT_TRUE(Drew("1.00"));
+    }
+    // The next bench starts from the module's start state.
+    if (MFDU_DisplaysSwapped != 0) MFDU_SwapDisplays();
+    MFDU_PopupActive = 0;
+  }
 }
