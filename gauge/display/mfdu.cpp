@@ -128,6 +128,7 @@ constexpr std::array<MfduPen, 7> kSystemPens = {MFDU_PEN_WHITE, MFDU_PEN_BACKGRO
                                                 MFDU_PEN_GREEN_WIDE, MFDU_PEN_AMBER, MFDU_PEN_AMBER_WIDE,
                                                 MFDU_PEN_RED};
 
+// True for the engine page's set.
 bool IsEngineSet(const MfduPageSet& set) { return &set == &MFDU_EngineSet; }
 
 // Makes what is missing of a set's family, metrics, brushes and pens.
@@ -184,6 +185,7 @@ void SetupSet(MfduPageSet& set, GaugeHeader* gauge, double originX, double origi
   CreateSetFonts(set);
 }
 
+// Frees every object of a set; its colours and flags stay.
 void ReleaseSet(MfduPageSet& set) {
   for (auto& brush : set.brushes) brush.reset();
   for (auto& pen : set.pens) pen.reset();
@@ -193,6 +195,7 @@ void ReleaseSet(MfduPageSet& set) {
   set.element = nullptr;
 }
 
+// Both alert-service areas (the engine page's alerts, the STATUS list) draw again.
 void MarkAlertAreasDirty() {
   FWS_AlertListDirty = 1;
   FWS_StatusPageDirty = 1;
@@ -339,6 +342,7 @@ void DrawGauge(MfduGauge which, GaugeHeader* gauge) {
   }
 }
 
+// A gauge's install: its line in the log, both alert areas and its page redrawn.
 void Install(MfduGauge which) {
   MarkAlertAreasDirty();
   switch (which) {
@@ -375,6 +379,7 @@ void Kill(MfduGauge which, GaugeHeader* gauge) {
   }
 }
 
+// The three gauges' shared callback; other service messages do nothing.
 int32_t MfduGaugeCallback(MfduGauge which, GaugeHeader* gauge, uint32_t message) {
   switch (message) {
     case PANEL_SERVICE_PRE_INSTALL: Install(which); break;

@@ -41,6 +41,8 @@ namespace {
 // Painting helpers
 // ---------------------------------------------------------------------------------------------
 
+// The page's set, and the painting steps through it; without the set's graphics, pen, brush or
+// font a step paints nothing. A draw that painted marks the element for the host to copy.
 MfduPageSet& Set() { return MFDU_EngineSet; }
 
 void MarkChanged() {
@@ -63,6 +65,7 @@ void Text(std::u16string_view text, const gfx::RectF& rect, MfduColour colour) {
   Set().graphics->DrawString(text, *font, rect, nullptr, *Set().brushes[colour]);
 }
 
+// An ASCII text as a drawn text.
 std::u16string Wide(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 // EPR x 100 as "d.dd", the TRP windows' format.
@@ -127,6 +130,7 @@ constexpr TickScale kN2Ticks{{79.7, 82.1}, {86.4, 88.8}, {80.3, 81.7}, {86.8, 88
                              {51.9, 49.7, 47.7, 45.5, 43.5, 41.5, 39.1, 36.9, 33.1, 29.1, 25.3, 21.5, 17.7},
                              {33.1, 25.3}};
 
+// One scale's strokes between its two bars.
 void DrawTicks(const TickScale& scale) {
   Line(MFDU_PEN_WHITE, scale.base1.from, kBaseStrokeY, scale.base1.to, kBaseStrokeY);
   Line(MFDU_PEN_WHITE, scale.base2.from, kBaseStrokeY, scale.base2.to, kBaseStrokeY);
@@ -140,6 +144,7 @@ void DrawTicks(const TickScale& scale) {
   }
 }
 
+// The static background of page 1: legends, scale numbers and ticks.
 void DrawLegends() {
   for (const Legend& legend : kLegends) {
     Text(Wide(legend.text), {legend.x, legend.y, legend.width, kLegendHeight}, MFDU_COLOUR_WHITE);
@@ -186,6 +191,7 @@ constexpr BarItem kN2Items[kEngineCount] = {{79.9, {77.8, 17.4, 2.4, 36.3}, {73.
 constexpr size_t kSpeedReadoutMax = 5;
 constexpr size_t kTgtReadoutMax = 4;
 
+// The readout text of a shown value.
 std::u16string Readout(BarKind kind, int32_t shown) {
   char buffer[32];
   if (kind == BarKind::Tgt) {
@@ -196,6 +202,7 @@ std::u16string Readout(BarKind kind, int32_t shown) {
   return Wide(std::string_view(buffer).substr(0, kSpeedReadoutMax));
 }
 
+// The page height of `value` on the scale of `kind`.
 double ScaleY(BarKind kind, int32_t value) {
   return kind == BarKind::Tgt ? MFDU_TgtToScale(value) : MFDU_SpeedToScale(value);
 }
@@ -245,6 +252,7 @@ void DrawBar(BarKind kind, const BarItem& item, const EngineLimitRecord& record,
 constexpr double kEprBarX[kEngineCount] = {13.2, 24.7};
 constexpr gfx::RectF kEprReadout[kEngineCount] = {{5.6, 11.3, 9.5, 3.5}, {22.9, 11.3, 9.5, 3.5}};
 
+// One engine's EPR bar and readout, repainted when EPR x 100 changed.
 void DrawEpr(int engine) {
   const int32_t epr = ENG_Epr[engine].epr;
   int32_t& cache = MFDU_EngineCache[MFDU_CACHE_EPR + engine];
@@ -291,7 +299,10 @@ constexpr gfx::RectF kReverserBoxes[kEngineCount] = {{6, 15.3, 3, 3.5}, {28.5, 1
 constexpr double kMarkerInnerX1 = 12.5, kMarkerOuterX1 = 10.5;
 constexpr double kMarkerInnerX2 = 25.4, kMarkerOuterX2 = 27.4;
 constexpr double kAtsLetterX1 = 7.7, kAtsLetterX2 = 27.5;
-constexpr double kFlexShownMin = -99, kFlexShownMax = 99;
+// The flexible temperature shows in two digits with its sign (-99: none without AC power).
+constexpr int32_t kFlexShownMin = -99, kFlexShownMax = 99;
+// The autothrottle command taken as EPR x 100 within these bounds.
+constexpr double kCommandShownMin = -1000.0, kCommandShownMax = 1000.0;
 
 // The rating text and its colour; an empty text for ratings that show none.
 std::pair<std::u16string, MfduColour> RatingText(const std::array<int32_t, RATING_WORDS>& in) {
@@ -305,7 +316,7 @@ std::pair<std::u16string, MfduColour> RatingText(const std::array<int32_t, RATIN
     case AFCAS_RATING_GA: return {u"TOGA", MFDU_COLOUR_WHITE};
     case AFCAS_RATING_FLEX: {
       char flex[16];
-      const int flexC = static_cast<int>(std::clamp<double>(in[RATING_FLEX], kFlexShownMin, kFlexShownMax));
+      const int flexC = std::clamp(in[RATING_FLEX], kFlexShownMin, kFlexShownMax);
       std::snprintf(flex, sizeof flex, "/%2d", flexC);
       return {u"FLX " + EprText(in[RATING_LIMIT]) + Wide(flex) + u"\u00B0c", MFDU_COLOUR_CYAN};
     }
@@ -322,14 +333,17 @@ std::pair<std::u16string, MfduColour> RatingText(const std::array<int32_t, RATIN
 int32_t TruncatedCommand() {
   const double command = AFCAS_EprCommand;
   if (!std::isfinite(command)) return 0;
-  return static_cast<int32_t>(std::clamp(command, -1000.0, 1000.0));
+  return static_cast<int32_t>(std::clamp(command, kCommandShownMin, kCommandShownMax));
 }
 
+// The autothrottle's "D" beside both engines' EPR scales at height `y`.
 void DrawAtsLetters(double y) {
   Text(u"D", {kAtsLetterX1, y - 1.5, 2.5, 3.5}, MFDU_COLOUR_WHITE);
   Text(u"D", {kAtsLetterX2, y - 1.5, 2.5, 3.5}, MFDU_COLOUR_WHITE);
 }
 
+// The thrust rating box: rating text, rating marker, EPR target bracket, the autothrottle's
+// letters and the reverser boxes, repainted when any of their inputs changed.
 void DrawRatingBox() {
   const std::array<int32_t, RATING_WORDS> in = {
       AFCAS_ThrustRating,         AFCAS_EprLimit,     AFCAS_EprCeiling,
@@ -407,6 +421,7 @@ constexpr double kSlotColumnX[2] = {7, 56};
 constexpr double kSlotTopY = 61.5, kSlotStepY = 4.0, kSlotWidth = 40, kSlotHeight = 3.5;
 constexpr gfx::RectF kStatusReminder{75, 81.5, 7.5, 3.5};
 
+// The rectangle of line slot 0 to 11.
 gfx::RectF SlotRect(int slot) {
   return {kSlotColumnX[slot / kSlotsPerColumn], kSlotTopY + kSlotStepY * (slot % kSlotsPerColumn), kSlotWidth,
           kSlotHeight};
@@ -419,6 +434,7 @@ const AlertRecord* ListedAlert(int level, int i, int32_t& activeIndex) {
   return FWS_ActiveAlerts[activeIndex];
 }
 
+// The entries of level list `level` (0-based), within the list.
 int32_t LevelCount(int level) { return std::clamp(FWS_LevelCounts[level], 0, kLevelListCapacity); }
 
 // Writes one alert line into `slot`, with the newest alert's mark; true when it is the newest.
@@ -430,6 +446,8 @@ bool AlertLine(const AlertRecord* alert, int32_t activeIndex, int slot, MfduColo
   return true;
 }
 
+// The alert area, repainted whole while the alert service asks for it: warnings, one page of
+// cautions with its footer, memos in the free lines and the status reminder.
 void DrawAlertArea() {
   if (FWS_AlertListDirty == 0) return;
   FWS_AlertListDirty = 0;
