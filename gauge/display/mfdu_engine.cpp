@@ -17,6 +17,13 @@
  * first, then one page of cautions (level 2 before level 1) that the CANCEL and RECALL buttons
  * turn; memos fill free slots from slot 10 upwards. EPR texts show EPR x 100 as whole and
  * hundredths ("1.52"), never as a float put through an integer format.
+ *
+ * Some inputs go by a second name; the name used in code is on the left:
+ *
+ *   AFCAS_EprLimit             AFCAS_RatingEprLimit
+ *   AFCAS_EprCeiling           AFCAS_RatingEprFull
+ *   AFCAS_EprCommand           AFCAS_AtsEprCommand
+ *   ANTIICE_OutsideAirTemp     ANTIICE_StaticAirTemp (SAT)
  */
 #include <algorithm>
 #include <array>
