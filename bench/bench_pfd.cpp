@@ -5,10 +5,7 @@
 // and in level cruise, as the pilot sees it.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "display/pfd.h"
 #include "display/surface.h"
@@ -19,36 +16,11 @@
 
 namespace {
 
-// The host folders of this run's benches. Each bench gets a folder of its own that stays until
-// the program ends: the process's font configuration keeps the font files of every bench, and a
-// removed file would leave the PFD's family pointing at nothing.
-class BenchRoots {
- public:
-  ~BenchRoots() {
-    std::error_code ignored;
-    if (!top_.empty()) std::filesystem::remove_all(top_, ignored);
-  }
-  std::filesystem::path Next() {
-    if (top_.empty()) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "skarn-bench-pfd-XXXXXX").string();
-      if (mkdtemp(pattern.data()) == nullptr) return {};
-      top_ = pattern;
-    }
-    return top_ / std::to_string(++count_);
-  }
-
- private:
-  std::filesystem::path top_;
-  int count_ = 0;
-};
-BenchRoots gRoots;
-
 // A bench whose PFD is set up and drawn in level cruise; null (and the benchmark skipped) when
 // the module's fonts are not in the build's host folder.
 std::unique_ptr<simhost::Bench> CruiseBench(benchmark::State& state) {
   simhost::BenchOptions options;
   options.masterParameters = "00000";
-  options.root = gRoots.Next();
   auto bench = std::make_unique<simhost::Bench>(options);
   bench->withCalibrationFiles().withHostFonts().start();
   bench->batteryOn().groundPower().acCrossTiesOn().alignAtGate();

@@ -72,6 +72,22 @@ os::LocalTime LocalTimeAt(uint64_t milliseconds) {
   return time;
 }
 
+// Host folders whose font files the process's font configuration still lists: a removed file
+// would leave a later bench's text drawn with a font that is not there, so these folders stay
+// until the program ends.
+class FoldersKeptToExit {
+ public:
+  ~FoldersKeptToExit() {
+    std::error_code ignored;
+    for (const std::filesystem::path& folder : folders_) std::filesystem::remove_all(folder, ignored);
+  }
+  void Keep(std::filesystem::path folder) { folders_.push_back(std::move(folder)); }
+
+ private:
+  std::vector<std::filesystem::path> folders_;
+};
+FoldersKeptToExit gFontFolders;
+
 std::filesystem::path MakeTemporaryRoot() {
   std::string pattern = (std::filesystem::temp_directory_path() / "skarn-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return {};
@@ -133,8 +149,12 @@ Bench::~Bench() {
 
 void Bench::RemoveOwnedRoot() {
   if (!ownsRoot_ || root_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
+  if (hostFontsCopied_) {
+    gFontFolders.Keep(root_);
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
   ownsRoot_ = false;
 }
 
@@ -236,6 +256,7 @@ Bench& Bench::withHostFonts() {
   const std::filesystem::path to = root_ / "Meridane" / "Varkel" / "Fonts";
   std::filesystem::create_directories(to);
   std::filesystem::copy(from, to, std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+  hostFontsCopied_ = true;
   return *this;
 }
 

@@ -79,7 +79,8 @@ class Bench {
   // window stays closed; before start.
   Bench& withCalibrationFiles();
   // The module's font files, copied from the build's host folder, so that its displays show
-  // text; before start.
+  // text; before start. The process's font configuration keeps listing them, so a bench with
+  // them leaves its host folder until the program ends.
   Bench& withHostFonts();
   // Runs the module until its start-up delay and pop-up windows are over.
   Bench& pastStartup();
@@ -147,6 +148,7 @@ class Bench {
 
   BenchOptions options_;
   std::filesystem::path root_;
+  bool hostFontsCopied_ = false;
   bool ownsRoot_ = false;
   Host host_;
   Aircraft aircraft_{host_};

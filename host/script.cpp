@@ -18,16 +18,27 @@ bool IsKeyEventValue(double value) {
   return value >= 0.0 && value <= 4294967295.0 && std::trunc(value) == value;
 }
 
-// What of the aircraft a script line can say, and how many values it takes.
+// What of the aircraft a script line can say, and how many values it takes. The engine words
+// take the engine's number (1 or 2) first: "aircraft n1 2 22.5".
 struct AircraftWord {
   const char* name;
   int values;
+  bool engine = false;
 };
 constexpr AircraftWord kAircraftWords[] = {
     {"at", 2},   {"altitude", 1}, {"elevation", 1}, {"ground", 1}, {"vs", 1},       {"ias", 1},
     {"mach", 1}, {"tas", 1},      {"gs", 1},        {"attitude", 2}, {"heading", 1}, {"track", 1},
     {"slip", 1}, {"wind", 2},     {"kohlsman", 1},  {"temp", 1},    {"weight", 1},  {"mass", 1},
+    {"n1", 2, true}, {"n2", 2, true}, {"tgt", 2, true}, {"thrust", 2, true}, {"fuelvalve", 2, true},
 };
+
+// True for the words whose first value is an engine's number.
+bool IsEngineWord(const std::string& name) {
+  for (const AircraftWord& word : kAircraftWords) {
+    if (name == word.name) return word.engine;
+  }
+  return false;
+}
 
 // The number of values `name` takes, 0 for no such word.
 int AircraftValues(const std::string& name) {
@@ -66,6 +77,7 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
     if (values == 0 || !(in >> action.value)) return false;
     if (values == 2 && !(in >> action.value2)) return false;
     if (!std::isfinite(action.value2)) return false;
+    if (IsEngineWord(action.name) && action.value != 1.0 && action.value != 2.0) return false;
   } else if (kind == "fly") {
     action.kind = ScriptAction::Kind::Fly;
   } else if (kind == "show" || kind == "hide") {
@@ -101,6 +113,12 @@ void SayAircraft(Host& host, const ScriptAction& action) {
   if (what == "temp") aircraft.staticTempC(v);
   if (what == "weight") aircraft.grossWeightKg(v);
   if (what == "mass") aircraft.massKg(v);
+  const int engine = static_cast<int>(v) - 1;  // the parser let only 1 and 2 through
+  if (what == "n1") aircraft.engineN1(engine, action.value2);
+  if (what == "n2") aircraft.engineN2(engine, action.value2);
+  if (what == "tgt") aircraft.engineTgtC(engine, action.value2);
+  if (what == "thrust") aircraft.engineThrust(engine, action.value2);
+  if (what == "fuelvalve") aircraft.engineFuelValve(engine, action.value2 != 0.0);
 }
 
 // Carries what an aircraft line says of the flown quantities into `state`; false when the line

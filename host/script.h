@@ -11,7 +11,8 @@
 //                          at LAT LON, altitude FT, elevation FT, ground 0|1, vs FPM, ias KT,
 //                          mach M, tas KT, gs KT, attitude PITCH BANK (pitch positive nose down),
 //                          heading DEG, track DEG, slip BALL, wind FROM KT, kohlsman HPA,
-//                          temp C, weight KG, mass KG
+//                          temp C, weight KG, mass KG; of engine 1 or 2: n1 ENG PERCENT,
+//                          n2 ENG PERCENT, tgt ENG C, thrust ENG LB, fuelvalve ENG 0|1
 //   300 fly                the flight model (host/flight_model.h) flies the aircraft from here on,
 //                          starting from what the script said of its position, altitude, true
 //                          airspeed, heading and attitude (a level cruise at FL350 for the rest);
@@ -39,7 +40,7 @@ struct ScriptAction {
   std::string name;      // named variable, or what of the aircraft is said
   double value = 0.0;    // mouse-event index, token or variable value, key event value, the
                          // aircraft's first value
-  double value2 = 0.0;   // the aircraft's second value (at, attitude, wind)
+  double value2 = 0.0;   // the aircraft's second value (at, attitude, wind, the engine words)
 };
 
 // The largest pilot script read.

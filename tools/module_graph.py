@@ -45,6 +45,8 @@ ALLOWED_CIRCLES = {
         "a power change recomputes the MFDU pages; the TRP windows go blank with the essential bus",
     frozenset(("gauge/display/mfdu", "gauge/systems/eng")):
         "the MFDU and TRP show the engines' indications (joined to the power-change circle through the buses)",
+    frozenset(("gauge/display/mfdu", "gauge/guidance/afcas")):
+        "the engine page shows the thrust rating and the autothrottle's EPR target (the autoflight sits in the power-change circle)",
     frozenset(("gauge/systems/elec", "gauge/systems/eng")):
         "a power change raises or clears the EMUX alerts; the engines' limits and alerts read the buses",
     frozenset(("gauge/guidance/afcas", "gauge/systems/eng")):
@@ -53,6 +55,8 @@ ALLOWED_CIRCLES = {
         "the INIT pages read N1 (the engines sit in the power-change circle through the electrical network)",
     frozenset(("gauge/guidance/afcas", "gauge/cdu/cdu_engine")):
         "the guidance panel's speed knob steps the CDU's V speeds (joined to the power-change circle through the engines)",
+    frozenset(("gauge/display/pfd", "gauge/display/nd")):
+        "the unit swap exchanges both displays' graphics and palettes; the ND reads its palette and power word from the PFD",
     frozenset(("gauge/systems/elec", "gauge/guidance/isdu")):
         "the electrical network tells the ISDU of every power change; the ISDU reads the essential bus",
     frozenset(("gauge/systems/elec", "gauge/guidance/baro")):

@@ -33,6 +33,7 @@
 #include "core/fs.h"
 #include "core/ic.h"
 #include "core/log.h"
+#include "display/mfdu.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "guidance/baro.h"
@@ -115,7 +116,7 @@ constexpr CommandBlock kBlocks[] = {
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),  BLOCK(288, 299, kVor),
     BLOCK(300, 325, kAdf),    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
-    BLOCK(352, 372, kXpndr),  BLOCK(374, 376, kDu),     BLOCK(385, 395, kAcp),
+    BLOCK(352, 372, kXpndr),  BLOCK(385, 395, kAcp),
     BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
@@ -143,6 +144,9 @@ constexpr CommandBlock kBlocks[] = {
     {227, 227, kCdu, CDU_KeyLsk<10>}, {228, 228, kCdu, CDU_KeyLsk<11>},
     {229, 229, kCdu, CDU_KeyLsk<CDU_KEY_SLEW_BACK>}, {230, 230, kCdu, CDU_KeyLsk<CDU_KEY_SLEW_FORWARD>},
     {449, 449, kCdu, CDU_KeyBrightUp}, {450, 450, kCdu, CDU_KeyBrightDown},
+    // Multifunction display units: ADV, RECALL and CANCEL.
+    HANDLER(374, kDu, MFDU_AdvanceButton), HANDLER(375, kDu, MFDU_RecallButton),
+    HANDLER(376, kDu, MFDU_CancelButton),
     // Flight warning: the master caution and master warning push-buttons.
     HANDLER(55, kFws, FWS_MasterCautionReset), HANDLER(56, kFws, FWS_MasterWarningReset),
     // Air data: standby horizon cage, standby baro, compass light.

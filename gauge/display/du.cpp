@@ -6,8 +6,9 @@
  * resource 25424, and on each draw the MASTER gauge forwards flips DU_HalfRateToggle: after the
  * flip 0 is the primary flight display's frame (set up on the first one), 1 the lower unit's.
  * Each display so redraws on every second draw message. The PFD paints only what changed and
- * sets the upper gauges' bits in DU_RedrawMask; the lower unit (the navigation display, not
- * simulated yet) would do the same with the lower bits.
+ * sets the upper gauges' bits in DU_RedrawMask; the lower unit (the navigation display,
+ * display/nd.cpp) does the same with the lower bits. Both draw with the one font family made
+ * here and in the same world space (DU_MakeWorldGraphics).
  *
  * The four display-unit gauges copy their unit's image when their bit is set:
  *
@@ -29,6 +30,8 @@
 #include "core/state.h"
 #include "display/surface.h"
 
+#include <utility>
+
 // ---------------------------------------------------------------------------------------------
 // State
 // ---------------------------------------------------------------------------------------------
@@ -39,9 +42,7 @@ std::unique_ptr<gfx::Bitmap> DU_LowerImage;
 int32_t DU_RedrawMask = 0;
 int32_t DU_HalfRateToggle = 0;
 
-std::unique_ptr<gfx::Graphics> ND_Graphics;
-int32_t ND_ShownPowerState = 0;
-int32_t ND_WeatherRedraw = 0;
+std::unique_ptr<gfx::FontFamily> PFD_FontFamily;
 
 namespace {
 
@@ -56,6 +57,18 @@ struct DuGauge {
   const char* killLine;
   const char* panelOpenLine;
 };
+
+// The world space of both displays: its origin on the image and its extent in world units.
+constexpr double kWorldOriginX = 4.0;
+constexpr double kWorldOriginY = 3.2;
+constexpr double kWorldScale = 3.38;
+constexpr double kWorldWidthUnits = 239.0;
+constexpr double kWorldHeightUnits = 205.0;
+// Font sizes are parts of the size whose ascent is this many world units.
+constexpr double kFontAscentUnits = 3.0;
+
+// The missing font family is logged once.
+bool gFamilyMissingLogged = false;
 
 DuGauge gDuU{{}, &DU_UpperImage, true, false, "DU UPPER DISP install...", "DU U DISP PANEL_SERVICE_PRE_KILL...",
              "DU UPPER DISP PANEL_SERVICE_PANEL_OPEN..."};
@@ -125,13 +138,37 @@ int32_t DisplayGaugeCallback(DuGauge& gauge, GaugeHeader* header, uint32_t messa
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Module callbacks
+// What both displays draw with
 // ---------------------------------------------------------------------------------------------
 
-// Not simulated yet: logs its install line and nothing else.
-int32_t DU_L_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("DU_L install...");
-  return 0;
+void DU_CreateFontFamily() {
+  if (PFD_FontFamily != nullptr) return;
+  auto family = std::make_unique<gfx::FontFamily>(kDuFontFamilyName);
+  if (family->GetStatus() == gfx::Status::Ok) {
+    PFD_FontFamily = std::move(family);
+  } else if (!gFamilyMissingLogged) {
+    LOG_Printf("QV GLASS VARKEL not loaded returned %d", static_cast<int>(family->GetStatus()));
+    gFamilyMissingLogged = true;
+  }
+}
+
+std::unique_ptr<gfx::Font> DU_MakeFont(double part) {
+  if (PFD_FontFamily == nullptr) return nullptr;
+  const double em = PFD_FontFamily->GetEmHeight(gfx::FontStyle::Regular);
+  const double ascent = PFD_FontFamily->GetCellAscent(gfx::FontStyle::Regular);
+  if (em <= 0.0 || ascent <= 0.0) return nullptr;
+  return std::make_unique<gfx::Font>(*PFD_FontFamily, part * kFontAscentUnits * em / ascent, gfx::FontStyle::Bold);
+}
+
+std::unique_ptr<gfx::Graphics> DU_MakeWorldGraphics(gfx::Bitmap* image) {
+  if (image == nullptr) return nullptr;
+  auto graphics = std::make_unique<gfx::Graphics>(image);
+  graphics->TranslateTransform(-kWorldOriginX, -kWorldOriginY, gfx::MatrixOrder::Prepend);
+  graphics->ScaleTransform(image->Width() * kWorldScale / kWorldWidthUnits,
+                           image->Height() * kWorldScale / kWorldHeightUnits, gfx::MatrixOrder::Append);
+  graphics->SetSmoothingMode(gfx::SmoothingMode::HighQuality);
+  graphics->SetTextRenderingHint(gfx::TextRenderingHint::AntiAlias);
+  return graphics;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,30 +212,17 @@ void DU_TogglePopupWindow() {
   } else {
     FS_TogglePanelWindow(kDuPopupWindow);
   }
-  ND_WeatherRedraw = 1;
+  ND_RequestWeatherRedraw();
 }
 
 // ---------------------------------------------------------------------------------------------
-// The navigation display's part (not simulated yet)
-// ---------------------------------------------------------------------------------------------
-
-// Not simulated yet: the ND has no resources.
-void ND_DeleteResources() {}
-void ND_CreateResources() {}
-
-// Not simulated yet: the traffic page draws no legend.
-void ND_DrawTcasModeLegend(gfx::Graphics&, double, double, const gfx::Brush&, const gfx::Brush&, const gfx::Brush&,
-                           bool, const gfx::Font*) {}
 
 namespace {
 // The display surfaces: one element the size of the display each (pixels).
-constexpr ElementHeader Surface(int32_t width, int32_t height) {
-  return ElementHeader{ELEMENT_TYPE_SURFACE, 0, 0, 0, width, height, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
-}
-ElementHeader gDuUElement = Surface(426, 328);
-ElementHeader gDuLElement = Surface(426, 328);
-ElementHeader gDuLgUElement = Surface(852, 656);
-ElementHeader gDuLgLElement = Surface(852, 656);
+ElementHeader gDuUElement = GFX_SurfaceElement(426, 328);
+ElementHeader gDuLElement = GFX_SurfaceElement(426, 328);
+ElementHeader gDuLgUElement = GFX_SurfaceElement(852, 656);
+ElementHeader gDuLgLElement = GFX_SurfaceElement(852, 656);
 
 // The display-unit gauges' mouse area, in gauge units: the whole display enlarges or closes.
 constexpr int32_t kDuMouseWidth = 239;
@@ -220,12 +244,3 @@ MouseRect DU_L_MouseRects[] = {
     {MOUSE_RECT_CHILD, 0, 0, kDuMouseWidth, kDuMouseHeight, nullptr, MOUSE_LEFTSINGLE, DU_PopupClick},
     {MOUSE_RECT_EOL, 0, 0, 0, 0, nullptr, 0, nullptr}};
 
-// Not simulated yet: the ND draws nothing, so there is nothing to recolour or redraw.
-void ND_SetBrightness(uint8_t) {}
-void ND_RequestWeatherRedraw() {}
-void ND_RequestFullRedraw() {}
-void ND_InvalidateMap() {}
-void ND_InvalidateCourse() {}
-void ND_InvalidateRoute() {}
-void ND_SelectNavSource() {}
-void ND_InvalidateHeadingBug() {}

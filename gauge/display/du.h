@@ -9,9 +9,11 @@
 // display/pfd.h; the setters below that other modules call are the PFD's (defined in
 // display/pfd.cpp), declared here so that their callers need not reach the PFD's own inputs.
 //
-// Until the navigation display lands, this module also holds its words the upper unit touches:
-// ND_Graphics, ND_ShownPowerState and ND_WeatherRedraw (no navigation display draws: no graphics,
-// nothing shown); the lower image DU_LowerImage stays null until the lower unit makes it.
+// The display font family both displays draw with, PFD_FontFamily, is made here for either of
+// them (DU_CreateFontFamily) and deleted by either display's resource deletion. The lower unit's
+// module callback and the navigation display's setters, resource routines and TCAS legend are
+// the ND's (display/nd.h, defined in display/nd*.cpp), declared here for the same reason as the
+// PFD's; the lower unit makes DU_LowerImage at its install.
 #pragma once
 
 #include <array>
@@ -46,8 +48,8 @@ int32_t DU_LG_U_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_
 int32_t DU_LG_L_DISP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 
 // The off-screen images of the upper and lower display units (426 x 328 pixels, ARGB): the
-// upper one made at the upper unit's install from bitmap resource 25424, freed at its kill; the
-// lower one by the lower unit (not simulated yet: null).
+// upper one made at the upper unit's install from bitmap resource 25424, the lower one at the
+// lower unit's; each freed at its unit's kill.
 inline constexpr int kDuImageResource = 25424;
 inline constexpr int kDuImageWidthPx = 426;
 inline constexpr int kDuImageHeightPx = 328;
@@ -80,19 +82,28 @@ void GFX_BlitDuLgUDispSurface(GaugeHeader* gauge);
 void GFX_BlitDuLgLDispSurface(GaugeHeader* gauge);
 
 // ---------------------------------------------------------------------------------------------
-// The navigation display's words the upper unit reads and sets (not simulated yet)
+// What both displays draw with
 // ---------------------------------------------------------------------------------------------
 
-// The graphics the ND draws with (null: the ND is not set up), the power state its picture
-// was last reset for (-1: reset on the next draw) and its weather-picture redraw request.
-extern std::unique_ptr<gfx::Graphics> ND_Graphics;
-extern int32_t ND_ShownPowerState;
-extern int32_t ND_WeatherRedraw;
-// Deletes and makes again the ND's brushes, pens and fonts: it has none yet.
+// The display font family, looked up by this exact name among the fonts of the system; null
+// while not made or not installed.
+inline constexpr char kDuFontFamilyName[] = "QV GLASS VARKEL";
+extern std::unique_ptr<gfx::FontFamily> PFD_FontFamily;
+// Makes PFD_FontFamily where it is null; a family that is not installed stays null and is
+// logged once.
+void DU_CreateFontFamily();
+// A bold font of the family, `part` of the size whose ascent is 3 world units; null without the
+// family.
+std::unique_ptr<gfx::Font> DU_MakeFont(double part);
+// Graphics on `image` with the displays' world mapping (x - 4.0, y - 3.2, scaled by 3.38 / 239
+// and 3.38 / 205 of the image's size) and high-quality drawing; null without an image.
+std::unique_ptr<gfx::Graphics> DU_MakeWorldGraphics(gfx::Bitmap* image);
+
+// Deletes and makes again the ND's brushes, pens and font family (the unit swap).
 void ND_DeleteResources();
 void ND_CreateResources();
-// Draws the traffic-system mode legend at (x, y) world units on `graphics`; the ND's traffic
-// page owns it (not simulated yet: draws nothing).
+// Draws the traffic-system mode legend at (x, y) world units on `graphics` with the brushes for
+// normal, alert and advisory texts; the third line (above or below) only when asked.
 void ND_DrawTcasModeLegend(gfx::Graphics& graphics, double x, double y, const gfx::Brush& white,
                            const gfx::Brush& amber, const gfx::Brush& cyan, bool aboveBelowLine,
                            const gfx::Font* font);
@@ -112,7 +123,7 @@ extern MouseRect DU_L_MouseRects[];
 
 // A display-brightness byte of the EFIS panel for the PFD: its palette follows it, the picture
 // is cleared and redrawn whole on the next frame (before the PFD's set-up only the palette
-// changes). The ND's twin: not simulated yet.
+// changes). The ND's twin does the same for the ND.
 void PFD_SetBrightness(uint8_t brightness);
 void ND_SetBrightness(uint8_t brightness);
 // Exchanges the upper and lower display units; `swap` is the source selection's new transfer
@@ -141,5 +152,5 @@ void PFD_InvalidateAltitudeTape();
 void PFD_InvalidateSpeedTape();
 void PFD_InvalidateMinimums();
 void PFD_InvalidateLocalizer();
-// Redraw request of the autoflight for the ND's heading bug (not simulated yet).
+// Redraw request of the autoflight for the ND's heading bug.
 void ND_InvalidateHeadingBug();

@@ -27,6 +27,7 @@
 #include "core/fs.h"
 #include "core/units.h"
 #include "display/du.h"
+#include "display/nd.h"
 #include "guidance/afcas.h"
 #include "systems/elec.h"
 
@@ -40,7 +41,6 @@ DuPalette* PFD_Palette = &DU_PaletteA;
 DuPalette* ND_Palette = &DU_PaletteB;
 
 std::unique_ptr<gfx::Graphics> PFD_Graphics;
-std::unique_ptr<gfx::FontFamily> PFD_FontFamily;
 std::unique_ptr<gfx::Font> PFD_FontSmall;
 std::unique_ptr<gfx::Font> PFD_FontMedium;
 std::unique_ptr<gfx::Font> PFD_FontLarge;
@@ -71,15 +71,7 @@ std::array<int32_t, kPfdCacheWords> PfdDrawCache = [] {
 
 namespace {
 
-// The world space: its origin on the image and its extent in world units per image.
-constexpr double kWorldOriginX = 4.0;
-constexpr double kWorldOriginY = 3.2;
-constexpr double kWorldScale = 3.38;
-constexpr double kWorldWidthUnits = 239.0;
-constexpr double kWorldHeightUnits = 205.0;
-
-// Font sizes as parts of the size whose ascent is kFontAscentUnits world units.
-constexpr double kFontAscentUnits = 3.0;
+// Font sizes as parts of the size whose ascent is 3 world units.
 constexpr double kFontSmallPart = 0.57;
 constexpr double kFontMediumPart = 0.75;
 constexpr double kFontLargePart = 0.9;
@@ -111,8 +103,6 @@ constexpr double kClipBottomY = 44.6;
 
 // True once PFD_Setup ran (until PFD_FreeAll).
 bool gSetUp = false;
-// The missing font family is logged once.
-bool gFamilyMissingLogged = false;
 
 gfx::Argb Colour(int slot) { return PFD_Palette->colours[static_cast<size_t>(slot)]; }
 
@@ -120,30 +110,13 @@ gfx::Argb Colour(int slot) { return PFD_Palette->colours[static_cast<size_t>(slo
 gfx::Bitmap* PfdImage() { return DU_SwapFlag != 0 ? DU_LowerImage.get() : DU_UpperImage.get(); }
 
 // Graphics on `image` with the world mapping and the PFD's quality settings; null without one.
-std::unique_ptr<gfx::Graphics> MakeGraphics(gfx::Bitmap* image) {
-  if (image == nullptr) return nullptr;
-  auto graphics = std::make_unique<gfx::Graphics>(image);
-  graphics->TranslateTransform(-kWorldOriginX, -kWorldOriginY, gfx::MatrixOrder::Prepend);
-  graphics->ScaleTransform(image->Width() * kWorldScale / kWorldWidthUnits,
-                           image->Height() * kWorldScale / kWorldHeightUnits, gfx::MatrixOrder::Append);
-  graphics->SetSmoothingMode(gfx::SmoothingMode::HighQuality);
-  graphics->SetTextRenderingHint(gfx::TextRenderingHint::AntiAlias);
-  return graphics;
-}
+std::unique_ptr<gfx::Graphics> MakeGraphics(gfx::Bitmap* image) { return DU_MakeWorldGraphics(image); }
 
 // The three bold fonts of the family, sized from its metrics; none without the family.
 void MakeFonts() {
-  PFD_FontSmall.reset();
-  PFD_FontMedium.reset();
-  PFD_FontLarge.reset();
-  if (PFD_FontFamily == nullptr) return;
-  const double em = PFD_FontFamily->GetEmHeight(gfx::FontStyle::Regular);
-  const double ascent = PFD_FontFamily->GetCellAscent(gfx::FontStyle::Regular);
-  if (em <= 0.0 || ascent <= 0.0) return;
-  const double h = kFontAscentUnits * em / ascent;
-  PFD_FontSmall = std::make_unique<gfx::Font>(*PFD_FontFamily, kFontSmallPart * h, gfx::FontStyle::Bold);
-  PFD_FontMedium = std::make_unique<gfx::Font>(*PFD_FontFamily, kFontMediumPart * h, gfx::FontStyle::Bold);
-  PFD_FontLarge = std::make_unique<gfx::Font>(*PFD_FontFamily, kFontLargePart * h, gfx::FontStyle::Bold);
+  PFD_FontSmall = DU_MakeFont(kFontSmallPart);
+  PFD_FontMedium = DU_MakeFont(kFontMediumPart);
+  PFD_FontLarge = DU_MakeFont(kFontLargePart);
 }
 
 std::unique_ptr<gfx::Path> MakeAttitudeClip() {
@@ -194,15 +167,7 @@ DuPalette DU_PaletteForBrightness(const DuPalette& from, uint8_t brightness) {
 }
 
 void PFD_CreateResources() {
-  if (PFD_FontFamily == nullptr) {
-    auto family = std::make_unique<gfx::FontFamily>(kPfdFontFamilyName);
-    if (family->GetStatus() == gfx::Status::Ok) {
-      PFD_FontFamily = std::move(family);
-    } else if (!gFamilyMissingLogged) {
-      LOG_Printf("QV GLASS VARKEL not loaded returned %d", static_cast<int>(family->GetStatus()));
-      gFamilyMissingLogged = true;
-    }
-  }
+  DU_CreateFontFamily();
   for (size_t i = 0; i < PFD_Brushes.size(); ++i) {
     if (PFD_Brushes[i] == nullptr) PFD_Brushes[i] = std::make_unique<gfx::SolidBrush>(Colour(kBrushSlots[i]));
   }
@@ -277,6 +242,8 @@ void DU_SwapUpperLower(int32_t swap) {
   } else if (gSetUp) {
     // The other unit is not set up: its own set-up takes the image the flag leaves it.
     PFD_Graphics = MakeGraphics(PfdImage());
+  } else if (ND_Graphics != nullptr) {
+    ND_Graphics = MakeGraphics(DU_SwapFlag != 0 ? DU_UpperImage.get() : DU_LowerImage.get());
   }
   PFD_ShownPowerState = -1;
   ND_ShownPowerState = -1;

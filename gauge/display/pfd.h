@@ -66,9 +66,6 @@ DuPalette DU_PaletteForBrightness(const DuPalette& from, uint8_t brightness);
 // Drawing objects
 // ---------------------------------------------------------------------------------------------
 
-// The display font family, looked up by this exact name among the fonts of the system.
-inline constexpr char kPfdFontFamilyName[] = "QV GLASS VARKEL";
-
 // The solid brushes by colour, and the pens (width in world units).
 enum PfdBrush : int {
   PFD_BRUSH_WHITE = 0,
@@ -99,10 +96,10 @@ enum PfdPen : int {
   PFD_PEN_COUNT,
 };
 
-// Each handle is null while not made. The family is shared with the ND: whichever side finds it
-// null makes it; a family that is not installed stays null (logged once) and no text draws.
+// Each handle is null while not made. The font family PFD_FontFamily is the display units'
+// (display/du.h): whichever display finds it null makes it; a family that is not installed stays
+// null and no text draws.
 extern std::unique_ptr<gfx::Graphics> PFD_Graphics;
-extern std::unique_ptr<gfx::FontFamily> PFD_FontFamily;
 extern std::unique_ptr<gfx::Font> PFD_FontSmall;
 extern std::unique_ptr<gfx::Font> PFD_FontMedium;
 extern std::unique_ptr<gfx::Font> PFD_FontLarge;

@@ -758,7 +758,10 @@ void PRED_ComputeVerticalProfile(FlightPlan* plan) {
 // Cumulative distances, windows, the profile twice around the altitude-terminated legs it moves,
 // and the display sequence.
 void FPLN_Recompute(FlightPlan* plan) {
-  if (plan == nullptr || plan->LegCount < 2) return;
+  if (plan == nullptr) return;
+  // The displays draw the route again: an edit may keep the leg count they compare.
+  FPLN_TellRouteChanged();
+  if (plan->LegCount < 2) return;
   FPLN_SumDistances(plan);
   if (FMS_GrossWeight >= 0 && plan->CruiseAltitude >= PRED_MIN_CRUISE_FT) {
     FPLN_ApplyLegConstraints(plan);

@@ -147,6 +147,9 @@ int32_t AFCAS_EprCeiling = 0;
 int32_t AFCAS_ManualEpr = 169;
 int32_t AFCAS_FlexTemperature = 40;
 int32_t AFCAS_EprTargetShown = 0;
+// Not simulated yet: tests set them.
+int32_t AFCAS_RatingMarkerShown = 0;
+int32_t AFCAS_AtsEprActive = 0;
 std::array<int32_t, 4> AFCAS_AlertIndicators{};
 int32_t AFCAS_AltitudeAlertIndicator = 0;
 std::array<int32_t, 4> AFCAS_SupervisionIndicators{};

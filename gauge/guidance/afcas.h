@@ -372,6 +372,11 @@ extern int32_t AFCAS_EprCeiling;
 extern int32_t AFCAS_ManualEpr;
 extern int32_t AFCAS_FlexTemperature;
 extern int32_t AFCAS_EprTargetShown;
+// 1 once a thrust rating has been selected (the engine page's rating marker), and 1 while the
+// autothrottle follows the EPR target. Not simulated yet (thrust-rating selection, autothrottle
+// modes): both stay 0, tests set them.
+extern int32_t AFCAS_RatingMarkerShown;
+extern int32_t AFCAS_AtsEprActive;
 // The EPR limits of the selected rating from the active side's altitude and the total air
 // temperature; with either unknown the limits keep their last values.
 void AFCAS_ComputeThrustLimit();

@@ -3,6 +3,11 @@
 
 #include "core/log.h"
 
+// Not simulated yet: the selector keeps its start values; tests set them.
+int32_t MFDS_PageRequest = 2;
+uint8_t MFDS_LeftMfduBrightness = 237;
+uint8_t MFDS_RightMfduBrightness = 237;
+
 // Not simulated yet: logs its install line and nothing else.
 int32_t MFDS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("MFDS install...");

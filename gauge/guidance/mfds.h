@@ -1,6 +1,7 @@
 // Multifunction display selector.
 //
-// Owns no shared word yet.
+// Owns MFDS_PageRequest and the two MFDU brightness bytes, written only by this module's knobs
+// and buttons (not simulated yet: they keep their start values, which tests set until it lands).
 #pragma once
 
 #include <cstdint>
@@ -22,3 +23,11 @@ void MFDS_RefreshTrpLights();
 // engine secondary page, 3 the APU page, 4 page 4 with the STATUS reset, 5 sets the STATUS
 // selection to `value`.
 void MFDS_SelectPage(int32_t request, int32_t value);
+
+// The system page asked for on the selector: 0 blank, 1 STATUS, 2 engine secondary, 3 APU,
+// 4 weather radar (2 at start).
+extern int32_t MFDS_PageRequest;
+// The brightness of the left and right multifunction display units, 0 to 239 (237 at start).
+inline constexpr uint8_t kMfdsBrightnessMax = 239;
+extern uint8_t MFDS_LeftMfduBrightness;
+extern uint8_t MFDS_RightMfduBrightness;

@@ -27,7 +27,8 @@ void ANTIICE_UpdateInopTexts();
 inline constexpr int kProbeCount = 7;
 extern std::array<int32_t, kProbeCount + 1> ANTIICE_ProbeIce;
 
-// Outside air temperature in whole degrees Celsius (truncated), kNoValue while none is known.
+// Outside (static) air temperature in whole degrees Celsius (truncated), kNoValue while none is
+// known; the engine page shows it as SAT.
 extern int32_t ANTIICE_OutsideAirTemp;
 // Total air temperature in whole degrees Celsius, kNoValue while none is known.
 extern int32_t ANTIICE_TotalAirTemp;

@@ -149,8 +149,6 @@ std::array<AlertRecord, ENG_ALERT_COUNT> ENG_Alerts = {{
 
 namespace {
 
-constexpr char kModule[] = "ENG";
-
 // Token variables, engine 1 then engine 2.
 constexpr int32_t kTokenAltitude = 73;                // metres
 constexpr std::array<int32_t, kEngineCount> kTokenThrust = {633, 652};  // pounds

@@ -49,7 +49,7 @@ TEST(Master, LogShowsStartInstallsInOrderAndEnd) {
   // then the display-unit gauges and the CDU views of the shown windows in panel order.
   std::vector<std::string> expected = {"MASTER", "MFDS"};
   for (const ModuleEntry& module : MASTER_Modules) expected.push_back(module.name);
-  expected.insert(expected.end(), {"DU UPPER DISP", "DU L DISP ", "CDU DISP", "CDU DISP VCP"});
+  expected.insert(expected.end(), {"DU UPPER DISP", "DU L DISP ", "MFDU_L", "CDU DISP", "CDU DISP VCP"});
   EXPECT_EQ(InstallLines(log), expected);
 
   // The log ends "...End Logging", "<<<" and two empty lines.

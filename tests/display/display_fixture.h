@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/du.h"
+#include "display/nd.h"
 #include "display/pfd.h"
 #include "host/bench.h"
 #include "platform/gfx/calllog.h"
@@ -86,9 +87,13 @@ inline double DeviceY(double y) { return (y - 3.2) * 328.0 * 3.38 / 205.0; }
 
 namespace displaytest {
 
+// The EFIS panel's ND mode knob, one step up (map to navigation arc).
+inline constexpr int kEfisModeUpCommand = 33;
+
 // A bench on the sample panel (captain's side) whose PFD is set up and drawn: powered with both
 // AC buses on, and unless asked otherwise both inertial references aligned at the gate, so that
-// the attitude is steady; the call log is left off.
+// the attitude is steady; the call log is left off. The ND shows its navigation arc, which
+// repaints only when the heading moves, so that the PFD's frames are what the call log holds.
 inline std::unique_ptr<simhost::Bench> PfdOnGround(bool aligned = true) {
   simhost::BenchOptions options;
   options.masterParameters = "00000";
@@ -96,7 +101,8 @@ inline std::unique_ptr<simhost::Bench> PfdOnGround(bool aligned = true) {
   bench->withCalibrationFiles().withHostFonts().start();
   bench->batteryOn().groundPower().acCrossTiesOn();
   if (aligned) bench->alignAtGate();
-  bench->runFrames(4);
+  bench->clickCommand(kEfisModeUpCommand, 1);
+  bench->runFrames(3);
   return bench;
 }
 

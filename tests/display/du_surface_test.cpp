@@ -52,9 +52,12 @@ TEST(DisplaySurfaces, EachGaugeCopiesItsUnitsPictureByItsBitImageAndPopups) {
     if (c.popup == kDuPopupWindow) {
       EXPECT_EQ(SurfaceCentre(DU_LG_U_DISP_Elements), expected(c.largeUpperShows));
     }
-    // The lower unit has no picture yet: its gauge never copies and its bit waits.
-    EXPECT_EQ(SurfaceCentre(DU_L_DISP_Elements), kUntouched);
-    EXPECT_EQ(DU_RedrawMask & 4, 4);
+    // The lower unit's gauge copies the ND's picture by its own bit.
+    ASSERT_NE(DU_LowerImage, nullptr);
+    if (c.popup == 0) {
+      EXPECT_EQ(SurfaceCentre(DU_L_DISP_Elements), DU_LowerImage->Pixel(kDuImageWidthPx / 2, kDuImageHeightPx / 2));
+      EXPECT_EQ(DU_RedrawMask & 4, 0);
+    }
   }
 }
 

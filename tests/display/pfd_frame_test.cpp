@@ -110,13 +110,14 @@ TEST(PfdFrame, FlapAndDragBoxesReachTheGaugesWheneverTheyChange) {
     std::vector<std::string> texts;
     PfdBrush colour;
   };
+  // The drag box's repaint draws the TCAS legend beside it again (TCAS off).
   const Case cases[] = {
-      {"flaps 15", 15, 0, {"FLAP", "15"}, PFD_BRUSH_WHITE},
+      {"flaps 15", 15, 0, {"FLAP", "15", "TCAS", "OFF"}, PFD_BRUSH_WHITE},
       {"no flap angle", kHydrNoFlapAngle, 0, {"FLAP", "--"}, PFD_BRUSH_AMBER},
       {"flaps up", 0, 0, {}, PFD_BRUSH_WHITE},
-      {"add drag", 0, 1, {"ADD", "DRAG"}, PFD_BRUSH_WHITE},
-      {"less drag", 0, 2, {"LESS", "DRAG"}, PFD_BRUSH_WHITE},
-      {"no advisory", 0, 0, {}, PFD_BRUSH_WHITE},
+      {"add drag", 0, 1, {"TCAS", "OFF", "ADD", "DRAG"}, PFD_BRUSH_WHITE},
+      {"less drag", 0, 2, {"TCAS", "OFF", "LESS", "DRAG"}, PFD_BRUSH_WHITE},
+      {"no advisory", 0, 0, {"TCAS", "OFF"}, PFD_BRUSH_WHITE},
   };
   auto bench = PfdOnGround();
   HYDR_FlapAngle = 20;

@@ -84,8 +84,7 @@ TEST(PfdResources, BrightnessBeforeTheSetUpOnlyChangesThePalette) {
 
 TEST(PfdResources, TwoSwapsRestoreTheImagesAndPalettes) {
   auto bench = PfdOnGround();
-  // The lower unit is not simulated yet: the test gives it its image.
-  DU_LowerImage = std::make_unique<gfx::Bitmap>(kDuImageWidthPx, kDuImageHeightPx);
+  ASSERT_NE(DU_LowerImage, nullptr);
   PFD_SetBrightness(200);
   const gfx::Argb pfdWhite = PFD_Palette->colours[DU_COLOUR_WHITE];
 
@@ -143,7 +142,9 @@ TEST(PfdResources, PowerLossClearsThePictureAndAsksEveryGaugeForIt) {
   ASSERT_EQ(PFD_PowerState, 0);
   EXPECT_EQ(PFD_ShownPowerState, 0);
   for (int dx = 0; dx < 40; ++dx) EXPECT_EQ(DU_UpperImage->Pixel(x + dx, y), kDuPaletteStart.colours[0]) << dx;
-  EXPECT_EQ(DU_RedrawMask & kDuLowerGaugeBits, kDuLowerGaugeBits);  // set for every gauge
+  // Set for every gauge: the large ones, their window hidden, still wait with theirs.
+  constexpr int32_t kLargeGaugeBits = 0x2 | 0x8;
+  EXPECT_EQ(DU_RedrawMask & kLargeGaugeBits, kLargeGaugeBits);
   EXPECT_EQ(AFCAS_FmaChanged, 1);
   // Every area redraws once power is back (both markers mean "redraw"); the blank display still
   // watches the traffic mode.

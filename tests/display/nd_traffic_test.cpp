@@ -1,0 +1,164 @@
+// The navigation display's traffic: where a target is drawn, its tag, the test picture, the TCAS
+// mode legend and the off-scale annunciation.
+#include <gtest/gtest.h>
+
+#include "nd_fixture.h"
+
+using namespace displaytest;
+using namespace ndtest;
+
+namespace {
+
+void NoTraffic() {
+  TCAS_Traffic.OtherCount = TCAS_Traffic.ProximateCount = TCAS_TaCount = TCAS_RaCount = 0;
+}
+
+// The map at range index 3 (30 NM on the arc's radius 38) with traffic shown.
+void TrafficMap(int32_t heading10 = 0) {
+  HoldPosition(heading10);
+  ShowNd(ND_MODE_MAP, 3);
+  EFIS_TrafficOption = 1;
+  XPNDR_TcasMode = 1;
+}
+
+}  // namespace
+
+TEST(NdTraffic, ATargetExactlyOneRadiusNorthIsLeftOutOneJustInsideIsDrawnTurnedWithTheMap) {
+  auto bench = NdPowered();
+  struct Case {
+    double northUnits;
+    bool drawn;
+  };
+  for (const Case& c : {Case{38.0, false}, Case{37.99, true}}) {
+    SCOPED_TRACE(c.northUnits);
+    TrafficMap(900);  // heading 90: north lies to the left
+    NoTraffic();
+    Target(TCAS_CLASS_PROXIMATE, 0, c.northUnits * 30.0 / 38.0, 0.0, u"+05");
+    NdFrame();
+    std::vector<gfx::CallRecord> diamonds = CallsIn("FillPath", NdColour(DU_COLOUR_CYAN));
+    ASSERT_EQ(diamonds.size(), c.drawn ? 1u : 0u);
+    if (c.drawn) {
+      EXPECT_NEAR(CentreX(diamonds[0]), 39.0 - c.northUnits, 0.05);
+      EXPECT_NEAR(CentreY(diamonds[0]), 52.5, 0.05);
+    }
+  }
+}
+
+TEST(NdTraffic, APlusTagIsWrittenAboveTheSymbolAMinusTagBelow) {
+  auto bench = NdPowered();
+  TrafficMap();
+  NoTraffic();
+  Target(TCAS_CLASS_OTHER, 3, 10.0, -5.0, u"+05", 1);
+  Target(TCAS_CLASS_TA, 7, 10.0, 5.0, u"-03", -1);
+  NdFrame();
+  const double symbolY = 52.5 - 10.0 * 38.0 / 30.0;
+  const gfx::CallRecord* above = FindText("+05");
+  const gfx::CallRecord* below = FindText("-03");
+  ASSERT_NE(above, nullptr);
+  ASSERT_NE(below, nullptr);
+  EXPECT_NEAR(UnitsY(above->device.y) + 3.2, symbolY - 3.2, 0.05);
+  EXPECT_NEAR(UnitsY(below->device.y) + 3.2, symbolY + 0.9, 0.05);
+  EXPECT_EQ(above->argb, NdColour(DU_COLOUR_CYAN));
+  EXPECT_EQ(below->argb, NdColour(DU_COLOUR_AMBER));
+  // Each has its trend arrow in its colour.
+  EXPECT_FALSE(CallsIn("DrawPath", NdColour(DU_COLOUR_AMBER)).empty());
+}
+
+TEST(NdTraffic, TheTestPictureIsDrawnAtEveryFrameWhateverTheListsHold) {
+  auto bench = NdPowered();
+  TrafficMap();
+  NoTraffic();
+  Target(TCAS_CLASS_RA, 0, 5.0, 0.0, u"+01");
+  XPNDR_TcasTestState[0] = kXpndrTcasTestRunning;
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    NdFrame(frame == 0);
+    for (const char* tag : {"+10", "+02", "-02", "-10"}) EXPECT_NE(FindText(tag), nullptr) << tag;
+    EXPECT_EQ(FindText("+01"), nullptr);
+  }
+}
+
+TEST(NdTraffic, TheModeLegendSaysOffTaOnlyFailedAndAboveOrBelow) {
+  auto bench = NdPowered();
+  struct Case {
+    const char* what;
+    int8_t mode;
+    int8_t effective;
+    int32_t taCount;
+    int32_t aboveBelow;
+    std::vector<std::string> texts;
+    int colour;  // of the first text
+  };
+  const Case cases[] = {
+      {"off", 0, 0, 0, 1, {"TCAS", "OFF"}, DU_COLOUR_WHITE},
+      {"TA only", 1, 3, 0, 1, {" TA ", "ONLY"}, DU_COLOUR_WHITE},
+      {"TA only with an advisory", 2, 3, 1, 1, {" TA ", "ONLY"}, DU_COLOUR_AMBER},
+      {"TA/RA: no legend", 1, 4, 0, 1, {}, 0},
+      {"failed", 4, 4, 0, 1, {"TCAS"}, DU_COLOUR_AMBER},
+      {"below", 0, 0, 0, 0, {"TCAS", "OFF", "BELOW"}, DU_COLOUR_WHITE},
+      {"above", 0, 0, 0, 2, {"TCAS", "OFF", "ABOVE"}, DU_COLOUR_WHITE},
+  };
+  ASSERT_NE(ND_Graphics, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XPNDR_TcasMode = c.mode;
+    XPNDR_TcasEffectiveMode = c.effective;
+    TCAS_TaCount = c.taCount;
+    XPNDR_TcasAboveBelow = c.aboveBelow;
+    gfx::ClearCallLog();
+    gfx::EnableCallLog(true);
+    ND_DrawTcasModeLegend(*ND_Graphics, 10.0, 50.2, *ND_Brushes[ND_BRUSH_WHITE], *ND_Brushes[ND_BRUSH_AMBER],
+                          *ND_Brushes[ND_BRUSH_CYAN], true, ND_FontMedium.get());
+    gfx::EnableCallLog(false);
+    EXPECT_EQ(Texts(), c.texts);
+    if (!c.texts.empty()) {
+      EXPECT_EQ(FindText(c.texts[0])->argb, NdColour(c.colour));
+    }
+    if (c.aboveBelow != 1) {
+      EXPECT_EQ(FindText(c.texts.back())->argb, NdColour(DU_COLOUR_CYAN));
+    }
+  }
+}
+
+TEST(NdTraffic, AnAdvisoryBeyondTheRangeShownIsOffScaleOneWithinItIsNot) {
+  auto bench = NdPowered();
+  struct Case {
+    double rangeParts;
+    int32_t offScale;
+  };
+  for (const Case& c : {Case{1.2, 1}, Case{0.5, 0}}) {
+    SCOPED_TRACE(c.rangeParts);
+    TrafficMap();
+    NoTraffic();
+    Target(TCAS_CLASS_RA, 0, 30.0 * c.rangeParts, 0.0, u"-01");
+    ND_RaOffScale = 1 - c.offScale;
+    NdFrame();
+    EXPECT_EQ(ND_RaOffScale, c.offScale);
+    EXPECT_EQ(ND_TaOffScale, 0);
+  }
+  // The navigation arc, which draws no symbols, annunciates what the map left.
+  ShowNd(ND_MODE_NAV_ARC, 3);
+  ND_RaOffScale = 1;
+  NdFrame();
+  ASSERT_NE(FindText("OFF SCALE"), nullptr);
+  EXPECT_EQ(FindText("TRAFFIC")->argb, NdColour(DU_COLOUR_RED));
+}
+
+TEST(NdTraffic, TheRoseShowsTrafficAtNineMilesWithItsRangeLegendAndRingMarks) {
+  auto bench = NdPowered();
+  HoldPosition(0);
+  ShowNd(ND_MODE_NAV_ROSE, 3);
+  EFIS_TrafficOption = 1;
+  XPNDR_TcasMode = 2;
+  XPNDR_TcasEffectiveMode = 4;
+  NoTraffic();
+  Target(TCAS_CLASS_TA, 0, 4.5, 0.0, u"+02", 1);
+  NdFrame();
+  // 4.5 of 9 NM on the rose's radius of 19.25, above its centre (39, 34).
+  const auto circles = CallsIn("FillPath", NdColour(DU_COLOUR_AMBER));
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_NEAR(CentreY(circles[0]), 34.0 - 19.25 / 2.0, 0.05);
+  EXPECT_NE(FindText("RANGE"), nullptr);
+  EXPECT_NE(FindText(" 9NM "), nullptr);
+  EXPECT_EQ(CallsIn("DrawLine", NdColour(DU_COLOUR_YELLOW)).size(), 12u + 3u);  // marks and aircraft
+}
