@@ -833,7 +833,7 @@ void AFCAS_LowSpeedMonitor() {
     if (family > 0x30) return;
     if (family == 0x10 && autopilot) AFCAS_SetVerticalMode(11);
     if (family == 0x30 && !autopilot && AFCAS_VerticalDirection != -1) AFCAS_SetVerticalMode(2);
-    AFCAS_SelectThrustRating(AFCAS_RATING_GA);  // what the panel's TOGA button does in flight
+    MFDS_TrpTogaButton(nullptr, MOUSE_LEFTSINGLE);  // selects the GA rating in flight
     engage();
     return;
   }
