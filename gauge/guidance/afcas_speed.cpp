@@ -35,7 +35,6 @@
 namespace {
 
 constexpr int32_t kTokenOnGround = 60;
-constexpr int32_t kTokenIas = 61;  // kt
 constexpr int32_t kIasTargetMin = 100, kIasTargetMax = 399;  // kt
 constexpr int32_t kMachTargetMin = 600, kMachTargetMax = 800;  // thousandths
 constexpr int32_t kMachKnobStep = 5;                           // thousandths a click
