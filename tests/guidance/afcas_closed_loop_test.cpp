@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "host/flight_model.h"
 #include "systems/antiice.h"
+#include "systems/fws.h"
 #include "tests/guidance/afcas_bench.h"
 
 using afcastest::AutoflightBench;
@@ -57,6 +59,26 @@ class ClosedLoop : public ::testing::Test {
     }
   }
   double Altitude() const { return model_.state().altitudeFt; }
+  // V/S +1500 from 10000 ft toward ALT 12000 with the autothrottle in climb thrust, until the
+  // hold follows or three minutes pass; `captureAt` and `captureTime` say where and when " ALT~"
+  // showed.
+  void ClimbInVsTo12000(double& captureAt, double& captureTime) {
+    Start(LevelAt10000(), 7);
+    AFCAS_SelectThrustRating(AFCAS_RATING_CLB);  // the rating panel's CLB button
+    bench_->clickCommand(kAtsButton, afcastest::kLeftClick);
+    AFCAS_IasTarget = 250;
+    AFCAS_AltSel = 12000;
+    AFCAS_VsSel = 1500;
+    AFCAS_SetVerticalMode(2);
+    ASSERT_EQ(AFCAS_VerticalMode, 0x10);
+    for (int i = 0; i < 3 * 60 * kFramesPerSecond && AFCAS_VerticalMode != 0x22; ++i) {
+      Fly(1);
+      if (captureAt == 0.0 && AFCAS_FmaText(FMA_VERTICAL_ACTIVE) == u" ALT~") {
+        captureAt = Altitude();
+        captureTime = model_.state().timeS;
+      }
+    }
+  }
   AutoflightBench bench_;
   FlightModel model_{bench_->host(), Servos};
 };
@@ -95,23 +117,9 @@ TEST_F(ClosedLoop, PitchTwoDegreesUpWithinThreeSecondsWithoutOvershoot) {
 // (21.5 s); 20 s into the hold the altitude is within 20 ft and stays there for two minutes.
 // With an autopilot flying no altitude alert sounds.
 TEST_F(ClosedLoop, VsClimbCapturesAndHoldsTheSelectedAltitude) {
-  Start(LevelAt10000(), 7);
-  AFCAS_SelectThrustRating(AFCAS_RATING_CLB);  // the rating panel's CLB button
-  bench_->clickCommand(kAtsButton, afcastest::kLeftClick);
-  AFCAS_IasTarget = 250;
-  AFCAS_AltSel = 12000;
-  AFCAS_VsSel = 1500;
-  AFCAS_SetVerticalMode(2);
-  ASSERT_EQ(AFCAS_VerticalMode, 0x10);
   double captureAt = 0.0;
   double captureTime = 0.0;
-  for (int i = 0; i < 3 * 60 * kFramesPerSecond && AFCAS_VerticalMode != 0x22; ++i) {
-    Fly(1);
-    if (captureAt == 0.0 && AFCAS_FmaText(FMA_VERTICAL_ACTIVE) == u" ALT~") {
-      captureAt = Altitude();
-      captureTime = model_.state().timeS;
-    }
-  }
+  ClimbInVsTo12000(captureAt, captureTime);
   EXPECT_GT(captureAt, 11650.0);
   EXPECT_LT(captureAt, 11750.0);
   ASSERT_EQ(AFCAS_VerticalMode, 0x22);
@@ -124,6 +132,35 @@ TEST_F(ClosedLoop, VsClimbCapturesAndHoldsTheSelectedAltitude) {
   }
   EXPECT_LT(worst, 20.0);
   EXPECT_EQ(AutoflightBench::plays(kSoundAltitudeAlert, false), 0);
+}
+
+// Holding 12000 ft, a 10 s updraft of 1000 ft/min: the aircraft rises less than 150 ft, is back
+// within 20 ft a minute after the gust began, and no altitude deviation alert is raised.
+TEST_F(ClosedLoop, AltitudeHoldRidesOutAGust) {
+  double captureAt = 0.0;
+  double captureTime = 0.0;
+  ClimbInVsTo12000(captureAt, captureTime);
+  ASSERT_EQ(AFCAS_VerticalMode, 0x22);
+  Fly(30 * kFramesPerSecond);
+  auto altitudeAlerts = [] {
+    int count = 0;
+    for (int i = 0; i < FWS_ActiveAlertCount; ++i) count += std::u16string_view(FWS_ActiveAlerts[static_cast<size_t>(i)]->text) == u" ALTITUDE";
+    return count;
+  };
+  double peak = 0.0;
+  int alerts = 0;
+  model_.setVerticalGust(1000.0);
+  for (int i = 0; i < 60 * kFramesPerSecond; ++i) {
+    if (i == 10 * kFramesPerSecond) model_.setVerticalGust(0.0);
+    Fly(1);
+    peak = std::max(peak, Altitude() - 12000.0);
+    alerts += altitudeAlerts();
+  }
+  EXPECT_LT(peak, 150.0);
+  EXPECT_GT(peak, 20.0);  // the gust did move the aircraft
+  EXPECT_NEAR(Altitude(), 12000.0, 20.0);
+  EXPECT_EQ(alerts, 0);
+  EXPECT_EQ(AFCAS_VerticalMode, 0x22);
 }
 
 }  // namespace
