@@ -107,11 +107,11 @@ constexpr double kFontSmallPart = 0.75;
 constexpr double kFontLargePart = 1.33;
 
 // Each pen's colour and width (world units), in MfduPen order.
-struct PenSpec {
+struct PenStyle {
   MfduColour colour;
   double width;
 };
-constexpr std::array<PenSpec, MFDU_PEN_COUNT> kPens = {{
+constexpr std::array<PenStyle, MFDU_PEN_COUNT> kPens = {{
     {MFDU_COLOUR_WHITE, 0.3},
     {MFDU_COLOUR_BACKGROUND, 0.8},
     {MFDU_COLOUR_BACKGROUND, 1.0},
