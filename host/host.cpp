@@ -796,7 +796,8 @@ bool Host::ClickGauge(const std::string& gaugeName, int area, uint32_t mouseFlag
   for (MouseRect* rect = header->mouseRects; rect->type != MOUSE_RECT_EOL; ++rect) {
     if (rect->type != MOUSE_RECT_CHILD) continue;
     if (index++ != area) continue;
-    if (rect->callback == nullptr) return false;
+    // The panel system hands an area only the mouse events its mask asks for.
+    if (rect->callback == nullptr || (rect->eventMask & mouseFlags) == 0) return false;
     Record(kMouse, mouseFlags, gaugeName);
     MousePoint point{rect->x + rect->width / 2, rect->y + rect->height / 2};
     rect->callback(&point, mouseFlags);

@@ -171,7 +171,8 @@ class Host {
   // the panel does not have.
   std::optional<gfx::Bitmap> WindowPicture(int32_t id) const;
 
-  // Clicks mouse area `area` (0-based, in list order) of a gauge; false when there is none.
+  // Clicks mouse area `area` (0-based, in list order) of a gauge; false when there is none or the
+  // area does not take that mouse event (its event mask).
   bool ClickGauge(const std::string& gaugeName, int area, uint32_t mouseFlags);
 
   // The FSUIPC offset space.
