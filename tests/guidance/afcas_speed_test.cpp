@@ -3,8 +3,11 @@
 // ground, the autothrottle's drop-outs, the idle reference and the managed speed target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
+#include "core/state.h"
 #include "fms/atmosphere.h"
 #include "fms/fms.h"
 #include "guidance/ads.h"
@@ -244,6 +247,57 @@ TEST_F(SpeedModes, ManagedTargetFollowsTheFmsSchedules) {
     EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), expected);
     EXPECT_EQ(AFCAS_ProfileMach, c.mach);
     EXPECT_EQ(AFCAS_SpeedTarget, expected);
+  }
+}
+
+// The rating's text and the panel's refresh flag travel in the autoflight's saved block (the
+// text where the state block has 4 wide characters at 96, the flag in the word at 464); a
+// block whose text is no rating's or whose flag is not 0 or 1 is refused whole.
+TEST(ThrustRatingSavedBlock, TextAndRefreshFlagRoundTripAndBadOnesKeepTheDefaults) {
+  constexpr size_t kStateBlock = 4 + 18 * 84 + 12 + 32;
+  constexpr size_t kTextOffset = kStateBlock + 96, kFlagOffset = kStateBlock + 464;
+  auto save = [] {
+    PanelStateFile file;
+    AFCAS_SaveState(file);
+    return file.bytes;
+  };
+  auto load = [](const std::string& bytes) {
+    PanelStateFile file{bytes, 0, true, false};
+    AFCAS_LoadState(file);
+  };
+  auto setRating = [](std::u16string_view text, int32_t refresh) {
+    AFCAS_ThrustRatingText.fill(u'\0');
+    std::copy(text.begin(), text.end(), AFCAS_ThrustRatingText.begin());
+    AFCAS_ThrustRatingRefresh = refresh;
+  };
+  auto rating = [] { return std::u16string(AFCAS_ThrustRatingText.data()); };
+  setRating(u"MCT", 1);
+  const std::string saved = save();
+  setRating(u"", 0);
+  load(saved);
+  EXPECT_EQ(rating(), u"MCT");
+  EXPECT_EQ(AFCAS_ThrustRatingRefresh, 1);
+  EXPECT_EQ(save(), saved);
+
+  struct Case {
+    const char* name;
+    size_t offset;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"text XYZ", kTextOffset, std::string("X\0Y\0Z\0", 6)},
+      {"text CL", kTextOffset, std::string("C\0L\0\0\0", 6)},
+      {"flag 2", kFlagOffset, std::string("\2\0\0\0", 4)},
+      {"flag -1", kFlagOffset, std::string("\xFF\xFF\xFF\xFF", 4)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    setRating(u"", 0);
+    std::string bad = saved;
+    bad.replace(c.offset, c.bytes.size(), c.bytes);
+    load(bad);
+    EXPECT_EQ(rating(), u"");
+    EXPECT_EQ(AFCAS_ThrustRatingRefresh, 0);
   }
 }
 
