@@ -29,6 +29,7 @@
 #include "guidance/ads.h"
 #include "guidance/fac.h"
 #include "guidance/mfds.h"
+#include "guidance/srcsel.h"
 #include "systems/elec.h"
 #include "systems/eng.h"
 
@@ -822,7 +823,7 @@ void AFCAS_LowSpeedMonitor() {
   if (FAC_At1Engaged == 0 && FAC_At2Engaged == 0) return;
   if (!Airborne()) return;
   const double ias = ADS_AirData[0].Ias / 10.0;
-  const AirDataRecord& limits = Air();
+  const AirDataRecord& limits = ADS_AirData[SRCSEL_AdcSource == 1 ? 1 : 0];  // the captain's air data
   const int32_t family = Group(AFCAS_VerticalMode);
   const bool autopilot = AFCAS_ApState > AFCAS_AP_AP2 - 1;
   auto engage = [] {

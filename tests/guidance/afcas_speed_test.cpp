@@ -13,6 +13,7 @@
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "guidance/fac.h"
+#include "guidance/srcsel.h"
 #include "systems/eng.h"
 #include "tests/guidance/afcas_bench.h"
 
@@ -247,6 +248,40 @@ TEST_F(SpeedModes, ManagedTargetFollowsTheFmsSchedules) {
     EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), expected);
     EXPECT_EQ(AFCAS_ProfileMach, c.mach);
     EXPECT_EQ(AFCAS_SpeedTarget, expected);
+  }
+}
+
+// The low-speed monitor compares side 1's IAS (250 kt) with the limits of the air data that the
+// captain's source selection names: below Vls - 5 it presses TOGA (the GA rating) and engages
+// the autothrottle, above Vmax it engages the autothrottle alone.
+TEST_F(SpeedModes, LowSpeedMonitorReadsTheLimitsOfTheSelectedAirData) {
+  struct Case {
+    const char* name;
+    int32_t adcSource;
+    int32_t vls1, vmax1, vls2, vmax2;
+    bool engaged;
+    int32_t rating;
+  };
+  const Case kCases[] = {
+      {"side 1 within its limits", 0, 200, 300, 270, 240, false, AFCAS_RATING_CLB},
+      {"side 2 slow", 1, 200, 300, 270, 300, true, AFCAS_RATING_GA},
+      {"side 2 fast", 1, 200, 300, 150, 240, true, AFCAS_RATING_CLB},
+      {"side 1 fast", 0, 200, 240, 200, 300, true, AFCAS_RATING_CLB},
+  };
+  ASSERT_TRUE(FAC_At1Engaged != 0 || FAC_At2Engaged != 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AFCAS_SetThrustMode(1);
+    AFCAS_SelectThrustRating(AFCAS_RATING_CLB);
+    SRCSEL_AdcSource = c.adcSource;
+    ADS_AirData[0].Ias = 2500;
+    ADS_AirData[0].Vls = c.vls1;
+    ADS_AirData[0].Vmax = c.vmax1;
+    ADS_AirData[1].Vls = c.vls2;
+    ADS_AirData[1].Vmax = c.vmax2;
+    AFCAS_LowSpeedMonitor();
+    EXPECT_EQ(AFCAS_ThrustMode != 0, c.engaged);
+    EXPECT_EQ(AFCAS_ThrustRating, c.rating);
   }
 }
 
