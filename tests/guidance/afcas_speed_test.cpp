@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "cdu/cdu_engine.h"
 #include "core/state.h"
 #include "fms/atmosphere.h"
+#include "fms/flightplan.h"
 #include "fms/fms.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
@@ -248,6 +250,117 @@ TEST_F(SpeedModes, ManagedTargetFollowsTheFmsSchedules) {
     EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), expected);
     EXPECT_EQ(AFCAS_ProfileMach, c.mach);
     EXPECT_EQ(AFCAS_SpeedTarget, expected);
+  }
+}
+
+// The managed target by the part of the flight: the strategic climb schedule up to the top of
+// descent (the cruise too, as the predictions fly it), the descent schedule after; each
+// replaced by that phase's tactical schedule when it has one (a CAS above 90).
+TEST_F(SpeedModes, ManagedTargetTakesThePhasesSchedule) {
+  FMS_ClimbSpeedDefault = {270, 0.70f, 29000};
+  FMS_DescentSpeedDefault = {300, 0.75f, 29000};
+  FMS_SpeedLimitAlt = 10000;
+  struct Case {
+    const char* name;
+    int32_t phase, altitude;
+    SpeedSchedule climb, cruise, descent;  // the tactical schedules
+    int32_t expected, mach;
+  };
+  constexpr SpeedSchedule kNone = {0, 0.0f, 0};
+  const int32_t descentMach = static_cast<int32_t>(PERF_MachToCas(0.75, 31000));
+  const Case kCases[] = {
+      {"climb", 30, 15000, kNone, kNone, kNone, 270, 0},
+      {"cruise without a cruise speed", 40, 15000, kNone, kNone, kNone, 270, 0},
+      {"descent", 50, 15000, kNone, kNone, kNone, 300, 0},
+      {"approach", 60, 15000, kNone, kNone, kNone, 300, 0},
+      {"descent above the crossover", 50, 31000, kNone, kNone, kNone, descentMach, 1},
+      {"tactical climb", 30, 15000, {230, 0.7f, 29000}, {250, 0.7f, 29000}, {310, 0.7f, 29000}, 230, 0},
+      {"tactical cruise", 40, 15000, {230, 0.7f, 29000}, {250, 0.7f, 29000}, {310, 0.7f, 29000}, 250, 0},
+      {"tactical descent", 50, 15000, {230, 0.7f, 29000}, {250, 0.7f, 29000}, {310, 0.7f, 29000}, 310, 0},
+      {"tactical 90 is none", 50, 15000, kNone, kNone, {90, 0.7f, 29000}, 300, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FMS_FlightPhase = c.phase;
+    ADS_AirData[0].Altitude = c.altitude;
+    FMS_ClimbSpeed = c.climb;
+    FMS_CruiseSpeed = c.cruise;
+    FMS_DescentSpeed = c.descent;
+    EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), c.expected);
+    EXPECT_EQ(AFCAS_ProfileMach, c.mach);
+  }
+}
+
+// Below the thrust-reduction altitude the take-off speed max(V2 + 10, IAS) is recorded; below
+// the acceleration altitude it caps the target.
+TEST_F(SpeedModes, ManagedTargetHoldsTheTakeoffSpeedUpToTheAccelerationAltitude) {
+  FMS_FlightPhase = 20;
+  FMS_ThrRedAltitude = 1500;
+  FMS_AccelAltitude = 3000;
+  CDU_V2Speed = 140;
+  struct Case {
+    int32_t altitude, iasKt, expected;
+  };
+  const Case kCases[] = {
+      {1000, 130, 150},   // V2 + 10 above the IAS
+      {1400, 160, 160},   // the IAS above V2 + 10
+      {2000, 175, 160},   // recorded no more: the last take-off speed caps
+      {3000, 180, 250},   // at the acceleration altitude: the speed limit
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.altitude);
+    ADS_AirData[0].Altitude = c.altitude;
+    ADS_AirData[0].Ias = c.iasKt * 10;
+    EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), c.expected);
+    EXPECT_EQ(AFCAS_ProfileMach, 0);
+  }
+}
+
+// The next leg with a speed constraint applies in its own part of the flight: in the climb and
+// the cruise only when it lowers the target, in the descent in its place; its Mach above
+// 20000 ft when the aircraft is above the leg's altitude constraint.
+TEST_F(SpeedModes, ManagedTargetObeysTheNextSpeedConstraint) {
+  FMS_ClimbSpeedDefault = {280, 0.70f, 29000};
+  FMS_DescentSpeedDefault = {280, 0.70f, 29000};
+  struct Leg {
+    int32_t segment, cas;
+    float mach;
+    int32_t altitude;  // the altitude constraint, 0 none
+  };
+  struct Case {
+    const char* name;
+    int32_t phase, altitude;
+    Leg next, after;  // legs 2 and 3; a CAS of 0 has no speed constraint
+    int32_t expected, mach;
+  };
+  const int32_t machCas = static_cast<int32_t>(PERF_MachToCas(0.72, 30000));
+  const Case kCases[] = {
+      {"climb, lower", 30, 15000, {0, 220, 0.7f, 0}, {0, 0, 0.0f, 0}, 220, 0},
+      {"climb, higher", 30, 15000, {0, 300, 0.7f, 0}, {0, 0, 0.0f, 0}, 280, 0},
+      {"descent, higher", 50, 15000, {2, 300, 0.7f, 0}, {0, 0, 0.0f, 0}, 300, 0},
+      {"descent, Mach above the constraint", 50, 30000, {2, 300, 0.72f, 25000}, {0, 0, 0.0f, 0}, machCas, 1},
+      {"descent, IAS below 20000 ft", 50, 30000, {2, 300, 0.72f, 19000}, {0, 0, 0.0f, 0}, 300, 0},
+      {"a descent leg while climbing", 30, 15000, {2, 220, 0.7f, 0}, {0, 0, 0.0f, 0}, 280, 0},
+      {"only the next constrained leg", 30, 15000, {2, 220, 0.7f, 0}, {0, 200, 0.7f, 0}, 280, 0},
+      {"past an unconstrained leg", 30, 15000, {0, 0, 0.0f, 0}, {0, 200, 0.7f, 0}, 200, 0},
+  };
+  FPLN_Primary.LegCount = 4;
+  FPLN_Primary.ActiveLeg = 1;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FMS_FlightPhase = c.phase;
+    ADS_AirData[0].Altitude = c.altitude;
+    const Leg legs[] = {{0, 0, 0.0f, 0}, c.next, c.after};
+    for (int i = 0; i < 3; ++i) {
+      FlightPlanLeg& leg = FPLN_Primary.Legs[i + 1];
+      leg.Segment = legs[i].segment;
+      leg.HasSpeedConstraint = legs[i].cas > 0 ? 1 : 0;
+      leg.SpeedConstraint = {legs[i].cas, legs[i].mach, 29000};
+      leg.HasAltConstraint = legs[i].altitude > 0 ? 1 : 0;
+      leg.AltConstraint = legs[i].altitude;
+    }
+    EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), c.expected);
+    EXPECT_EQ(AFCAS_ProfileMach, c.mach);
   }
 }
 
