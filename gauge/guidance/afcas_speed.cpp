@@ -847,14 +847,12 @@ void AFCAS_LowSpeedMonitor() {
   }
 }
 
-namespace {
-
-// The phases as the plan's legs divide the flight: 0 climb (up to the climb phase), 1 cruise, 2
-// descent and approach.
-int32_t PhaseSegment() {
+int32_t AFCAS_PhaseSegment() {
   if (FMS_FlightPhase < FMS_PHASE_CRUISE) return 0;
   return FMS_FlightPhase == FMS_PHASE_CRUISE ? 1 : 2;
 }
+
+namespace {
 
 // The next leg from the active one with a speed constraint, when it lies in the present
 // segment of the flight; null otherwise.
@@ -887,7 +885,7 @@ int32_t AFCAS_ComputeProfileSpeedTarget() {
     }
   };
   constexpr int32_t kTacticalCasMin = 90;  // kt: a tactical schedule at or below it is none
-  const int32_t segment = PhaseSegment();
+  const int32_t segment = AFCAS_PhaseSegment();
   double target = 0.0;
   fromSchedule(segment == 2 ? FMS_DescentSpeedDefault : FMS_ClimbSpeedDefault, target);
   const SpeedSchedule& tactical = segment == 0 ? FMS_ClimbSpeed : (segment == 1 ? FMS_CruiseSpeed : FMS_DescentSpeed);
