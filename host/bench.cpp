@@ -160,6 +160,7 @@ void Bench::RemoveOwnedRoot() {
 
 std::unique_ptr<Bench> Bench::ColdAndDark(BenchOptions options) {
   auto bench = std::make_unique<Bench>(std::move(options));
+  bench->aircraft().onGround(true);  // parked: the host's on-ground token starts at 0
   bench->withCalibrationFiles().start();
   return bench;
 }
@@ -211,10 +212,10 @@ std::unique_ptr<Bench> Bench::Cruise(BenchOptions options) {
   bench->generatorsOn().aircraft()
       .onGround(false)
       .altitudeFt(35000)
-      .ias(280)
-      .mach(0.78)
-      .tas(460)
-      .groundSpeed(460)
+      .ias(257)
+      .mach(0.76)
+      .tas(438)
+      .groundSpeed(478)
       .heading(90)
       .track(90)
       .wind(270, 40)

@@ -50,15 +50,16 @@ class Bench {
   Bench(const Bench&) = delete;
   Bench& operator=(const Bench&) = delete;
 
-  // Presets. ColdAndDark: calibration files in place, the module started, nothing switched on.
+  // Presets. ColdAndDark: calibration files in place, the aircraft on the ground, the module
+  // started, nothing switched on.
   // Powered: ColdAndDark past the start-up, battery on and ground power connected and on.
   static std::unique_ptr<Bench> ColdAndDark(BenchOptions options = {});
   static std::unique_ptr<Bench> Powered(BenchOptions options = {});
   // AlignedOnGround: Powered with both AC cross-ties on, the aircraft parked at the gate (kGateLat, kGateLon) at 28 t, the
   // ISDU window shown, both IRS knobs at NAV, the gate position typed on the ISDU keypad and the
   // alignment run to its end: both IRS navigate.
-  // Cruise: AlignedOnGround with the generators on, then airborne at FL350 (Mach 0.78, 280 kt, 460 kt true and over the
-  // ground, heading and track 090, wind 270/40) with the FAC autothrottle and pitch-trim switches
+  // Cruise: AlignedOnGround with the generators on, then airborne at FL350 (Mach 0.76, 257 kt,
+  // 438 kt true, 478 kt over the ground with the tailwind, heading and track 090, wind 270/40) with the FAC autothrottle and pitch-trim switches
   // pushed in.
   static std::unique_ptr<Bench> AlignedOnGround(BenchOptions options = {});
   static std::unique_ptr<Bench> Cruise(BenchOptions options = {});

@@ -19,7 +19,9 @@ constexpr double kRollRateFullDps = 15.0;      // at full aileron
 constexpr double kPitchRateFullDps = 5.0;      // at full elevator
 constexpr double kRateLagS = 0.3;
 constexpr double kAlphaBiasDeg = 0.3;
-constexpr double kMassKg = 28000.0;
+constexpr double kMassKg = 28000.0;             // without a mass on the host
+constexpr uint32_t kMassOffset = 0x30C8;        // the host's mass, slugs (double)
+constexpr double kKilogramsPerSlug = 14.5939029;
 constexpr double kThrustFullLbf = 2 * 11000.0;  // both engines
 constexpr double kNewtonsPerLbf = 4.44822;
 constexpr double kDragRefKt = 280.0;
@@ -53,6 +55,13 @@ double DensityRatio(double altitudeFt) {
   const double theta = TemperatureRatio(altitudeFt);
   if (altitudeFt <= 36089.0) return std::pow(theta, 4.2559);
   return std::pow(theta, 4.2559) * std::exp(-(altitudeFt - 36089.0) / 20806.0);
+}
+
+// Thrust of both engines, newtons, at an N1 and a pressure altitude: the square of the lever's
+// share above idle, growing with the air's density below the cruise level.
+double ThrustN(double n1Percent, double altitudeFt) {
+  const double share = (n1Percent - kN1IdlePercent) / (100.0 - kN1IdlePercent);
+  return kThrustFullLbf * kNewtonsPerLbf * share * share * DensityRatio(altitudeFt) / DensityRatio(35000.0) * 0.5;
 }
 
 // A first-order lag of `value` toward `target`.
@@ -99,6 +108,13 @@ void FlightModel::ApplyKeys() {
   }
 }
 
+double FlightModel::MassKg() const {
+  double slugs = 0.0;
+  host_.PeekOffset(kMassOffset, &slugs, sizeof slugs);
+  const double kilograms = slugs * kKilogramsPerSlug;
+  return std::isfinite(kilograms) && kilograms >= 1000.0 ? kilograms : kMassKg;
+}
+
 ServoCommands SurfaceCommandsFromHost(const Host& host) {
   int16_t elevator = 0, aileron = 0;
   host.PeekOffset(kElevatorOffset, &elevator, sizeof elevator);
@@ -124,11 +140,9 @@ void FlightModel::step() {
   const double v = s.tasKt * kMetresPerSecondPerKnot;
   // Engines and speed.
   s.n1Percent = Lag(s.n1Percent, kN1IdlePercent + (100.0 - kN1IdlePercent) * s.throttle / kServoFull, kN1LagS);
-  const double share = (s.n1Percent - kN1IdlePercent) / (100.0 - kN1IdlePercent);
-  const double thrustN = kThrustFullLbf * kNewtonsPerLbf * share * share * DensityRatio(s.altitudeFt) /
-                         DensityRatio(35000.0) * 0.5;
+  const double thrustN = ThrustN(s.n1Percent, s.altitudeFt);
   const double dragN = kDragRefN * (ias / kDragRefKt) * (ias / kDragRefKt) * 0.5;
-  const double accel = (thrustN - dragN) / kMassKg - kG * std::sin(gammaRad);
+  const double accel = (thrustN - dragN) / MassKg() - kG * std::sin(gammaRad);
   s.tasKt = std::max(s.tasKt + accel * dt / kMetresPerSecondPerKnot, 60.0);
   // Turn and position.
   const double bankRightRad = -s.bankDeg * kPi / 180.0;
@@ -161,9 +175,9 @@ void FlightModel::Write() {
       .heading(s.headingDeg)
       .track(s.headingDeg)
       .throttle(s.throttle);
-  const double share = (s.n1Percent - kN1IdlePercent) / (100.0 - kN1IdlePercent);
+  const double thrustLbf = ThrustN(s.n1Percent, s.altitudeFt) / kNewtonsPerLbf;  // the thrust flown
   for (int engine : {0, 1}) {
-    aircraft_.engineN1(engine, s.n1Percent).engineThrust(engine, kThrustFullLbf / 2.0 * share * share);
+    aircraft_.engineN1(engine, s.n1Percent).engineThrust(engine, thrustLbf / 2.0);
   }
 }
 

@@ -12,10 +12,11 @@
 //     bias, so that the path climbs or descends by the pitch above it;
 //   - climbs with the air mass when it rises (a vertical gust);
 //   - accelerates by thrust against a drag that grows with the square of the speed and against
-//     the climb; turns at g tan(bank) / V; moves the position along the heading;
+//     the climb, with the mass the host holds (28 t without one); turns at g tan(bank) / V;
+//     moves the position along the heading;
 //   - applies the module's throttle key (65697, the lever of both engines) and trim keys (65615
-//     nose up, 65607 nose down), and spools N1 (tokens 626, 645) and thrust (633, 652) after the
-//     lever with a lag.
+//     nose up, 65607 nose down), and spools N1 (tokens 626, 645) after the lever with a lag;
+//     the thrust it writes (633, 652), from which the engines' EPR follows, is the thrust flown.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +79,8 @@ class FlightModel {
  private:
   void ApplyKeys();
   void Write();
+  // The host's mass (FSUIPC 0x30C8), or 28 t when it holds none.
+  double MassKg() const;
 
   Host& host_;
   Aircraft aircraft_;

@@ -67,6 +67,7 @@ int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 
                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 int32_t FMS_FlapRetractSpeed = -1;
 int32_t FMS_ThrRedAltitude = -1;
+int32_t FMS_AccelAltitude = -1;
 int32_t FMS_FlapRetractEntered = 0;
 int32_t FMS_RefLat = kNoValue;
 int32_t FMS_RefLon = kNoValue;

@@ -186,6 +186,9 @@ extern int32_t FMS_DescentWindIndex[34];     // per 1000 ft from 2000 ft: level 
 extern int32_t FMS_FlapRetractSpeed;
 // The TAKEOFF page's thrust-reduction altitude (ft), -1 none.
 extern int32_t FMS_ThrRedAltitude;
+// The TAKEOFF page's acceleration altitude (ft), -1 none. Not simulated yet: no page enters it,
+// tests set it.
+extern int32_t FMS_AccelAltitude;
 extern int32_t FMS_FlapRetractEntered;
 
 // The take-off reference position (micro-degrees, kNoValue until one is handed over), which the

@@ -201,7 +201,7 @@ AlertRecord gSpeedAlert = {u" AFCAS SPEED", 0x883, 0, kAlertLevelCaution1, kAler
 std::array<uint8_t, 260> gGuidanceWork{};
 std::array<int32_t, 3> gGuidanceWords{};   // offsets 48 and 408 of the state block, and one spare
 std::array<uint8_t, 32> gRatingTables{};  // four table references and four EPR values
-std::array<int32_t, 5> gReservedWords{};  // state block 464, 762, 766, 846, and the entry-14 word
+std::array<int32_t, 4> gReservedWords{};  // state block 762, 766, 846, and the entry-14 word
 
 constexpr int32_t kTokenOnGround = 60;
 constexpr int32_t kTokenMach = 64;        // 1/20480 Mach: x 3.2 / 65536
@@ -372,6 +372,23 @@ void WideText(PanelStateFile& file, std::array<char16_t, N>& text, size_t savedC
   text[N - 1] = u'\0';  // a loaded text always ends inside its capacity
 }
 
+// The thrust rating's text, kept where the block has a reserved text of 4 wide characters:
+// empty or one of the six rating texts; any other refuses the block.
+void RatingTextField(PanelStateFile& file) {
+  std::array<char16_t, 4> text = AFCAS_ThrustRatingText;
+  WideText(file, text, text.size());
+  if (!file.reading) return;
+  constexpr std::u16string_view kTexts[] = {u"", u"TO", u"GA", u"CLB", u"MCT", u"CRZ", u"MAN"};
+  const std::u16string_view loaded(text.data());
+  if (std::find(std::begin(kTexts), std::end(kTexts), loaded) == std::end(kTexts)) {
+    LOG_Printf("%s: saved thrust rating text is not a rating's", kModule);
+    file.rejected = true;
+    return;
+  }
+  AFCAS_ThrustRatingText.fill(u'\0');
+  std::copy(loaded.begin(), loaded.end(), AFCAS_ThrustRatingText.begin());
+}
+
 // The index of a colour in the saved block: magenta (and anything else) is kept as white.
 int32_t SavedColour(int32_t colour) { return colour >= 0 && colour <= kFmaSavedColourLast ? colour : FMA_WHITE; }
 
@@ -406,8 +423,7 @@ void StateBlockFields(PanelStateFile& file) {
   WideText(file, AFCAS_HdgWindowText, 4);
   WideText(file, AFCAS_VsWindowText, 6);
   WideText(file, AFCAS_AltWindowText, 6);
-  std::array<char16_t, 4> reservedText{};
-  WideText(file, reservedText, 4);
+  RatingTextField(file);
   int32_t hdg = AFCAS_HdgSelect;
   STATE_Field(file, hdg);
   if (hdg == kAfcasNoSelection || (hdg >= 0 && hdg <= 359)) {
@@ -445,7 +461,7 @@ void StateBlockFields(PanelStateFile& file) {
   WideText(file, AFCAS_SpeedTargetText, 4);
   STATE_CheckedField(file, AFCAS_MachSelected, 0, 1, kModule, "Mach selected");
   STATE_Field(file, AFCAS_SpeedDeviationThreshold);
-  STATE_Field(file, gReservedWords[0]);
+  STATE_CheckedField(file, AFCAS_ThrustRatingRefresh, 0, 1, kModule, "rating refresh flag");
   for (FmaField& f : AFCAS_FmaFields) FmaFieldFields(file, f);
   STATE_Field(file, AFCAS_FmaChanged);
   STATE_Field(file, AFCAS_ThrustMode);
@@ -453,8 +469,8 @@ void StateBlockFields(PanelStateFile& file) {
   STATE_Field(file, AFCAS_ThrustReapply);
   STATE_Field(file, AFCAS_TakeoffThrustLimit);
   STATE_Field(file, AFCAS_ThrustEngaged);
+  STATE_Field(file, gReservedWords[0]);
   STATE_Field(file, gReservedWords[1]);
-  STATE_Field(file, gReservedWords[2]);
   // The switch words in the block's order: 0, 1, 10, 11, 4, 5, 2, 3, 8, 9, 6, 7.
   constexpr std::array<int, kAfcasSwitchWordCount> kSwitchOrder = {0, 1, 10, 11, 4, 5, 2, 3, 8, 9, 6, 7};
   for (int index : kSwitchOrder) STATE_Field(file, AFCAS_SwitchWords[static_cast<size_t>(index)]);
@@ -467,7 +483,7 @@ void StateBlockFields(PanelStateFile& file) {
   for (int32_t& indicator : AFCAS_AlertIndicators) STATE_Field(file, indicator);
   STATE_Field(file, AFCAS_AltitudeAlertIndicator);
   for (int32_t& flag : AFCAS_ModeAlertFlags) STATE_Field(file, flag);
-  STATE_Field(file, gReservedWords[3]);
+  STATE_Field(file, gReservedWords[2]);
   for (int32_t& indicator : AFCAS_SupervisionIndicators) STATE_Field(file, indicator);
   FiniteField(file, AFCAS_RangeToAltitude, "range to altitude");
 }
@@ -509,7 +525,7 @@ void BlockFields(PanelStateFile& file) {
   AFCAS_SlewWord = slew;
   STATE_Field(file, AFCAS_HostPaused);
   STATE_Field(file, AFCAS_ThrottleCommand);
-  STATE_Field(file, gReservedWords[4]);
+  STATE_Field(file, gReservedWords[3]);
   STATE_Field(file, AFCAS_SlowDivider);
   STATE_Field(file, AFCAS_LastTick);
 }

@@ -407,6 +407,9 @@ void AFCAS_LowSpeedMonitor();
 int32_t AFCAS_IdleEprReference(int32_t altitudeFt);
 // The managed speed target of the PROF modes, kt; also written as the speed target text.
 int32_t AFCAS_ComputeProfileSpeedTarget();
+// The part of the flight by the FMS phase, as the plan's legs number their segments: 0 climb
+// (phases up to the climb), 1 cruise, 2 descent and approach.
+int32_t AFCAS_PhaseSegment();
 // The rating's text ("TO", "GA", "CLB", "MCT", "CRZ", "MAN") and the flag asking the thrust
 // rating panel to redraw it.
 extern std::array<char16_t, 4> AFCAS_ThrustRatingText;

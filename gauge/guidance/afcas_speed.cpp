@@ -23,12 +23,14 @@
 #include <cmath>
 #include <string_view>
 
+#include "cdu/cdu_engine.h"
 #include "fms/atmosphere.h"
 #include "fms/flightplan.h"
 #include "fms/fms.h"
 #include "guidance/ads.h"
 #include "guidance/fac.h"
 #include "guidance/mfds.h"
+#include "guidance/srcsel.h"
 #include "systems/elec.h"
 #include "systems/eng.h"
 
@@ -45,6 +47,7 @@ constexpr int32_t kOffTargetKt = 15;       // the throttle-mode (current speed) 
 constexpr int32_t kOnTargetKt = 5;         // within it the threshold arms
 constexpr int32_t kBackOnTargetKt = 10;    // within it an off-target mode ends
 constexpr int32_t kTakeoffIasTenths = 799;
+constexpr int32_t kV2MarginKt = 10;       // the take-off speed is at least V2 + 10
 constexpr double kNoHeight = 134217728.0;
 
 size_t Side() { return AFCAS_StateWord == 1 ? 1 : 0; }
@@ -822,7 +825,7 @@ void AFCAS_LowSpeedMonitor() {
   if (FAC_At1Engaged == 0 && FAC_At2Engaged == 0) return;
   if (!Airborne()) return;
   const double ias = ADS_AirData[0].Ias / 10.0;
-  const AirDataRecord& limits = Air();
+  const AirDataRecord& limits = ADS_AirData[SRCSEL_AdcSource == 1 ? 1 : 0];  // the captain's air data
   const int32_t family = Group(AFCAS_VerticalMode);
   const bool autopilot = AFCAS_ApState > AFCAS_AP_AP2 - 1;
   auto engage = [] {
@@ -844,6 +847,32 @@ void AFCAS_LowSpeedMonitor() {
   }
 }
 
+int32_t AFCAS_PhaseSegment() {
+  if (FMS_FlightPhase < FMS_PHASE_CRUISE) return 0;
+  return FMS_FlightPhase == FMS_PHASE_CRUISE ? 1 : 2;
+}
+
+namespace {
+
+// The next leg from the active one with a speed constraint, when it lies in the present
+// segment of the flight; null otherwise.
+const FlightPlanLeg* ConstrainedLegAhead(int32_t segment) {
+  const FlightPlan& plan = FPLN_Primary;
+  if (plan.Legs == nullptr || plan.LegCount <= 1) return nullptr;
+  for (int32_t i = std::max(plan.ActiveLeg, 0); i < std::min(plan.LegCount, FPLN_LEG_SLOTS); ++i) {
+    const FlightPlanLeg& leg = plan.Legs[i];
+    if (leg.HasSpeedConstraint == 0) continue;
+    return leg.Segment == segment ? &leg : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The strategic schedule of the flight's part (the climb schedule up to the top of descent, as
+// the predictions fly the cruise without a cruise speed; the descent schedule after), replaced
+// by the phase's tactical schedule when it has one, then capped by the speed limit, the take-off
+// speed and a constraint ahead; green dot while decelerating.
 int32_t AFCAS_ComputeProfileSpeedTarget() {
   const int32_t altitude = Air().Altitude;
   auto fromSchedule = [altitude](const SpeedSchedule& s, double& knots) {
@@ -855,17 +884,29 @@ int32_t AFCAS_ComputeProfileSpeedTarget() {
       AFCAS_ProfileMach = 0;
     }
   };
+  constexpr int32_t kTacticalCasMin = 90;  // kt: a tactical schedule at or below it is none
+  const int32_t segment = AFCAS_PhaseSegment();
   double target = 0.0;
-  fromSchedule(FMS_CruiseSpeed, target);
-  const int32_t phase = FMS_FlightPhase;
-  const bool climb = phase <= 30;
-  const SpeedSchedule* phaseSchedule = climb ? &FMS_ClimbSpeed : (phase == 40 ? &FMS_DescentSpeed : nullptr);
-  if (phaseSchedule != nullptr && phaseSchedule->Cas > 90) fromSchedule(*phaseSchedule, target);
+  fromSchedule(segment == 2 ? FMS_DescentSpeedDefault : FMS_ClimbSpeedDefault, target);
+  const SpeedSchedule& tactical = segment == 0 ? FMS_ClimbSpeed : (segment == 1 ? FMS_CruiseSpeed : FMS_DescentSpeed);
+  if (tactical.Cas > kTacticalCasMin) fromSchedule(tactical, target);
+  const bool climb = segment == 0;
   if (climb && FMS_SpeedLimit > 0 && altitude < FMS_SpeedLimitAlt - 75) target = std::min(target, static_cast<double>(FMS_SpeedLimit));
-  if (climb && FMS_ThrRedAltitude > 0 && altitude < FMS_ThrRedAltitude) {
-    AFCAS_TakeoffSpeedRecorded = std::max(Air().TakeoffSpeed + 10, CurrentIasKt());
+  if (climb && FMS_ThrRedAltitude >= 0 && altitude < FMS_ThrRedAltitude) {
+    AFCAS_TakeoffSpeedRecorded = std::max(CDU_V2Speed >= 0 ? CDU_V2Speed + kV2MarginKt : 0, CurrentIasKt());
+  }
+  if (climb && FMS_AccelAltitude >= 0 && altitude < FMS_AccelAltitude && AFCAS_TakeoffSpeedRecorded > 0) {
     target = std::min(target, static_cast<double>(AFCAS_TakeoffSpeedRecorded));
     AFCAS_ProfileMach = 0;
+  }
+  if (const FlightPlanLeg* leg = ConstrainedLegAhead(segment); leg != nullptr) {
+    constexpr int32_t kMachConstraintAboveFt = 20000;
+    const bool mach = leg->HasAltConstraint != 0 && leg->AltConstraint > kMachConstraintAboveFt && leg->AltConstraint < altitude;
+    const double constraint = mach ? PERF_MachToCas(leg->SpeedConstraint.Mach, altitude) : leg->SpeedConstraint.Cas;
+    if (segment == 2 || constraint < target) {
+      target = constraint;
+      AFCAS_ProfileMach = mach ? 1 : 0;
+    }
   }
   if (AFCAS_DecelState == 2) target = std::min(target, static_cast<double>(Air().GreenDot));
   if (!std::isfinite(target)) target = CurrentIasKt();

@@ -74,9 +74,6 @@ int32_t RadioAltitude() { return ADS_RadioAltitude[Side()]; }
 float CaptureAltitude() { return Record(AFCAS_CTL_ALT_CAPTURE).Auxiliary; }
 void CommandVs(float fpm) { Record(AFCAS_CTL_VS_PITCH).Auxiliary = fpm; }
 
-// The phase index the legs' segments use: 0 climb, 1 descent, 2 approach.
-int32_t PhaseSegment() { return FMS_FlightPhase < 40 ? 0 : (FMS_FlightPhase == 40 ? 1 : 2); }
-
 void PitchLaw(float gain, float ramp) {
   AfcasController& pitch = Record(AFCAS_CTL_PITCH);
   pitch.Gain = gain;
@@ -243,7 +240,7 @@ void AFCAS_CheckAltCapture() {
 void AFCAS_CheckProfileCapture() {
   if (CaptureDue(AFCAS_AltSel)) AFCAS_SetVerticalMode(35);
   const FlightPlanLeg* leg = ActiveLeg();
-  if (leg == nullptr || leg->Segment != PhaseSegment()) return;
+  if (leg == nullptr || leg->Segment != AFCAS_PhaseSegment()) return;
   const double a = Altitude(), v = VerticalSpeed();
   const int32_t ceiling = FPLN_Primary.CruiseAltitude - 250;
   if (a < AFCAS_AltSel) {

@@ -1,7 +1,8 @@
 // The autopilot flying the stand-in host's flight model: AP1 engaged holds wings level (the
 // lateral guidance is not simulated yet), the pitch loop settles on a target without
 // overshooting, and the vertical guidance flies V/S into an altitude capture and hold, holds the
-// altitude through a gust, and climbs at a speed in level change.
+// altitude through a gust, and climbs at a speed in level change; the autothrottle settles on a
+// new speed in altitude hold; flown on the flight director alone the altitude alert sounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +37,9 @@ FlightState LevelAt10000() {
   FlightState s = simhost::LevelCruise();
   s.altitudeFt = 10000;
   s.tasKt = 250.0 * 250.0 / simhost::IndicatedFromTrue(250.0, 10000);
-  s.pitchDeg = -3.0;
+  s.pitchDeg = -2.19;  // the model's angle of attack at 250 kt: level
+  s.throttle = 6360;  // the model's thrust at 10000 ft against its drag at 250 kt
+  s.n1Percent = 51;
   return s;
 }
 
@@ -48,6 +51,11 @@ class ClosedLoop : public ::testing::Test {
     ANTIICE_OutsideAirTemp = -5;
     model_.reset(state);
     Fly(4);
+    // The autothrottle holds the speed selected on the panel, 250 kt: the closed loops fly the
+    // pitch laws at a steady speed.
+    bench_->clickCommand(kAtsButton, afcastest::kLeftClick);
+    AFCAS_IasTarget = 250;
+    AFCAS_SetSpeedMode(14);
     AFCAS_SetApState(apCommand);
     Fly(18);
   }
@@ -62,17 +70,17 @@ class ClosedLoop : public ::testing::Test {
   // V/S +1500 from 10000 ft toward ALT 12000 with the autothrottle in climb thrust, until the
   // hold follows or three minutes pass; `captureAt` and `captureTime` say where and when " ALT~"
   // showed.
-  void ClimbInVsTo12000(double& captureAt, double& captureTime) {
-    Start(LevelAt10000(), 7);
+  void ClimbInVsTo12000(double& captureAt, double& captureTime, int32_t apCommand = 7) {
+    Start(LevelAt10000(), apCommand);
     AFCAS_SelectThrustRating(AFCAS_RATING_CLB);  // the rating panel's CLB button
-    bench_->clickCommand(kAtsButton, afcastest::kLeftClick);
-    AFCAS_IasTarget = 250;
     AFCAS_AltSel = 12000;
     AFCAS_VsSel = 1500;
     AFCAS_SetVerticalMode(2);
     ASSERT_EQ(AFCAS_VerticalMode, 0x10);
+    alertsBeforeClimb_ = AutoflightBench::plays(kSoundAltitudeAlert, false);
     for (int i = 0; i < 3 * 60 * kFramesPerSecond && AFCAS_VerticalMode != 0x22; ++i) {
       Fly(1);
+      if (alertAt_ == 0.0 && AutoflightBench::plays(kSoundAltitudeAlert, false) > alertsBeforeClimb_) alertAt_ = Altitude();
       if (captureAt == 0.0 && AFCAS_FmaText(FMA_VERTICAL_ACTIVE) == u" ALT~") {
         captureAt = Altitude();
         captureTime = model_.state().timeS;
@@ -81,6 +89,8 @@ class ClosedLoop : public ::testing::Test {
   }
   AutoflightBench bench_;
   FlightModel model_{bench_->host(), Servos};
+  int alertsBeforeClimb_ = 0;  // altitude alert sounds before the V/S climb began
+  double alertAt_ = 0.0;       // where the first one of the climb sounded, ft
 };
 
 TEST_F(ClosedLoop, WingsLevelAndAltitudeHeldAfterEngagement) {
@@ -93,14 +103,16 @@ TEST_F(ClosedLoop, WingsLevelAndAltitudeHeldAfterEngagement) {
   EXPECT_NEAR(Altitude(), altitude, 50.0);
 }
 
-TEST_F(ClosedLoop, PitchTwoDegreesUpWithinThreeSecondsWithoutOvershoot) {
+// The V/S law's ramp moves the pitch reference 0.035 degrees a frame (0.63 degrees a second),
+// so 2 degrees take 3.2 s of ramp from a settled start; the pitch follows within a second.
+TEST_F(ClosedLoop, PitchTwoDegreesUpWithinFourSecondsWithoutOvershoot) {
   Start(LevelAt10000(), 7);
   AFCAS_AltSel = 20000;       // far away: no capture starts
   AFCAS_VerticalMode = 0x00;  // no law writes the pitch target
   const double target = model_.state().pitchDeg - 2.0;  // nose up is negative
   AFCAS_Controllers[AFCAS_CTL_PITCH].Target = static_cast<float>(target);
   double furthest = model_.state().pitchDeg;
-  for (int i = 0; i < 3 * kFramesPerSecond; ++i) {
+  for (int i = 0; i < 4 * kFramesPerSecond; ++i) {
     Fly(1);
     furthest = std::min(furthest, model_.state().pitchDeg);
   }
@@ -132,6 +144,7 @@ TEST_F(ClosedLoop, VsClimbCapturesAndHoldsTheSelectedAltitude) {
   }
   EXPECT_LT(worst, 20.0);
   EXPECT_EQ(AutoflightBench::plays(kSoundAltitudeAlert, false), 0);
+  EXPECT_EQ(alertAt_, 0.0);
 }
 
 // Holding 12000 ft, a 10 s updraft of 1000 ft/min: the aircraft rises less than 150 ft, is back
@@ -161,6 +174,78 @@ TEST_F(ClosedLoop, AltitudeHoldRidesOutAGust) {
   EXPECT_NEAR(Altitude(), 12000.0, 20.0);
   EXPECT_EQ(alerts, 0);
   EXPECT_EQ(AFCAS_VerticalMode, 0x22);
+}
+
+// Level change from 5000 ft toward 9000 ft at 250 kt in climb thrust: the elevator holds the
+// speed until the capture. The law cannot bring it within 5 kt by 20 s: the speed law commands
+// the V/S through the V/S law, whose ramp moves the pitch reference 0.035 degrees a frame
+// (0.63 degrees a second), and the climb needs 9 degrees more pitch, at least 14 s of ramp,
+// while climb thrust is set within 10 s; the speed runs up 11 kt (first run: 11.3 kt at 20 s,
+// within 5 kt from 32 s on).
+TEST_F(ClosedLoop, LevelChangeClimbHoldsTheSpeedInClimbThrust) {
+  FlightState start = LevelAt10000();
+  start.altitudeFt = 5000;
+  start.tasKt = 250.0 * 250.0 / simhost::IndicatedFromTrue(250.0, 5000);
+  Start(start, 7);
+  Fly(20 * kFramesPerSecond);
+  AFCAS_SelectThrustRating(AFCAS_RATING_CLB);
+  AFCAS_AltSel = 9000;
+  AFCAS_SetVerticalMode(11);
+  ASSERT_EQ(AFCAS_VerticalMode, 0x30);
+  EXPECT_EQ(AFCAS_ThrustMode, 0x30);
+  double worstAfter20 = 0.0, worstAfter40 = 0.0;
+  int frame = 0;
+  for (; frame < 3 * 60 * kFramesPerSecond && AFCAS_VerticalMode == 0x30; ++frame) {
+    Fly(1);
+    const double off = std::fabs(simhost::IndicatedFromTrue(model_.state().tasKt, Altitude()) - 250.0);
+    if (frame >= 20 * kFramesPerSecond) worstAfter20 = std::max(worstAfter20, off);
+    if (frame >= 40 * kFramesPerSecond) worstAfter40 = std::max(worstAfter40, off);
+  }
+  EXPECT_GT(frame, 40 * kFramesPerSecond);  // the climb lasted past the settling
+  EXPECT_NE(AFCAS_VerticalMode, 0x30);      // and ended in the capture
+  EXPECT_LT(worstAfter20, 15.0);
+  EXPECT_LT(worstAfter40, 5.0);
+}
+
+// Holding altitude with the autothrottle on the selected 250 kt, the speed knob asks for 20 kt
+// more: the throttles reach it within 60 s (within 5 kt, and so for the last 10 s) and the
+// speed never shows off target, since the threshold waits for the new target to be reached.
+TEST_F(ClosedLoop, AutothrottleSettlesOnA20KtTargetChangeInAltitudeHold) {
+  Start(LevelAt10000(), 7);
+  AFCAS_SetVerticalMode(5);  // hold here
+  ASSERT_EQ(AFCAS_VerticalMode & 0xF0, 0x20);
+  ASSERT_EQ(AFCAS_SpeedMode, 0x48);
+  Fly(10 * kFramesPerSecond);
+  AFCAS_SetSpeedMode(9);  // the knob, +10 kt twice
+  AFCAS_SetSpeedMode(9);
+  ASSERT_EQ(AFCAS_IasTarget, 270);
+  double worstLast10 = 0.0;
+  int offTarget = 0;
+  for (int i = 0; i < 60 * kFramesPerSecond; ++i) {
+    Fly(1);
+    if (i >= 50 * kFramesPerSecond) {
+      worstLast10 = std::max(worstLast10, std::fabs(simhost::IndicatedFromTrue(model_.state().tasKt, Altitude()) - 270.0));
+    }
+    offTarget += AFCAS_SpeedMode == 0x49 || AFCAS_AlertIndicators[AFCAS_ALERT_TARGET] != 0;
+  }
+  EXPECT_LT(worstLast10, 5.0);
+  EXPECT_EQ(offTarget, 0);
+  EXPECT_EQ(AFCAS_SpeedMode, 0x48);
+  EXPECT_NEAR(Altitude(), AFCAS_HoldAltitude, 20.0);  // held where the hold began (9900 ft)
+}
+
+// The same V/S climb into the capture flown by hand on the flight director alone (the model
+// follows the pitch bars as the autopilot would): the altitude alert sounds once, as the
+// aircraft comes within 750 ft of the selected altitude.
+TEST_F(ClosedLoop, FlightDirectorAloneSoundsTheAltitudeAlertOnce) {
+  double captureAt = 0.0;
+  double captureTime = 0.0;
+  ClimbInVsTo12000(captureAt, captureTime, 3);  // FD1
+  ASSERT_EQ(AFCAS_ApState, AFCAS_AP_FD1);
+  EXPECT_EQ(AFCAS_VerticalMode, 0x22);
+  EXPECT_EQ(AutoflightBench::plays(kSoundAltitudeAlert, false) - alertsBeforeClimb_, 1);
+  EXPECT_GT(alertAt_, 11250.0);
+  EXPECT_LT(alertAt_, 11300.0);  // a guidance pass every fourth frame at 25 ft/s
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 // ground, the autothrottle's drop-outs, the idle reference and the managed speed target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
+#include "cdu/cdu_engine.h"
+#include "core/state.h"
 #include "fms/atmosphere.h"
+#include "fms/flightplan.h"
 #include "fms/fms.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "guidance/fac.h"
+#include "guidance/srcsel.h"
 #include "systems/eng.h"
 #include "tests/guidance/afcas_bench.h"
 
@@ -244,6 +250,202 @@ TEST_F(SpeedModes, ManagedTargetFollowsTheFmsSchedules) {
     EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), expected);
     EXPECT_EQ(AFCAS_ProfileMach, c.mach);
     EXPECT_EQ(AFCAS_SpeedTarget, expected);
+  }
+}
+
+// The managed target by the part of the flight: the strategic climb schedule up to the top of
+// descent (the cruise too, as the predictions fly it), the descent schedule after; each
+// replaced by that phase's tactical schedule when it has one (a CAS above 90).
+TEST_F(SpeedModes, ManagedTargetTakesThePhasesSchedule) {
+  FMS_ClimbSpeedDefault = {270, 0.70f, 29000};
+  FMS_DescentSpeedDefault = {300, 0.75f, 29000};
+  FMS_SpeedLimitAlt = 10000;
+  struct Case {
+    const char* name;
+    int32_t phase, altitude;
+    SpeedSchedule climb, cruise, descent;  // the tactical schedules
+    int32_t expected, mach;
+  };
+  constexpr SpeedSchedule kNone = {0, 0.0f, 0};
+  const int32_t descentMach = static_cast<int32_t>(PERF_MachToCas(0.75, 31000));
+  const Case kCases[] = {
+      {"climb", 30, 15000, kNone, kNone, kNone, 270, 0},
+      {"cruise without a cruise speed", 40, 15000, kNone, kNone, kNone, 270, 0},
+      {"descent", 50, 15000, kNone, kNone, kNone, 300, 0},
+      {"approach", 60, 15000, kNone, kNone, kNone, 300, 0},
+      {"descent above the crossover", 50, 31000, kNone, kNone, kNone, descentMach, 1},
+      {"tactical climb", 30, 15000, {230, 0.7f, 29000}, {250, 0.7f, 29000}, {310, 0.7f, 29000}, 230, 0},
+      {"tactical cruise", 40, 15000, {230, 0.7f, 29000}, {250, 0.7f, 29000}, {310, 0.7f, 29000}, 250, 0},
+      {"tactical descent", 50, 15000, {230, 0.7f, 29000}, {250, 0.7f, 29000}, {310, 0.7f, 29000}, 310, 0},
+      {"tactical 90 is none", 50, 15000, kNone, kNone, {90, 0.7f, 29000}, 300, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FMS_FlightPhase = c.phase;
+    ADS_AirData[0].Altitude = c.altitude;
+    FMS_ClimbSpeed = c.climb;
+    FMS_CruiseSpeed = c.cruise;
+    FMS_DescentSpeed = c.descent;
+    EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), c.expected);
+    EXPECT_EQ(AFCAS_ProfileMach, c.mach);
+  }
+}
+
+// Below the thrust-reduction altitude the take-off speed max(V2 + 10, IAS) is recorded; below
+// the acceleration altitude it caps the target.
+TEST_F(SpeedModes, ManagedTargetHoldsTheTakeoffSpeedUpToTheAccelerationAltitude) {
+  FMS_FlightPhase = 20;
+  FMS_ThrRedAltitude = 1500;
+  FMS_AccelAltitude = 3000;
+  CDU_V2Speed = 140;
+  struct Case {
+    int32_t altitude, iasKt, expected;
+  };
+  const Case kCases[] = {
+      {1000, 130, 150},   // V2 + 10 above the IAS
+      {1400, 160, 160},   // the IAS above V2 + 10
+      {2000, 175, 160},   // recorded no more: the last take-off speed caps
+      {3000, 180, 250},   // at the acceleration altitude: the speed limit
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.altitude);
+    ADS_AirData[0].Altitude = c.altitude;
+    ADS_AirData[0].Ias = c.iasKt * 10;
+    EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), c.expected);
+    EXPECT_EQ(AFCAS_ProfileMach, 0);
+  }
+}
+
+// The next leg with a speed constraint applies in its own part of the flight: in the climb and
+// the cruise only when it lowers the target, in the descent in its place; its Mach above
+// 20000 ft when the aircraft is above the leg's altitude constraint.
+TEST_F(SpeedModes, ManagedTargetObeysTheNextSpeedConstraint) {
+  FMS_ClimbSpeedDefault = {280, 0.70f, 29000};
+  FMS_DescentSpeedDefault = {280, 0.70f, 29000};
+  struct Leg {
+    int32_t segment, cas;
+    float mach;
+    int32_t altitude;  // the altitude constraint, 0 none
+  };
+  struct Case {
+    const char* name;
+    int32_t phase, altitude;
+    Leg next, after;  // legs 2 and 3; a CAS of 0 has no speed constraint
+    int32_t expected, mach;
+  };
+  const int32_t machCas = static_cast<int32_t>(PERF_MachToCas(0.72, 30000));
+  const Case kCases[] = {
+      {"climb, lower", 30, 15000, {0, 220, 0.7f, 0}, {0, 0, 0.0f, 0}, 220, 0},
+      {"climb, higher", 30, 15000, {0, 300, 0.7f, 0}, {0, 0, 0.0f, 0}, 280, 0},
+      {"descent, higher", 50, 15000, {2, 300, 0.7f, 0}, {0, 0, 0.0f, 0}, 300, 0},
+      {"descent, Mach above the constraint", 50, 30000, {2, 300, 0.72f, 25000}, {0, 0, 0.0f, 0}, machCas, 1},
+      {"descent, IAS below 20000 ft", 50, 30000, {2, 300, 0.72f, 19000}, {0, 0, 0.0f, 0}, 300, 0},
+      {"a descent leg while climbing", 30, 15000, {2, 220, 0.7f, 0}, {0, 0, 0.0f, 0}, 280, 0},
+      {"only the next constrained leg", 30, 15000, {2, 220, 0.7f, 0}, {0, 200, 0.7f, 0}, 280, 0},
+      {"past an unconstrained leg", 30, 15000, {0, 0, 0.0f, 0}, {0, 200, 0.7f, 0}, 200, 0},
+  };
+  FPLN_Primary.LegCount = 4;
+  FPLN_Primary.ActiveLeg = 1;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FMS_FlightPhase = c.phase;
+    ADS_AirData[0].Altitude = c.altitude;
+    const Leg legs[] = {{0, 0, 0.0f, 0}, c.next, c.after};
+    for (int i = 0; i < 3; ++i) {
+      FlightPlanLeg& leg = FPLN_Primary.Legs[i + 1];
+      leg.Segment = legs[i].segment;
+      leg.HasSpeedConstraint = legs[i].cas > 0 ? 1 : 0;
+      leg.SpeedConstraint = {legs[i].cas, legs[i].mach, 29000};
+      leg.HasAltConstraint = legs[i].altitude > 0 ? 1 : 0;
+      leg.AltConstraint = legs[i].altitude;
+    }
+    EXPECT_EQ(AFCAS_ComputeProfileSpeedTarget(), c.expected);
+    EXPECT_EQ(AFCAS_ProfileMach, c.mach);
+  }
+}
+
+// The low-speed monitor compares side 1's IAS (250 kt) with the limits of the air data that the
+// captain's source selection names: below Vls - 5 it presses TOGA (the GA rating) and engages
+// the autothrottle, above Vmax it engages the autothrottle alone.
+TEST_F(SpeedModes, LowSpeedMonitorReadsTheLimitsOfTheSelectedAirData) {
+  struct Case {
+    const char* name;
+    int32_t adcSource;
+    int32_t vls1, vmax1, vls2, vmax2;
+    bool engaged;
+    int32_t rating;
+  };
+  const Case kCases[] = {
+      {"side 1 within its limits", 0, 200, 300, 270, 240, false, AFCAS_RATING_CLB},
+      {"side 2 slow", 1, 200, 300, 270, 300, true, AFCAS_RATING_GA},
+      {"side 2 fast", 1, 200, 300, 150, 240, true, AFCAS_RATING_CLB},
+      {"side 1 fast", 0, 200, 240, 200, 300, true, AFCAS_RATING_CLB},
+  };
+  ASSERT_TRUE(FAC_At1Engaged != 0 || FAC_At2Engaged != 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AFCAS_SetThrustMode(1);
+    AFCAS_SelectThrustRating(AFCAS_RATING_CLB);
+    SRCSEL_AdcSource = c.adcSource;
+    ADS_AirData[0].Ias = 2500;
+    ADS_AirData[0].Vls = c.vls1;
+    ADS_AirData[0].Vmax = c.vmax1;
+    ADS_AirData[1].Vls = c.vls2;
+    ADS_AirData[1].Vmax = c.vmax2;
+    AFCAS_LowSpeedMonitor();
+    EXPECT_EQ(AFCAS_ThrustMode != 0, c.engaged);
+    EXPECT_EQ(AFCAS_ThrustRating, c.rating);
+  }
+}
+
+// The rating's text and the panel's refresh flag travel in the autoflight's saved block (the
+// text where the state block has 4 wide characters at 96, the flag in the word at 464); a
+// block whose text is no rating's or whose flag is not 0 or 1 is refused whole.
+TEST(ThrustRatingSavedBlock, TextAndRefreshFlagRoundTripAndBadOnesKeepTheDefaults) {
+  constexpr size_t kStateBlock = 4 + 18 * 84 + 12 + 32;
+  constexpr size_t kTextOffset = kStateBlock + 96, kFlagOffset = kStateBlock + 464;
+  auto save = [] {
+    PanelStateFile file;
+    AFCAS_SaveState(file);
+    return file.bytes;
+  };
+  auto load = [](const std::string& bytes) {
+    PanelStateFile file{bytes, 0, true, false};
+    AFCAS_LoadState(file);
+  };
+  auto setRating = [](std::u16string_view text, int32_t refresh) {
+    AFCAS_ThrustRatingText.fill(u'\0');
+    std::copy(text.begin(), text.end(), AFCAS_ThrustRatingText.begin());
+    AFCAS_ThrustRatingRefresh = refresh;
+  };
+  auto rating = [] { return std::u16string(AFCAS_ThrustRatingText.data()); };
+  setRating(u"MCT", 1);
+  const std::string saved = save();
+  setRating(u"", 0);
+  load(saved);
+  EXPECT_EQ(rating(), u"MCT");
+  EXPECT_EQ(AFCAS_ThrustRatingRefresh, 1);
+  EXPECT_EQ(save(), saved);
+
+  struct Case {
+    const char* name;
+    size_t offset;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"text XYZ", kTextOffset, std::string("X\0Y\0Z\0", 6)},
+      {"text CL", kTextOffset, std::string("C\0L\0\0\0", 6)},
+      {"flag 2", kFlagOffset, std::string("\2\0\0\0", 4)},
+      {"flag -1", kFlagOffset, std::string("\xFF\xFF\xFF\xFF", 4)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    setRating(u"", 0);
+    std::string bad = saved;
+    bad.replace(c.offset, c.bytes.size(), c.bytes);
+    load(bad);
+    EXPECT_EQ(rating(), u"");
+    EXPECT_EQ(AFCAS_ThrustRatingRefresh, 0);
   }
 }
 

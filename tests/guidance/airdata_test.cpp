@@ -461,7 +461,7 @@ TEST(AirData, FlightPlanCodeIsHandedSideOneAirDataAndIrsOneWind) {
   auto bench = Bench::Cruise();
   bench->runFrames(1);
   EXPECT_NEAR(FPLN_AirData.Adc1Altitude, 35000, 1);
-  EXPECT_EQ(FPLN_AirData.Adc1Speed, 2800);
+  EXPECT_EQ(FPLN_AirData.Adc1Speed, 2570);
   EXPECT_EQ(FPLN_AirData.IrsWindDir, 270);
   EXPECT_EQ(FPLN_AirData.IrsWindSpeed, 40);
 }

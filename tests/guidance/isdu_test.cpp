@@ -262,7 +262,7 @@ TEST(IsduDisplay, TrackAndGroundSpeedWindGapsAndAClosedWindow) {
   bench->clickCommand(kDataSelectorDown, kLeftClick);
   EXPECT_EQ(ISDU_DisplayMode, ISDU_MODE_TRACK_GS);  // not below 1 while moving
   bench->runFrames(19);
-  EXPECT_EQ(IsduWindows(*bench), "  0900    460");  // 090.0 and 460, points on the dots
+  EXPECT_EQ(IsduWindows(*bench), "  0900    478");  // 090.0 and 478, points on the dots
   bench->clickCommand(kDataSelectorUp, kLeftClick).clickCommand(kDataSelectorUp, kLeftClick);
   ASSERT_EQ(ISDU_DisplayMode, ISDU_MODE_WIND);
   EXPECT_EQ(IsduWindows(*bench), "   270    040");

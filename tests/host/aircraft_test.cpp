@@ -9,6 +9,7 @@
 #include <string>
 
 #include "guidance/ads.h"
+#include "guidance/afcas.h"
 #include "guidance/isdu.h"
 #include "host/bench.h"
 #include "platform/os/clock.h"
@@ -107,6 +108,18 @@ TEST(BenchClock, LocalTimeMovesWithTheBenchClockFromNoonOfAFixedDay) {
   }
 }
 
+// Parked from the start: the autoflight's thrust field shows the green " MAN" of the ground,
+// not the amber one of an aircraft in flight without its autothrottle.
+TEST(ReadyStates, ColdAndDarkAndPoweredStandOnTheGround) {
+  for (bool powered : {false, true}) {
+    SCOPED_TRACE(powered ? "Powered" : "ColdAndDark");
+    auto bench = powered ? Bench::Powered() : Bench::ColdAndDark();
+    bench->pastStartup();
+    EXPECT_EQ(std::u16string(AFCAS_FmaText(FMA_THRUST_ACTIVE)), u" MAN");
+    EXPECT_EQ(AFCAS_FmaFields[FMA_THRUST_ACTIVE].colour, FMA_GREEN);
+  }
+}
+
 TEST(ReadyStates, AlignedOnGroundNavigatesAtTheGate) {
   auto bench = Bench::AlignedOnGround();
   for (const IrsRecord& side : IRS_SideWords) {
@@ -124,10 +137,10 @@ TEST(ReadyStates, CruiseFliesAtFl350) {
   auto cruise = Bench::Cruise();
   cruise->runFrames(1);
   EXPECT_NEAR(ADS_AirData[0].Altitude, 35000, 1);
-  EXPECT_EQ(ADS_AirData[0].Ias, 2800);
-  EXPECT_EQ(ADS_AirData[1].Mach, 780);
+  EXPECT_EQ(ADS_AirData[0].Ias, 2570);
+  EXPECT_EQ(ADS_AirData[1].Mach, 760);
   EXPECT_EQ(IRS_SideWords[0][IRS_STATE], IRS_STATE_NAV);
-  EXPECT_EQ(IRS_SideWords[0][IRS_GROUND_SPEED], 460);
+  EXPECT_EQ(IRS_SideWords[0][IRS_GROUND_SPEED], 478);
   EXPECT_EQ(IRS_SideWords[0][IRS_TRACK], 900);
   EXPECT_EQ(IRS_SideWords[1][IRS_WIND_DIRECTION], 270);
 }
