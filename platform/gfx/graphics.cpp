@@ -323,10 +323,29 @@ cairo_region_t* Graphics::ClipRegion() {
                                    [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
     clipShapes_.erase(oldest);
   }
+  // Only the box that every narrowing item keeps can hold pixels of the clip.
   const int width = target_->Width(), height = target_->Height();
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-  cairo_t* m = cairo_create(mask);
+  double bx0 = 0.0, by0 = 0.0, bx1 = width, by1 = height;
+  cairo_t* m = cairo_create(target_->Surface());
+  for (const ClipItem& item : state_->clip) {
+    if (item.exclude) continue;
+    double x0, y0, x1, y1;
+    cairo_new_path(m);
+    cairo_append_path(m, item.path.get());
+    cairo_path_extents(m, &x0, &y0, &x1, &y1);
+    bx0 = std::max(bx0, x0);
+    by0 = std::max(by0, y0);
+    bx1 = std::min(bx1, x1);
+    by1 = std::min(by1, y1);
+  }
+  cairo_destroy(m);
+  const int left = int(std::floor(bx0)), top = int(std::floor(by0));
+  const int boxWidth = std::max(0, int(std::ceil(bx1)) - left), boxHeight = std::max(0, int(std::ceil(by1)) - top);
+
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(boxWidth, 1), std::max(boxHeight, 1));
+  m = cairo_create(mask);
   cairo_set_antialias(m, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(m, -left, -top);
   for (const ClipItem& item : state_->clip) {
     cairo_append_path(m, item.path.get());
     if (item.exclude) {
@@ -343,13 +362,13 @@ cairo_region_t* Graphics::ClipRegion() {
   std::vector<cairo_rectangle_int_t> spans;
   const unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
-  for (int y = 0; data && y < height; ++y) {
+  for (int y = 0; data && y < boxHeight; ++y) {
     const unsigned char* row = data + ptrdiff_t(y) * stride;
-    for (int x = 0; x < width;) {
-      while (x < width && row[x] == 0) ++x;
+    for (int x = 0; x < boxWidth;) {
+      while (x < boxWidth && row[x] == 0) ++x;
       const int start = x;
-      while (x < width && row[x] != 0) ++x;
-      if (x > start) spans.push_back({start, y, x - start, 1});
+      while (x < boxWidth && row[x] != 0) ++x;
+      if (x > start) spans.push_back({left + start, top + y, x - start, 1});
     }
   }
   cairo_surface_destroy(mask);
@@ -498,6 +517,127 @@ void Graphics::RecordPath(const char* op, Argb argb) {
   AppendCallRecord({op, {x0, y0, x1 - x0, y1 - y0}, argb, {}, 0.0, {}});
 }
 
+namespace {
+
+// A stroke's figure of device points, cut to what can show.
+struct StrokePiece {
+  std::vector<PointF> points;
+  bool closed = false;
+};
+
+// The part of the segment a-b inside the box [x0, x1] x [y0, y1] as parameters t0 <= t1 along
+// it (Liang-Barsky); false when none of it is inside.
+bool ClipSegment(const PointF& a, const PointF& b, const double box[4], double* t0, double* t1) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - box[0], box[1] - a.x, a.y - box[2], box[3] - a.y};
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) lo = std::max(lo, t);
+    else hi = std::min(hi, t);
+    if (lo > hi) return false;
+  }
+  *t0 = lo;
+  *t1 = hi;
+  return true;
+}
+
+// Cuts the current path (device space, identity transform) to the clip's extents widened by
+// `margin` pixels, so that the stroker never works on lines, or dashes, that cannot be seen:
+// a long dashed leg far out of the picture costs Cairo thousands of dashes. `toStroke` maps a
+// device vector to the stroke's units (those of its width and dashes); a piece cut from a
+// dashed figure starts back along its first segment, out of sight, at a whole number of dash
+// periods (`period`, 0 when solid) from its figure's start, so that its dashes keep their
+// phase. False (and the path left as it is) when the path has curves or lies within the
+// widened clip.
+bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period,
+               std::vector<StrokePiece>* pieces) {
+  double px0, py0, px1, py1, box[4];
+  cairo_path_extents(cr, &px0, &py0, &px1, &py1);
+  cairo_clip_extents(cr, &box[0], &box[2], &box[1], &box[3]);
+  box[0] -= margin;
+  box[1] += margin;
+  box[2] -= margin;
+  box[3] += margin;
+  if (px0 >= box[0] && px1 <= box[1] && py0 >= box[2] && py1 <= box[3]) return false;
+
+  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), cairo_path_destroy);
+  if (path->status != CAIRO_STATUS_SUCCESS) return false;
+  // The figures as point lists, the closed ones with their first point again at the end.
+  std::vector<std::pair<std::vector<PointF>, bool>> figures;
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* d = &path->data[i];
+    if (figures.empty() && d->header.type != CAIRO_PATH_MOVE_TO) return false;
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO: figures.push_back({{{d[1].point.x, d[1].point.y}}, false}); break;
+      case CAIRO_PATH_LINE_TO: figures.back().first.push_back({d[1].point.x, d[1].point.y}); break;
+      case CAIRO_PATH_CLOSE_PATH:
+        figures.back().second = true;
+        figures.back().first.push_back(figures.back().first.front());
+        // Cairo starts the next figure at the closed one's first point.
+        figures.push_back({{figures.back().first.front()}, false});
+        break;
+      case CAIRO_PATH_CURVE_TO: return false;
+    }
+  }
+  auto length = [&toStroke](const PointF& a, const PointF& b) {
+    const PointF v = toStroke.Apply({b.x - a.x, b.y - a.y});
+    return std::hypot(v.x, v.y);
+  };
+  for (const auto& [points, closed] : figures) {
+    if (points.size() < 2) continue;
+    double along = 0.0;
+    bool whole = true;
+    StrokePiece piece;
+    auto finish = [&] {
+      if (piece.points.size() >= 2) pieces->push_back(std::move(piece));
+      piece = {};
+    };
+    for (size_t k = 1; k < points.size(); ++k) {
+      const PointF& a = points[k - 1];
+      const PointF& b = points[k];
+      const double segment = length(a, b);
+      double t0 = 0.0, t1 = 0.0;
+      if (!ClipSegment(a, b, box, &t0, &t1)) {
+        whole = false;
+        finish();
+      } else {
+        const PointF from{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
+        const PointF to{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
+        if (t0 > 0.0) {
+          whole = false;
+          finish();
+        }
+        if (piece.points.empty()) {
+          const double start = along + t0 * segment;
+          const double lead = period > 0.0 && segment > 0.0 ? std::fmod(start, period) / segment : 0.0;
+          const PointF first = t0 > 0.0 ? from : a;
+          piece.points.push_back({first.x - lead * (b.x - a.x), first.y - lead * (b.y - a.y)});
+        }
+        piece.points.push_back(t1 < 1.0 ? to : b);
+        if (t1 < 1.0) {
+          whole = false;
+          finish();
+        }
+      }
+      along += segment;
+    }
+    if (whole && closed) {
+      piece.points.pop_back();
+      piece.closed = true;
+    }
+    finish();
+  }
+  return true;
+}
+
+}  // namespace
+
 Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
   if (!Ready()) return Status::InvalidParameter;
   cairo_new_path(cr_);
@@ -506,15 +646,20 @@ Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
   RecordPath(op, pen.Color());
   SetRgba(cr_, pen.Color());
 
-  Matrix m = Effective();
-  double deviceScale = std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
+  const Matrix m = Effective();
+  const double deviceScale = std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
   double width = pen.Width();
-  if (width * deviceScale < kMinDeviceLineWidthPx) {
-    width = kMinDeviceLineWidthPx;  // stays in device pixels
+  // Device lengths to the stroke's units: pixels for the thinnest line, else world units.
+  Matrix toStroke;
+  double widthPx = kMinDeviceLineWidthPx;
+  const bool thinnest = width * deviceScale < kMinDeviceLineWidthPx;
+  if (thinnest) {
+    width = kMinDeviceLineWidthPx;
   } else {
-    ApplyMatrix();
+    const double det = m.m11 * m.m22 - m.m12 * m.m21;
+    toStroke = {m.m22 / det, -m.m12 / det, -m.m21 / det, m.m11 / det, 0.0, 0.0};
+    widthPx = width * std::sqrt(m.m11 * m.m11 + m.m12 * m.m12 + m.m21 * m.m21 + m.m22 * m.m22);
   }
-  cairo_set_line_width(cr_, width);
   static constexpr double kDash[] = {3, 1}, kDot[] = {1, 1}, kDashDot[] = {3, 1, 1, 1},
                           kDashDotDot[] = {3, 1, 1, 1, 1, 1};
   std::span<const double> pattern;
@@ -526,7 +671,26 @@ Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
     case DashStyle::DashDotDot: pattern = kDashDotDot; break;
   }
   double dashes[6];
-  for (size_t i = 0; i < pattern.size(); ++i) dashes[i] = pattern[i] * width;
+  double period = 0.0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    dashes[i] = pattern[i] * width;
+    period += dashes[i];
+  }
+
+  // Past the clip by the longest mitre (half the width times the mitre limit) and the edge's
+  // antialiasing, a cut changes no pixel inside it.
+  const double margin = widthPx * cairo_get_miter_limit(cr_) / 2.0 + 2.0;
+  std::vector<StrokePiece> pieces;
+  if (std::isfinite(widthPx) && std::isfinite(period) && CutToClip(cr_, margin, toStroke, period, &pieces)) {
+    cairo_new_path(cr_);
+    for (const StrokePiece& piece : pieces) {
+      cairo_move_to(cr_, piece.points[0].x, piece.points[0].y);
+      for (size_t k = 1; k < piece.points.size(); ++k) cairo_line_to(cr_, piece.points[k].x, piece.points[k].y);
+      if (piece.closed) cairo_close_path(cr_);
+    }
+  }
+  if (!thinnest) ApplyMatrix();
+  cairo_set_line_width(cr_, width);
   cairo_set_dash(cr_, dashes, int(pattern.size()), 0.0);
   cairo_stroke(cr_);
   cairo_set_dash(cr_, nullptr, 0, 0.0);

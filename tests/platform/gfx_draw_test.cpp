@@ -2,6 +2,7 @@
 // pens, hatch brushes and images, and the call log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -192,6 +193,60 @@ TEST(GfxPens, WidthIsInWorldUnitsAndDotsRepeatAtTwiceTheWidth) {
     dotted.SetDashStyle(gfx::DashStyle::Dot);
     c.g.DrawLine(dotted, 0, 10, 40, 10);
     ExpectProbes(c, {{1, 10, true}, {3, 10, false}, {5, 10, true}, {7, 10, false}});
+  }
+}
+
+// A stroke that reaches far out of the picture, or past a clip, shows the same pixels as on a
+// picture wide enough to hold it whole: its dashes keep their phase and its joins their place.
+// The edges' antialiasing may differ by a level or two where a cut point was rounded.
+TEST(GfxPens, StrokesReachingFarOutsideShowTheSamePixels) {
+  struct Case {
+    const char* name;
+    gfx::DashStyle dash;
+    double width;  // world units; the picture is drawn at twice the scale
+    bool closed;
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"dashes of the thinnest line", gfx::DashStyle::Dash, 0.0, false, false},
+      {"dash-dots of a wide line", gfx::DashStyle::DashDot, 1.5, false, false},
+      {"a solid polygon", gfx::DashStyle::Solid, 1.0, true, false},
+      {"dots inside a clip", gfx::DashStyle::Dot, 1.0, false, true},
+  };
+  constexpr int kShiftX = 2000, kShiftY = 1500;  // pixels the wide picture moves everything
+  // In world units: out far to the left, a corner in view, out and back in across the top.
+  const std::vector<gfx::PointF> points = {{-900, 20}, {30, 20}, {40, -700}, {10, 45}, {-5, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gfx::Pen pen(kRed, c.width);
+    pen.SetDashStyle(c.dash);
+    auto draw = [&](gfx::Bitmap& bitmap, double dx, double dy) {
+      bitmap.Clear(kWhite);
+      gfx::Graphics g(&bitmap);
+      g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
+      if (c.clipped) g.SetClip(gfx::RectF{dx + 10, dy + 10, 60, 60});
+      g.TranslateTransform(dx, dy, gfx::MatrixOrder::Append);
+      g.ScaleTransform(2, 2);
+      if (c.closed) g.DrawPolygon(pen, points);
+      else g.DrawLines(pen, points);
+    };
+    gfx::Bitmap small(kSide, kSide);
+    gfx::Bitmap wide(kShiftX + kSide, kShiftY + kSide);
+    draw(small, 0, 0);
+    draw(wide, kShiftX, kShiftY);
+    int differing = 0, red = 0;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const gfx::Argb a = small.Pixel(x, y), b = wide.Pixel(x + kShiftX, y + kShiftY);
+        for (int shift = 0; shift < 32; shift += 8) {
+          constexpr int kLevels = 4;
+          differing += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kLevels;
+        }
+        red += small.Pixel(x, y) != kWhite;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(red, 50);
   }
 }
 
