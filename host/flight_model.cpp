@@ -134,8 +134,8 @@ void FlightModel::step() {
   const double bankRightRad = -s.bankDeg * kPi / 180.0;
   s.headingDeg = Wrap360(s.headingDeg + std::tan(bankRightRad) * kG / std::max(v, 1.0) * dt * 180.0 / kPi);
   const double vertical = v * std::sin(gammaRad), horizontal = v * std::cos(gammaRad);
-  s.verticalSpeedFpm = vertical * kFeetPerMetre * 60.0;
-  s.altitudeFt += vertical * dt * kFeetPerMetre;
+  s.verticalSpeedFpm = vertical * kFeetPerMetre * 60.0 + s.verticalGustFpm;
+  s.altitudeFt += s.verticalSpeedFpm / 60.0 * dt;
   const double headingRad = s.headingDeg * kPi / 180.0;
   s.latDeg += horizontal * std::cos(headingRad) * dt / kMetresPerDegreeLat;
   s.lonDeg += horizontal * std::sin(headingRad) * dt /

@@ -10,6 +10,7 @@
 //     `servos` callback until the flight controls apply them), each lagging 0.3 s;
 //   - takes the angle of attack from the autopilot's pitch feed-forward speed table plus a small
 //     bias, so that the path climbs or descends by the pitch above it;
+//   - climbs with the air mass when it rises (a vertical gust);
 //   - accelerates by thrust against a drag that grows with the square of the speed and against
 //     the climb; turns at g tan(bank) / V; moves the position along the heading;
 //   - applies the module's throttle key (65697, the lever of both engines) and trim keys (65615
@@ -48,6 +49,7 @@ struct FlightState {
   double rollRateDps = 0.0;   // positive rolling right
   double pitchRateDps = 0.0;  // positive pitching up
   double verticalSpeedFpm = 0.0;
+  double verticalGustFpm = 0.0;  // the air mass rising (negative sinking), carrying the aircraft
   double throttle = 8000.0;   // 0..16384
   double n1Percent = 60.0;
   double trim = 0.0;          // elevator units the trim holds
@@ -65,6 +67,8 @@ class FlightModel {
   // One step of kStepS: reads the servo, throttle and trim commands, moves, writes the host.
   void step();
   const FlightState& state() const { return state_; }
+  // The air mass rising at `fpm` (0 for still air) from the next step on.
+  void setVerticalGust(double fpm) { state_.verticalGustFpm = fpm; }
   const ServoCommands& lastServos() const { return servos_now_; }
 
   // A CSV record of the run: a header line, then one line a step.

@@ -107,7 +107,30 @@ ALLOWED_CIRCLES = {
         "the rudder limiter follows the air data's speed (in the autoflight's circle)",
     frozenset(("gauge/guidance/fac", "gauge/guidance/isdu")):
         "a FAC channel drops out with its inertial reference (in the autoflight's circle)",
+    frozenset(("gauge/guidance/mfds", "gauge/guidance/afcas")):
+        "the thrust rating panel selects the autoflight's rating; the low-speed protection presses its TOGA button",
+    frozenset(("gauge/guidance/mfds", "gauge/display/mfdu")):
+        "the display selector asks the MFDU for its page, brightness and swap; the MFDU reads the page request",
+    frozenset(("gauge/guidance/mfds", "gauge/systems/elec")):
+        "the selector's lights go dark without AC power; a power change republishes them",
+    frozenset(("gauge/guidance/mfds", "gauge/systems/fws")):
+        "the warning system selects the STATUS page; the selector marks the STATUS page for redraw",
+    frozenset(("gauge/display/mfdu", "gauge/systems/fws")):
+        "the MFDU draws the warning system's alerts and STATUS list and marks them for redraw",
+    frozenset(("gauge/systems/elec", "gauge/systems/fws")):
+        "the electrical network raises its alerts; the warning system reads the buses",
+    frozenset(("gauge/systems/eng", "gauge/systems/fws")):
+        "the engines raise their alerts through the warning system's records",
 }
+# Every cockpit module registers its named variables and raises its alerts through the shared
+# helpers of systems/system_common, whose header names the warning system's alert records: with
+# the warning system in the power-change circle (through the display selector) the helpers are
+# in it too.
+for _module in ("gauge/guidance/ads", "gauge/guidance/afcas", "gauge/guidance/baro", "gauge/guidance/efis",
+                "gauge/guidance/fac", "gauge/guidance/isdu", "gauge/guidance/mfds", "gauge/guidance/msu",
+                "gauge/guidance/srcsel", "gauge/systems/elec", "gauge/systems/eng", "gauge/systems/fws"):
+    ALLOWED_CIRCLES[frozenset((_module, "gauge/systems/system_common"))] = (
+        "the shared named-variable and alert helpers, whose header names the warning system's records")
 
 
 def source_files(root, folders):

@@ -423,13 +423,10 @@ int32_t CDU_DISP_VCP_GaugeCallback(GaugeHeader* gauge, uint32_t message, uint32_
 }
 
 namespace {
-constexpr ElementHeader Surface() {
-  return ElementHeader{ELEMENT_TYPE_SURFACE, 0, 0, 0, 320, 260, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
-}
-ElementHeader gCduDisp = Surface();
-ElementHeader gCduDisp2 = Surface();
-ElementHeader gCduDispM = Surface();
-ElementHeader gCduDispVcp = Surface();
+ElementHeader gCduDisp = GFX_SurfaceElement(320, 260);
+ElementHeader gCduDisp2 = GFX_SurfaceElement(320, 260);
+ElementHeader gCduDispM = GFX_SurfaceElement(320, 260);
+ElementHeader gCduDispVcp = GFX_SurfaceElement(320, 260);
 }  // namespace
 
 ElementHeader* CDU_DISP_Elements = &gCduDisp;

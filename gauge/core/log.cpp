@@ -67,7 +67,7 @@ std::string FormatLine(const char* format, va_list args) {
       out += *p++;
       continue;
     }
-    const char* specStart = p++;
+    const char* conversionStart = p++;
     if (*p == '%') {
       out += '%';
       ++p;
@@ -93,7 +93,7 @@ std::string FormatLine(const char* format, va_list args) {
     char conversion = *p;
     if (conversion == 0) break;
     ++p;
-    std::string shape(specStart, p);  // one conversion as written
+    std::string shape(conversionStart, p);  // one conversion as written
 
     if (conversion == 'S' || (conversion == 's' && length[0] == 'l')) {
       AppendUtf8(out, va_arg(args, const char16_t*));

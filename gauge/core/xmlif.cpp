@@ -36,6 +36,7 @@
 #include "display/mfdu.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
+#include "guidance/mfds.h"
 #include "guidance/baro.h"
 #include "guidance/efis.h"
 #include "guidance/fac.h"
@@ -107,7 +108,15 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(408, kAfcas, AFCAS_Fd2Switch),     HANDLER(409, kAfcas, AFCAS_Fd2SwitchDown),
     BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
     BLOCK(65, 70, kClock),    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
-    BLOCK(80, 88, kMfds),     BLOCK(129, 135, kMfds),   BLOCK(265, 265, kMfds),
+    HANDLER(80, kMfds, MFDS_EngButton),          HANDLER(81, kMfds, MFDS_StatusButton),
+    HANDLER(82, kMfds, MFDS_ApuButton),          HANDLER(83, kMfds, MFDS_WxrButton),
+    HANDLER(84, kMfds, MFDS_BrightnessADown),    HANDLER(85, kMfds, MFDS_BrightnessAUp),
+    HANDLER(86, kMfds, MFDS_BrightnessBDown),    HANDLER(87, kMfds, MFDS_BrightnessBUp),
+    HANDLER(88, kMfds, MFDS_XfrButton),          HANDLER(129, kMfds, MFDS_TrpFlexButton),
+    HANDLER(130, kMfds, MFDS_TrpTogaButton),     HANDLER(131, kMfds, MFDS_TrpClbButton),
+    HANDLER(132, kMfds, MFDS_TrpCrzButton),      HANDLER(133, kMfds, MFDS_TrpMctButton),
+    HANDLER(134, kMfds, MFDS_TrpManFlexButton),  HANDLER(135, kMfds, MFDS_TrpKnobUp),
+    HANDLER(265, kMfds, MFDS_TrpKnobDown),
     BLOCK(108, 121, kHydr),   BLOCK(351, 351, kHydr),   BLOCK(406, 407, kHydr),
     BLOCK(417, 418, kHydr),   BLOCK(421, 424, kHydr),   BLOCK(426, 426, kHydr),   BLOCK(122, 124, kAntiice),
     BLOCK(142, 142, kAntiice), BLOCK(233, 239, kAntiice), BLOCK(430, 431, kAntiice),

@@ -219,13 +219,10 @@ void DU_TogglePopupWindow() {
 
 namespace {
 // The display surfaces: one element the size of the display each (pixels).
-constexpr ElementHeader Surface(int32_t width, int32_t height) {
-  return ElementHeader{ELEMENT_TYPE_SURFACE, 0, 0, 0, width, height, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
-}
-ElementHeader gDuUElement = Surface(426, 328);
-ElementHeader gDuLElement = Surface(426, 328);
-ElementHeader gDuLgUElement = Surface(852, 656);
-ElementHeader gDuLgLElement = Surface(852, 656);
+ElementHeader gDuUElement = GFX_SurfaceElement(426, 328);
+ElementHeader gDuLElement = GFX_SurfaceElement(426, 328);
+ElementHeader gDuLgUElement = GFX_SurfaceElement(852, 656);
+ElementHeader gDuLgLElement = GFX_SurfaceElement(852, 656);
 
 // The display-unit gauges' mouse area, in gauge units: the whole display enlarges or closes.
 constexpr int32_t kDuMouseWidth = 239;

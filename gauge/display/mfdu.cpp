@@ -47,6 +47,7 @@
 #include "core/sound.h"
 #include "core/state.h"
 #include "display/du.h"
+#include "display/surface.h"
 #include "guidance/mfds.h"
 #include "systems/elec.h"
 #include "systems/eng.h"
@@ -106,11 +107,11 @@ constexpr double kFontSmallPart = 0.75;
 constexpr double kFontLargePart = 1.33;
 
 // Each pen's colour and width (world units), in MfduPen order.
-struct PenSpec {
+struct PenStyle {
   MfduColour colour;
   double width;
 };
-constexpr std::array<PenSpec, MFDU_PEN_COUNT> kPens = {{
+constexpr std::array<PenStyle, MFDU_PEN_COUNT> kPens = {{
     {MFDU_COLOUR_WHITE, 0.3},
     {MFDU_COLOUR_BACKGROUND, 0.8},
     {MFDU_COLOUR_BACKGROUND, 1.0},
@@ -431,12 +432,9 @@ int32_t MFDU_RecallButton(MousePoint*, uint32_t) {
 
 namespace {
 // The MFDU surfaces: one element the size of the display each (pixels).
-constexpr ElementHeader Surface(int32_t width, int32_t height) {
-  return ElementHeader{ELEMENT_TYPE_SURFACE, 0, 0, 0, width, height, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
-}
-ElementHeader gMfduR = Surface(400, 400);
-ElementHeader gMfduL = Surface(400, 400);
-ElementHeader gMfduL2 = Surface(400, 400);
+ElementHeader gMfduR = GFX_SurfaceElement(400, 400);
+ElementHeader gMfduL = GFX_SurfaceElement(400, 400);
+ElementHeader gMfduL2 = GFX_SurfaceElement(400, 400);
 
 // The click areas, in the gauge's 239 x 205 units.
 constexpr int32_t kMouseWidth = 239;

@@ -81,12 +81,12 @@ constexpr std::array<int, ND_BRUSH_COUNT> kBrushSlots = {DU_COLOUR_WHITE, DU_COL
 constexpr double kThick = 0.6;
 constexpr double kThin = 0.3;
 constexpr double kBackgroundPenWidth = 0.8;
-struct PenSpec {
+struct PenStyle {
   int slot;
   double width;
   bool dashed;
 };
-constexpr std::array<PenSpec, ND_PEN_COUNT> kPens = {{
+constexpr std::array<PenStyle, ND_PEN_COUNT> kPens = {{
     {DU_COLOUR_WHITE, kThin, false},     {DU_COLOUR_BACKGROUND, kBackgroundPenWidth, false},
     {DU_COLOUR_GREEN, kThick, false},    {DU_COLOUR_GREEN, kThin, false},
     {DU_COLOUR_AMBER, kThick, false},    {DU_COLOUR_AMBER, kThin, false},

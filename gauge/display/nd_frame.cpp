@@ -70,7 +70,7 @@ constexpr std::array<std::u16string_view, 36> kLabels10 = {
 enum class Compass { MapRose, Arc, NavRose };
 
 // What differs between the three compasses.
-struct CompassSpec {
+struct CompassStyle {
   const NdLayout* layout;
   const TickTable* ticks;
   double tickScale;
@@ -83,11 +83,11 @@ struct CompassSpec {
   double offScaleTurnDeg;   // the off-scale marker's turn
   double offScaleY;         // its middle
 };
-const CompassSpec kMapRoseSpec = {&kNdMapRoseLayout, &kLargeTicks, 0.734, 30, {-2.625, -32.6, 5.5, 2.9},
+const CompassStyle kMapRoseStyle = {&kNdMapRoseLayout, &kLargeTicks, 0.734, 30, {-2.625, -32.6, 5.5, 2.9},
                                   -29.5, -27.5, {11.0, 14.5, 56.0, 56.0}, 15.0, -210.0, 95.0, -25.25};
-const CompassSpec kArcSpec = {&kNdArcLayout, &kLargeTicks, 1.0, 10, {-2.625, -42.6, 5.5, 2.9},
+const CompassStyle kArcStyle = {&kNdArcLayout, &kLargeTicks, 1.0, 10, {-2.625, -42.6, 5.5, 2.9},
                               -39.5, -37.5, {1.0, 14.5, 76.0, 76.0}, -43.5, -93.0, 35.0, -35.25};
-const CompassSpec kNavRoseSpec = {&kNdNavRoseLayout, &kSmallTicks, 1.0, 30, {-2.625, -24.5, 5.5, 2.9},
+const CompassStyle kNavRoseStyle = {&kNdNavRoseLayout, &kSmallTicks, 1.0, 30, {-2.625, -24.5, 5.5, 2.9},
                                   -21.5, -20.0, {19.5, 14.5, 39.0, 39.0}, 0.0, 0.0, 0.0, 0.0};
 
 // What one frame decided: the compass was redrawn, the map area repaints, and where the
@@ -150,34 +150,34 @@ void Turn(const NdLayout& l, double angleDeg) {
 }
 
 // Ticks and labels of the visible part of the compass for heading h (degrees).
-void DrawTicksAndLabels(const CompassSpec& spec, double h) {
-  const NdLayout& l = *spec.layout;
+void DrawTicksAndLabels(const CompassStyle& style, double h) {
+  const NdLayout& l = *style.layout;
   const bool all = l.halfAngleDeg >= 180.0;
   Turn(l, -h);
   if (gfx::Pen* pen = Pen(ND_PEN_WHITE)) {
     const int first = all ? 0 : Trunc((h - l.halfAngleDeg) * 72.0 / 360.0);
     const int last = all ? 72 : Trunc((h + l.halfAngleDeg) * 72.0 / 360.0);
     for (int i = first; i < last; ++i) {
-      const TickSegment& t = (*spec.ticks)[static_cast<size_t>(Wrap(i + 1, 72) - 1)];
-      ND_Graphics->DrawLine(*pen, t.x1 * spec.tickScale, t.y1 * spec.tickScale, t.x2 * spec.tickScale,
-                            t.y2 * spec.tickScale);
+      const TickSegment& t = (*style.ticks)[static_cast<size_t>(Wrap(i + 1, 72) - 1)];
+      ND_Graphics->DrawLine(*pen, t.x1 * style.tickScale, t.y1 * style.tickScale, t.x2 * style.tickScale,
+                            t.y2 * style.tickScale);
     }
   }
-  const int perTurn = 360 / spec.labelStepDeg;
+  const int perTurn = 360 / style.labelStepDeg;
   const int first = all ? 1 : Trunc((h - l.halfAngleDeg) * perTurn / 360.0) + 1;
   const int last = all ? perTurn : Trunc((h + l.halfAngleDeg) * perTurn / 360.0);
   for (int j = first; j <= last; ++j) {
     const int n = Wrap(j, perTurn);
     const std::u16string_view label =
-        spec.labelStepDeg == 30 ? kLabels30[static_cast<size_t>(n - 1)] : kLabels10[static_cast<size_t>(n - 1)];
-    Turn(l, double(j * spec.labelStepDeg) - h);
-    ND_Text(label, ND_FontLarge.get(), spec.labelRect, ND_BRUSH_WHITE);
+        style.labelStepDeg == 30 ? kLabels30[static_cast<size_t>(n - 1)] : kLabels10[static_cast<size_t>(n - 1)];
+    Turn(l, double(j * style.labelStepDeg) - h);
+    ND_Text(label, ND_FontLarge.get(), style.labelRect, ND_BRUSH_WHITE);
   }
 }
 
 // The track mark and the heading bug, in the compass frame's container.
-void DrawMarks(const CompassSpec& spec, double h, double trackDeg, Frame& frame) {
-  const NdLayout& l = *spec.layout;
+void DrawMarks(const CompassStyle& style, double h, double trackDeg, Frame& frame) {
+  const NdLayout& l = *style.layout;
   const bool all = l.halfAngleDeg >= 180.0;
   const int w = static_cast<int>(l.halfAngleDeg);
   int d = Trunc(trackDeg) - Trunc(h);
@@ -185,7 +185,7 @@ void DrawMarks(const CompassSpec& spec, double h, double trackDeg, Frame& frame)
   if (d < -178) d += 360;
   if ((all || (d >= -w && d <= w)) && Pen(ND_PEN_GREEN) != nullptr) {
     Turn(l, trackDeg - h);
-    ND_Graphics->DrawEllipse(*Pen(ND_PEN_GREEN), {-0.75, spec.markY, 1.5, 1.5});
+    ND_Graphics->DrawEllipse(*Pen(ND_PEN_GREEN), {-0.75, style.markY, 1.5, 1.5});
   }
   const int32_t selected = AFCAS_HdgBug;
   if (selected < 0) return;
@@ -196,24 +196,24 @@ void DrawMarks(const CompassSpec& spec, double h, double trackDeg, Frame& frame)
     return;
   }
   Turn(l, double(selected) - h);
-  const std::array<gfx::PointF, 3> bug = {{{-1.0, spec.markY}, {0.0, spec.bugTipY}, {1.0, spec.markY}}};
+  const std::array<gfx::PointF, 3> bug = {{{-1.0, style.markY}, {0.0, style.bugTipY}, {1.0, style.markY}}};
   ND_Polyline(ND_PEN_CYAN, bug);
 }
 
 // The compass line.
-void DrawCompassLine(const CompassSpec& spec) {
+void DrawCompassLine(const CompassStyle& style) {
   gfx::Pen* pen = Pen(ND_PEN_WHITE);
   if (pen == nullptr) return;
-  if (spec.layout->halfAngleDeg >= 180.0) {
-    ND_Graphics->DrawEllipse(*pen, spec.lineRect);
+  if (style.layout->halfAngleDeg >= 180.0) {
+    ND_Graphics->DrawEllipse(*pen, style.lineRect);
   } else {
-    ND_Graphics->DrawArc(*pen, spec.lineRect, spec.lineStart, spec.lineSweep);
+    ND_Graphics->DrawArc(*pen, style.lineRect, style.lineStart, style.lineSweep);
   }
 }
 
 // The compass of a layout: redrawn when the IRS heading or track moved; "HDG" without a heading.
 void DrawCompass(Compass compass, Frame& frame) {
-  const CompassSpec& spec = compass == Compass::MapRose ? kMapRoseSpec : compass == Compass::Arc ? kArcSpec : kNavRoseSpec;
+  const CompassStyle& style = compass == Compass::MapRose ? kMapRoseStyle : compass == Compass::Arc ? kArcStyle : kNavRoseStyle;
   const int32_t heading = Irs()[IRS_COMPASS_HEADING];
   const int32_t track = Irs()[IRS_TRACK];
   if (heading == kNoValue) {
@@ -233,7 +233,7 @@ void DrawCompass(Compass compass, Frame& frame) {
   // A selected heading off the arc asks for its marker on every map repaint.
   if (heading == NdDrawCache[ND_CACHE_HEADING] && track == NdDrawCache[ND_CACHE_TRACK]) {
     const int32_t selected = AFCAS_HdgBug;
-    const int w = static_cast<int>(spec.layout->halfAngleDeg);
+    const int w = static_cast<int>(style.layout->halfAngleDeg);
     if (selected >= 0 && compass != Compass::NavRose) {
       frame.headingOffScale = PFD_ClassifyAngleDiff(Trunc(heading / 10.0), selected, -w, w);
     }
@@ -246,10 +246,10 @@ void DrawCompass(Compass compass, Frame& frame) {
   ClearCompassBand(compass, false);
   const double h = heading / 10.0;
   const gfx::GraphicsContainer c = ND_BeginLocal(0.0, 0.0, nullptr);
-  DrawTicksAndLabels(spec, h);
-  DrawMarks(spec, h, track == kNoValue ? h : track / 10.0, frame);
+  DrawTicksAndLabels(style, h);
+  DrawMarks(style, h, track == kNoValue ? h : track / 10.0, frame);
   ND_Graphics->EndContainer(c);
-  DrawCompassLine(spec);
+  DrawCompassLine(style);
   DU_RedrawMask |= ND_GaugeBits();
 }
 
@@ -282,11 +282,11 @@ void DrawRangeRings(Compass compass) {
 }
 
 // The selected heading's off-scale marker at the end of the visible arc, with its digits.
-void DrawOffScaleHeading(const CompassSpec& spec, int side) {
+void DrawOffScaleHeading(const CompassStyle& style, int side) {
   const double s = side;
-  const double y = spec.offScaleY;
-  gfx::GraphicsContainer c = Begin(spec.layout->cx, spec.layout->cy);
-  ND_Graphics->RotateTransform(s * spec.offScaleTurnDeg);
+  const double y = style.offScaleY;
+  gfx::GraphicsContainer c = Begin(style.layout->cx, style.layout->cy);
+  ND_Graphics->RotateTransform(s * style.offScaleTurnDeg);
   const std::array<gfx::PointF, 3> head = {{{5.25 * s, y - 0.75}, {6.0 * s, y}, {5.25 * s, y + 0.75}}};
   ND_Polyline(ND_PEN_CYAN, head);
   ND_Line(ND_PEN_CYAN, 4.0 * s, y, 6.0 * s, y);
@@ -347,7 +347,7 @@ void DrawMapContents(const NdRouteView& view) {
 // The map page (ND_MODE_MAP).
 void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
   const Compass compass = RangeIndex() <= 1 ? Compass::MapRose : Compass::Arc;
-  const CompassSpec& spec = compass == Compass::MapRose ? kMapRoseSpec : kArcSpec;
+  const CompassStyle& style = compass == Compass::MapRose ? kMapRoseStyle : kArcStyle;
   DrawCompass(compass, frame);
   bool inputs = Changed(ND_CACHE_ROUTE_LEGS, FPLN_Primary.LegCount);
   inputs = Changed(ND_CACHE_ALTERNATE_LEGS, FPLN_Alternate.LegCount) || inputs;
@@ -366,7 +366,7 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
             ND_BRUSH_BACKGROUND);
   }
   if (AFCAS_HdgBug >= 0 && frame.mapRedraw != 0 && frame.headingOffScale != 0) {
-    DrawOffScaleHeading(spec, frame.headingOffScale);
+    DrawOffScaleHeading(style, frame.headingOffScale);
   }
   const NdRouteView view = MapView(compass);
   // Without the map heading nothing heading-dependent is drawn: the map area stays clear.
@@ -379,7 +379,7 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
   if (frame.mapRedraw != 0) DrawRangeRings(compass);
   ND_Graphics->ResetClip();
   if (frame.mapRedraw != 0) {
-    DrawAircraftSymbol(*spec.layout);
+    DrawAircraftSymbol(*style.layout);
     DU_RedrawMask |= ND_GaugeBits();
   }
   ND_DrawTrafficAnnunciations(gauge, 1);
@@ -391,7 +391,7 @@ void DrawNavArcPage(GaugeHeader* gauge, Frame& frame) {
   const bool repaint = frame.headingChanged != 0 || frame.mapRedraw != 0;
   SetClip(ND_ArcClip.get());
   if (repaint) ND_Fill({10.0, 15.0, 58.0, 42.0}, ND_BRUSH_BACKGROUND);
-  if (AFCAS_HdgBug >= 0 && repaint && frame.headingOffScale != 0) DrawOffScaleHeading(kArcSpec, frame.headingOffScale);
+  if (AFCAS_HdgBug >= 0 && repaint && frame.headingOffScale != 0) DrawOffScaleHeading(kArcStyle, frame.headingOffScale);
   if (repaint) DrawRangeRings(Compass::Arc);
   ND_Graphics->ResetClip();
   if (repaint) {

@@ -82,11 +82,11 @@ constexpr std::array<int, PFD_BRUSH_COUNT> kBrushSlots = {
     DU_COLOUR_CYAN,  DU_COLOUR_SKY,        DU_COLOUR_BROWN, DU_COLOUR_YELLOW, DU_COLOUR_MAGENTA};
 
 // The pens' palette slots and widths (world units), in PfdPen order.
-struct PenSpec {
+struct PenStyle {
   int slot;
   double width;
 };
-constexpr std::array<PenSpec, PFD_PEN_COUNT> kPens = {{
+constexpr std::array<PenStyle, PFD_PEN_COUNT> kPens = {{
     {DU_COLOUR_WHITE, 0.3},  {DU_COLOUR_BACKGROUND, 0.8}, {DU_COLOUR_CYAN, 0.3},  {DU_COLOUR_GREEN, 0.6},
     {DU_COLOUR_GREEN, 0.3},  {DU_COLOUR_AMBER, 0.6},      {DU_COLOUR_YELLOW, 0.3}, {DU_COLOUR_AMBER, 0.3},
     {DU_COLOUR_RED, 0.6},    {DU_COLOUR_RED, 0.6},        {DU_COLOUR_MAGENTA, 0.3}, {DU_COLOUR_RED, 1.75},

@@ -35,6 +35,11 @@ struct DisplayGaugeState {
   int32_t surfacePending = 0;
 };
 
+// The one surface element of a display gauge, `width` x `height` pixels.
+constexpr ElementHeader GFX_SurfaceElement(int32_t width, int32_t height) {
+  return ElementHeader{ELEMENT_TYPE_SURFACE, 0, 0, 0, width, height, 0, nullptr, 0, 0, nullptr, {}, nullptr, nullptr};
+}
+
 // The colour a small display shows while its picture is enlarged in a pop-up window.
 inline constexpr gfx::Argb kBlankedSurfaceColour = 0xFF000000;
 

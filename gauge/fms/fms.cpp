@@ -41,6 +41,7 @@ int32_t FMS_CruiseWindDir = 0;
 int32_t FMS_CruiseWindSpeed = 0;
 int32_t FMS_FuelCorrection = 0;
 int32_t FMS_TacticalMode = 0;
+int32_t FMS_CostIndex = -1;
 int32_t FMS_ApproachSpeedMode = 0;
 int32_t FMS_SpeedMode = 0;
 SpeedSchedule FMS_ClimbSpeed = {0, 0.0f, 0};

@@ -121,6 +121,8 @@ extern int32_t FMS_CruiseWindSpeed;
 // schedules, the approach speed mode, and the word the PROGRESS page shows: the approach mode
 // + 5 when set, else the tactical mode + 2 when set, else the strategic mode.
 extern int32_t FMS_TacticalMode;
+// The cost index of the PERF pages, -1 none. Not simulated yet: no page enters it.
+extern int32_t FMS_CostIndex;
 extern int32_t FMS_ApproachSpeedMode;  // 1 on the glide path, 2 decelerating, 0 otherwise
 extern int32_t FMS_SpeedMode;
 extern SpeedSchedule FMS_ClimbSpeed;

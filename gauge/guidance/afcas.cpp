@@ -162,6 +162,19 @@ std::array<char16_t, 6> AFCAS_AltWindowText{};
 int32_t AFCAS_SpeedTarget = 0;
 std::array<char16_t, 4> AFCAS_SpeedTargetText{};
 
+int32_t AFCAS_RememberedVerticalMode = 0;
+int32_t AFCAS_RememberedVsSel = 0;
+float AFCAS_RememberedSpeedTarget = 0.0f;
+int32_t AFCAS_ConstraintAltitude = 0;
+int32_t AFCAS_SpeedDeviationThreshold = 0;
+int32_t AFCAS_AltAlertLatched = 0;
+int32_t AFCAS_DescentSpeedState = 0;
+int32_t AFCAS_SpeedLimitAdvised = 0;
+int32_t AFCAS_PreviousProfileMach = 0;
+int32_t AFCAS_TakeoffSpeedRecorded = 0;
+std::array<char16_t, 4> AFCAS_ThrustRatingText{};
+int32_t AFCAS_ThrustRatingRefresh = 0;
+
 double AFCAS_HostToken(int32_t tokenId) {
   HostVarRecord* record = FS_HostVar(tokenId);
   if (record == nullptr) return 0.0;
@@ -185,11 +198,6 @@ AlertRecord gSpeedAlert = {u" AFCAS SPEED", 0x883, 0, kAlertLevelCaution1, kAler
 
 // Words the block keeps for the guidance and control laws: remembered before a capture, the
 // guidance work area and the words the control laws own, held and saved as they are.
-int32_t gRememberedVerticalMode = 0;
-int32_t gRememberedVsSel = 0;
-float gRememberedSpeedTarget = 0.0f;
-int32_t gProfileConstraintAltitude = 0;
-int32_t gSpeedDeviationThreshold = 0;
 std::array<uint8_t, 260> gGuidanceWork{};
 std::array<int32_t, 3> gGuidanceWords{};   // offsets 48 and 408 of the state block, and one spare
 std::array<uint8_t, 32> gRatingTables{};  // four table references and four EPR values
@@ -422,21 +430,21 @@ void StateBlockFields(PanelStateFile& file) {
     file.rejected = true;
   }
   STATE_CheckedField(file, AFCAS_AltSel, kAfcasAltSelMin, kAfcasAltSelMax, kModule, "altitude selection");
-  STATE_Field(file, gProfileConstraintAltitude);
+  STATE_Field(file, AFCAS_ConstraintAltitude);
   STATE_Field(file, AFCAS_HoldAltitude);
   STATE_Field(file, AFCAS_AltitudeAlertTimer);
   STATE_Field(file, gGuidanceWords[1]);
   WideText(file, AFCAS_HoldAltitudeText, 4);
-  STATE_Field(file, gRememberedVerticalMode);
-  STATE_Field(file, gRememberedVsSel);
-  FiniteField(file, gRememberedSpeedTarget, "remembered speed target");
+  STATE_Field(file, AFCAS_RememberedVerticalMode);
+  STATE_Field(file, AFCAS_RememberedVsSel);
+  FiniteField(file, AFCAS_RememberedSpeedTarget, "remembered speed target");
   STATE_CheckedField(file, AFCAS_VerticalDirection, -1, 1, kModule, "vertical direction");
   STATE_Field(file, AFCAS_IasTarget);
   STATE_Field(file, AFCAS_MachTarget);
   STATE_Field(file, AFCAS_SpeedTarget);
   WideText(file, AFCAS_SpeedTargetText, 4);
   STATE_CheckedField(file, AFCAS_MachSelected, 0, 1, kModule, "Mach selected");
-  STATE_Field(file, gSpeedDeviationThreshold);
+  STATE_Field(file, AFCAS_SpeedDeviationThreshold);
   STATE_Field(file, gReservedWords[0]);
   for (FmaField& f : AFCAS_FmaFields) FmaFieldFields(file, f);
   STATE_Field(file, AFCAS_FmaChanged);
@@ -530,6 +538,10 @@ void AFCAS_RaiseModeAlert() {
 
 void AFCAS_ClearModeAlert() {
   if (AFCAS_ModeAlertFlags[0] == 0 && AFCAS_ModeAlertFlags[1] == 0) SYS_SetAlert(gModeAlert, false);
+}
+
+void AFCAS_SetTargetAlert(bool on) {
+  if ((AFCAS_AlertIndicators[AFCAS_ALERT_TARGET] != 0) != on) SYS_SetAlert(gTargetAlert, on);
 }
 
 void AFCAS_ClearGuidanceAlerts() {
@@ -1092,9 +1104,9 @@ void HoldUpdate() {
 }
 
 void Remember() {
-  gRememberedVerticalMode = AFCAS_VerticalMode;
-  gRememberedVsSel = AFCAS_VsSel;
-  gRememberedSpeedTarget = AFCAS_Controllers[AFCAS_CTL_IAS_EPR].Target;
+  AFCAS_RememberedVerticalMode = AFCAS_VerticalMode;
+  AFCAS_RememberedVsSel = AFCAS_VsSel;
+  AFCAS_RememberedSpeedTarget = AFCAS_Controllers[AFCAS_CTL_IAS_EPR].Target;
 }
 
 void VerticalActive(std::u16string_view text, int32_t mode) {
@@ -1513,15 +1525,6 @@ void AFCAS_CancelProfile() {
   }
 }
 
-// Not simulated yet: each records its command; the speed and autothrottle modes stay as they are.
-void AFCAS_SetSpeedMode(int32_t command) { AFCAS_SpeedCommand = command; }
-void AFCAS_SetThrustMode(int32_t command) { AFCAS_ThrustCommand = command; }
-
-// Not simulated yet: no speed or autothrottle mode changes by itself.
-void AFCAS_SpeedModeMonitor() {}
-void AFCAS_ThrustModeMonitor() {}
-void AFCAS_LowSpeedMonitor() {}
-
 // ---------------------------------------------------------------------------------------------
 // Armed monitors and the beam capture
 // ---------------------------------------------------------------------------------------------
@@ -1622,7 +1625,7 @@ void AFCAS_RunLateralArmedMonitor() {
 
 void AFCAS_RunVerticalArmedMonitor() {
   if (AFCAS_VerticalArmedMonitor == AFCAS_VERT_MONITOR_GS) GlideslopeArmedMonitor();
-  // PROF: the vertical guidance's, not simulated yet.
+  if (AFCAS_VerticalArmedMonitor == AFCAS_VERT_MONITOR_PROF) AFCAS_ProfileArmedMonitor();
 }
 
 int32_t AFCAS_CheckBeamCapture(const NavReceiver& receiver, BeamWork& work) {
@@ -1672,10 +1675,6 @@ void AFCAS_InterceptPoints(float, float, int32_t refLat, int32_t refLon, BeamWor
   work.FirstLon = work.SecondLon = refLon;
 }
 
-// Not simulated yet: no capture starts.
-void AFCAS_CheckAltCapture() {}
-void AFCAS_CheckProfileCapture() {}
-
 // Not simulated yet: when the heading loop starts again (an engagement) the wings are levelled;
 // the rudder is left alone.
 void AFCAS_LateralGuidance() {
@@ -1684,16 +1683,6 @@ void AFCAS_LateralGuidance() {
   if (heading.ResetRequest == 0) return;
   heading.ResetRequest = 0;
   AFCAS_Controllers[AFCAS_CTL_ROLL].Target = 0.0f;
-}
-
-// Not simulated yet: when the vertical-speed loop starts again (an engagement or a new vertical
-// mode) the pitch of that moment is held.
-void AFCAS_VerticalGuidance() {
-  AfcasController& vs = AFCAS_Controllers[AFCAS_CTL_VS_PITCH];
-  if (vs.ResetRequest == 0) return;
-  vs.ResetRequest = 0;
-  AfcasController& pitch = AFCAS_Controllers[AFCAS_CTL_PITCH];
-  pitch.Target = pitch.Measurement;
 }
 
 // ---------------------------------------------------------------------------------------------

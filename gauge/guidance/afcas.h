@@ -393,23 +393,76 @@ void AFCAS_SetApState(int32_t command);
 // Lateral commands 1..27 and vertical commands 1..43; any other number runs only the epilogue.
 void AFCAS_SetLateralMode(int32_t command);
 void AFCAS_SetVerticalMode(int32_t command);
-// Speed and autothrottle commands. Not simulated yet: each records its command.
+// Speed commands 1..26 and autothrottle commands 1..18 (afcas_speed.cpp); any other number only
+// republishes the SPD SEL or the ATS light.
 void AFCAS_SetSpeedMode(int32_t command);
 void AFCAS_SetThrustMode(int32_t command);
-// The per-frame speed, autothrottle and low-speed monitors. Not simulated yet: they do nothing.
+// Selects thrust rating 0..6 (AfcasThrustRating); refused near the ground (see afcas_speed.cpp).
+void AFCAS_SelectThrustRating(int32_t index);
+// The per-frame speed, autothrottle and low-speed monitors.
 void AFCAS_SpeedModeMonitor();
 void AFCAS_ThrustModeMonitor();
 void AFCAS_LowSpeedMonitor();
+// The idle EPR reference (hundredths) at `altitudeFt`: 100 below 25000 ft, 108 from 29000 ft.
+int32_t AFCAS_IdleEprReference(int32_t altitudeFt);
+// The managed speed target of the PROF modes, kt; also written as the speed target text.
+int32_t AFCAS_ComputeProfileSpeedTarget();
+// The rating's text ("TO", "GA", "CLB", "MCT", "CRZ", "MAN") and the flag asking the thrust
+// rating panel to redraw it.
+extern std::array<char16_t, 4> AFCAS_ThrustRatingText;
+extern int32_t AFCAS_ThrustRatingRefresh;
+// The off-target threshold of the speed monitor, kt: 999 after a target change, 15 once the
+// speed came within 5 kt of it.
+extern int32_t AFCAS_SpeedDeviationThreshold;
+inline constexpr int32_t kAfcasDeviationReset = 999;
+inline constexpr int32_t kAfcasDeviationArmed = 15;
+// The take-off speed the managed target records below the thrust-reduction altitude, kt.
+extern int32_t AFCAS_TakeoffSpeedRecorded;
+// What a capture remembers: the vertical mode, the V/S selection and the throttle speed target.
+extern int32_t AFCAS_RememberedVerticalMode;
+extern int32_t AFCAS_RememberedVsSel;
+extern float AFCAS_RememberedSpeedTarget;
+// Raises (once) or clears " AFCAS TARGET".
+void AFCAS_SetTargetAlert(bool on);
 // The modes a flight director starts with on the ground and in the air.
 void AFCAS_EngageFdDefaultModes();
 // Writes an engagement state (AfcasApState) with its side, field 0 text and servo link.
 void AFCAS_WriteApState(int32_t state);
 // The full disengagement when the last flight director or autopilot goes off.
 void AFCAS_Disengage();
-// The lateral and vertical guidance passes. Not simulated yet: the lateral pass levels the
-// wings and the vertical pass holds the pitch each finds when its loops start again.
+// The lateral and vertical guidance passes. The lateral one is not simulated yet: it levels the
+// wings when its loop starts again. The vertical one is in afcas_vertical.cpp.
 void AFCAS_LateralGuidance();
 void AFCAS_VerticalGuidance();
+
+// ---------------------------------------------------------------------------------------------
+// Vertical guidance (afcas_vertical.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// 1 while within 750 ft of the selected altitude after the altitude alert was given.
+extern int32_t AFCAS_AltAlertLatched;
+// The altitude constraint of the active leg a PROF capture aims at, ft.
+extern int32_t AFCAS_ConstraintAltitude;
+// Speed management of the PROF descent on the path: -1, 0, 1 (too fast), 2 (speed brake).
+extern int32_t AFCAS_DescentSpeedState;
+// 1 while the speed-limit advisory is posted.
+extern int32_t AFCAS_SpeedLimitAdvised;
+// AFCAS_ProfileMach as the last PROF pass saw it.
+extern int32_t AFCAS_PreviousProfileMach;
+// The pitch (degrees, negative nose up) that flies `vsFpm` at the present speed, flaps, bank
+// and mass.
+float AFCAS_PitchForVs(float vsFpm);
+// The pitch laws: each writes the pitch controller's target, gain and ramp.
+float AFCAS_VsToPitch();
+float AFCAS_HoldAltitudeToPitch();
+float AFCAS_GlideslopeToPitch(int32_t radioAltitudeFt, bool apply);
+float AFCAS_ProfileVsToPitch(bool apply);
+float AFCAS_FlareToPitch();
+float AFCAS_SpeedOnPitch();
+// The capture tests and the constraint follow-up.
+void AFCAS_UpdateConstraintAltitude();
+// The PROF armed monitor, run at the start of every vertical pass while PROF is armed.
+void AFCAS_ProfileArmedMonitor();
 // Takes the vertical mode out of PROF (and disarms it) before a panel action.
 void AFCAS_CancelProfile();
 
@@ -482,8 +535,7 @@ int32_t AFCAS_IsNavSourceInvalid();
 // The intercept points of a course through a reference position (lateral guidance). Not
 // simulated yet: the points stay at the reference.
 void AFCAS_InterceptPoints(float course, float distanceNm, int32_t refLat, int32_t refLon, BeamWork& work);
-// The altitude capture and profile capture checks of the vertical guidance. Not simulated yet:
-// they capture nothing.
+// The altitude capture and profile capture checks of the vertical guidance.
 void AFCAS_CheckAltCapture();
 void AFCAS_CheckProfileCapture();
 

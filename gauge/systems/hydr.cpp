@@ -26,6 +26,7 @@ int32_t HYDR_ControlLock = 0;
 // Not simulated yet: the flaps stay fully up.
 std::array<int32_t, 2> HYDR_FlapIndex{};
 float HYDR_FlapFraction = 0.0f;
+int32_t HYDR_SpeedBrakePosition = 0;
 int32_t HYDR_FlapAngle = kHydrNoFlapAngle;
 
 // Not simulated yet: no axis moves, no surface is commanded, every channel is powered.

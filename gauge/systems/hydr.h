@@ -37,6 +37,8 @@ inline constexpr int kFlapSegmentLast = 3;
 extern std::array<int32_t, 2> HYDR_FlapIndex;
 // The flaps' progress from the segment's lower detent to the next, 0 to 1.
 extern float HYDR_FlapFraction;
+// The speed-brake lever's deflection, 0 retracted. Not simulated yet: 0.
+extern int32_t HYDR_SpeedBrakePosition;
 // The flap angle in whole degrees, -1 while there is none (the PFD's flap box shows it). Not
 // simulated yet: -1.
 inline constexpr int32_t kHydrNoFlapAngle = -1;

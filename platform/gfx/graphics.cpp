@@ -303,9 +303,20 @@ struct Graphics::ClipShape {
     });
   }
 
+  // Compared entry by entry: a header entry leaves the rest of its union unwritten.
   static bool SamePath(const cairo_path_t& a, const cairo_path_t& b) {
-    return &a == &b || (a.num_data == b.num_data &&
-                        std::memcmp(a.data, b.data, sizeof(cairo_path_data_t) * size_t(a.num_data)) == 0);
+    if (&a == &b) return true;
+    if (a.num_data != b.num_data) return false;
+    for (int i = 0; i < a.num_data;) {
+      const cairo_path_data_t& ha = a.data[i];
+      const cairo_path_data_t& hb = b.data[i];
+      if (ha.header.type != hb.header.type || ha.header.length != hb.header.length || ha.header.length < 1) return false;
+      for (int k = 1; k < ha.header.length; ++k) {
+        if (a.data[i + k].point.x != b.data[i + k].point.x || a.data[i + k].point.y != b.data[i + k].point.y) return false;
+      }
+      i += ha.header.length;
+    }
+    return true;
   }
 };
 

@@ -120,6 +120,7 @@ TEST(FmsPhases, LandedWithBothFuelFlowsBelow100ResetsTheFms) {
 // descent is asked of the autoflight's vertical mode and the selected altitude alone.
 TEST(FmsPhases, CruiseDescentApproachAndLanded) {
   auto bench = Bench::Cruise();
+  bench->aircraft().mach(0.72).ias(240);  // below Vmax: no overspeed protection changes the mode
   FMS_SetFlightPhase(FMS_PHASE_CRUISE);
   bench->runFrames(1);
   EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_CRUISE);  // above the selected altitude: stays

@@ -42,6 +42,9 @@ TEST(PfdFma, OddCountersAreDrawnInTheirColumnsEvenOnesHidden) {
   SetField(5, u"PROF", 1, 1);
   SetField(2, u"HDG", 1);
   SetField(3, u"NAV", 0);        // hidden for good
+  // The speed and thrust fields start with an amber " MAN" until the aircraft is on the ground.
+  AFCAS_SetFmaColour(FMA_THRUST_ACTIVE, FMA_GREEN);
+  AFCAS_SetFmaColour(FMA_SPEED_ACTIVE, FMA_GREEN);
   LoggedFrames(*bench, 2);
   EXPECT_EQ(FmaTexts(), (std::vector<std::string>{"EPR", "MACH", "AP1", "ATS", "ALT", "PROF", "HDG"}));
   EXPECT_EQ(AFCAS_FmaChanged, 0);

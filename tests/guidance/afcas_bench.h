@@ -22,6 +22,7 @@ namespace afcastest {
 
 inline constexpr int kLeftClick = 1;
 inline constexpr int32_t kSoundDisconnect = 21;
+inline constexpr int32_t kSoundAltitudeAlert = 22;
 inline constexpr int32_t kSoundSelector = 47;
 inline constexpr int32_t kSoundFdSwitch = 48;
 
@@ -32,7 +33,7 @@ class AutoflightBench {
     root_ = std::filesystem::temp_directory_path() /
             ("afcas-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     std::filesystem::create_directories(root_);
-    for (int32_t id : {kSoundDisconnect, kSoundSelector, kSoundFdSwitch}) PutSound(id);
+    for (int32_t id : {kSoundDisconnect, kSoundAltitudeAlert, kSoundSelector, kSoundFdSwitch}) PutSound(id);
     simhost::BenchOptions options;
     options.root = root_;
     bench_ = inFlight ? simhost::Bench::Cruise(options) : simhost::Bench::AlignedOnGround(options);

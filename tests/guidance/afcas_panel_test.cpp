@@ -62,6 +62,8 @@ class GuardedPanel : public ::testing::TestWithParam<GuardCase> {};
 TEST_P(GuardedPanel, ButtonsChangeNoModeWhileKnobsStillMove) {
   const GuardCase& c = GetParam();
   AutoflightBench bench(c.inFlight);
+  // Below the cruise preset's Mach, so that the overspeed protection leaves the modes alone.
+  if (c.inFlight) bench->aircraft().mach(0.72).ias(240);
   if (c.command != 0) AFCAS_SetApState(c.command);
   if (c.lateralMode != 0) AFCAS_LateralMode = c.lateralMode;
   for (int command : c.guarded) {
@@ -79,9 +81,12 @@ TEST_P(GuardedPanel, ButtonsChangeNoModeWhileKnobsStillMove) {
   EXPECT_EQ(AFCAS_AltSel, alt + 100);
   bench->clickCommand(kHdgKnobUp, kLeft);
   EXPECT_NE(AFCAS_HdgSelect, kAfcasNoSelection);
-  AFCAS_SpeedCommand = 0;
+  const int32_t speedCommand = AFCAS_SpeedCommand;
+  AFCAS_MachSelected = 0;
+  AFCAS_IasTarget = 250;
   bench->clickCommand(kSpdKnobUp, kLeft);
-  EXPECT_EQ(AFCAS_SpeedCommand, 7);
+  EXPECT_EQ(AFCAS_IasTarget, 251);
+  EXPECT_EQ(AFCAS_SpeedCommand, speedCommand);  // the knob moves the target, not the mode
 }
 
 INSTANTIATE_TEST_SUITE_P(Guards, GuardedPanel, ::testing::ValuesIn(kGuardCases),

@@ -136,7 +136,8 @@ TEST_F(Autoflight, DisengagementResetsTheModesAndClearsOnlyActiveAlerts) {
   EXPECT_EQ(AFCAS_ApState, AFCAS_AP_OFF);
   EXPECT_EQ(AFCAS_LateralMode, 0);
   EXPECT_EQ(AFCAS_VerticalMode, 0);
-  EXPECT_EQ(AFCAS_SpeedCommand, 1);
+  EXPECT_EQ(AFCAS_SpeedMode, 0x00);  // manual speed
+  EXPECT_EQ(Text(FMA_SPEED_ACTIVE), u" MAN");
   EXPECT_EQ(Text(FMA_ENGAGEMENT), u"");
   EXPECT_EQ(ActiveCount(u" AFCAS MODE"), 0);
   EXPECT_EQ(ActiveCount(u" ALTITUDE"), 0);
