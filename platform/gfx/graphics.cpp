@@ -27,12 +27,16 @@
 #include <unordered_map>
 
 #include "platform/gfx/calllog.h"
+#include "platform/gfx/dashes.h"
+#include "platform/gfx/doubling.h"
 
 namespace gfx {
 
 namespace {
 constexpr double kMinDeviceLineWidthPx = 1.0;
 constexpr int kHatchCellPx = 8;
+// An image drawn doubled is placed at most this far (pixels) from the picture's origin.
+constexpr double kMaxDoublingOffsetPx = 1e6;
 
 void SetRgba(cairo_t* cr, Argb argb) {
   cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
@@ -230,16 +234,9 @@ void Graphics::MultiplyTransform(const Matrix& m, MatrixOrder order) {
 // The axis-aligned device-pixel box round a world rectangle.
 RectF Graphics::DeviceBounds(const RectF& r) const {
   Matrix m = Effective();
-  PointF corners[] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}),
-                      m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height})};
-  double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (const PointF& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  const PointF corners[] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}),
+                            m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height})};
+  return BoundingBox(corners);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -558,6 +555,34 @@ bool ClipSegment(const PointF& a, const PointF& b, const double box[4], double* 
   return true;
 }
 
+// A figure of the current path as its points, a closed one with its first point again at the end.
+struct Figure {
+  std::vector<PointF> points;
+  bool closed = false;
+};
+
+// The figures of the current path (read in the present transform); false when it has curves.
+bool ReadFigures(cairo_t* cr, std::vector<Figure>* figures) {
+  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), cairo_path_destroy);
+  if (path->status != CAIRO_STATUS_SUCCESS) return false;
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* d = &path->data[i];
+    if (figures->empty() && d->header.type != CAIRO_PATH_MOVE_TO) return false;
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO: figures->push_back({{{d[1].point.x, d[1].point.y}}, false}); break;
+      case CAIRO_PATH_LINE_TO: figures->back().points.push_back({d[1].point.x, d[1].point.y}); break;
+      case CAIRO_PATH_CLOSE_PATH:
+        figures->back().closed = true;
+        figures->back().points.push_back(figures->back().points.front());
+        // Cairo starts the next figure at the closed one's first point.
+        figures->push_back({{figures->back().points.front()}, false});
+        break;
+      case CAIRO_PATH_CURVE_TO: return false;
+    }
+  }
+  return true;
+}
+
 // Cuts the current path (device space, identity transform) to the clip's extents widened by
 // `margin` pixels, so that the stroker never works on lines, or dashes, that cannot be seen:
 // a long dashed leg far out of the picture costs Cairo thousands of dashes. `toStroke` maps a
@@ -577,25 +602,8 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
   box[3] += margin;
   if (px0 >= box[0] && px1 <= box[1] && py0 >= box[2] && py1 <= box[3]) return false;
 
-  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), cairo_path_destroy);
-  if (path->status != CAIRO_STATUS_SUCCESS) return false;
-  // The figures as point lists, the closed ones with their first point again at the end.
-  std::vector<std::pair<std::vector<PointF>, bool>> figures;
-  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
-    const cairo_path_data_t* d = &path->data[i];
-    if (figures.empty() && d->header.type != CAIRO_PATH_MOVE_TO) return false;
-    switch (d->header.type) {
-      case CAIRO_PATH_MOVE_TO: figures.push_back({{{d[1].point.x, d[1].point.y}}, false}); break;
-      case CAIRO_PATH_LINE_TO: figures.back().first.push_back({d[1].point.x, d[1].point.y}); break;
-      case CAIRO_PATH_CLOSE_PATH:
-        figures.back().second = true;
-        figures.back().first.push_back(figures.back().first.front());
-        // Cairo starts the next figure at the closed one's first point.
-        figures.push_back({{figures.back().first.front()}, false});
-        break;
-      case CAIRO_PATH_CURVE_TO: return false;
-    }
-  }
+  std::vector<Figure> figures;
+  if (!ReadFigures(cr, &figures)) return false;
   auto length = [&toStroke](const PointF& a, const PointF& b) {
     const PointF v = toStroke.Apply({b.x - a.x, b.y - a.y});
     return std::hypot(v.x, v.y);
@@ -649,12 +657,35 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
 
 }  // namespace
 
+// Draws the dashes of the current path (device space, identity transform) that lie on one
+// segment straight into the picture (see dashes.h) and leaves those that turn a corner as the
+// current path, to be stroked solid; false, with the path as it was, when the path has curves
+// or closed figures or the picture cannot be drawn into.
+bool Graphics::FillDashes(const DashedPen& pen) {
+  std::vector<Figure> figures;
+  if (!ReadFigures(cr_, &figures)) return false;
+  std::vector<std::vector<PointF>> open;
+  for (Figure& figure : figures) {
+    if (figure.closed) return false;
+    if (figure.points.size() >= 2) open.push_back(std::move(figure.points));
+  }
+  std::vector<std::vector<PointF>> corners;
+  const cairo_region_t* clip = state_->clip.empty() ? nullptr : ClipRegion();
+  if (!FillStraightDashes(target_->Surface(), clip, pen, open, &corners)) return false;
+  cairo_new_path(cr_);
+  for (const std::vector<PointF>& corner : corners) {
+    cairo_move_to(cr_, corner[0].x, corner[0].y);
+    for (size_t k = 1; k < corner.size(); ++k) cairo_line_to(cr_, corner[k].x, corner[k].y);
+  }
+  return true;
+}
+
 Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
   if (!Ready()) return Status::InvalidParameter;
   cairo_new_path(cr_);
   path.AppendTo(cr_);
   cairo_identity_matrix(cr_);
-  RecordPath(op, pen.Color());
+  if (op != nullptr) RecordPath(op, pen.Color());
   SetRgba(cr_, pen.Color());
 
   const Matrix m = Effective();
@@ -698,6 +729,17 @@ Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
       cairo_move_to(cr_, piece.points[0].x, piece.points[0].y);
       for (size_t k = 1; k < piece.points.size(); ++k) cairo_line_to(cr_, piece.points[k].x, piece.points[k].y);
       if (piece.closed) cairo_close_path(cr_);
+    }
+  }
+  if (!pattern.empty() && cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE && std::isfinite(widthPx)) {
+    const Matrix fromStroke = thinnest ? Matrix{} : Matrix{m.m11, m.m12, m.m21, m.m22, 0.0, 0.0};
+    const DashedPen dashed{toStroke, fromStroke, width, std::span<const double>(dashes, pattern.size()), pen.Color()};
+    if (FillDashes(dashed)) {
+      if (!thinnest) ApplyMatrix();
+      cairo_set_line_width(cr_, width);
+      cairo_stroke(cr_);
+      ApplyMatrix();
+      return Status::Ok;
     }
   }
   if (!thinnest) ApplyMatrix();
@@ -784,6 +826,31 @@ Status Graphics::DrawLines(const Pen& pen, std::span<const PointF> points) {
   return Stroke(pen, LinesPath(points, false), "DrawLines");
 }
 
+Status Graphics::DrawPolylines(const Pen& pen, std::span<const PointF> points, std::span<const size_t> counts) {
+  if (!Ready()) return Status::InvalidParameter;
+  size_t first = 0;
+  for (const size_t count : counts) {
+    if (count < 2 || count > points.size() - first) return Status::InvalidParameter;
+    first += count;
+  }
+  Path path;
+  first = 0;
+  for (const size_t count : counts) {
+    const std::span<const PointF> figure = points.subspan(first, count);
+    first += count;
+    path.StartFigure();
+    path.AddLines(figure);
+    if (!CallLogEnabled()) continue;
+    cairo_new_path(cr_);
+    LinesPath(figure, false).AppendTo(cr_);
+    cairo_identity_matrix(cr_);
+    RecordPath("DrawLines", pen.Color());
+    ApplyMatrix();
+  }
+  if (path.Empty()) return Status::Ok;
+  return Stroke(pen, path, nullptr);
+}
+
 Status Graphics::DrawPolygon(const Pen& pen, std::span<const PointF> points) {
   if (points.size() < 2) return Status::InvalidParameter;
   return Stroke(pen, LinesPath(points, true), "DrawPolygon");
@@ -838,6 +905,15 @@ Status Graphics::DrawImage(const Bitmap& image, const RectF& dest) {
   if (!Ready() || !image.Surface()) return Status::InvalidParameter;
   if (image.Width() == 0 || image.Height() == 0) return Status::Ok;
   if (CallLogEnabled()) AppendCallRecord({"DrawImage", DeviceBounds(dest), 0, {}, 0.0, {}});
+  // Unclipped at twice the size on whole pixels, the bilinear filter has fixed weights.
+  const Matrix m = Effective();
+  const double x = m.dx + dest.x, y = m.dy + dest.y;
+  if (state_->clip.empty() && m.m11 == 1.0 && m.m22 == 1.0 && m.m12 == 0.0 && m.m21 == 0.0 &&
+      dest.width == 2.0 * image.Width() && dest.height == 2.0 * image.Height() && x == std::floor(x) &&
+      y == std::floor(y) && std::fabs(x) < kMaxDoublingOffsetPx && std::fabs(y) < kMaxDoublingOffsetPx &&
+      DrawDoubledImage(target_->Surface(), int(x), int(y), image.Surface())) {
+    return Status::Ok;
+  }
   cairo_save(cr_);
   cairo_translate(cr_, dest.x, dest.y);
   cairo_scale(cr_, dest.width / image.Width(), dest.height / image.Height());
