@@ -27,7 +27,7 @@
 #include <unordered_map>
 
 #include "platform/gfx/calllog.h"
-#include "platform/gfx/dashes.h"
+#include "platform/gfx/lines.h"
 #include "platform/gfx/doubling.h"
 
 namespace gfx {
@@ -657,21 +657,20 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
 
 }  // namespace
 
-// Draws the dashes of the current path (device space, identity transform) that lie on one
-// segment straight into the picture (see dashes.h) and leaves those that turn a corner as the
-// current path, to be stroked solid; false, with the path as it was, when the path has curves
-// or closed figures or the picture cannot be drawn into.
-bool Graphics::FillDashes(const DashedPen& pen) {
-  std::vector<Figure> figures;
-  if (!ReadFigures(cr_, &figures)) return false;
-  std::vector<std::vector<PointF>> open;
-  for (Figure& figure : figures) {
-    if (figure.closed) return false;
-    if (figure.points.size() >= 2) open.push_back(std::move(figure.points));
+// Strokes the current path (device space, identity transform) straight into the picture when
+// it is a single straight line or dashed straight lines (see lines.h), leaving as the current
+// path the dashes that turn a corner, to be stroked solid; false, with the path as it was,
+// when the path or the pen cannot be drawn that way.
+bool Graphics::StrokeDirectly(const LinePen& pen) {
+  std::vector<Figure> read;
+  if (!ReadFigures(cr_, &read)) return false;
+  std::vector<LineFigure> figures;
+  for (Figure& figure : read) {
+    if (figure.points.size() >= 2) figures.push_back({std::move(figure.points), figure.closed});
   }
   std::vector<std::vector<PointF>> corners;
   const cairo_region_t* clip = state_->clip.empty() ? nullptr : ClipRegion();
-  if (!FillStraightDashes(target_->Surface(), clip, pen, open, &corners)) return false;
+  if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &corners)) return false;
   cairo_new_path(cr_);
   for (const std::vector<PointF>& corner : corners) {
     cairo_move_to(cr_, corner[0].x, corner[0].y);
@@ -731,13 +730,13 @@ Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
       if (piece.closed) cairo_close_path(cr_);
     }
   }
-  if (!pattern.empty() && cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE && std::isfinite(widthPx)) {
+  if (cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE && std::isfinite(widthPx)) {
     const Matrix fromStroke = thinnest ? Matrix{} : Matrix{m.m11, m.m12, m.m21, m.m22, 0.0, 0.0};
-    const DashedPen dashed{toStroke, fromStroke, width, std::span<const double>(dashes, pattern.size()), pen.Color()};
-    if (FillDashes(dashed)) {
+    const LinePen direct{toStroke, fromStroke, width, std::span<const double>(dashes, pattern.size()), pen.Color()};
+    if (StrokeDirectly(direct)) {
       if (!thinnest) ApplyMatrix();
       cairo_set_line_width(cr_, width);
-      cairo_stroke(cr_);
+      if (cairo_has_current_point(cr_)) cairo_stroke(cr_);
       ApplyMatrix();
       return Status::Ok;
     }

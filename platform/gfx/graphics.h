@@ -39,7 +39,7 @@ typedef struct _cairo_region cairo_region_t;
 
 namespace gfx {
 
-struct DashedPen;
+struct LinePen;
 
 // ---------------------------------------------------------------------------------------------
 // Pens and brushes
@@ -300,7 +300,7 @@ class Graphics {
   void SetSource(const Brush& brush);
   Matrix Effective() const;
   RectF DeviceBounds(const RectF& world) const;
-  bool FillDashes(const DashedPen& pen);
+  bool StrokeDirectly(const LinePen& pen);
   // Strokes `path`; logs it as `op` unless that is null (the caller logged it).
   Status Stroke(const Pen& pen, const Path& path, const char* op);
   Status Fill(const Brush& brush, const Path& path, const char* op);

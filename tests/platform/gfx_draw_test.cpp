@@ -293,10 +293,11 @@ std::vector<std::vector<gfx::PointF>> DashParts(const std::vector<gfx::PointF>& 
   return parts;
 }
 
-// Antialiased dashes fall where Cairo puts them: a dashed line shows the pixels of its dashes
-// drawn one by one as solid lines, within a few levels of antialiasing, under a turned and
-// unevenly scaled transform, at the thinnest width, inside a clip and round a corner.
-TEST(GfxPens, AntialiasedDashesShowThePixelsOfTheirDashesDrawnSolid) {
+// Antialiased straight lines show Cairo's pixels: a dashed line shows its dashes drawn one by
+// one as solid lines by Cairo's stroker (which draws every pen that is not opaque), and a
+// single line the same line, within a few levels of antialiasing, under a turned and unevenly
+// scaled transform, at the thinnest width, inside a clip and out of the picture.
+TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
   struct Case {
     const char* name;
     gfx::DashStyle style;
@@ -313,11 +314,15 @@ TEST(GfxPens, AntialiasedDashesShowThePixelsOfTheirDashesDrawnSolid) {
       {"dots of the thinnest line", gfx::DashStyle::Dot, {1, 1}, 0.0, 1, 1, 0, {{2, 90}, {97, 12}}, false},
       {"dashes inside a clip", gfx::DashStyle::Dash, {3, 1}, 2.0, 1, 1, 0, {{0, 50}, {100, 38}}, true},
       {"a dash round a corner", gfx::DashStyle::Dash, {3, 1}, 2.0, 1, 1, 0, {{10, 80}, {49, 80}, {60, 20}}, false},
+      {"a wide line from out of the picture", gfx::DashStyle::Solid, {}, 3.0, 1, 1, 0, {{-20, 10}, {50, 30}}, false},
+      {"a line turned, scaled unevenly and clipped", gfx::DashStyle::Solid, {}, 1.2, 1.8, 2.6, -35, {{5, 20}, {40, 10}},
+       true},
   };
+  constexpr gfx::Argb kCairosRed = 0xFEFF0000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Canvas dashed, solid;
-    for (Canvas* canvas : {&dashed, &solid}) {
+    Canvas direct, cairo;
+    for (Canvas* canvas : {&direct, &cairo}) {
       canvas->g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
       if (c.clipped) canvas->g.SetClip(gfx::RectF{20, 20, 50, 50});
       canvas->g.RotateTransform(c.turnDeg);
@@ -325,14 +330,18 @@ TEST(GfxPens, AntialiasedDashesShowThePixelsOfTheirDashesDrawnSolid) {
     }
     gfx::Pen pen(kRed, c.width);
     pen.SetDashStyle(c.style);
-    dashed.g.DrawLines(pen, c.points);
-    const gfx::Pen solidPen(kRed, c.width);
-    for (const auto& part : DashParts(c.points, c.pattern, c.width > 0.0 ? c.width : 1.0)) {
-      if (part.size() >= 2) solid.g.DrawLines(solidPen, part);
+    direct.g.DrawLines(pen, c.points);
+    const gfx::Pen cairoPen(kCairosRed, c.width);
+    if (c.style == gfx::DashStyle::Solid) {
+      cairo.g.DrawLines(cairoPen, c.points);
+    } else {
+      for (const auto& part : DashParts(c.points, c.pattern, c.width > 0.0 ? c.width : 1.0)) {
+        if (part.size() >= 2) cairo.g.DrawLines(cairoPen, part);
+      }
     }
-    constexpr int kLevels = 12;
-    EXPECT_EQ(ChannelsApart(dashed.bitmap, solid.bitmap, kLevels), 0);
-    EXPECT_GT(Painted(dashed.bitmap), 20);
+    constexpr int kLevels = 16;  // Cairo samples fifteen rows a pixel
+    EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, kLevels), 0);
+    EXPECT_GT(Painted(direct.bitmap), 20);
   }
 }
 
