@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "core/units.h"
 #include "fms/fms.h"
@@ -190,12 +191,13 @@ bool SegmentVisible(const NdRouteView& view, const NdPoint& a, const NdPoint& b)
   return !(a.y > w.y + w.height && b.y > w.y + w.height);
 }
 
-// The straight parts of a route, gathered into runs of joined segments and drawn one polyline a
-// run: a segment out of the window or not joined to the last ends the run.
+// The straight parts of a route, gathered into runs of joined segments: a segment out of the
+// window or not joined to the last ends the run. All runs of the route are stroked together
+// when the route is done, over its fix symbols, in one pass of the pen.
 class RouteRun {
  public:
   RouteRun(const NdRouteView& view, NdPen pen) : view_(view), pen_(pen) {}
-  ~RouteRun() { Flush(); }
+  ~RouteRun() { Draw(); }
   RouteRun(const RouteRun&) = delete;
   RouteRun& operator=(const RouteRun&) = delete;
 
@@ -204,22 +206,34 @@ class RouteRun {
       Flush();
       return;
     }
-    if (count_ == 0 || points_[count_ - 1].x != a.x || points_[count_ - 1].y != a.y || count_ + 2 > points_.size()) {
+    if (count_ == 0 || points_.back().x != a.x || points_.back().y != a.y) {
       Flush();
-      points_[count_++] = {a.x, a.y};
+      points_.push_back({a.x, a.y});
+      count_ = 1;
     }
-    points_[count_++] = {b.x, b.y};
+    points_.push_back({b.x, b.y});
+    ++count_;
   }
+  // Ends the present run; a lone point is no line.
   void Flush() {
-    if (count_ >= 2) ND_Polyline(pen_, std::span<const gfx::PointF>(points_.data(), count_));
+    if (count_ == 1) points_.pop_back();
+    if (count_ >= 2) counts_.push_back(count_);
     count_ = 0;
+  }
+  // Strokes every run so far.
+  void Draw() {
+    Flush();
+    if (!counts_.empty() && Pen(pen_) != nullptr) ND_Graphics->DrawPolylines(*Pen(pen_), points_, counts_);
+    points_.clear();
+    counts_.clear();
   }
 
  private:
   const NdRouteView& view_;
   NdPen pen_;
-  std::array<gfx::PointF, FPLN_LEG_SLOTS> points_{};
-  size_t count_ = 0;
+  std::vector<gfx::PointF> points_;
+  std::vector<size_t> counts_;
+  size_t count_ = 0;  // points of the present run, at the end of points_
 };
 
 // Where a leg's fix lies, with the leg's cosine; false when the leg names no waypoint.
@@ -373,7 +387,7 @@ void ND_DrawRoute(const FlightPlan& plan, const NdRouteView& view, NdPen legPen,
     }
     if (leg.Shown != 0 && SymbolVisible(view, fix)) DrawFix(plan, b, legCount, activeLeg, view, symbolPen, labelBrush, fix);
   }
-  run.Flush();
+  run.Draw();
   DrawPseudoWaypoints(plan, view);
   const int32_t active = ND_LegAtLine(plan, plan.SeqActivePos);
   NdPoint p;

@@ -26,6 +26,18 @@ constexpr double kFullTurnDeg = 360.0;
 // Matrix
 // ---------------------------------------------------------------------------------------------
 
+RectF BoundingBox(std::span<const PointF> points) {
+  if (points.empty()) return {};
+  double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+  for (const PointF& p : points) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // Row-vector product a * b: a's step applies first, then b's.
 static Matrix Product(const Matrix& a, const Matrix& b) {
   Matrix r;

@@ -27,12 +27,16 @@
 #include <unordered_map>
 
 #include "platform/gfx/calllog.h"
+#include "platform/gfx/lines.h"
+#include "platform/gfx/doubling.h"
 
 namespace gfx {
 
 namespace {
 constexpr double kMinDeviceLineWidthPx = 1.0;
 constexpr int kHatchCellPx = 8;
+// An image drawn doubled is placed at most this far (pixels) from the picture's origin.
+constexpr double kMaxDoublingOffsetPx = 1e6;
 
 void SetRgba(cairo_t* cr, Argb argb) {
   cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
@@ -230,16 +234,9 @@ void Graphics::MultiplyTransform(const Matrix& m, MatrixOrder order) {
 // The axis-aligned device-pixel box round a world rectangle.
 RectF Graphics::DeviceBounds(const RectF& r) const {
   Matrix m = Effective();
-  PointF corners[] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}),
-                      m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height})};
-  double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (const PointF& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  const PointF corners[] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}),
+                            m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height})};
+  return BoundingBox(corners);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,10 +331,29 @@ cairo_region_t* Graphics::ClipRegion() {
                                    [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
     clipShapes_.erase(oldest);
   }
+  // Only the box that every narrowing item keeps can hold pixels of the clip.
   const int width = target_->Width(), height = target_->Height();
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-  cairo_t* m = cairo_create(mask);
+  double bx0 = 0.0, by0 = 0.0, bx1 = width, by1 = height;
+  cairo_t* m = cairo_create(target_->Surface());
+  for (const ClipItem& item : state_->clip) {
+    if (item.exclude) continue;
+    double x0, y0, x1, y1;
+    cairo_new_path(m);
+    cairo_append_path(m, item.path.get());
+    cairo_path_extents(m, &x0, &y0, &x1, &y1);
+    bx0 = std::max(bx0, x0);
+    by0 = std::max(by0, y0);
+    bx1 = std::min(bx1, x1);
+    by1 = std::min(by1, y1);
+  }
+  cairo_destroy(m);
+  const int left = int(std::floor(bx0)), top = int(std::floor(by0));
+  const int boxWidth = std::max(0, int(std::ceil(bx1)) - left), boxHeight = std::max(0, int(std::ceil(by1)) - top);
+
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(boxWidth, 1), std::max(boxHeight, 1));
+  m = cairo_create(mask);
   cairo_set_antialias(m, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(m, -left, -top);
   for (const ClipItem& item : state_->clip) {
     cairo_append_path(m, item.path.get());
     if (item.exclude) {
@@ -354,13 +370,13 @@ cairo_region_t* Graphics::ClipRegion() {
   std::vector<cairo_rectangle_int_t> spans;
   const unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
-  for (int y = 0; data && y < height; ++y) {
+  for (int y = 0; data && y < boxHeight; ++y) {
     const unsigned char* row = data + ptrdiff_t(y) * stride;
-    for (int x = 0; x < width;) {
-      while (x < width && row[x] == 0) ++x;
+    for (int x = 0; x < boxWidth;) {
+      while (x < boxWidth && row[x] == 0) ++x;
       const int start = x;
-      while (x < width && row[x] != 0) ++x;
-      if (x > start) spans.push_back({start, y, x - start, 1});
+      while (x < boxWidth && row[x] != 0) ++x;
+      if (x > start) spans.push_back({left + start, top + y, x - start, 1});
     }
   }
   cairo_surface_destroy(mask);
@@ -509,23 +525,182 @@ void Graphics::RecordPath(const char* op, Argb argb) {
   AppendCallRecord({op, {x0, y0, x1 - x0, y1 - y0}, argb, {}, 0.0, {}});
 }
 
+namespace {
+
+// A stroke's figure of device points, cut to what can show.
+struct StrokePiece {
+  std::vector<PointF> points;
+  bool closed = false;
+};
+
+// The part of the segment a-b inside the box [x0, x1] x [y0, y1] as parameters t0 <= t1 along
+// it (Liang-Barsky); false when none of it is inside.
+bool ClipSegment(const PointF& a, const PointF& b, const double box[4], double* t0, double* t1) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - box[0], box[1] - a.x, a.y - box[2], box[3] - a.y};
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) lo = std::max(lo, t);
+    else hi = std::min(hi, t);
+    if (lo > hi) return false;
+  }
+  *t0 = lo;
+  *t1 = hi;
+  return true;
+}
+
+// A figure of the current path as its points, a closed one with its first point again at the end.
+struct Figure {
+  std::vector<PointF> points;
+  bool closed = false;
+};
+
+// The figures of the current path (read in the present transform); false when it has curves.
+bool ReadFigures(cairo_t* cr, std::vector<Figure>* figures) {
+  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), cairo_path_destroy);
+  if (path->status != CAIRO_STATUS_SUCCESS) return false;
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* d = &path->data[i];
+    if (figures->empty() && d->header.type != CAIRO_PATH_MOVE_TO) return false;
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO: figures->push_back({{{d[1].point.x, d[1].point.y}}, false}); break;
+      case CAIRO_PATH_LINE_TO: figures->back().points.push_back({d[1].point.x, d[1].point.y}); break;
+      case CAIRO_PATH_CLOSE_PATH:
+        figures->back().closed = true;
+        figures->back().points.push_back(figures->back().points.front());
+        // Cairo starts the next figure at the closed one's first point.
+        figures->push_back({{figures->back().points.front()}, false});
+        break;
+      case CAIRO_PATH_CURVE_TO: return false;
+    }
+  }
+  return true;
+}
+
+// Cuts the current path (device space, identity transform) to the clip's extents widened by
+// `margin` pixels, so that the stroker never works on lines, or dashes, that cannot be seen:
+// a long dashed leg far out of the picture costs Cairo thousands of dashes. `toStroke` maps a
+// device vector to the stroke's units (those of its width and dashes); a piece cut from a
+// dashed figure starts back along its first segment, out of sight, at a whole number of dash
+// periods (`period`, 0 when solid) from its figure's start, so that its dashes keep their
+// phase. False (and the path left as it is) when the path has curves or lies within the
+// widened clip.
+bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period,
+               std::vector<StrokePiece>* pieces) {
+  double px0, py0, px1, py1, box[4];
+  cairo_path_extents(cr, &px0, &py0, &px1, &py1);
+  cairo_clip_extents(cr, &box[0], &box[2], &box[1], &box[3]);
+  box[0] -= margin;
+  box[1] += margin;
+  box[2] -= margin;
+  box[3] += margin;
+  if (px0 >= box[0] && px1 <= box[1] && py0 >= box[2] && py1 <= box[3]) return false;
+
+  std::vector<Figure> figures;
+  if (!ReadFigures(cr, &figures)) return false;
+  auto length = [&toStroke](const PointF& a, const PointF& b) {
+    const PointF v = toStroke.Apply({b.x - a.x, b.y - a.y});
+    return std::hypot(v.x, v.y);
+  };
+  for (const auto& [points, closed] : figures) {
+    if (points.size() < 2) continue;
+    double along = 0.0;
+    bool whole = true;
+    StrokePiece piece;
+    auto finish = [&] {
+      if (piece.points.size() >= 2) pieces->push_back(std::move(piece));
+      piece = {};
+    };
+    for (size_t k = 1; k < points.size(); ++k) {
+      const PointF& a = points[k - 1];
+      const PointF& b = points[k];
+      const double segment = length(a, b);
+      double t0 = 0.0, t1 = 0.0;
+      if (!ClipSegment(a, b, box, &t0, &t1)) {
+        whole = false;
+        finish();
+      } else {
+        const PointF from{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
+        const PointF to{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
+        if (t0 > 0.0) {
+          whole = false;
+          finish();
+        }
+        if (piece.points.empty()) {
+          const double start = along + t0 * segment;
+          const double lead = period > 0.0 && segment > 0.0 ? std::fmod(start, period) / segment : 0.0;
+          const PointF first = t0 > 0.0 ? from : a;
+          piece.points.push_back({first.x - lead * (b.x - a.x), first.y - lead * (b.y - a.y)});
+        }
+        piece.points.push_back(t1 < 1.0 ? to : b);
+        if (t1 < 1.0) {
+          whole = false;
+          finish();
+        }
+      }
+      along += segment;
+    }
+    if (whole && closed) {
+      piece.points.pop_back();
+      piece.closed = true;
+    }
+    finish();
+  }
+  return true;
+}
+
+}  // namespace
+
+// Strokes the current path (device space, identity transform) straight into the picture when
+// it is a single straight line or dashed straight lines (see lines.h), leaving as the current
+// path the dashes that turn a corner, to be stroked solid; false, with the path as it was,
+// when the path or the pen cannot be drawn that way.
+bool Graphics::StrokeDirectly(const LinePen& pen) {
+  std::vector<Figure> read;
+  if (!ReadFigures(cr_, &read)) return false;
+  std::vector<LineFigure> figures;
+  for (Figure& figure : read) {
+    if (figure.points.size() >= 2) figures.push_back({std::move(figure.points), figure.closed});
+  }
+  std::vector<std::vector<PointF>> corners;
+  const cairo_region_t* clip = state_->clip.empty() ? nullptr : ClipRegion();
+  if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &corners)) return false;
+  cairo_new_path(cr_);
+  for (const std::vector<PointF>& corner : corners) {
+    cairo_move_to(cr_, corner[0].x, corner[0].y);
+    for (size_t k = 1; k < corner.size(); ++k) cairo_line_to(cr_, corner[k].x, corner[k].y);
+  }
+  return true;
+}
+
 Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
   if (!Ready()) return Status::InvalidParameter;
   cairo_new_path(cr_);
   path.AppendTo(cr_);
   cairo_identity_matrix(cr_);
-  RecordPath(op, pen.Color());
+  if (op != nullptr) RecordPath(op, pen.Color());
   SetRgba(cr_, pen.Color());
 
-  Matrix m = Effective();
-  double deviceScale = std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
+  const Matrix m = Effective();
+  const double deviceScale = std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
   double width = pen.Width();
-  if (width * deviceScale < kMinDeviceLineWidthPx) {
-    width = kMinDeviceLineWidthPx;  // stays in device pixels
+  // Device lengths to the stroke's units: pixels for the thinnest line, else world units.
+  Matrix toStroke;
+  double widthPx = kMinDeviceLineWidthPx;
+  const bool thinnest = width * deviceScale < kMinDeviceLineWidthPx;
+  if (thinnest) {
+    width = kMinDeviceLineWidthPx;
   } else {
-    ApplyMatrix();
+    const double det = m.m11 * m.m22 - m.m12 * m.m21;
+    toStroke = {m.m22 / det, -m.m12 / det, -m.m21 / det, m.m11 / det, 0.0, 0.0};
+    widthPx = width * std::sqrt(m.m11 * m.m11 + m.m12 * m.m12 + m.m21 * m.m21 + m.m22 * m.m22);
   }
-  cairo_set_line_width(cr_, width);
   static constexpr double kDash[] = {3, 1}, kDot[] = {1, 1}, kDashDot[] = {3, 1, 1, 1},
                           kDashDotDot[] = {3, 1, 1, 1, 1, 1};
   std::span<const double> pattern;
@@ -537,7 +712,37 @@ Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
     case DashStyle::DashDotDot: pattern = kDashDotDot; break;
   }
   double dashes[6];
-  for (size_t i = 0; i < pattern.size(); ++i) dashes[i] = pattern[i] * width;
+  double period = 0.0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    dashes[i] = pattern[i] * width;
+    period += dashes[i];
+  }
+
+  // Past the clip by the longest mitre (half the width times the mitre limit) and the edge's
+  // antialiasing, a cut changes no pixel inside it.
+  const double margin = widthPx * cairo_get_miter_limit(cr_) / 2.0 + 2.0;
+  std::vector<StrokePiece> pieces;
+  if (std::isfinite(widthPx) && std::isfinite(period) && CutToClip(cr_, margin, toStroke, period, &pieces)) {
+    cairo_new_path(cr_);
+    for (const StrokePiece& piece : pieces) {
+      cairo_move_to(cr_, piece.points[0].x, piece.points[0].y);
+      for (size_t k = 1; k < piece.points.size(); ++k) cairo_line_to(cr_, piece.points[k].x, piece.points[k].y);
+      if (piece.closed) cairo_close_path(cr_);
+    }
+  }
+  if (cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE && std::isfinite(widthPx)) {
+    const Matrix fromStroke = thinnest ? Matrix{} : Matrix{m.m11, m.m12, m.m21, m.m22, 0.0, 0.0};
+    const LinePen direct{toStroke, fromStroke, width, std::span<const double>(dashes, pattern.size()), pen.Color()};
+    if (StrokeDirectly(direct)) {
+      if (!thinnest) ApplyMatrix();
+      cairo_set_line_width(cr_, width);
+      if (cairo_has_current_point(cr_)) cairo_stroke(cr_);
+      ApplyMatrix();
+      return Status::Ok;
+    }
+  }
+  if (!thinnest) ApplyMatrix();
+  cairo_set_line_width(cr_, width);
   cairo_set_dash(cr_, dashes, int(pattern.size()), 0.0);
   cairo_stroke(cr_);
   cairo_set_dash(cr_, nullptr, 0, 0.0);
@@ -620,6 +825,31 @@ Status Graphics::DrawLines(const Pen& pen, std::span<const PointF> points) {
   return Stroke(pen, LinesPath(points, false), "DrawLines");
 }
 
+Status Graphics::DrawPolylines(const Pen& pen, std::span<const PointF> points, std::span<const size_t> counts) {
+  if (!Ready()) return Status::InvalidParameter;
+  size_t first = 0;
+  for (const size_t count : counts) {
+    if (count < 2 || count > points.size() - first) return Status::InvalidParameter;
+    first += count;
+  }
+  Path path;
+  first = 0;
+  for (const size_t count : counts) {
+    const std::span<const PointF> figure = points.subspan(first, count);
+    first += count;
+    path.StartFigure();
+    path.AddLines(figure);
+    if (!CallLogEnabled()) continue;
+    cairo_new_path(cr_);
+    LinesPath(figure, false).AppendTo(cr_);
+    cairo_identity_matrix(cr_);
+    RecordPath("DrawLines", pen.Color());
+    ApplyMatrix();
+  }
+  if (path.Empty()) return Status::Ok;
+  return Stroke(pen, path, nullptr);
+}
+
 Status Graphics::DrawPolygon(const Pen& pen, std::span<const PointF> points) {
   if (points.size() < 2) return Status::InvalidParameter;
   return Stroke(pen, LinesPath(points, true), "DrawPolygon");
@@ -674,6 +904,15 @@ Status Graphics::DrawImage(const Bitmap& image, const RectF& dest) {
   if (!Ready() || !image.Surface()) return Status::InvalidParameter;
   if (image.Width() == 0 || image.Height() == 0) return Status::Ok;
   if (CallLogEnabled()) AppendCallRecord({"DrawImage", DeviceBounds(dest), 0, {}, 0.0, {}});
+  // Unclipped at twice the size on whole pixels, the bilinear filter has fixed weights.
+  const Matrix m = Effective();
+  const double x = m.dx + dest.x, y = m.dy + dest.y;
+  if (state_->clip.empty() && m.m11 == 1.0 && m.m22 == 1.0 && m.m12 == 0.0 && m.m21 == 0.0 &&
+      dest.width == 2.0 * image.Width() && dest.height == 2.0 * image.Height() && x == std::floor(x) &&
+      y == std::floor(y) && std::fabs(x) < kMaxDoublingOffsetPx && std::fabs(y) < kMaxDoublingOffsetPx &&
+      DrawDoubledImage(target_->Surface(), int(x), int(y), image.Surface())) {
+    return Status::Ok;
+  }
   cairo_save(cr_);
   cairo_translate(cr_, dest.x, dest.y);
   cairo_scale(cr_, dest.width / image.Width(), dest.height / image.Height());

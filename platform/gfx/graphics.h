@@ -39,6 +39,8 @@ typedef struct _cairo_region cairo_region_t;
 
 namespace gfx {
 
+struct LinePen;
+
 // ---------------------------------------------------------------------------------------------
 // Pens and brushes
 // ---------------------------------------------------------------------------------------------
@@ -252,6 +254,11 @@ class Graphics {
 
   Status DrawLine(const Pen& pen, double x1, double y1, double x2, double y2);
   Status DrawLines(const Pen& pen, std::span<const PointF> points);
+  // Several polylines in one stroke: the first counts[0] points, then the next counts[1], ...
+  // Each is logged as a DrawLines of its own; where two of them overlap, the pen covers them
+  // once rather than twice. Every count must be at least 2 and together no more than the
+  // points given (InvalidParameter and nothing drawn otherwise).
+  Status DrawPolylines(const Pen& pen, std::span<const PointF> points, std::span<const size_t> counts);
   Status DrawPolygon(const Pen& pen, std::span<const PointF> points);
   Status FillPolygon(const Brush& brush, std::span<const PointF> points,
                      FillMode mode = FillMode::Alternate);
@@ -293,6 +300,8 @@ class Graphics {
   void SetSource(const Brush& brush);
   Matrix Effective() const;
   RectF DeviceBounds(const RectF& world) const;
+  bool StrokeDirectly(const LinePen& pen);
+  // Strokes `path`; logs it as `op` unless that is null (the caller logged it).
   Status Stroke(const Pen& pen, const Path& path, const char* op);
   Status Fill(const Brush& brush, const Path& path, const char* op);
   TextContext& CurrentTextContext();

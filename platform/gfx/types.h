@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace gfx {
 
@@ -36,6 +37,9 @@ struct RectF {
   double width = 0.0;
   double height = 0.0;
 };
+
+// The smallest rectangle holding every point (an empty one at the origin for none).
+RectF BoundingBox(std::span<const PointF> points);
 
 // Colours are 0xAARRGGBB, not premultiplied.
 using Argb = uint32_t;

@@ -2,6 +2,8 @@
 // pens, hatch brushes and images, and the call log.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -31,6 +33,30 @@ void ExpectProbes(const Canvas& c, std::initializer_list<Probe> probes) {
   for (const Probe& p : probes) {
     EXPECT_EQ(c.Red(p.x, p.y), p.red) << "pixel (" << p.x << ", " << p.y << ")";
   }
+}
+
+// Channels of the kSide x kSide picture `a` that differ by more than `levels` from those of `b`
+// at (x + dx, y + dy).
+int ChannelsApart(const gfx::Bitmap& a, const gfx::Bitmap& b, int levels, int dx = 0, int dy = 0) {
+  int apart = 0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const gfx::Argb pa = a.Pixel(x, y), pb = b.Pixel(x + dx, y + dy);
+      for (int shift = 0; shift < 32; shift += 8) {
+        apart += std::abs(int((pa >> shift) & 0xFF) - int((pb >> shift) & 0xFF)) > levels;
+      }
+    }
+  }
+  return apart;
+}
+
+// Pixels of the kSide x kSide picture that are not white.
+int Painted(const gfx::Bitmap& bitmap) {
+  int painted = 0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) painted += bitmap.Pixel(x, y) != kWhite;
+  }
+  return painted;
 }
 
 TEST(GfxTransform, PrependAppliesInWorldUnitsAndAppendInPixels) {
@@ -195,6 +221,167 @@ TEST(GfxPens, WidthIsInWorldUnitsAndDotsRepeatAtTwiceTheWidth) {
   }
 }
 
+// A stroke that reaches far out of the picture, or past a clip, shows the same pixels as on a
+// picture wide enough to hold it whole: its dashes keep their phase and its joins their place.
+// The edges' antialiasing may differ by a level or two where a cut point was rounded.
+TEST(GfxPens, StrokesReachingFarOutsideShowTheSamePixels) {
+  struct Case {
+    const char* name;
+    gfx::DashStyle dash;
+    double width;  // world units; the picture is drawn at twice the scale
+    bool closed;
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"dashes of the thinnest line", gfx::DashStyle::Dash, 0.0, false, false},
+      {"dash-dots of a wide line", gfx::DashStyle::DashDot, 1.5, false, false},
+      {"a solid polygon", gfx::DashStyle::Solid, 1.0, true, false},
+      {"dots inside a clip", gfx::DashStyle::Dot, 1.0, false, true},
+  };
+  constexpr int kShiftX = 2000, kShiftY = 1500;  // pixels the wide picture moves everything
+  // In world units: out far to the left, a corner in view, out and back in across the top.
+  const std::vector<gfx::PointF> points = {{-900, 20}, {30, 20}, {40, -700}, {10, 45}, {-5, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gfx::Pen pen(kRed, c.width);
+    pen.SetDashStyle(c.dash);
+    auto draw = [&](gfx::Bitmap& bitmap, double dx, double dy) {
+      bitmap.Clear(kWhite);
+      gfx::Graphics g(&bitmap);
+      g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
+      if (c.clipped) g.SetClip(gfx::RectF{dx + 10, dy + 10, 60, 60});
+      g.TranslateTransform(dx, dy, gfx::MatrixOrder::Append);
+      g.ScaleTransform(2, 2);
+      if (c.closed) g.DrawPolygon(pen, points);
+      else g.DrawLines(pen, points);
+    };
+    gfx::Bitmap small(kSide, kSide);
+    gfx::Bitmap wide(kShiftX + kSide, kShiftY + kSide);
+    draw(small, 0, 0);
+    draw(wide, kShiftX, kShiftY);
+    constexpr int kLevels = 4;
+    EXPECT_EQ(ChannelsApart(small, wide, kLevels, kShiftX, kShiftY), 0);
+    EXPECT_GT(Painted(small), 50);
+  }
+}
+
+// The "on" parts of a polyline for a dash pattern of multiples of `unit`, walked in world units.
+std::vector<std::vector<gfx::PointF>> DashParts(const std::vector<gfx::PointF>& points,
+                                                std::initializer_list<double> pattern, double unit) {
+  std::vector<std::vector<gfx::PointF>> parts(1);
+  auto step = pattern.begin();
+  double left = *step * unit;
+  bool on = true;
+  for (size_t k = 1; k < points.size(); ++k) {
+    const gfx::PointF a = points[k - 1], b = points[k];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    auto at = [&](double d) { return gfx::PointF{a.x + (b.x - a.x) * d / length, a.y + (b.y - a.y) * d / length}; };
+    for (double along = 0.0; along < length;) {
+      const double d = std::min(left, length - along);
+      if (on && parts.back().empty()) parts.back().push_back(at(along));
+      if (on) parts.back().push_back(at(along + d));
+      along += d;
+      left -= d;
+      if (left <= 1e-9) {
+        if (on) parts.emplace_back();
+        on = !on;
+        if (++step == pattern.end()) step = pattern.begin();
+        left = *step * unit;
+      }
+    }
+  }
+  return parts;
+}
+
+// Antialiased straight lines show Cairo's pixels: a dashed line shows its dashes drawn one by
+// one as solid lines by Cairo's stroker (which draws every pen that is not opaque), and a
+// single line the same line, within a few levels of antialiasing, under a turned and unevenly
+// scaled transform, at the thinnest width, inside a clip and out of the picture.
+TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
+  struct Case {
+    const char* name;
+    gfx::DashStyle style;
+    std::initializer_list<double> pattern;  // multiples of the width
+    double width;                           // world units; 0 the thinnest line (one pixel)
+    double scaleX, scaleY, turnDeg;
+    std::vector<gfx::PointF> points;
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"dashes across the picture", gfx::DashStyle::Dash, {3, 1}, 1.5, 1, 1, 0, {{3, 7}, {96, 61}}, false},
+      {"dash-dots, turned and scaled unevenly", gfx::DashStyle::DashDot, {3, 1, 1, 1}, 0.8, 2.5, 1.5, 20,
+       {{4, 4}, {34, 30}}, false},
+      {"dots of the thinnest line", gfx::DashStyle::Dot, {1, 1}, 0.0, 1, 1, 0, {{2, 90}, {97, 12}}, false},
+      {"dashes inside a clip", gfx::DashStyle::Dash, {3, 1}, 2.0, 1, 1, 0, {{0, 50}, {100, 38}}, true},
+      {"a dash round a corner", gfx::DashStyle::Dash, {3, 1}, 2.0, 1, 1, 0, {{10, 80}, {49, 80}, {60, 20}}, false},
+      {"a wide line from out of the picture", gfx::DashStyle::Solid, {}, 3.0, 1, 1, 0, {{-20, 10}, {50, 30}}, false},
+      {"a line turned, scaled unevenly and clipped", gfx::DashStyle::Solid, {}, 1.2, 1.8, 2.6, -35, {{5, 20}, {40, 10}},
+       true},
+  };
+  constexpr gfx::Argb kCairosRed = 0xFEFF0000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas direct, cairo;
+    for (Canvas* canvas : {&direct, &cairo}) {
+      canvas->g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
+      if (c.clipped) canvas->g.SetClip(gfx::RectF{20, 20, 50, 50});
+      canvas->g.RotateTransform(c.turnDeg);
+      canvas->g.ScaleTransform(c.scaleX, c.scaleY, gfx::MatrixOrder::Append);
+    }
+    gfx::Pen pen(kRed, c.width);
+    pen.SetDashStyle(c.style);
+    direct.g.DrawLines(pen, c.points);
+    const gfx::Pen cairoPen(kCairosRed, c.width);
+    if (c.style == gfx::DashStyle::Solid) {
+      cairo.g.DrawLines(cairoPen, c.points);
+    } else {
+      for (const auto& part : DashParts(c.points, c.pattern, c.width > 0.0 ? c.width : 1.0)) {
+        if (part.size() >= 2) cairo.g.DrawLines(cairoPen, part);
+      }
+    }
+    constexpr int kLevels = 16;  // Cairo samples fifteen rows a pixel
+    EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, kLevels), 0);
+    EXPECT_GT(Painted(direct.bitmap), 20);
+  }
+}
+
+// Polylines stroked together show what separate DrawLines show where they do not meet, and are
+// logged as one DrawLines each; counts that do not fit the points draw nothing.
+TEST(GfxPens, PolylinesStrokedTogetherMatchSeparateLinesAndAreLoggedEachAlone) {
+  const std::vector<gfx::PointF> points = {{5, 5}, {40, 10}, {45, 40}, {60, 80}, {90, 70}, {10, 90}, {20, 60}};
+  const std::vector<size_t> counts = {3, 4};
+  gfx::Pen pen(kRed, 1.5);
+  Canvas together, apart;
+  for (Canvas* c : {&together, &apart}) {
+    c->g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
+  }
+  gfx::EnableCallLog(true);
+  EXPECT_EQ(together.g.DrawPolylines(pen, points, counts), gfx::Status::Ok);
+  gfx::EnableCallLog(false);
+  apart.g.DrawLines(pen, std::span(points).first(3));
+  apart.g.DrawLines(pen, std::span(points).subspan(3));
+  EXPECT_EQ(ChannelsApart(together.bitmap, apart.bitmap, 0), 0);
+  EXPECT_GT(Painted(together.bitmap), 100);
+  const auto& log = gfx::CallLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].op, "DrawLines");
+  EXPECT_DOUBLE_EQ(log[0].device.width, 40);
+  EXPECT_DOUBLE_EQ(log[1].device.x, 10);
+  EXPECT_DOUBLE_EQ(log[1].device.height, 30);
+  gfx::ClearCallLog();
+
+  const struct {
+    const char* name;
+    std::vector<size_t> counts;
+  } refused[] = {{"a polyline of one point", {3, 1}}, {"more points than given", {4, 4}}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    Canvas c;
+    EXPECT_EQ(c.g.DrawPolylines(pen, points, r.counts), gfx::Status::InvalidParameter);
+    EXPECT_EQ(c.bitmap.Pixel(40, 10), kWhite);
+  }
+}
+
 TEST(GfxBrushes, HatchPatternsSitOnDevicePixels) {
   struct Case {
     gfx::HatchStyle style;
@@ -235,6 +422,36 @@ TEST(GfxImages, CloneIsIndependentAndDrawImageScalesIntoTheRectangle) {
   c.g.DrawImage(source, 60.0, 60.0);  // at its pixel size
   EXPECT_EQ(c.bitmap.Pixel(61, 61), kBlue);
   EXPECT_EQ(c.bitmap.Pixel(62, 62), kWhite);
+}
+
+// An image drawn at exactly twice its size shows what the general bilinear scaler shows (which a
+// clip makes it take), within a level: opaque and translucent pixels, sharp colour edges, and
+// a place that puts part of it outside the picture.
+TEST(GfxImages, AnImageDoubledShowsWhatTheBilinearScalerShows) {
+  gfx::Bitmap source(30, 20);
+  {
+    gfx::Graphics g(&source);
+    g.Clear(0xFF2E94E7);
+    g.FillRectangle(gfx::SolidBrush(kRed), {3, 2, 9, 7});
+    g.FillRectangle(gfx::SolidBrush(0x80FFFF00), {8, 5, 15, 11});
+    g.FillRectangle(gfx::SolidBrush(0x00000000), {25, 0, 5, 4});
+    g.FillRectangle(gfx::SolidBrush(0xFF000000), {0, 17, 30, 1});
+  }
+  const struct {
+    const char* name;
+    double x, y;
+  } places[] = {{"inside", 10, 12}, {"out over the left and bottom", -7, 70}, {"out over the top and right", 55, -9}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    Canvas doubled, scaled;
+    scaled.g.SetClip(gfx::RectF{0, 0, kSide, kSide});
+    for (Canvas* c : {&doubled, &scaled}) {
+      c->bitmap.Clear(0xFF406080);
+      c->g.TranslateTransform(place.x, 0);
+      c->g.DrawImage(source, gfx::RectF{0, place.y, 60, 40});
+    }
+    EXPECT_EQ(ChannelsApart(doubled.bitmap, scaled.bitmap, 1), 0);
+  }
 }
 
 TEST(GfxImages, PngRoundTripAndResources) {
