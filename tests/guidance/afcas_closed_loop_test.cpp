@@ -1,4 +1,5 @@
-// The autopilot flying the stand-in host's flight model: AP1 engaged holds wings level (the
+// The autopilot flying the stand-in host's flight model through the flight controls' surfaces:
+// AP1 engaged holds wings level (the
 // lateral guidance is not simulated yet), the pitch loop settles on a target without
 // overshooting, and the vertical guidance flies V/S into an altitude capture and hold, holds the
 // altitude through a gust, and climbs at a speed in level change.
@@ -29,14 +30,12 @@ using afcastest::kSoundAltitudeAlert;
 constexpr double kModelMassKg = 38000.0;
 constexpr int kAtsButton = 8;
 
-simhost::ServoCommands Servos() { return {AFCAS_AileronServoCommand, AFCAS_ElevatorServoCommand}; }
-
 // 10000 ft, 250 kt indicated, level, with the thrust that about holds the speed.
 FlightState LevelAt10000() {
   FlightState s = simhost::LevelCruise();
   s.altitudeFt = 10000;
   s.tasKt = 250.0 * 250.0 / simhost::IndicatedFromTrue(250.0, 10000);
-  s.pitchDeg = -3.0;
+  s.pitchDeg = -2.19;  // the angle of attack at 250 kt: level
   return s;
 }
 
@@ -80,7 +79,8 @@ class ClosedLoop : public ::testing::Test {
     }
   }
   AutoflightBench bench_;
-  FlightModel model_{bench_->host(), Servos};
+  // The model flies on the surfaces the flight controls wrote to the host.
+  FlightModel model_{bench_->host(), [this] { return simhost::SurfaceCommandsFromHost(bench_->host()); }};
 };
 
 TEST_F(ClosedLoop, WingsLevelAndAltitudeHeldAfterEngagement) {
@@ -100,7 +100,9 @@ TEST_F(ClosedLoop, PitchTwoDegreesUpWithinThreeSecondsWithoutOvershoot) {
   const double target = model_.state().pitchDeg - 2.0;  // nose up is negative
   AFCAS_Controllers[AFCAS_CTL_PITCH].Target = static_cast<float>(target);
   double furthest = model_.state().pitchDeg;
-  for (int i = 0; i < 3 * kFramesPerSecond; ++i) {
+  // Three seconds from the command reaching the surfaces: the flight controls run first in the
+  // frame and so apply the autopilot's command one frame later.
+  for (int i = 0; i < 3 * kFramesPerSecond + 1; ++i) {
     Fly(1);
     furthest = std::min(furthest, model_.state().pitchDeg);
   }
