@@ -1,6 +1,7 @@
 // The aircraft's state in the host's units.
 #include "host/aircraft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -216,6 +217,80 @@ Aircraft& Aircraft::grossWeightKg(double kilograms) {
 Aircraft& Aircraft::massKg(double kilograms) {
   const double slugs = kilograms / kKilogramsPerSlug;
   host_.PokeOffset(kOffsetMass, &slugs, sizeof slugs);
+  return *this;
+}
+
+namespace {
+constexpr int32_t kTokenFlapHandle = 329;
+constexpr int32_t kTokenSpeedBrakeHandle = 325;
+constexpr int32_t kTokenElevatorTrim = 783;
+constexpr int32_t kTokenBrakePedal[2] = {320, 321};
+constexpr int32_t kTokenParkingBrake = 323;
+constexpr int32_t kTokenGear[3] = {332, 333, 334};
+constexpr double kParkingBrakeSetValue = 32767.0;
+constexpr double kGearDownValue = 16383.0;
+constexpr uint32_t kOffsetAxes[3] = {0x3328, 0x332A, 0x332C};
+constexpr uint32_t kOffsetSurfaces[3] = {0x0BB2, 0x0BB6, 0x0BBA};
+constexpr uint32_t kOffsetTakenOver = 0x310A;
+
+int16_t AxisWord(double value) { return static_cast<int16_t>(std::clamp(std::round(value), -16384.0, 16384.0)); }
+}  // namespace
+
+Aircraft& Aircraft::pilotAxes(double elevator, double aileron, double rudder) {
+  const double axes[3] = {elevator, aileron, rudder};
+  for (int a = 0; a < 3; ++a) {
+    const int16_t word = AxisWord(axes[a]);
+    host_.PokeOffset(kOffsetAxes[a], &word, sizeof word);
+  }
+  return *this;
+}
+
+Aircraft& Aircraft::flapHandle(double handle) {
+  host_.SetToken(kTokenFlapHandle, handle);
+  return *this;
+}
+
+Aircraft& Aircraft::speedBrakeHandle(double handle) {
+  host_.SetToken(kTokenSpeedBrakeHandle, handle);
+  return *this;
+}
+
+Aircraft& Aircraft::elevatorTrimRad(double radians) {
+  host_.SetToken(kTokenElevatorTrim, radians);
+  return *this;
+}
+
+double Aircraft::flapHandlePosition() const { return host_.Token(kTokenFlapHandle); }
+double Aircraft::speedBrakeHandlePosition() const { return host_.Token(kTokenSpeedBrakeHandle); }
+double Aircraft::elevatorTrimRadians() const { return host_.Token(kTokenElevatorTrim); }
+
+int16_t Aircraft::surfaceCommand(int axis) const {
+  int16_t word = 0;
+  if (axis >= 0 && axis < 3) host_.PeekOffset(kOffsetSurfaces[axis], &word, sizeof word);
+  return word;
+}
+
+uint8_t Aircraft::controlsTakenOver() const {
+  uint8_t bits = 0;
+  host_.PeekOffset(kOffsetTakenOver, &bits, sizeof bits);
+  return bits;
+}
+
+Aircraft& Aircraft::brakePedals(double left, double right) {
+  host_.SetToken(kTokenBrakePedal[0], left);
+  host_.SetToken(kTokenBrakePedal[1], right);
+  return *this;
+}
+
+Aircraft& Aircraft::parkingBrake(bool set) {
+  host_.SetToken(kTokenParkingBrake, set ? kParkingBrakeSetValue : 0.0);
+  return *this;
+}
+
+bool Aircraft::parkingBrakeSet() const { return host_.Token(kTokenParkingBrake) > 0.0; }
+
+Aircraft& Aircraft::gearDown(bool down) {
+  for (int32_t token : kTokenGear) host_.SetToken(token, down ? kGearDownValue : 0.0);
   return *this;
 }
 

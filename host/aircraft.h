@@ -14,7 +14,11 @@
 // N1 in percent (626, 645), net thrust in pounds (633, 652), N2 in percent (627, 646), TGT in
 // degrees Rankine (631, 650), the fuel valves 1 open, 0 shut (130, 165); TAS in kt x 128 (FSUIPC
 // 0x02B8, 2 bytes), ground speed in m/s x 65536 (0x02B4),
-// mass in slugs (0x30C8).
+// mass in slugs (0x30C8); the flap handle 0..16383 (329), the speed-brake handle 0..16383 (325),
+// the parking brake 0 or 32767 (323), the brake pedals 0..16383 (320, 321), the gear legs 0 up,
+// 16383 down (332, 333, 334), the elevator trim in radians (783); the pilot's control axes
+// (FSUIPC 0x3328, 0x332A, 0x332C) and the module's surface commands (0x0BB2, 0x0BB6, 0x0BBA)
+// with the axes it took over (0x310A), signed 16-bit.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +71,24 @@ class Aircraft {
   Aircraft& staticTempC(double celsius);
   // The two throttle levers in the host's lever units (tokens 128 and 163, 16383 full forward).
   Aircraft& throttleLevers(double lever1, double lever2);
+  // Flight controls: the pilot's elevator, aileron and rudder axes (-16384..16384, positive nose
+  // up, right, right), the flap handle, the speed-brake handle, the elevator trim.
+  Aircraft& pilotAxes(double elevator, double aileron, double rudder);
+  Aircraft& flapHandle(double handle);
+  Aircraft& speedBrakeHandle(double handle);
+  Aircraft& elevatorTrimRad(double radians);
+  double flapHandlePosition() const;
+  double speedBrakeHandlePosition() const;
+  double elevatorTrimRadians() const;
+  // The surface command the module wrote for axis 0 elevator, 1 aileron, 2 rudder, and the bits
+  // of the axes it took over from the host (bit 0 elevator, 1 aileron, 2 rudder, 3 throttle).
+  int16_t surfaceCommand(int axis) const;
+  uint8_t controlsTakenOver() const;
+  // Brakes and gear: the pedals (0..16383), the parking brake, all three legs down or up.
+  Aircraft& brakePedals(double left, double right);
+  Aircraft& parkingBrake(bool set);
+  bool parkingBrakeSet() const;
+  Aircraft& gearDown(bool down);
   // The gross weight the weight gauge shows ("XML_WEIGHT_GW") and the host's mass.
   Aircraft& grossWeightKg(double kilograms);
   Aircraft& massKg(double kilograms);

@@ -28,10 +28,8 @@ constexpr double kDragRefKt = 280.0;
 constexpr double kDragRefN = 0.45 * kThrustFullLbf * kNewtonsPerLbf;  // level at 280 kt TAS
 constexpr double kN1IdlePercent = 20.0;
 constexpr double kN1LagS = 2.0;
-constexpr double kTrimStep = 20.0;              // elevator units a trim key moves
-constexpr int32_t kThrottleKey = 65697;
-constexpr int32_t kTrimUpKey = 65615;
-constexpr int32_t kTrimDownKey = 65607;
+constexpr int32_t kTokenThrottle = 128;         // the host's lever, 0..16384
+constexpr int32_t kTokenElevatorTrim = 783;     // radians
 constexpr double kMetresPerDegreeLat = 40007000.0 / 360.0;
 
 // The pitch feed-forward speed table of the autopilot, degrees (negative nose up) for 100 kt,
@@ -92,20 +90,12 @@ double MachFromTrue(double tasKt, double altitudeFt) { return tasKt / (661.47 * 
 
 void FlightModel::reset(const FlightState& state) {
   state_ = state;
-  keysSeen_ = host_.KeyEventsSent().Total();
   Write();
 }
 
-void FlightModel::ApplyKeys() {
-  const auto& sent = host_.KeyEventsSent();
-  const uint64_t fresh = std::min<uint64_t>(sent.Total() - keysSeen_, sent.size());
-  keysSeen_ = sent.Total();
-  for (size_t i = sent.size() - fresh; i < sent.size(); ++i) {
-    const KeyEvent& key = sent[i];
-    if (key.id == kThrottleKey) state_.throttle = std::clamp(static_cast<double>(key.value), 0.0, kServoFull);
-    if (key.id == kTrimUpKey) state_.trim += kTrimStep;
-    if (key.id == kTrimDownKey) state_.trim -= kTrimStep;
-  }
+void FlightModel::ReadLevers() {
+  state_.throttle = std::clamp(host_.Token(kTokenThrottle), 0.0, kServoFull);
+  state_.trim = host_.Token(kTokenElevatorTrim) * kTrimUnitsPerRadian;
 }
 
 double FlightModel::MassKg() const {
@@ -123,7 +113,7 @@ ServoCommands SurfaceCommandsFromHost(const Host& host) {
 }
 
 void FlightModel::step() {
-  ApplyKeys();
+  ReadLevers();
   servos_now_ = servos_ ? servos_() : ServoCommands{};
   FlightState& s = state_;
   const double dt = kStepS;
@@ -174,7 +164,8 @@ void FlightModel::Write() {
       .attitude(s.pitchDeg, s.bankDeg)
       .heading(s.headingDeg)
       .track(s.headingDeg)
-      .throttle(s.throttle);
+      .throttle(s.throttle)
+      .elevatorTrimRad(s.trim / kTrimUnitsPerRadian);
   const double thrustLbf = ThrustN(s.n1Percent, s.altitudeFt) / kNewtonsPerLbf;  // the thrust flown
   for (int engine : {0, 1}) {
     aircraft_.engineN1(engine, s.n1Percent).engineThrust(engine, thrustLbf / 2.0);

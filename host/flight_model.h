@@ -6,17 +6,19 @@
 // magnetic variation is 0, there is no wind, and heading and track are the same.
 //
 // Each step it
-//   - rolls and pitches at rates proportional to the autopilot's servo commands (read through the
-//     `servos` callback until the flight controls apply them), each lagging 0.3 s;
+//   - rolls and pitches at rates proportional to the surface commands (read through the `servos`
+//     callback: SurfaceCommandsFromHost reads what the module's flight controls wrote), each
+//     lagging 0.3 s;
 //   - takes the angle of attack from the autopilot's pitch feed-forward speed table plus a small
 //     bias, so that the path climbs or descends by the pitch above it;
 //   - climbs with the air mass when it rises (a vertical gust);
 //   - accelerates by thrust against a drag that grows with the square of the speed and against
 //     the climb, with the mass the host holds (28 t without one); turns at g tan(bank) / V;
 //     moves the position along the heading;
-//   - applies the module's throttle key (65697, the lever of both engines) and trim keys (65615
-//     nose up, 65607 nose down), and spools N1 (tokens 626, 645) after the lever with a lag;
-//     the thrust it writes (633, 652), from which the engines' EPR follows, is the thrust flown.
+//   - takes the throttle lever (token 128) and the elevator trim (token 783) where the host's key
+//     table left them (host/key_table.h: the throttle key 65697, the trim keys 65615 and 65607),
+//     and spools N1 (tokens 626, 645) after the lever with a lag; the thrust it writes (633, 652),
+//     from which the engines' EPR follows, is the thrust flown.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +27,11 @@
 
 #include "host/aircraft.h"
 #include "host/host.h"
+#include "host/key_table.h"
 
 namespace simhost {
 
-// The autopilot's servo commands, -16384..16384.
+// Surface commands, -16384..16384.
 struct ServoCommands {
   int32_t aileron = 0;
   int32_t elevator = 0;
@@ -53,7 +56,7 @@ struct FlightState {
   double verticalGustFpm = 0.0;  // the air mass rising (negative sinking), carrying the aircraft
   double throttle = 8000.0;   // 0..16384
   double n1Percent = 60.0;
-  double trim = 0.0;          // elevator units the trim holds
+  double trim = 0.0;          // elevator units the trim holds (token 783, kTrimUnitsPerRadian)
   double timeS = 0.0;
 };
 
@@ -65,7 +68,8 @@ class FlightModel {
 
   // Starts from `state` and writes it to the host.
   void reset(const FlightState& state);
-  // One step of kStepS: reads the servo, throttle and trim commands, moves, writes the host.
+  // One step of kStepS: reads the surface commands, the throttle and the trim, moves, writes the
+  // host.
   void step();
   const FlightState& state() const { return state_; }
   // The air mass rising at `fpm` (0 for still air) from the next step on.
@@ -77,7 +81,7 @@ class FlightModel {
   void writeCsvLine(std::ostream& out) const;
 
  private:
-  void ApplyKeys();
+  void ReadLevers();
   void Write();
   // The host's mass (FSUIPC 0x30C8), or 28 t when it holds none.
   double MassKg() const;
@@ -87,8 +91,10 @@ class FlightModel {
   std::function<ServoCommands()> servos_;
   ServoCommands servos_now_;
   FlightState state_;
-  uint64_t keysSeen_ = 0;
 };
+
+// Elevator units of trim per radian of the host's elevator trim: a trim key moves 20 units.
+inline constexpr double kTrimUnitsPerRadian = 20.0 / kTrimStepRadians;
 
 // Level at FL350, 460 kt true, heading 090, near the bench's cruise, with the thrust that holds
 // the speed.

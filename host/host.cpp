@@ -100,6 +100,7 @@ struct Host::Services {
     host.keyEventsSent_.Add({id, value, source});
     host.radio_.OnKeyEvent(id, value);
     ++host.keyEventCounts_[id];
+    host.ApplyKeyEvent(id, value);
     host.pendingKeyEvents_.push_back({id, value, source});
   }
   static void SendKeyEvent(int32_t id, uint32_t value) { SentByModule(id, value, KeyEvent::Source::SendKey); }
@@ -779,8 +780,19 @@ uint64_t Host::KeyEventCount(int32_t id) const {
 }
 
 void Host::PressKeyEvent(int32_t id, uint32_t value) {
+  ApplyKeyEvent(id, value);
   radio_.OnKeyEvent(id, value);
   pendingKeyEvents_.push_back({id, value, KeyEvent::Source::Pilot});
+}
+
+void Host::ApplyKeyEvent(int32_t id, uint32_t value) {
+  struct Tokens : KeyTokens {
+    explicit Tokens(Host& h) : host(h) {}
+    double Token(int32_t tokenId) const override { return host.Token(tokenId); }
+    void SetToken(int32_t tokenId, double value) override { host.SetToken(tokenId, value); }
+    Host& host;
+  } tokens(*this);
+  keyTable_.Apply(tokens, id, value);
 }
 
 PanelWindow* Host::FindWindow(int32_t id) {

@@ -7,7 +7,8 @@
 // and runs frames. At the start of each frame the windows opened or closed since the last one
 // are told so: a window shown for the first time installs its gauges, and every gauge of an
 // opened window gets the panel-open message (of a closed one, panel close). Then pending key
-// events reach the key-event handlers, every installed gauge is updated, and every gauge on a
+// events reach the key-event handlers (the host applied each to its own state, host/key_table.h,
+// when it received it), every installed gauge is updated, and every gauge on a
 // shown window is drawn and its element list plotted: string elements call their callbacks,
 // and the texts are kept for the window's picture. At the end the gauges are killed and the
 // module stopped. Each step sends its messages in pre- and post- pairs around the gauge's own
@@ -39,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/key_table.h"
 #include "host/panel_config.h"
 #include "host/radio_world.h"
 #include "host/recent.h"
@@ -166,6 +168,9 @@ class Host {
   uint64_t KeyEventCount(int32_t id) const;
   void PressKeyEvent(int32_t id, uint32_t value);
   size_t KeyEventHandlerCount() const { return keyHandlers_.size(); }
+  // What the host itself does with each key event as it receives it, before the handlers see
+  // it; a test may change entries.
+  KeyTable& Keys() { return keyTable_; }
 
   // Panel windows. Showing or hiding one takes effect at once for the module's questions; its
   // gauges are told at the start of the next frame.
@@ -237,6 +242,8 @@ class Host {
   void PlotElements(PlacedGauge& gauge);
   void Send(PlacedGauge& gauge, uint32_t message, uint32_t extra = 0);
   void DeliverKeyEvents();
+  // The host acts on a key event as it receives it (its key table), before any handler sees it.
+  void ApplyKeyEvent(int32_t id, uint32_t value);
   PanelWindow* FindWindow(int32_t id);
   const PanelWindow* FindWindow(int32_t id) const;
   void Record(Service service, int64_t argument = 0, std::string_view detail = {});
@@ -284,6 +291,7 @@ class Host {
   std::vector<KeyEvent> pendingKeyEvents_;
   std::vector<KeyEvent> deliveringKeyEvents_;
   std::vector<std::pair<KeyEventHandler, void*>> keyHandlers_;
+  KeyTable keyTable_ = KeyTable::Standard();
 
   RecentRecord<ServiceCall> calls_{kRecentEntries};
   std::array<uint64_t, kServiceCount> callCounts_{};

@@ -133,6 +133,33 @@ ALLOWED_CIRCLES = {
         "bearings and DME distances are taken from the air data's aircraft position",
     frozenset(("gauge/guidance/vor", "gauge/systems/elec")):
         "the receivers, their windows and the RMI go dark with their buses",
+    frozenset(("gauge/systems/elec", "gauge/systems/hydr")):
+        "a power change recomputes the hydraulic pumps; the pumps, lights and displays read the buses",
+    frozenset(("gauge/systems/elec", "gauge/systems/brake")):
+        "a power change drops the autobrake to off; the brake displays and texts read the buses",
+    frozenset(("gauge/systems/hydr", "gauge/systems/brake")):
+        "the pumps charge the accumulator and drop the autobrake; the key-event hook moves the flap and speed-brake levers",
+    frozenset(("gauge/systems/eng", "gauge/systems/hydr")):
+        "the reversers animate with system 1 pressure (in the power-change circle)",
+    frozenset(("gauge/systems/eng", "gauge/systems/brake")):
+        "the wheel chocks show with both engines stopped (in the power-change circle)",
+    frozenset(("gauge/guidance/ads", "gauge/systems/hydr")):
+        "the speed limits follow the flaps; the stall warning reads the air data's stall speeds",
+    frozenset(("gauge/guidance/ads", "gauge/systems/brake")):
+        "the key-event hook republishes the baro setting the host copied (in the power-change circle)",
+    frozenset(("gauge/guidance/afcas", "gauge/systems/hydr")):
+        "the control laws start from the pilot's axes and drive the throttle through its limits; the flight "
+        "controls apply the servo commands while an autopilot drives",
+    frozenset(("gauge/guidance/afcas", "gauge/systems/brake")):
+        "the key-event hook presses the disconnect bar, the ATS and TOGA buttons and disengages the autothrottle",
+    frozenset(("gauge/guidance/fac", "gauge/systems/hydr")):
+        "the rudder command is held to the FAC's rudder limit (in the autoflight's circle)",
+    frozenset(("gauge/guidance/fac", "gauge/systems/brake")):
+        "a crew trim key stands only with a FAC trim channel engaged (in the autoflight's circle)",
+    frozenset(("gauge/guidance/mfds", "gauge/systems/brake")):
+        "the parking-brake memo selects the STATUS page (in the power-change circle)",
+    frozenset(("gauge/guidance/baro", "gauge/systems/brake")):
+        "the key-event hook copies the host's baro setting (in the power-change circle)",
 }
 # Every cockpit module registers its named variables and raises its alerts through the shared
 # helpers of systems/system_common, whose header names the warning system's alert records: with
@@ -141,7 +168,7 @@ ALLOWED_CIRCLES = {
 for _module in ("gauge/guidance/ads", "gauge/guidance/afcas", "gauge/guidance/baro", "gauge/guidance/efis",
                 "gauge/guidance/fac", "gauge/guidance/isdu", "gauge/guidance/mfds", "gauge/guidance/msu",
                 "gauge/guidance/srcsel", "gauge/guidance/vor", "gauge/systems/elec", "gauge/systems/eng",
-                "gauge/systems/fws"):
+                "gauge/systems/fws", "gauge/systems/hydr", "gauge/systems/brake"):
     ALLOWED_CIRCLES[frozenset((_module, "gauge/systems/system_common"))] = (
         "the shared named-variable and alert helpers, whose header names the warning system's records")
 

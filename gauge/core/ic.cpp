@@ -4,11 +4,22 @@
 int32_t IC_NoControls = 0;
 int32_t IC_SharedStateUsed = 0;
 int32_t IC_LinkUp = 0;
+int32_t IC_State = 0;
+int32_t IC_FilteredKeyCount = 0;
+int32_t IC_LastFilteredKey = 0;
 
 // Not simulated yet.
 void IC_Poll(int32_t) {}
-// Not simulated yet: the link is down.
-int32_t IC_GetState() { return 0; }
+// Not simulated yet: the link is down unless a test says otherwise.
+int32_t IC_GetState() { return IC_State; }
+// Not simulated yet: the event is only counted.
+void IC_FilterKeyEvent(int32_t eventId, uint32_t, void*) {
+  ++IC_FilteredKeyCount;
+  IC_LastFilteredKey = eventId;
+}
+// Not simulated yet: nothing is sent.
+void IC_SetControlSources(const uint8_t*, int32_t, const int16_t*, const int16_t*, const int16_t*, const double*,
+                          const double*) {}
 // Not simulated yet: nothing is received, so the throttle is closed.
 int32_t IC_GetPeerThrottle() { return 0; }
 // Not simulated yet.

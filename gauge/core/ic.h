@@ -1,6 +1,7 @@
 // The panel interconnection between two linked simulators.
 //
-// Owns the IC_* words: IC_NoControls, written only by this module; IC_SharedStateUsed, set by
+// Owns the IC_* words: IC_NoControls and IC_State, written only by this module (the link is not
+// simulated yet: tests set IC_State and read what the key filter took); IC_SharedStateUsed, set by
 // the host interface when it answers a token from the peer's shared state; IC_LinkUp, written
 // only by the MASTER gauge's exchange step, which follows the link state.
 #pragma once
@@ -30,6 +31,13 @@ extern int32_t IC_SharedStateUsed;
 // 1 once the link state has reached IC_STATE_EXCHANGING, 0 again when it falls below.
 extern int32_t IC_LinkUp;
 
+// The link state IC_GetState reports. Not simulated yet: 0, the link is down.
+extern int32_t IC_State;
+// The key events the key filter took for the linked simulator, and the id of the last. Not
+// simulated yet: only counted.
+extern int32_t IC_FilteredKeyCount;
+extern int32_t IC_LastFilteredKey;
+
 // One step of the link on the host tick.
 void IC_Poll(int32_t tick);
 // The link state.
@@ -40,5 +48,13 @@ int32_t IC_GetPeerThrottle();
 void IC_ExchangeSharedState();
 // Queues a command for the linked seat (refused while the link is not exchanging).
 void IC_QueueCommand(int32_t number, int32_t mouseIndex);
+// Takes a host key event for the linked simulator (the key-event hook, for the crew's events
+// only). Not simulated yet: counts it.
+void IC_FilterKeyEvent(int32_t eventId, uint32_t value, void* userData);
+// The control words the seat with the controls sends: the 36-byte position block, the three
+// axis inputs, the throttle word and the elevator-trim word (the hydraulics' install). Not
+// simulated yet: nothing is sent.
+void IC_SetControlSources(const uint8_t* positionBlock, int32_t spare, const int16_t* elevator, const int16_t* aileron,
+                          const int16_t* rudder, const double* throttle, const double* elevatorTrim);
 // Copies the received shared state into `destination` (kSharedStateBytes); 1 when delivered.
 int32_t IC_GetSharedState(uint8_t* destination);

@@ -44,8 +44,10 @@
 #include "guidance/msu.h"
 #include "guidance/srcsel.h"
 #include "guidance/vor.h"
+#include "systems/brake.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
+#include "systems/hydr.h"
 
 std::array<MouseCallback, kCommandSlots> XMLIF_CommandTable{};
 std::array<int32_t, kMouseEventIndexes> XMLIF_MouseFlagTable{};
@@ -89,7 +91,22 @@ struct CommandBlock {
 #define BLOCK(first, last, owner) CommandBlock{first, last, owner, NotSimulated<owner>}
 #define HANDLER(number, owner, handler) CommandBlock{number, number, owner, handler}
 constexpr CommandBlock kBlocks[] = {
-    BLOCK(48, 49, kBrake),    BLOCK(440, 440, kBrake),
+    // Autobrake selector and anti-skid test.
+    HANDLER(48, kBrake, BRAKE_SelectorAnticlockwise), HANDLER(49, kBrake, BRAKE_SelectorClockwise),
+    HANDLER(440, kBrake, BRAKE_AntiSkidTest),
+    // Hydraulic and flight-control panel.
+    HANDLER(108, kHydr, HYDR_PumpSwitchCommand<0>),    HANDLER(109, kHydr, HYDR_PumpSwitchCommand<1>),
+    HANDLER(110, kHydr, HYDR_PumpSwitchCommand<2>),    HANDLER(111, kHydr, HYDR_PumpSwitchCommand<3>),
+    HANDLER(112, kHydr, HYDR_PumpSwitchCommand<4>),    HANDLER(113, kHydr, HYDR_PumpSwitchCommand<5>),
+    HANDLER(114, kHydr, HYDR_ChannelSwitchCommand<0>), HANDLER(115, kHydr, HYDR_ChannelSwitchCommand<1>),
+    HANDLER(116, kHydr, HYDR_ChannelSwitchCommand<2>), HANDLER(117, kHydr, HYDR_ChannelSwitchCommand<3>),
+    HANDLER(118, kHydr, HYDR_ChannelSwitchCommand<4>), HANDLER(119, kHydr, HYDR_ChannelSwitchCommand<5>),
+    HANDLER(120, kHydr, HYDR_ChannelSwitchCommand<6>), HANDLER(121, kHydr, HYDR_ChannelSwitchCommand<7>),
+    HANDLER(351, kHydr, HYDR_ControlLockSwitch),       HANDLER(406, kHydr, HYDR_LiftDumperArmButton),
+    HANDLER(407, kHydr, HYDR_LiftDumperOffSwitch),     HANDLER(417, kHydr, HYDR_MainTrimNoseUp),
+    HANDLER(418, kHydr, HYDR_MainTrimNoseDown),        HANDLER(421, kHydr, HYDR_FlapStepUp),
+    HANDLER(422, kHydr, HYDR_FlapStepDown),            HANDLER(423, kHydr, HYDR_AltStabDown),
+    HANDLER(424, kHydr, HYDR_AltStabUp),               HANDLER(426, kHydr, HYDR_StickPusherDisconnect),
     // Flight guidance panel (17 is not used).
     HANDLER(1, kAfcas, AFCAS_Fd1SwitchDown),   HANDLER(2, kAfcas, AFCAS_IasMachButton),
     HANDLER(3, kAfcas, AFCAS_SpdSourceDown),   HANDLER(4, kAfcas, AFCAS_SpdSourceUp),
@@ -118,8 +135,7 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(132, kMfds, MFDS_TrpCrzButton),      HANDLER(133, kMfds, MFDS_TrpMctButton),
     HANDLER(134, kMfds, MFDS_TrpManFlexButton),  HANDLER(135, kMfds, MFDS_TrpKnobUp),
     HANDLER(265, kMfds, MFDS_TrpKnobDown),
-    BLOCK(108, 121, kHydr),   BLOCK(351, 351, kHydr),   BLOCK(406, 407, kHydr),
-    BLOCK(417, 418, kHydr),   BLOCK(421, 424, kHydr),   BLOCK(426, 426, kHydr),   BLOCK(122, 124, kAntiice),
+    BLOCK(122, 124, kAntiice),
     BLOCK(142, 142, kAntiice), BLOCK(233, 239, kAntiice), BLOCK(430, 431, kAntiice),
     BLOCK(136, 141, kEng),    BLOCK(143, 152, kPress),  BLOCK(153, 166, kBleed),  BLOCK(262, 262, kBleed),
     BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),

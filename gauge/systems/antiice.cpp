@@ -21,3 +21,14 @@ void ANTIICE_UpdateInopTexts() {}
 std::array<int32_t, kProbeCount + 1> ANTIICE_ProbeIce{};
 int32_t ANTIICE_OutsideAirTemp = kNoValue;
 int32_t ANTIICE_TotalAirTemp = kNoValue;
+
+// Not simulated yet: no ice on any surface.
+int32_t ANTIICE_TailIce = 0;
+int32_t ANTIICE_WingIce = 0;
+int32_t ANTIICE_SpeedBrakeIce = 0;
+
+// Not simulated yet: the switches do nothing.
+void ANTIICE_SetAirframe(int32_t) {}
+void ANTIICE_SetProbeHeat(int32_t) {}
+void ANTIICE_SetEngine1(int32_t) {}
+void ANTIICE_SetEngine2(int32_t) {}

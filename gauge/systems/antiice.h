@@ -1,7 +1,12 @@
 // Anti-ice, probe heat and wipers.
 //
-// Owns ANTIICE_ProbeIce, ANTIICE_OutsideAirTemp and ANTIICE_TotalAirTemp, written only by this module (not simulated yet:
-// they keep their no-value start values, which tests set until the module lands).
+// Owns ANTIICE_ProbeIce, ANTIICE_OutsideAirTemp, ANTIICE_TotalAirTemp and the icing words
+// ANTIICE_TailIce, ANTIICE_WingIce and ANTIICE_SpeedBrakeIce, written only by this module (not
+// simulated yet: they keep their no-value start values, which tests set until the module lands).
+//
+// Some words go by a second name; the name used in code is on the left:
+//
+//   ANTIICE_OutsideAirTemp       ANTIICE_StaticAirTemp
 #pragma once
 
 #include <array>
@@ -32,3 +37,21 @@ extern std::array<int32_t, kProbeCount + 1> ANTIICE_ProbeIce;
 extern int32_t ANTIICE_OutsideAirTemp;
 // Total air temperature in whole degrees Celsius, kNoValue while none is known.
 extern int32_t ANTIICE_TotalAirTemp;
+
+// Ice on the tail (elevator and rudder) and on the wings (ailerons): each hundred halves that
+// surface's authority once more. Not simulated yet: 0.
+extern int32_t ANTIICE_TailIce;
+extern int32_t ANTIICE_WingIce;
+// The speed-brake command that ice holds the surfaces at once they are commanded in, 0 for none.
+// Not simulated yet: 0.
+extern int32_t ANTIICE_SpeedBrakeIce;
+
+// The airframe anti-ice, probe heat and engine anti-ice switches as the host's keys set them:
+// 0 off, 1 on, 2 toggle. Not simulated yet: they do nothing.
+inline constexpr int32_t kAntiIceOff = 0;
+inline constexpr int32_t kAntiIceOn = 1;
+inline constexpr int32_t kAntiIceToggle = 2;
+void ANTIICE_SetAirframe(int32_t mode);
+void ANTIICE_SetProbeHeat(int32_t mode);
+void ANTIICE_SetEngine1(int32_t mode);
+void ANTIICE_SetEngine2(int32_t mode);

@@ -321,7 +321,7 @@ std::array<PowerNotification, kPowerNotificationCount> ELEC_PowerNotifications =
     {"BLEED_UpdateAircondInop", BLEED_UpdateAircondInop},
     {"PRESS_PowerChanged", PRESS_PowerChanged},
     {"ANTIICE_UpdateInopTexts", ANTIICE_UpdateInopTexts},
-    {"HYDR_UpdateLights", HYDR_UpdateLights},
+    {"HYDR_UpdatePumps", HYDR_UpdatePumps},
     {"BRAKE_PowerChanged", BRAKE_PowerChanged},
     {"MFDU_ApplyBusPower", MFDU_ApplyBusPower},
     {"FUEL_Refresh", FUEL_Refresh},
@@ -542,7 +542,7 @@ void ELEC_RefreshPowerReaders() {
   BLEED_UpdateAircondInop();
   PRESS_PowerChanged();
   ANTIICE_UpdateInopTexts();
-  HYDR_UpdateLights();
+  HYDR_UpdatePumps();
   BLEED_UpdatePackSound();
   BRAKE_PowerChanged();
   MFDU_ApplyBusPower();
@@ -554,7 +554,7 @@ void ELEC_RefreshPowerReaders() {
   GPWS_UpdateLights();
   CLOCK_RefreshDisplay();
   MFDS_RefreshPage();
-  HYDR_RefreshAfterLoad();
+  HYDR_UpdatePressureDisplays();
   DU_UpdatePowerState();
   GPWS_UpdateLights();
   CLOCK_RefreshDisplay();
@@ -754,7 +754,7 @@ void OnUpdate() {
   SYS_SetMemo(kExtPowerMemo, ELEC_ExtMemoShown, ELEC_ExtPowerAvailable != 0);
   RunSounds();
   PublishFlag(VAR_LIGHT_EMER_COOL, ELEC_EssBusPowered && !ELEC_AcPowerOnline);
-  SYS_SetAlert(ELEC_BatNotOnAlert, ELEC_SwitchFlags[ELEC_SW_BATT] == 0 && HYDR_ControlLock == 0);
+  SYS_SetAlert(ELEC_BatNotOnAlert, ELEC_SwitchFlags[ELEC_SW_BATT] == 0 && HYDR_ControlLockLatch == 0);
 }
 
 }  // namespace

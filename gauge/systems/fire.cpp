@@ -12,3 +12,6 @@ int32_t FIRE_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
 // Not simulated yet: the module keeps no saved block, so nothing is written or read.
 void FIRE_SaveState(PanelStateFile&) {}
 void FIRE_LoadState(PanelStateFile&) {}
+
+// Not simulated yet: both handles stowed.
+std::array<int32_t, 2> FIRE_HandleState{};

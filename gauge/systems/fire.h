@@ -1,8 +1,10 @@
 // Fire protection.
 //
-// Owns no shared word yet.
+// Owns FIRE_HandleState, written only by this module (not simulated yet: tests set it until
+// the fire protection lands).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gauge_api.h"
@@ -14,3 +16,7 @@ int32_t FIRE_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra
 struct PanelStateFile;
 void FIRE_SaveState(PanelStateFile& file);
 void FIRE_LoadState(PanelStateFile& file);
+
+// The engine fire handles, engine 1 then engine 2: 0 stowed, 1 pulled. Not simulated yet: both
+// stowed.
+extern std::array<int32_t, 2> FIRE_HandleState;

@@ -15,3 +15,5 @@ void LGS_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: the lever stays up.
 int32_t LGS_GearLever = 0;
+// Not simulated yet: the gear is never down and locked.
+int32_t LGS_GearDownLocked = 0;

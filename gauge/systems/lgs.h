@@ -1,7 +1,7 @@
 // Landing gear.
 //
-// Owns LGS_GearLever, written only by this module (not simulated yet: tests set it until the
-// landing gear lands).
+// Owns LGS_GearLever and LGS_GearDownLocked, written only by this module (not simulated yet:
+// tests set them until the landing gear lands).
 #pragma once
 
 #include <cstdint>
@@ -19,3 +19,5 @@ void LGS_LoadState(PanelStateFile& file);
 // The gear lever: 0 up, kGearLeverDown down.
 inline constexpr int32_t kGearLeverDown = 16383;
 extern int32_t LGS_GearLever;
+// 1 while all three gear legs are down and locked. Not simulated yet: 0.
+extern int32_t LGS_GearDownLocked;

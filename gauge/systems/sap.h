@@ -26,3 +26,8 @@ extern std::array<int32_t, kSapWordCount> SAP_AnnunciatorWords;
 // system and by the " FUEL PRESS ENG n" alerts).
 inline constexpr int kSapFuelPress1 = 5;
 inline constexpr int kSapFuelPress2 = 26;
+// Hydraulic system 1 and 2 low pressure (rows 5 and 26, written by the hydraulics) and the
+// annunciator of " FLAP DISAGREE" (row 21).
+inline constexpr int kSapHydrLowPress1 = 4;
+inline constexpr int kSapHydrLowPress2 = 25;
+inline constexpr int kSapFlapDisagree = 20;

@@ -19,6 +19,8 @@
  */
 #include "systems/system_common.h"
 
+#include <cmath>
+
 #include "core/fs.h"
 #include "core/state.h"
 
@@ -96,6 +98,24 @@ double SYS_DigitWindowValue(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   if (u >= '0') return u - '0';
   return u == '-' ? kDigitWindowDash : kDigitWindowBlank;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host tokens
+// ---------------------------------------------------------------------------------------------
+
+double SYS_Token(int32_t tokenId) {
+  HostVarRecord* record = FS_HostVar(tokenId);
+  if (record == nullptr) return 0.0;
+  FS_RefreshVar(record);
+  return std::isfinite(record->value) ? record->value : 0.0;
+}
+
+double SYS_HostToken(int32_t tokenId) {
+  HostVarRecord* record = FS_HostVar(tokenId);
+  if (record == nullptr) return 0.0;
+  FS_LookupVar(record);
+  return std::isfinite(record->value) ? record->value : 0.0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,6 +84,16 @@ inline constexpr double kDigitWindowBlank = 254.0;
 double SYS_DigitWindowValue(char c);
 
 // ---------------------------------------------------------------------------------------------
+// Host tokens
+// ---------------------------------------------------------------------------------------------
+
+// A token's value after the host's refresh (SYS_Token; on a linked seat without the controls
+// a shared token comes from the peer) or the host's own look-up (SYS_HostToken); 0 when the
+// token has no record or its value is not finite.
+double SYS_Token(int32_t tokenId);
+double SYS_HostToken(int32_t tokenId);
+
+// ---------------------------------------------------------------------------------------------
 // Saved block fields
 // ---------------------------------------------------------------------------------------------
 

@@ -120,6 +120,7 @@ TEST(FmsPhases, LandedWithBothFuelFlowsBelow100ResetsTheFms) {
 // descent is asked of the autoflight's vertical mode and the selected altitude alone.
 TEST(FmsPhases, CruiseDescentApproachAndLanded) {
   auto bench = Bench::Cruise();
+  bench->host().Keys().Remove(simhost::kKeyFlapsSet);  // the flaps stay where the test puts them
   bench->aircraft().mach(0.72).ias(240);  // below Vmax: no overspeed protection changes the mode
   FMS_SetFlightPhase(FMS_PHASE_CRUISE);
   bench->runFrames(1);
@@ -134,13 +135,13 @@ TEST(FmsPhases, CruiseDescentApproachAndLanded) {
   bench->runFrames(1);
   EXPECT_EQ(FMS_ApproachSpeedMode, 1);
   EXPECT_EQ(FMS_SpeedMode, 6);
-  HYDR_FlapIndex[0] = 1;
+  bench->aircraft().flapHandle(3000);  // flaps 1
   bench->runFrames(1);
   EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_APPROACH);
-  HYDR_FlapIndex[0] = 0;
+  bench->aircraft().flapHandle(0);
   bench->runFrames(1);
   EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_DESCENT);
-  HYDR_FlapIndex[0] = 2;
+  bench->aircraft().flapHandle(4096);  // flaps 2
   bench->runFrames(1);
   ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_APPROACH);
   bench->aircraft().onGround(true);

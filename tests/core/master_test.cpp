@@ -200,7 +200,9 @@ TEST(Master, CalibrationWindowOpensWhileAFileIsMissing) {
   bench.host().SetToken(323, 1.0);  // parking brake set
   bench.runFrames(3);
   EXPECT_TRUE(bench.host().IsWindowVisible(5027));
-  EXPECT_EQ(CountKeyEvents(bench, 65752), 3);
+  // The host releases its parking brake on the key, so the key goes once.
+  EXPECT_EQ(CountKeyEvents(bench, 65752), 1);
+  EXPECT_FALSE(bench.aircraft().parkingBrakeSet());
 }
 
 TEST(Master, CalibrationWindowStaysClosedWithBothFiles) {

@@ -320,12 +320,13 @@ TEST_F(PanelState, EverySimulatedBlockWritesAndReadsExactlyItsSize) {
 }
 
 TEST_F(PanelState, FullLayoutFileMadeByHandLoadsAndSavesBackByteForByte) {
-  // The electrical block as its module writes it for other inputs than the panel then holds.
+  // The electrical block as its module writes it for other inputs than the panel then holds;
+  // the blocks whose words follow the buses (the hydraulics) as they are with those inputs.
   ScrambleElectrical();
   const std::string elec = BlockBytes()[0];
+  const std::string file = HandMadeFile(elec, 0x40);
   ScrambleElectrical();
   ASSERT_NE(BlockBytes()[0], elec);
-  const std::string file = HandMadeFile(elec, 0x40);
   ASSERT_EQ(file.size(), kLayoutFileBytes);
   Write("OLDER.dat", file);
 
@@ -343,11 +344,11 @@ TEST_F(PanelState, FullLayoutFileMadeByHandLoadsAndSavesBackByteForByte) {
 TEST_F(PanelState, FileOneByteShortOrLongIsRefusedAndEveryBlockStaysAsLoaded) {
   ScrambleElectrical();
   const std::string elecLoaded = BlockBytes()[0];
+  const std::string loaded = HandMadeFile(elecLoaded, 0x40);
   ScrambleElectrical();
   const std::string elecOther = BlockBytes()[0];
-  ASSERT_NE(elecOther, elecLoaded);
-  const std::string loaded = HandMadeFile(elecLoaded, 0x40);
   const std::string other = HandMadeFile(elecOther, 0x21);
+  ASSERT_NE(elecOther, elecLoaded);
   Write("LOADED.dat", loaded);
   ASSERT_EQ(STATE_Load(u"LOADED.dat", true), 1);
 

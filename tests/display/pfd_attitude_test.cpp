@@ -94,6 +94,8 @@ TEST(PfdAttitude, SkyAndGroundPinTheRollSign) {
 
 TEST(PfdAttitude, NoAttitudeShowsAmberAttAndHdgOnEveryFrame) {
   auto bench = PfdOnGround(false);  // the inertial references are off
+  bench->host().Keys().Remove(simhost::kKeyFlapsSet);  // the flaps stay where the test puts them
+  bench->aircraft().flapHandle(5851);                  // flaps 15: the flap box shows
   ASSERT_EQ(IRS_SideWords[static_cast<size_t>(SRCSEL_AttSource)][IRS_BANK], kNoValue);
   LoggedFrames(*bench, 4);
   int att = 0;

@@ -103,6 +103,7 @@ TEST(PfdFrame, SphereAnnunciationsShowDhIlsMarkerAndTraffic) {
 }
 
 TEST(PfdFrame, FlapAndDragBoxesReachTheGaugesWheneverTheyChange) {
+  constexpr double kHandlePerDegree = 16384.0 / 42.0;  // the host's flap handle
   struct Case {
     const char* what;
     int32_t flapAngle;
@@ -113,19 +114,20 @@ TEST(PfdFrame, FlapAndDragBoxesReachTheGaugesWheneverTheyChange) {
   // The drag box's repaint draws the TCAS legend beside it again (TCAS off).
   const Case cases[] = {
       {"flaps 15", 15, 0, {"FLAP", "15", "TCAS", "OFF"}, PFD_BRUSH_WHITE},
-      {"no flap angle", kHydrNoFlapAngle, 0, {"FLAP", "--"}, PFD_BRUSH_AMBER},
+      {"flaps 25", 25, 0, {"FLAP", "25"}, PFD_BRUSH_WHITE},
       {"flaps up", 0, 0, {}, PFD_BRUSH_WHITE},
       {"add drag", 0, 1, {"TCAS", "OFF", "ADD", "DRAG"}, PFD_BRUSH_WHITE},
       {"less drag", 0, 2, {"TCAS", "OFF", "LESS", "DRAG"}, PFD_BRUSH_WHITE},
       {"no advisory", 0, 0, {"TCAS", "OFF"}, PFD_BRUSH_WHITE},
   };
   auto bench = PfdOnGround();
-  HYDR_FlapAngle = 20;
+  bench->host().Keys().Remove(simhost::kKeyFlapsSet);  // the flaps stay where the test puts them
+  bench->aircraft().flapHandle(20 * kHandlePerDegree);
   FMS_DragAdvisory = 3;
   bench->runFrames(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HYDR_FlapAngle = c.flapAngle;
+    bench->aircraft().flapHandle(c.flapAngle * kHandlePerDegree);
     FMS_DragAdvisory = c.drag;
     LoggedFrames(*bench, 2);
     EXPECT_EQ(Texts(), c.texts);

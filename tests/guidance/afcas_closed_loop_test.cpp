@@ -1,4 +1,5 @@
-// The autopilot flying the stand-in host's flight model: AP1 engaged holds wings level (the
+// The autopilot flying the stand-in host's flight model through the flight controls' surfaces:
+// AP1 engaged holds wings level (the
 // lateral guidance is not simulated yet), the pitch loop settles on a target without
 // overshooting, and the vertical guidance flies V/S into an altitude capture and hold, holds the
 // altitude through a gust, and climbs at a speed in level change; the autothrottle settles on a
@@ -30,8 +31,6 @@ using afcastest::kSoundAltitudeAlert;
 constexpr double kModelMassKg = 38000.0;
 constexpr int kAtsButton = 8;
 
-simhost::ServoCommands Servos() { return {AFCAS_AileronServoCommand, AFCAS_ElevatorServoCommand}; }
-
 // 10000 ft, 250 kt indicated, level, with the thrust that about holds the speed.
 FlightState LevelAt10000() {
   FlightState s = simhost::LevelCruise();
@@ -62,6 +61,10 @@ class ClosedLoop : public ::testing::Test {
   // Steps the model and runs one frame of the module, `frames` times.
   void Fly(int frames) {
     for (int i = 0; i < frames; ++i) {
+      // Without an autopilot the pilot flies the flight director's commands on the yoke.
+      if (pilotFollowsDirector_) {
+        bench_->aircraft().pilotAxes(AFCAS_ElevatorServoCommand, AFCAS_AileronServoCommand, 0);
+      }
       model_.step();
       bench_->runFrames(1);
     }
@@ -88,7 +91,9 @@ class ClosedLoop : public ::testing::Test {
     }
   }
   AutoflightBench bench_;
-  FlightModel model_{bench_->host(), Servos};
+  // The model flies on the surfaces the flight controls wrote to the host.
+  FlightModel model_{bench_->host(), [this] { return simhost::SurfaceCommandsFromHost(bench_->host()); }};
+  bool pilotFollowsDirector_ = false;
   int alertsBeforeClimb_ = 0;  // altitude alert sounds before the V/S climb began
   double alertAt_ = 0.0;       // where the first one of the climb sounded, ft
 };
@@ -240,6 +245,7 @@ TEST_F(ClosedLoop, AutothrottleSettlesOnA20KtTargetChangeInAltitudeHold) {
 TEST_F(ClosedLoop, FlightDirectorAloneSoundsTheAltitudeAlertOnce) {
   double captureAt = 0.0;
   double captureTime = 0.0;
+  pilotFollowsDirector_ = true;
   ClimbInVsTo12000(captureAt, captureTime, 3);  // FD1
   ASSERT_EQ(AFCAS_ApState, AFCAS_AP_FD1);
   EXPECT_EQ(AFCAS_VerticalMode, 0x22);

@@ -142,7 +142,8 @@ TEST_F(FrameDriver, AvailabilityAlertsFollowTheInertialBankAndTheReceivers) {
 TEST_F(FrameDriver, AutomaticDisconnectPressesTheBarAndTracesOnlyTheFirstPress) {
   EngageAp1();
   const size_t before = bench_->logLines().size();
-  HYDR_SurfacePowered[1] = 0;
+  bench_->clickCommand(115, 1);  // both aileron channel switches off
+  bench_->clickCommand(119, 1);
   bench_->runFrames(6);
   const auto all = bench_->logLines();
   const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());

@@ -117,6 +117,7 @@ class SpeedLimits : public ::testing::Test {
  protected:
   void SetUp() override {
     bench_ = Bench::AlignedOnGround();
+    bench_->host().Keys().Remove(simhost::kKeyFlapsSet);  // the flaps stay where a test puts them
     bench_->aircraft().altitudeFt(10000).kohlsmanHpa(1013.25).grossWeightKg(28000);
     bench_->runFrames(2);
   }
@@ -140,25 +141,22 @@ TEST_F(SpeedLimits, WeightFlapsGearAndAltitude) {
     const char* what;
     double weightKg;
     double altitudeFt;
-    int32_t flapIndex, flapSegment;
-    float flapFraction;
+    double flapHandle;  // 0 up, 4486 half way from flaps 1 to 2, 16383 full
     bool gearDown;
     int32_t vs, vls, vmax, greenDot;
   };
   const Case cases[] = {
-      {"44 t clean", 44000, 10000, 0, 0, 0.0f, false, 125, 162, 320, 184},
-      {"36 t clean", 36000, 10000, 0, 0, 0.0f, false, 112, 145, 320, 164},
-      {"gear down", 28000, 10000, 0, 0, 0.0f, true, 100, 130, 200, 142},
-      {"half way from flaps 1 to 2", 28000, 10000, 2, 1, 0.5f, false, 95, 123, 235, 142},
-      {"full flaps", 28000, 3000, 4, 3, 1.0f, false, 84, 109, 180, 142},
-      {"36 t at 25000 ft", 36000, 25000, 0, 0, 0.0f, false, 112, 171, 320, 178},
-      {"28 t at 35000 ft", 28000, 35000, 0, 0, 0.0f, false, 100, 162, -1, 164},
+      {"44 t clean", 44000, 10000, 0, false, 125, 162, 320, 184},
+      {"36 t clean", 36000, 10000, 0, false, 112, 145, 320, 164},
+      {"gear down", 28000, 10000, 0, true, 100, 130, 200, 142},
+      {"half way from flaps 1 to 2", 28000, 10000, 4486.15, false, 95, 123, 235, 142},
+      {"full flaps", 28000, 3000, 16383, false, 84, 109, 180, 142},
+      {"36 t at 25000 ft", 36000, 25000, 0, false, 112, 171, 320, 178},
+      {"28 t at 35000 ft", 28000, 35000, 0, false, 100, 162, -1, 164},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    bench_->aircraft().grossWeightKg(c.weightKg).altitudeFt(c.altitudeFt);
-    HYDR_FlapIndex = {c.flapIndex, c.flapSegment};
-    HYDR_FlapFraction = c.flapFraction;
+    bench_->aircraft().grossWeightKg(c.weightKg).altitudeFt(c.altitudeFt).flapHandle(c.flapHandle);
     LGS_GearLever = c.gearDown ? kGearLeverDown : 0;
     bench_->runFrames(1);
     EXPECT_EQ(Side1().Vs, c.vs);
@@ -187,8 +185,7 @@ TEST_F(SpeedLimits, TakeoffRatioHoldsFor360TicksAfterTheModeEnds) {
 }
 
 TEST_F(SpeedLimits, TakeoffSpeedWithFlapsOutInTakeoffOrGoAroundComesFromTheTableOrTheEntry) {
-  HYDR_FlapIndex = {1, 0};
-  bench_->aircraft().grossWeightKg(30500);
+  bench_->aircraft().grossWeightKg(30500).flapHandle(3000);  // flaps 1
   AFCAS_VerticalMode = 0x72;  // go-around
   bench_->runFrames(1);
   EXPECT_EQ(ADS_TakeoffSafetySpeed, 124);  // between 123 (30 t) and 126 (31 t)

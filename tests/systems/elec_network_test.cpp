@@ -260,7 +260,7 @@ TEST(ElectricalNetwork, EveryRecomputeTellsTheNineteenModulesInTheirFixedOrder) 
       {"BLEED_UpdateAircondInop", BLEED_UpdateAircondInop},
       {"PRESS_PowerChanged", PRESS_PowerChanged},
       {"ANTIICE_UpdateInopTexts", ANTIICE_UpdateInopTexts},
-      {"HYDR_UpdateLights", HYDR_UpdateLights},
+      {"HYDR_UpdatePumps", HYDR_UpdatePumps},
       {"BRAKE_PowerChanged", BRAKE_PowerChanged},
       {"MFDU_ApplyBusPower", MFDU_ApplyBusPower},
       {"FUEL_Refresh", FUEL_Refresh},

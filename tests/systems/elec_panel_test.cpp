@@ -345,7 +345,10 @@ TEST(ElectricalPanel, BatNotOnIsActiveWhileBattIsOffAndTheControlLockIsNotLatche
   EXPECT_EQ(ELEC_BatNotOnActive, 0);
   bench.click(kBatt).frames(1);
   EXPECT_EQ(ELEC_BatNotOnActive, 1);
-  HYDR_ControlLock = 1;
+  HYDR_ControlLock = 1;  // the lock alone leaves the alert
+  bench.frames(1);
+  EXPECT_EQ(ELEC_BatNotOnActive, 1);
+  HYDR_ControlLockLatch = 1;
   bench.frames(1);
   EXPECT_EQ(ELEC_BatNotOnActive, 0);
 }
