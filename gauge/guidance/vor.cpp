@@ -290,8 +290,10 @@ bool IsCourseText(const std::array<char, kVorCourseTextBytes>& t) {
   return IsDigit(t[0]) && IsDigit(t[1]) && IsDigit(t[2]) && t[3] == '\0';
 }
 
-// A frequency the receivers can hold: MHz 08 to 17 and the hundredths as BCD digits.
+// A frequency the receivers can hold: MHz 08 to 17 and the hundredths as BCD digits, or 0 for a
+// receiver the FMS tunes before it has chosen a frequency.
 bool IsNavBcd(uint32_t bcd) {
+  if (bcd == 0) return true;
   if (bcd > 0xFFFF) return false;
   for (int shift = 0; shift < 16; shift += 4) {
     if (((bcd >> shift) & 0xF) > 9) return false;
@@ -564,9 +566,9 @@ void EmptyIdents(NavReceiver& vor) {
   vor.DmeIdent[0] = u'\0';
 }
 
-// Finds the station heard at `bcd` among the records of that ident: the first VOR/DME, VOR or
-// DME of that frequency. Sets both indices (-1 for none) and returns the hit or -1.
-int32_t FindStation(const char16_t* ident, uint32_t bcd, int32_t& station, int32_t& dme) {
+}  // namespace
+
+int32_t VOR_FindStation(const char16_t* ident, uint32_t bcd, int32_t& station, int32_t& dme) {
   station = dme = -1;
   std::array<int32_t, 64> hits{};
   const int count = NAV_FindIdent(hits, ident);
@@ -588,6 +590,8 @@ int32_t FindStation(const char16_t* ident, uint32_t bcd, int32_t& station, int32
   }
   return -1;
 }
+
+namespace {
 
 // Step 36: what the host's second receiver hears, found in the database.
 void Identify(size_t r) {
@@ -612,7 +616,7 @@ void Identify(size_t r) {
   if (SameIdent(heard, vor.Ident)) return;
   std::copy(std::begin(heard), std::end(heard), std::begin(vor.Ident));
   std::copy(std::begin(heard), std::end(heard), std::begin(vor.DmeIdent));
-  const int32_t hit = FindStation(heard, vor.ActiveFreq, vor.StationIndex, vor.DmeIndex);
+  const int32_t hit = VOR_FindStation(heard, vor.ActiveFreq, vor.StationIndex, vor.DmeIndex);
   if (hit >= 0) NAV_Records[hit].Data[kTunedMark] = 1;
 }
 
