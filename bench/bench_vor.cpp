@@ -3,30 +3,19 @@
 // receiver hears by its ident and tuned frequency (goal: under 20 microseconds).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "fms/navdb.h"
 #include "guidance/vor.h"
-#include "platform/os/paths.h"
+#include "world_data.h"
 
 namespace {
 
-const std::filesystem::path kWorldRoot = std::filesystem::path(SKARN_HOST_ROOT).parent_path() / "worldroot";
-
-// Writes the world data set once (the generator skips work that is up to date) and loads it.
+// The world data set loaded into the database, once.
 bool LoadWorld() {
-  static bool ready = [] {
-    std::string command = "/usr/bin/python3 \"" SKARN_SOURCE_DIR "/tools/gen_world_navdata.py\" --root \"" +
-                          kWorldRoot.string() + "\"";
-    if (std::system(command.c_str()) != 0) return false;
-    std::filesystem::create_directories(kWorldRoot / "Meridane" / "Varkel");
-    os::SetHostRoot(kWorldRoot);
-    return NAV_LoadDatabase() == 1;
-  }();
+  static bool ready = benchworld::PrepareWorld() && NAV_LoadDatabase() == 1;
   return ready;
 }
 
