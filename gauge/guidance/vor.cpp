@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
 
@@ -922,7 +921,8 @@ int32_t CourseKnob(size_t r, int direction, uint32_t mouseFlags) {
   if (course > 360) course -= 360;
   if (course <= 0) course += 360;
   record.Course = course;
-  std::snprintf(VOR_CourseText[r].data(), VOR_CourseText[r].size(), "%03d", course);
+  VOR_CourseText[r] = {static_cast<char>('0' + course / 100 % 10), static_cast<char>('0' + course / 10 % 10),
+                       static_cast<char>('0' + course % 10), '\0'};
   if (r == kIls) FS_SendOwnKeyEvent(kKeyNav1Course, static_cast<uint32_t>(course));
   return 1;
 }
