@@ -21,23 +21,12 @@
 #include "fms/geodesy.h"
 #include "fms/navdb.h"
 #include "platform/os/paths.h"
+#include "world_data.h"
 
 namespace {
 
-const std::filesystem::path kWorldRoot = std::filesystem::path(SKARN_HOST_ROOT).parent_path() / "worldroot";
-
-// Writes the world data set once (the generator skips work that is up to date).
-bool PrepareWorld() {
-  static bool ready = [] {
-    std::string command = "/usr/bin/python3 \"" SKARN_SOURCE_DIR "/tools/gen_world_navdata.py\" --root \"" +
-                          kWorldRoot.string() + "\"";
-    if (std::system(command.c_str()) != 0) return false;
-    std::filesystem::create_directories(kWorldRoot / "Meridane" / "Varkel");
-    os::SetHostRoot(kWorldRoot);
-    return true;
-  }();
-  return ready;
-}
+using benchworld::kWorldRoot;
+using benchworld::PrepareWorld;
 
 // Resident set size now, in MB.
 double ResidentMb() {

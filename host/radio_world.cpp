@@ -191,7 +191,8 @@ bool ParseRunway(const std::vector<std::string_view>& f, const std::string& airp
       !Number(f[9], lon) || !Number(f[10], elevation) || !Number(f[11], glide) || freq <= 0.0) {
     return false;
   }
-  r.ident = "I" + airport.substr(airport.size() > 3 ? airport.size() - 3 : 0);
+  r.ident.assign(1, 'I');
+  r.ident.append(airport, airport.size() > 3 ? airport.size() - 3 : 0, 3);
   r.frequency = static_cast<int32_t>(std::lround(freq * 100.0));
   r.courseDeg = course;
   r.lengthFt = length;

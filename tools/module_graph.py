@@ -160,12 +160,18 @@ ALLOWED_CIRCLES = {
         "the parking-brake memo selects the STATUS page (in the power-change circle)",
     frozenset(("gauge/guidance/baro", "gauge/systems/brake")):
         "the key-event hook copies the host's baro setting (in the power-change circle)",
+    frozenset(("gauge/guidance/srcsel", "gauge/guidance/adf")):
+        "the source selection's ADF buttons send the ADF frequencies again",
+    frozenset(("gauge/guidance/adf", "gauge/guidance/vor")):
+        "the ADF needles wander with the VOR needles' sine table",
+    frozenset(("gauge/guidance/adf", "gauge/systems/elec")):
+        "the ADF receivers hold their needles and blank their windows without their buses",
 }
 # Every cockpit module registers its named variables and raises its alerts through the shared
 # helpers of systems/system_common, whose header names the warning system's alert records: with
 # the warning system in the power-change circle (through the display selector) the helpers are
 # in it too.
-for _module in ("gauge/guidance/ads", "gauge/guidance/afcas", "gauge/guidance/baro", "gauge/guidance/efis",
+for _module in ("gauge/guidance/adf", "gauge/guidance/ads", "gauge/guidance/afcas", "gauge/guidance/baro", "gauge/guidance/efis",
                 "gauge/guidance/fac", "gauge/guidance/isdu", "gauge/guidance/mfds", "gauge/guidance/msu",
                 "gauge/guidance/srcsel", "gauge/guidance/vor", "gauge/systems/elec", "gauge/systems/eng",
                 "gauge/systems/fws", "gauge/systems/hydr", "gauge/systems/brake"):

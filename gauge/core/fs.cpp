@@ -15,6 +15,7 @@
  */
 #include "core/fs.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/ic.h"
@@ -102,6 +103,22 @@ HostVarRecord* FS_RefreshVar(HostVarRecord* record) {
   }
   FS_LookupVar(record);
   return record;
+}
+
+void FS_RefreshCheckedVar(HostVarRecord*& record, int32_t tokenId, double lowest, double highest, double& kept,
+                          bool& refused, const char* module) {
+  if (record == nullptr) record = FS_HostVar(tokenId);
+  if (FS_RefreshVar(record) == nullptr) return;
+  const double value = record->value;
+  if (std::isfinite(value) && value >= lowest && value <= highest) {
+    kept = value;
+    refused = false;
+    return;
+  }
+  if (!refused) {
+    LOG_Printf("%s: host token %d value %g refused (%g to %g), kept %g", module, tokenId, value, lowest, highest, kept);
+    refused = true;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

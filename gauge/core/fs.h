@@ -53,6 +53,12 @@ HostVarRecord* FS_HostVar(int32_t tokenId, int occurrence = 0);
 void FS_LookupVar(HostVarRecord* record);
 // Refreshes a record; on a linked seat without the controls shared tokens come from the peer.
 HostVarRecord* FS_RefreshVar(HostVarRecord* record);
+// Refreshes a host value that must be finite and within lowest..highest. `record` is looked up
+// by `tokenId` on first use. A good value goes into `kept`; a bad one is logged once ("<module>:
+// host token ... refused"), until a good value comes again (`refused` remembers), and `kept`
+// stays as it was.
+void FS_RefreshCheckedVar(HostVarRecord*& record, int32_t tokenId, double lowest, double highest, double& kept,
+                          bool& refused, const char* module);
 // Writes the shared state's value of the record's token into it; false when the token is not
 // one the shared state carries.
 bool FS_ApplySharedState(HostVarRecord* record, const uint8_t* sharedState);

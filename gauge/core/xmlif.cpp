@@ -34,6 +34,7 @@
 #include "core/ic.h"
 #include "core/log.h"
 #include "display/mfdu.h"
+#include "guidance/adf.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "guidance/mfds.h"
@@ -141,7 +142,7 @@ constexpr CommandBlock kBlocks[] = {
     BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),
-    BLOCK(300, 325, kAdf),    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
+    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
     BLOCK(352, 372, kXpndr),  BLOCK(385, 395, kAcp),
     BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
@@ -225,6 +226,20 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(294, kVor, VOR_Vor2FreqUp),        HANDLER(295, kVor, VOR_Vor2FreqDown),
     HANDLER(296, kVor, VOR_IlsCourseUp),       HANDLER(297, kVor, VOR_IlsCourseDown),
     HANDLER(298, kVor, VOR_IlsFreqUp),         HANDLER(299, kVor, VOR_IlsFreqDown),
+    // ADF: per receiver and preset the units, tens and hundreds down and up, then the transfers.
+    HANDLER(300, kAdf, (ADF_FreqKnob<0, 0, 0, -1>)), HANDLER(301, kAdf, (ADF_FreqKnob<0, 0, 0, 1>)),
+    HANDLER(302, kAdf, (ADF_FreqKnob<0, 0, 1, -1>)), HANDLER(303, kAdf, (ADF_FreqKnob<0, 0, 1, 1>)),
+    HANDLER(304, kAdf, (ADF_FreqKnob<0, 0, 2, -1>)), HANDLER(305, kAdf, (ADF_FreqKnob<0, 0, 2, 1>)),
+    HANDLER(306, kAdf, (ADF_FreqKnob<0, 1, 0, -1>)), HANDLER(307, kAdf, (ADF_FreqKnob<0, 1, 0, 1>)),
+    HANDLER(308, kAdf, (ADF_FreqKnob<0, 1, 1, -1>)), HANDLER(309, kAdf, (ADF_FreqKnob<0, 1, 1, 1>)),
+    HANDLER(310, kAdf, (ADF_FreqKnob<0, 1, 2, -1>)), HANDLER(311, kAdf, (ADF_FreqKnob<0, 1, 2, 1>)),
+    HANDLER(312, kAdf, (ADF_FreqKnob<1, 0, 0, -1>)), HANDLER(313, kAdf, (ADF_FreqKnob<1, 0, 0, 1>)),
+    HANDLER(314, kAdf, (ADF_FreqKnob<1, 0, 1, -1>)), HANDLER(315, kAdf, (ADF_FreqKnob<1, 0, 1, 1>)),
+    HANDLER(316, kAdf, (ADF_FreqKnob<1, 0, 2, -1>)), HANDLER(317, kAdf, (ADF_FreqKnob<1, 0, 2, 1>)),
+    HANDLER(318, kAdf, (ADF_FreqKnob<1, 1, 0, -1>)), HANDLER(319, kAdf, (ADF_FreqKnob<1, 1, 0, 1>)),
+    HANDLER(320, kAdf, (ADF_FreqKnob<1, 1, 1, -1>)), HANDLER(321, kAdf, (ADF_FreqKnob<1, 1, 1, 1>)),
+    HANDLER(322, kAdf, (ADF_FreqKnob<1, 1, 2, -1>)), HANDLER(323, kAdf, (ADF_FreqKnob<1, 1, 2, 1>)),
+    HANDLER(324, kAdf, ADF_TransferSwitch<0>), HANDLER(325, kAdf, ADF_TransferSwitch<1>),
     HANDLER(282, kBaro, BARO_CaptainUp),       HANDLER(283, kBaro, BARO_CaptainDown),
     HANDLER(284, kBaro, BARO_FirstOfficerUp),  HANDLER(285, kBaro, BARO_FirstOfficerDown),
     HANDLER(286, kBaro, BARO_StdButtonLeft),   HANDLER(287, kBaro, BARO_StdButtonRight),

@@ -277,20 +277,7 @@ std::array<bool, TOK_COUNT> gTokenRefused{};
 void ReadToken(AdsToken token) {
   const size_t t = static_cast<size_t>(token);
   const TokenShape& shape = kTokens[t];
-  if (gTokenRecords[t] == nullptr) gTokenRecords[t] = FS_HostVar(shape.id);
-  HostVarRecord* record = FS_RefreshVar(gTokenRecords[t]);
-  if (record == nullptr) return;
-  const double value = record->value;
-  if (std::isfinite(value) && value >= shape.lowest && value <= shape.highest) {
-    gToken[t] = value;
-    gTokenRefused[t] = false;
-    return;
-  }
-  if (!gTokenRefused[t]) {
-    LOG_Printf("%s: host token %d value %g refused (%g to %g), kept %g", kModule, shape.id, value,
-               shape.lowest, shape.highest, gToken[t]);
-    gTokenRefused[t] = true;
-  }
+  FS_RefreshCheckedVar(gTokenRecords[t], shape.id, shape.lowest, shape.highest, gToken[t], gTokenRefused[t], kModule);
 }
 
 double Token(AdsToken token) { return gToken[static_cast<size_t>(token)]; }

@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
 
@@ -290,8 +289,10 @@ bool IsCourseText(const std::array<char, kVorCourseTextBytes>& t) {
   return IsDigit(t[0]) && IsDigit(t[1]) && IsDigit(t[2]) && t[3] == '\0';
 }
 
-// A frequency the receivers can hold: MHz 08 to 17 and the hundredths as BCD digits.
+// A frequency the receivers can hold: MHz 08 to 17 and the hundredths as BCD digits, or 0 for a
+// receiver the FMS tunes before it has chosen a frequency.
 bool IsNavBcd(uint32_t bcd) {
+  if (bcd == 0) return true;
   if (bcd > 0xFFFF) return false;
   for (int shift = 0; shift < 16; shift += 4) {
     if (((bcd >> shift) & 0xF) > 9) return false;
@@ -421,20 +422,7 @@ namespace {
 void ReadToken(VorToken token) {
   const size_t t = static_cast<size_t>(token);
   const TokenShape& shape = kTokens[t];
-  if (gTokenRecords[t] == nullptr) gTokenRecords[t] = FS_HostVar(shape.id);
-  HostVarRecord* record = FS_RefreshVar(gTokenRecords[t]);
-  if (record == nullptr) return;
-  const double value = record->value;
-  if (std::isfinite(value) && value >= shape.lowest && value <= shape.highest) {
-    gToken[t] = value;
-    gTokenRefused[t] = false;
-    return;
-  }
-  if (!gTokenRefused[t]) {
-    LOG_Printf("%s: host token %d value %g refused (%g to %g), kept %g", kModule, shape.id, value, shape.lowest,
-               shape.highest, gToken[t]);
-    gTokenRefused[t] = true;
-  }
+  FS_RefreshCheckedVar(gTokenRecords[t], shape.id, shape.lowest, shape.highest, gToken[t], gTokenRefused[t], kModule);
 }
 
 double Token(VorToken token) { return gToken[static_cast<size_t>(token)]; }
@@ -564,9 +552,9 @@ void EmptyIdents(NavReceiver& vor) {
   vor.DmeIdent[0] = u'\0';
 }
 
-// Finds the station heard at `bcd` among the records of that ident: the first VOR/DME, VOR or
-// DME of that frequency. Sets both indices (-1 for none) and returns the hit or -1.
-int32_t FindStation(const char16_t* ident, uint32_t bcd, int32_t& station, int32_t& dme) {
+}  // namespace
+
+int32_t VOR_FindStation(const char16_t* ident, uint32_t bcd, int32_t& station, int32_t& dme) {
   station = dme = -1;
   std::array<int32_t, 64> hits{};
   const int count = NAV_FindIdent(hits, ident);
@@ -588,6 +576,8 @@ int32_t FindStation(const char16_t* ident, uint32_t bcd, int32_t& station, int32
   }
   return -1;
 }
+
+namespace {
 
 // Step 36: what the host's second receiver hears, found in the database.
 void Identify(size_t r) {
@@ -612,7 +602,7 @@ void Identify(size_t r) {
   if (SameIdent(heard, vor.Ident)) return;
   std::copy(std::begin(heard), std::end(heard), std::begin(vor.Ident));
   std::copy(std::begin(heard), std::end(heard), std::begin(vor.DmeIdent));
-  const int32_t hit = FindStation(heard, vor.ActiveFreq, vor.StationIndex, vor.DmeIndex);
+  const int32_t hit = VOR_FindStation(heard, vor.ActiveFreq, vor.StationIndex, vor.DmeIndex);
   if (hit >= 0) NAV_Records[hit].Data[kTunedMark] = 1;
 }
 
@@ -931,7 +921,8 @@ int32_t CourseKnob(size_t r, int direction, uint32_t mouseFlags) {
   if (course > 360) course -= 360;
   if (course <= 0) course += 360;
   record.Course = course;
-  std::snprintf(VOR_CourseText[r].data(), VOR_CourseText[r].size(), "%03d", course);
+  VOR_CourseText[r] = {static_cast<char>('0' + course / 100 % 10), static_cast<char>('0' + course / 10 % 10),
+                       static_cast<char>('0' + course % 10), '\0'};
   if (r == kIls) FS_SendOwnKeyEvent(kKeyNav1Course, static_cast<uint32_t>(course));
   return 1;
 }

@@ -112,6 +112,11 @@ uint32_t VOR_FrequencyToBcd(int32_t value);
 // The BCD frequency as seven wide units "1dd.dd" and a terminator; returns `out`.
 char16_t* VOR_FormatBcdFrequency(char16_t* out, uint32_t bcd);
 
+// The station a VOR receiver tuned to `bcd` identifies by `ident`: the first record of that
+// ident that is a VOR/DME, VOR or DME of that frequency. Sets `station` (VOR/DME, VOR) and `dme`
+// (VOR/DME, DME) to it, -1 otherwise, and returns it or -1.
+int32_t VOR_FindStation(const char16_t* ident, uint32_t bcd, int32_t& station, int32_t& dme);
+
 // One step of a Morse keyer; 0 when it has no text, else 1.
 int32_t VOR_MorseStep(MorseKeyer& keyer);
 

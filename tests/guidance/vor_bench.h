@@ -45,15 +45,31 @@ inline Place Along(Place from, double deg, double nm) {
   return {p2 / kRad, from.lon + l / kRad};
 }
 
+// The EFIS panel's mode selector.
+inline constexpr int kEfisModeUp = 33;
+inline constexpr int kEfisModeDown = 32;
+
 class RadioBench {
  public:
-  // The module started on its own navigation files, every bus on, the needles' heading 270.
-  explicit RadioBench(const std::string& navaids, const std::string& airports = "") {
+  // The module started on its own navigation files, every bus on, the ND in arc with VOR
+  // selected (the VOR receivers are the pilot's), the aircraft at 51 N 0 E. The
+  // Morse sounds (59 to 66) and the ADF transfer switch's (48) last 50 ms each.
+  explicit RadioBench(const std::string& navaids, const std::string& airports = "",
+                      paneltest::Seat seat = paneltest::Seat::Captain)
+      : panel_(seat) {
+    for (int32_t id : {48, 59, 60, 61, 62, 63, 64, 65, 66}) {
+      const SoundIdEntry& entry = SoundIdTable[static_cast<size_t>(id)];
+      soundtest::WaveShape shape;
+      shape.dataBytes = 100;  // 50 ms at 1000 samples per second
+      panel_.file((entry.Folder == SND_FolderHost ? "Sound\\" : "Meridane\\Varkel\\Sounds\\") + std::string(entry.File),
+                  soundtest::MakeWave(shape));
+    }
     panel_.file("Meridane\\NavData\\navaids.txt", navaids)
         .file("Meridane\\NavData\\airports.txt", airports)
         .file("Meridane\\NavData\\waypoints.txt", "")
         .file("Meridane\\NavData\\ats.txt", "");
     panel_.start().allBuses();
+    panel_.click(kEfisModeUp);  // the ND in arc with VOR selected: the pilot tunes the VORs
     place({51.0, 0.0}, 0.0);
   }
 
