@@ -1,6 +1,6 @@
 // The lateral guidance flying the stand-in host's flight model: heading select turns on the
-// side the knob asks for at the full bank and settles, and NAV flies a 60-degree turn at a fix
-// onto the next leg.
+// side the knob asks for at the full bank and settles, NAV flies a 60-degree turn at a fix onto
+// the next leg, and LAND flies an ILS from a 30-degree intercept down to 200 ft.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +9,12 @@
 #include "fms/flightplan.h"
 #include "fms/geodesy.h"
 #include "fms/navdb.h"
+#include "guidance/ads.h"
 #include "guidance/afcas.h"
+#include "guidance/vor.h"
 #include "host/flight_model.h"
 #include "systems/antiice.h"
+#include "systems/fws.h"
 #include "tests/guidance/afcas_lateral_bench.h"
 
 using lateraltest::Along;
@@ -150,6 +153,134 @@ TEST_F(LateralClosedLoop, NavFliesTheTurnAtAFixOntoTheNextLeg) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(plan->ActiveLeg, 2);
   EXPECT_EQ(AFCAS_LateralMode, 0x31);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ILS
+// ---------------------------------------------------------------------------------------------
+
+constexpr int kLandButton = 19, kEfisAppVor = 34, kAtsButton = 8, kAltButton = 23;
+constexpr int kLocalizerRecordOffset = 14;
+constexpr double kFeetPerNm = 6076.12;
+
+// A runway at sea level: threshold, course 090 true, the localizer 1.5 NM beyond the threshold,
+// the glide path of 3 degrees from 1000 ft past it.
+struct Runway {
+  double lat = 45.0, lon = -123.0;
+  double courseDeg = 90.0;
+  double pathDeg = 3.0;
+  lateraltest::Position Localizer() const { return Along(lat, lon, courseDeg, 1.5); }
+  lateraltest::Position GlidePoint() const { return Along(lat, lon, courseDeg, 1000.0 / kFeetPerNm); }
+};
+
+// The ILS receiver's record as the receiver fills it from the host's first receiver (the host's
+// localizer needle 127 at 2.5 degrees, its glideslope needle 127 at 0.7 degree, negative below
+// the path), and the localizer's position in its pseudo record.
+void FillIls(const Runway& runway, const FlightState& s) {
+  const lateraltest::Position loc = runway.Localizer(), glide = runway.GlidePoint();
+  float distance = 0.0f, bearing = 0.0f;
+  GEO_DistanceBearing(s.latDeg * 1e6, s.lonDeg * 1e6, loc.lat * 1e6, loc.lon * 1e6, distance, bearing, 0.0f);
+  const double needle = std::clamp(RightOf(bearing, runway.courseDeg) * 127.0 / 2.5, -127.0, 127.0);
+  NavRecord& station = NAV_Records[NAV_RecordCount + kLocalizerRecordOffset];
+  station.Lat = static_cast<int32_t>(loc.lat * 1e6);
+  station.Lon = static_cast<int32_t>(loc.lon * 1e6);
+  NavReceiver& ils = VOR_Receivers[kVorIlsReceiver];
+  ils.StationIndex = NAV_RecordCount + kLocalizerRecordOffset;
+  ils.ToFrom = 2;
+  ils.Bearing10 = bearing * 10.0f;
+  ils.Deviation = static_cast<float>(needle);
+  ils.CourseF = std::fabs(needle) < 127.0 ? static_cast<float>(bearing - needle * 2.5 / 127.0)
+                                           : static_cast<float>(runway.courseDeg);
+  ils.Dme10 = static_cast<int32_t>(distance * 10.0f);
+  float toGlide = 0.0f, unused = 0.0f;
+  GEO_DistanceBearing(s.latDeg * 1e6, s.lonDeg * 1e6, glide.lat * 1e6, glide.lon * 1e6, toGlide, unused, 0.0f);
+  const double elevation = std::atan2(s.altitudeFt, toGlide * kFeetPerNm) * 180.0 / M_PI;
+  ils.GlideSlope = static_cast<float>(std::clamp((elevation - runway.pathDeg) * 127.0 / 0.7, -127.0, 127.0));
+}
+
+class IlsClosedLoop : public LateralClosedLoop {
+ protected:
+  // 12 NM from the threshold and 2 NM south of the centreline at 3000 ft and 160 kt, heading 060:
+  // a 30-degree intercept from below the glide path; AP1, the autothrottle on the speed, EFIS APP.
+  void StartApproach() {
+    const lateraltest::Position out = Along(runway_.lat, runway_.lon, runway_.courseDeg + 180.0, 12.0);
+    const lateraltest::Position start = Along(out.lat, out.lon, 180.0, 2.0);
+    FlightState s = LevelAt10000(60.0, start.lat, start.lon);
+    s.altitudeFt = 3000.0;
+    s.tasKt = 160.0 * 160.0 / simhost::IndicatedFromTrue(160.0, 3000.0);
+    s.pitchDeg = -7.0;  // level at 160 kt
+    bench_->aircraft().groundElevationFt(0.0);
+    FillIls(runway_, s);
+    Start(s);
+    AFCAS_SelectThrustRating(AFCAS_RATING_CLB);
+    bench_->clickCommand(kAtsButton, kLeft);
+    AFCAS_IasTarget = 160;
+    bench_->clickCommand(kAltButton, kLeft);    // hold the altitude
+    bench_->clickCommand(kEfisAppVor, kLeft);  // APP
+  }
+  void FlyIls(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      FillIls(runway_, model_.state());
+      Fly(1);
+    }
+  }
+  Runway runway_;
+};
+
+// LAND pressed 12 NM out: " LOC" armed, then captured (1.1 degrees off its course, a needle of
+// 56) without passing the centre by more than 10 and within 10 from 30 s after the capture on;
+// the glideslope captured from below; LAND 2 with both autopilots ("AP") between 1500 and 1000
+// ft; at 200 ft the needle within 10 and the glideslope within 20.
+TEST_F(IlsClosedLoop, LandCapturesTheLocalizerAndGlideslopeAndArmsLandTwo) {
+  StartApproach();
+  bench_->clickCommand(kLandButton, kLeft);
+  ASSERT_EQ(AFCAS_LateralArmedMonitor, AFCAS_LAT_MONITOR_LOC);
+  EXPECT_EQ(std::u16string(AFCAS_FmaText(FMA_LATERAL_ARMED)), u" LOC");
+  const NavReceiver& ils = VOR_Receivers[kVorIlsReceiver];
+  bool captured = false, gsFromBelow = false;
+  int land2At = -1;
+  double capturedAt = 0.0, farSide = 0.0, widestSettled = 0.0;
+  float side = 0.0f, gsBeforeCapture = 0.0f;
+  std::u16string land2Engagement;
+  for (int i = 0; i < 8 * 60 * kFramesPerSecond && ADS_RadioAltitude[0] > 200; ++i) {
+    FlyIls(1);
+    const double t = model_.state().timeS;
+    if (!captured && (AFCAS_LateralMode == 0x51 || AFCAS_LateralMode == 0x54)) {
+      captured = true;
+      capturedAt = t;
+      side = ils.Deviation < 0.0f ? -1.0f : 1.0f;  // the side the beam was flown onto from
+    }
+    if (captured) farSide = std::max(farSide, double{-side * ils.Deviation});
+    if (captured && t > capturedAt + 30.0) widestSettled = std::max(widestSettled, std::fabs(double{ils.Deviation}));
+    if ((AFCAS_VerticalMode & 0xF0) != 0x60) gsBeforeCapture = ils.GlideSlope;
+    if (!gsFromBelow && (AFCAS_VerticalMode & 0xF0) == 0x60) gsFromBelow = gsBeforeCapture < 0.0f;
+    if (land2At < 0 && AFCAS_LateralMode == 0x54) {
+      land2At = ADS_RadioAltitude[0];
+      land2Engagement = std::u16string(AFCAS_FmaText(FMA_ENGAGEMENT));
+    }
+  }
+  EXPECT_TRUE(captured);
+  EXPECT_LT(farSide, 10.0);
+  EXPECT_LT(widestSettled, 10.0);
+  EXPECT_TRUE(gsFromBelow);
+  EXPECT_GT(land2At, 1000);
+  EXPECT_LT(land2At, 1500);
+  EXPECT_EQ(land2Engagement, u"AP");
+  ASSERT_LE(ADS_RadioAltitude[0], 200);
+  EXPECT_EQ(AFCAS_LateralMode, 0x54);
+  EXPECT_LT(std::fabs(ils.Deviation), 10.0f);
+  EXPECT_LT(std::fabs(ils.GlideSlope), 20.0f);
+}
+
+TEST_F(IlsClosedLoop, VorOnTheEfisPanelDisarmsTheLocalizer) {
+  StartApproach();
+  bench_->clickCommand(kLandButton, kLeft);
+  ASSERT_EQ(AFCAS_LateralArmedMonitor, AFCAS_LAT_MONITOR_LOC);
+  bench_->clickCommand(kEfisAppVor, kLeft);  // VOR
+  FlyIls(kFramesPerSecond);
+  EXPECT_EQ(AFCAS_LateralArmedMonitor, AFCAS_LAT_MONITOR_NONE);
+  EXPECT_EQ(std::u16string(AFCAS_FmaText(FMA_LATERAL_ARMED)), u"");
+  EXPECT_EQ(AFCAS_LateralMode, 0x11);
 }
 
 }  // namespace
