@@ -59,7 +59,6 @@ NavReceiver AFCAS_LnavSnapshot{};
 
 namespace {
 
-constexpr int32_t kTokenOnGround = 60;
 constexpr int32_t kTokenHeading = 81;      // degrees
 constexpr int32_t kTokenGroundTrack = 834;  // radians
 

@@ -5,6 +5,8 @@
 //   BRAVO N45.205 W123.000   the turn: the plan comes in on about 090 and leaves on 150
 //   CHARL 30 NM from BRAVO on 150
 //   DEST  30 NM further on 150
+//   ILSA  an airport at N45 W123 at sea level: runway 09 of 10000 ft from there with an ILS on
+//         110.30 and a 3-degree glide path
 //
 // There is no magnetic variation anywhere.
 #pragma once
@@ -29,6 +31,7 @@
 namespace lateraltest {
 
 inline constexpr double kBravoLat = 45.205, kBravoLon = -123.0;
+inline constexpr double kIlsLat = 45.0, kIlsLon = -123.0;  // the threshold of ILSA's runway 09
 inline constexpr float kInboundCourse = 90.0f;    // about: the great circle from ORIG
 inline constexpr float kOutboundCourse = 150.0f;
 
@@ -51,7 +54,9 @@ class LateralBench {
     const Position charlie = Along(kBravoLat, kBravoLon, kOutboundCourse, 30.0);
     const Position dest = Along(charlie.lat, charlie.lon, kOutboundCourse, 30.0);
     Write("airports.txt", "A,ORIG,ORIGIN,45.205,-124.0,100,5000,6000\nA,DEST,DESTINATION," + Text(dest.lat) + "," +
-                              Text(dest.lon) + ",200,5000,6000\n");
+                              Text(dest.lon) + ",200,5000,6000\n" +
+                              "A,ILSA,ILS AIRPORT,45.0,-123.0,0,5000,6000\n"
+                              "R,09,090,10000,0,1,110.30,0,45.000000,-123.000000,0,3.00,0,0,0\n");
     Write("navaids.txt", "");
     Write("waypoints.txt", "BRAVO,45.205,-123.0,XX\nCHARL," + Text(charlie.lat) + "," + Text(charlie.lon) + ",XX\n");
     Write("ats.txt", "");

@@ -160,71 +160,38 @@ TEST_F(LateralClosedLoop, NavFliesTheTurnAtAFixOntoTheNextLeg) {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kLandButton = 19, kEfisAppVor = 34, kAtsButton = 8, kAltButton = 23;
-constexpr int kLocalizerRecordOffset = 14;
-constexpr double kFeetPerNm = 6076.12;
+constexpr int kIlsCourseUp = 296, kIlsFreqUp = 298;
 
-// A runway at sea level: threshold, course 090 true, the localizer 1.5 NM beyond the threshold,
-// the glide path of 3 degrees from 1000 ft past it.
-struct Runway {
-  double lat = 45.0, lon = -123.0;
-  double courseDeg = 90.0;
-  double pathDeg = 3.0;
-  lateraltest::Position Localizer() const { return Along(lat, lon, courseDeg, 1.5); }
-  lateraltest::Position GlidePoint() const { return Along(lat, lon, courseDeg, 1000.0 / kFeetPerNm); }
-};
-
-// The ILS receiver's record as the receiver fills it from the host's first receiver (the host's
-// localizer needle 127 at 2.5 degrees, its glideslope needle 127 at 0.7 degree, negative below
-// the path), and the localizer's position in its pseudo record.
-void FillIls(const Runway& runway, const FlightState& s) {
-  const lateraltest::Position loc = runway.Localizer(), glide = runway.GlidePoint();
-  float distance = 0.0f, bearing = 0.0f;
-  GEO_DistanceBearing(s.latDeg * 1e6, s.lonDeg * 1e6, loc.lat * 1e6, loc.lon * 1e6, distance, bearing, 0.0f);
-  const double needle = std::clamp(RightOf(bearing, runway.courseDeg) * 127.0 / 2.5, -127.0, 127.0);
-  NavRecord& station = NAV_Records[NAV_RecordCount + kLocalizerRecordOffset];
-  station.Lat = static_cast<int32_t>(loc.lat * 1e6);
-  station.Lon = static_cast<int32_t>(loc.lon * 1e6);
-  NavReceiver& ils = VOR_Receivers[kVorIlsReceiver];
-  ils.StationIndex = NAV_RecordCount + kLocalizerRecordOffset;
-  ils.ToFrom = 2;
-  ils.Bearing10 = bearing * 10.0f;
-  ils.Deviation = static_cast<float>(needle);
-  ils.CourseF = std::fabs(needle) < 127.0 ? static_cast<float>(bearing - needle * 2.5 / 127.0)
-                                           : static_cast<float>(runway.courseDeg);
-  ils.Dme10 = static_cast<int32_t>(distance * 10.0f);
-  float toGlide = 0.0f, unused = 0.0f;
-  GEO_DistanceBearing(s.latDeg * 1e6, s.lonDeg * 1e6, glide.lat * 1e6, glide.lon * 1e6, toGlide, unused, 0.0f);
-  const double elevation = std::atan2(s.altitudeFt, toGlide * kFeetPerNm) * 180.0 / M_PI;
-  ils.GlideSlope = static_cast<float>(std::clamp((elevation - runway.pathDeg) * 127.0 / 0.7, -127.0, 127.0));
-}
-
+// The aircraft on the ILS of runway 09 of ILSA (lateraltest: threshold N45 W123 at sea level,
+// 110.30, a 3-degree path) as the stand-in host's radio world answers its first receiver.
 class IlsClosedLoop : public LateralClosedLoop {
  protected:
   // 12 NM from the threshold and 2 NM south of the centreline at 3000 ft and 160 kt, heading 060:
-  // a 30-degree intercept from below the glide path; AP1, the autothrottle on the speed, EFIS APP.
+  // a 30-degree intercept from below the glide path; AP1 holding the altitude, the autothrottle
+  // on the speed, the ILS tuned to 110.30 on course 090, EFIS APP.
   void StartApproach() {
-    const lateraltest::Position out = Along(runway_.lat, runway_.lon, runway_.courseDeg + 180.0, 12.0);
+    const lateraltest::Position out = Along(lateraltest::kIlsLat, lateraltest::kIlsLon, 270.0, 12.0);
     const lateraltest::Position start = Along(out.lat, out.lon, 180.0, 2.0);
     FlightState s = LevelAt10000(60.0, start.lat, start.lon);
     s.altitudeFt = 3000.0;
     s.tasKt = 160.0 * 160.0 / simhost::IndicatedFromTrue(160.0, 3000.0);
     s.pitchDeg = -7.0;  // level at 160 kt
     bench_->aircraft().groundElevationFt(0.0);
-    FillIls(runway_, s);
     Start(s);
+    for (int i = 0; i < 2; ++i) bench_->clickCommand(kIlsFreqUp, kRight);  // 110.10
+    for (int i = 0; i < 2; ++i) bench_->clickCommand(kIlsFreqUp, kLeft);   // 110.15, 110.30
+    for (int i = 0; i < 9; ++i) bench_->clickCommand(kIlsCourseUp, kRight);
+    ASSERT_EQ(VOR_Receivers[kVorIlsReceiver].ActiveFreq, 0x1030u);
+    ASSERT_EQ(VOR_Receivers[kVorIlsReceiver].Course, 90);
     AFCAS_SelectThrustRating(AFCAS_RATING_CLB);
     bench_->clickCommand(kAtsButton, kLeft);
     AFCAS_IasTarget = 160;
     bench_->clickCommand(kAltButton, kLeft);    // hold the altitude
     bench_->clickCommand(kEfisAppVor, kLeft);  // APP
+    Fly(2);
+    ASSERT_NE(VOR_Receivers[kVorIlsReceiver].ToFrom, 0);
   }
-  void FlyIls(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      FillIls(runway_, model_.state());
-      Fly(1);
-    }
-  }
-  Runway runway_;
+  void FlyIls(int frames) { Fly(frames); }
 };
 
 // LAND pressed 12 NM out: " LOC" armed, then captured (1.1 degrees off its course, a needle of
