@@ -360,6 +360,7 @@ TEST_F(LateralLand, LandSequenceLeavesOnVorOrWithoutAnAutopilot) {
   ADS_RadioAltitude[0] = 1200;
   EXPECT_EQ(AFCAS_LandSequence(ils), 16);
   bench_->clickCommand(kEfisAppVor, kLeftClick);  // VOR
+  Ils(90.0f, 0.0f);  // the receiver heard nothing over the frame: on the beams again
   Localizer();
   ADS_RadioAltitude[0] = 1200;
   EXPECT_EQ(AFCAS_LandSequence(ils), 25);
@@ -389,6 +390,7 @@ TEST_F(LateralLand, SpeedAlertAbove160KnotsBetween401And1000Feet) {
     SCOPED_TRACE(c.name);
     bench_->aircraft().ias(c.ias);
     bench_->runFrames(1);
+    Ils(90.0f, 0.0f);  // the receiver heard nothing over the frame: on the beams again
     ADS_RadioAltitude[0] = c.ra;
     AFCAS_IasTarget = c.target;
     AFCAS_LateralMode = 0x51;
