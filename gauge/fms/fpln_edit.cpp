@@ -115,24 +115,6 @@ float FoldDegrees(float degrees) {
   return degrees;
 }
 
-// The two points of a turn seen from a reference position: the first abeam of it, a turn
-// radius away to the `side` of `track`; the second one radius further along bearing
-// x + 90 x side - 180. Positions micro-degrees, distance degrees of arc. The autoflight lateral
-// guidance owns AFCAS_ComputeAbeamPoints; this follows it until it is in the tree. At a pole,
-// where the local plane has no east, the points stay at the pole and longitudes stay in range.
-void AbeamPoints(float x, float track, float distanceDeg, int32_t side, int32_t refLat, int32_t refLon,
-                 int32_t& firstLat, int32_t& firstLon, int32_t& secondLat, int32_t& secondLon) {
-  double k = std::cos(refLat / kMicroDegPerDeg * kRadPerDeg);
-  double m = distanceDeg * kMicroDegPerDeg;
-  if (side < 0) side = -1;
-  double out = FoldDegrees(track + (side >= 0 ? 90.0f : -90.0f)) * kRadPerDeg;
-  firstLat = GEO_LatitudeWord(refLat + m * std::cos(out), refLat);
-  firstLon = GEO_LongitudeWord(refLon + m * std::sin(out) / k, refLon);
-  double on = FoldDegrees(FoldDegrees(x + 90.0f * static_cast<float>(side)) - 180.0f) * kRadPerDeg;
-  secondLat = GEO_LatitudeWord(firstLat + m * std::cos(on), firstLat);
-  secondLon = GEO_LongitudeWord(firstLon + m * std::sin(on) / k, firstLon);
-}
-
 // True when the record's ident is `ident`.
 bool IdentIs(const NavRecord* record, const char* ident) {
   if (record == nullptr) return false;
@@ -474,13 +456,18 @@ int InsertHold(FlightPlan* plan, int32_t p, int32_t r) {
                        const char* endIdent) {
     int32_t firstPerp = FoldWhole(static_cast<int32_t>(exit) + (side > 0 ? -90 : 90));
     int32_t secondPerp = FoldWhole(static_cast<int32_t>(exit) + (side > 0 ? 90 : -90));
-    int32_t centreLat, centreLon, endLat, endLon;
-    AbeamPoints(exit, heading, radiusDeg, side, fromLat, fromLon, centreLat, centreLon, endLat, endLon);
+    AbeamPointRecord points{};
+    points.Track = heading;
+    points.Distance = radiusDeg;
+    points.Side = side;
+    points.RefLat = fromLat;
+    points.RefLon = fromLon;
+    AFCAS_ComputeAbeamPoints(exit, points);
     int32_t centre = NewProcRecord(NAV_TYPE_PROC_FIX, centreIdent, "");
-    PlaceRecord(NAV_Records[centre], centreLat, centreLon);
+    PlaceRecord(NAV_Records[centre], points.Lat, points.Lon);
     int32_t end = NewProcRecord(NAV_TYPE_PROC_ARC, endIdent, "");
     NavRecord& arc = NAV_Records[end];
-    PlaceRecord(arc, endLat, endLon);
+    PlaceRecord(arc, points.SecondLat, points.SecondLon);
     for (int w : {kAltCode, kAltitude, kSpeedCode, kSpeed, kCopied}) arc.Data[w] = hold->Data[w];
     arc.Data[kTurn] = hold->Data[kTurn];
     arc.Data[kReference] = centre;
@@ -675,11 +662,17 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
                                                static_cast<float>(kProcTurnSpeedKt)) *
                      minutes * kHoldRadiusFactor;
     radiusDeg = radiusNm / kNmPerDegF;
-    int32_t centreLat, centreLon;
-    AbeamPoints(back, outbound, radiusDeg, arcSide, outboundPoint.Lat, outboundPoint.Lon, centreLat, centreLon, endLat,
-                endLon);
+    AbeamPointRecord points{};
+    points.Track = outbound;
+    points.Distance = radiusDeg;
+    points.Side = arcSide;
+    points.RefLat = outboundPoint.Lat;
+    points.RefLon = outboundPoint.Lon;
+    AFCAS_ComputeAbeamPoints(back, points);
+    endLat = points.SecondLat;
+    endLon = points.SecondLon;
     centre = NewProcRecord(NAV_TYPE_PROC_FIX, "PT1", "PRC T");
-    PlaceRecord(NAV_Records[centre], centreLat, centreLon);
+    PlaceRecord(NAV_Records[centre], points.Lat, points.Lon);
     NavRecord endPoint{};
     PlaceRecord(endPoint, endLat, endLon);
     float b2 = BearingBetween(*turn, endPoint);

@@ -205,6 +205,22 @@ int32_t GEO_LongitudeWord(double microDeg, int32_t fallback) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Abeam points
+// ---------------------------------------------------------------------------------------------
+
+void AFCAS_ComputeAbeamPoints(float x, AbeamPointRecord& p) {
+  const double k = std::cos(p.RefLat / kMicroDegPerDeg * kRadPerDeg);
+  const double m = static_cast<double>(p.Distance) * kMicroDegPerDeg;
+  if (p.Side < 0) p.Side = -1;
+  const double out = GEO_FloatMod(p.Track + (p.Side >= 0 ? 90.0 : -90.0), 360.0) * kRadPerDeg;
+  p.Lat = GEO_LatitudeWord(p.RefLat + m * std::cos(out), p.RefLat);
+  p.Lon = GEO_LongitudeWord(p.RefLon + m * std::sin(out) / k, p.RefLon);
+  const double on = GEO_FloatMod(static_cast<double>(x) + 90.0 * p.Side - 180.0, 360.0) * kRadPerDeg;
+  p.SecondLat = GEO_LatitudeWord(p.Lat + m * std::cos(on), p.Lat);
+  p.SecondLon = GEO_LongitudeWord(p.Lon + m * std::sin(on) / k, p.Lon);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Angle windows and the bank limit
 // ---------------------------------------------------------------------------------------------
 

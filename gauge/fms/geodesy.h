@@ -59,6 +59,24 @@ int32_t PFD_SignedAngleDiffInWindow(float a, float b, float low, float high);
 // 0.5 from 10000 ft up.
 float AFCAS_MaxBankAngle(float altitudeFt, float mach);
 
+// The two points of a turn seen from a reference position (a hold's or procedure turn's arc, the
+// autoflight's beam intercept): the first a distance abeam of the reference, to the `Side` of
+// `Track` (the turn centre); the second the same distance further along bearing
+// x + 90 x side - 180 (where the turn ends on course x). Positions micro-degrees, truncated.
+struct AbeamPointRecord {
+  int32_t Lat = 0, Lon = 0;              // out: the first point
+  float Track = 0.0f;                    // degrees
+  float Distance = 0.0f;                 // degrees of arc
+  int32_t Side = 1;                      // +1 right, -1 left (a negative side is stored as -1)
+  int32_t SecondLat = 0, SecondLon = 0;  // out
+  int32_t RefLat = 0, RefLon = 0;        // the reference position
+};
+// Fills both points for course `x`; angles are brought into [0, 360) first. At a pole, where the
+// local plane has no east, longitudes stay in range; a value that is not finite leaves the
+// point at its origin. The autoflight's lateral guidance owns it; the plan editor's holds and
+// procedure turns use it too, so it lives here.
+void AFCAS_ComputeAbeamPoints(float x, AbeamPointRecord& p);
+
 // A latitude and a longitude computed in micro-degrees as the words of a record: the latitude
 // held within the poles, the longitude brought into [-180, 180) degrees. A value that is not
 // finite gives `fallback`.

@@ -40,6 +40,7 @@
 #include "core/ic.h"
 #include "core/log.h"
 #include "core/state.h"
+#include "core/units.h"
 #include "display/du.h"
 #include "fms/fms.h"
 #include "fms/geodesy.h"
@@ -271,11 +272,15 @@ bool ProfMode() { return Group(AFCAS_VerticalMode) == 0x40; }
 bool gSide2Seat = false;
 constexpr size_t kSeatOption = 2;
 
-// The APP/VOR selection of the EFIS panel that serves the active side: true for VOR. That is
-// this seat's panel unless the panel link exchanges and the active side is the other seat's.
+}  // namespace
+
+bool AFCAS_OwnPanelServesActiveSide() { return IC_LinkUp == 0 || static_cast<int32_t>(Side()) == (gSide2Seat ? 1 : 0); }
+
+namespace {
+
+// The APP/VOR selection of the EFIS panel that serves the active side: true for VOR.
 bool VorSelected() {
-  bool ownPanel = IC_LinkUp == 0 || static_cast<int32_t>(Side()) == (gSide2Seat ? 1 : 0);
-  return (ownPanel ? EFIS_AppVorSelect : EFIS_PeerPanelState.appVorSelect) != 0;
+  return (AFCAS_OwnPanelServesActiveSide() ? EFIS_AppVorSelect : EFIS_PeerPanelState.appVorSelect) != 0;
 }
 
 }  // namespace
@@ -558,6 +563,10 @@ void AFCAS_ClearModeAlert() {
 
 void AFCAS_SetTargetAlert(bool on) {
   if ((AFCAS_AlertIndicators[AFCAS_ALERT_TARGET] != 0) != on) SYS_SetAlert(gTargetAlert, on);
+}
+
+void AFCAS_SetSpeedAlert(bool on) {
+  if ((AFCAS_AlertIndicators[AFCAS_ALERT_SPEED] != 0) != on) SYS_SetAlert(gSpeedAlert, on);
 }
 
 void AFCAS_ClearGuidanceAlerts() {
@@ -1625,7 +1634,16 @@ int32_t ArcIntercept(const NavRecord& arc, const InertialFix& fix, BeamWork& wor
   work.Track = fix.TrackDeg;
   work.Course = course;
   work.CourseDiff = GEO_AngleDiffSigned(course, fix.TrackDeg);
-  AFCAS_InterceptPoints(course, work.LeadNm, fix.Lat, fix.Lon, work);
+  AbeamPointRecord points{};
+  points.Track = fix.TrackDeg;
+  points.Distance = work.LeadNm / static_cast<float>(kNmPerDeg);
+  points.RefLat = fix.Lat;
+  points.RefLon = fix.Lon;
+  AFCAS_InterceptPoints(course, points, 0.0f);
+  work.FirstLat = points.Lat;
+  work.FirstLon = points.Lon;
+  work.SecondLat = points.SecondLat;
+  work.SecondLon = points.SecondLon;
   return AFCAS_BEAM_START_CAPTURE;
 }
 
@@ -1635,7 +1653,9 @@ void AFCAS_RunLateralArmedMonitor() {
   switch (AFCAS_LateralArmedMonitor) {
     case AFCAS_LAT_MONITOR_LOC: LocArmedMonitor(); break;
     case AFCAS_LAT_MONITOR_VORLOC: VorLocArmedMonitor(); break;
-    default: break;  // NAV and NAV next: the lateral guidance's, not simulated yet
+    case AFCAS_LAT_MONITOR_NAV: AFCAS_NavArmedMonitor(); break;
+    case AFCAS_LAT_MONITOR_NAV_NEXT: AFCAS_NavArmedNextMonitor(); break;
+    default: break;
   }
 }
 
@@ -1680,25 +1700,6 @@ int32_t AFCAS_CheckBeamCapture(const NavReceiver& receiver, BeamWork& work) {
   if (leadAngle * radialAngle <= 0.0f) return AFCAS_BEAM_START_CAPTURE;
   if (trackAngle * radialAngle <= 0.0f) return AFCAS_BEAM_ON_BEAM;
   return std::fabs(radialAngle) <= kOnBeamDeg ? AFCAS_BEAM_ON_BEAM : AFCAS_BEAM_KEEP_ARMED;
-}
-
-// Not simulated yet: the navigation source always counts as usable.
-int32_t AFCAS_IsNavSourceInvalid() { return 0; }
-
-// Not simulated yet: the points stay at the reference.
-void AFCAS_InterceptPoints(float, float, int32_t refLat, int32_t refLon, BeamWork& work) {
-  work.FirstLat = work.SecondLat = refLat;
-  work.FirstLon = work.SecondLon = refLon;
-}
-
-// Not simulated yet: when the heading loop starts again (an engagement) the wings are levelled;
-// the rudder is left alone.
-void AFCAS_LateralGuidance() {
-  AfcasController& heading = AFCAS_Controllers[AFCAS_CTL_HEADING_BANK];
-  AFCAS_RudderServoCommand = 0;
-  if (heading.ResetRequest == 0) return;
-  heading.ResetRequest = 0;
-  AFCAS_Controllers[AFCAS_CTL_ROLL].Target = 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -433,10 +433,52 @@ void AFCAS_EngageFdDefaultModes();
 void AFCAS_WriteApState(int32_t state);
 // The full disengagement when the last flight director or autopilot goes off.
 void AFCAS_Disengage();
-// The lateral and vertical guidance passes. The lateral one is not simulated yet: it levels the
-// wings when its loop starts again. The vertical one is in afcas_vertical.cpp.
+// The lateral and vertical guidance passes (afcas_lateral.cpp, afcas_vertical.cpp).
 void AFCAS_LateralGuidance();
 void AFCAS_VerticalGuidance();
+// Raises (once) or clears " AFCAS SPEED".
+void AFCAS_SetSpeedAlert(bool on);
+// Whether this seat's own EFIS panel serves the active side: always without an exchanging panel
+// link, else when the active side is this seat's.
+bool AFCAS_OwnPanelServesActiveSide();
+
+// ---------------------------------------------------------------------------------------------
+// Lateral guidance (afcas_lateral.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct NavReceiver;
+struct AbeamPointRecord;
+// The heading or track the heading-to-bank laws steer to: the heading record's auxiliary value.
+extern float& AFCAS_HeadingTarget;
+// 1 once NAV tracks the leg, and 1 once a VOR or localizer beam is captured. The mode
+// transitions' capture flag (AFCAS_CaptureFlag) under the two names the guidance reads it by: a
+// lateral mode is either NAV or a beam mode, and each pass of those writes it before reading.
+extern int32_t& AFCAS_NavTrackCaptured;
+extern int32_t& AFCAS_BeamCaptured;
+// The active leg's guidance record as it was when the last leg was sequenced.
+extern NavReceiver AFCAS_LnavSnapshot;
+// The NAV capture test of the active leg (which 3) or the leg after it (which 4): lateral
+// command 12 when the aircraft is on the leg's side of its start fix within its length, or
+// within 10 NM of it. The two armed monitors call it.
+void AFCAS_CheckNavCapture(int32_t which);
+void AFCAS_NavArmedMonitor();
+void AFCAS_NavArmedNextMonitor();
+// 1 when the EFIS panel serving the active side shows no raw navigation source (APP selected
+// or an ND mode below the navigation modes), else 0.
+int32_t AFCAS_IsNavSourceInvalid();
+// The APP/VOR selection (0 APP, 1 VOR) of the EFIS panel serving the active side, and that of
+// the other side's panel (0 without a panel link).
+int32_t AFCAS_ActiveAppVorSelect();
+int32_t AFCAS_OtherAppVorSelect();
+// The lateral command the landing sequence asks for on the localizer `receiver`, 0 for none.
+int32_t AFCAS_LandSequence(const NavReceiver& receiver);
+// The heading that flies onto an arc of `radiusNm` about a centre (micro-degrees; `cosLat` its
+// latitude's cosine) turning right (direction 2) or left, and the distance off the arc (NM).
+float AFCAS_ArcInterceptHeading(int32_t centreLat, int32_t centreLon, float cosLat, int32_t turnDirection,
+                                float radiusNm, float& distanceError);
+// The abeam points (AFCAS_ComputeAbeamPoints, fms/geodesy.h) of course `x` with the record's
+// track and x both turned by `offset` degrees, on the side toward which x lies from the track.
+void AFCAS_InterceptPoints(float x, AbeamPointRecord& p, float offset);
 
 // ---------------------------------------------------------------------------------------------
 // Vertical guidance (afcas_vertical.cpp)
@@ -501,7 +543,6 @@ void AFCAS_ClearGuidanceAlerts();
 // Beam capture
 // ---------------------------------------------------------------------------------------------
 
-struct NavReceiver;
 // Where the active side's inertial reference puts the aircraft: position in micro-degrees, true
 // track in degrees, ground speed in kt.
 struct InertialFix {
@@ -533,11 +574,6 @@ int32_t AFCAS_CheckBeamCapture(const NavReceiver& receiver, BeamWork& work);
 // Neighbours not simulated yet
 // ---------------------------------------------------------------------------------------------
 
-// Whether the navigation source is unusable for V/L (lateral guidance). Not simulated yet: 0.
-int32_t AFCAS_IsNavSourceInvalid();
-// The intercept points of a course through a reference position (lateral guidance). Not
-// simulated yet: the points stay at the reference.
-void AFCAS_InterceptPoints(float course, float distanceNm, int32_t refLat, int32_t refLon, BeamWork& work);
 // The altitude capture and profile capture checks of the vertical guidance.
 void AFCAS_CheckAltCapture();
 void AFCAS_CheckProfileCapture();

@@ -1,6 +1,5 @@
 // The autopilot flying the stand-in host's flight model through the flight controls' surfaces:
-// AP1 engaged holds wings level (the
-// lateral guidance is not simulated yet), the pitch loop settles on a target without
+// AP1 engaged holds wings level in heading hold, the pitch loop settles on a target without
 // overshooting, and the vertical guidance flies V/S into an altitude capture and hold, holds the
 // altitude through a gust, and climbs at a speed in level change; the autothrottle settles on a
 // new speed in altitude hold; flown on the flight director alone the altitude alert sounds.

@@ -235,6 +235,8 @@ TEST_F(BeamCapture, NoSignalNoStationOrNoTrackKeepsTheBeamArmed) {
 }
 
 TEST_F(BeamCapture, ArmedVorLocCapturesThroughItsMonitor) {
+  constexpr int kEfisModeUp = 33;  // the ND on ARC with VOR selected: a raw source for V/L
+  bench_->clickCommand(kEfisModeUp, 1);
   AFCAS_SetApState(7);
   NavReceiver& vor = Tune(60);
   vor.CourseF = bearing_ + 5.35f;

@@ -53,7 +53,7 @@ const GuardCase kGuardCases[] = {
     {"NothingEngaged", true, 0, 0,
      {kHdgButton, kNav, kVorLoc, kLand, kProf, kLvlChg, kAltButton, kVsWheelUp, kVsWheelDown}},
     {"OnTheGround", false, 3, 0, {kHdgButton, kLand, kLvlChg, kAltButton, kVsWheelUp, kVsWheelDown}},
-    {"Landing", true, 7, 0x54,
+    {"Landing", true, 7, 0x57,  // roll-out: the guidance steers on and changes no mode
      {kHdgButton, kNav, kVorLoc, kLand, kProf, kLvlChg, kAltButton, kVsWheelUp, kVsWheelDown}},
 };
 

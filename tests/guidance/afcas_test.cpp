@@ -21,6 +21,8 @@ namespace {
 
 std::u16string Text(int field) { return std::u16string(AFCAS_FmaText(field)); }
 
+constexpr int kEfisModeUp = 33;  // the EFIS panel's ND mode knob, one step up
+
 // How many times the alert with this text is in the warning system's active list.
 int ActiveCount(std::u16string_view text) {
   int count = 0;
@@ -202,6 +204,7 @@ TEST_F(Autoflight, ModeCommandsWriteTheirModeTextsAndCallouts) {
       {"immediate descent", true, {0, 0}, 42, 0x47, u"  DES", u"  ALT", 0},
       {"flare", true, {0, 0}, 21, 0x62, u"", u" FLR", 0},
   };
+  bench_->clickCommand(kEfisModeUp, 1);  // ND on ARC with VOR: a raw source for V/L
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     AFCAS_SetApState(8);
@@ -449,6 +452,7 @@ void PutWord(std::string& bytes, size_t offset, int32_t value) {
 }
 
 TEST_F(Autoflight, SavedBlockRestoresModesTextsColoursAndMonitors) {
+  bench_->clickCommand(kEfisModeUp, 1);  // ND on ARC with VOR: V/L can be armed
   AFCAS_SetApState(7);
   AFCAS_SetLateralMode(3);
   AFCAS_SetLateralMode(8);   // V/L armed
@@ -483,6 +487,7 @@ TEST_F(Autoflight, SavedBlockRestoresModesTextsColoursAndMonitors) {
 }
 
 TEST_F(Autoflight, SavedBlockWithUnknownIndicesLoadsThemAsNone) {
+  bench_->clickCommand(kEfisModeUp, 1);
   AFCAS_SetApState(7);
   AFCAS_SetLateralMode(8);
   AFCAS_SetVerticalMode(17);
