@@ -10,8 +10,7 @@
  * repaints sets the upper gauges' bits in DU_RedrawMask, so that they copy the new picture; a
  * frame in which nothing changed paints nothing and sets no bit.
  *
- * The speed and altitude scales, the minimums box and the deviation scales have no area yet.
- * The annunciator is drawn only when the autoflight marks a field changed (or after a reset).
+ * The speed and vertical-speed scales are in pfd_speed.cpp. The annunciator is drawn only when the autoflight marks a field changed (or after a reset).
  */
 #include "display/pfd.h"
 
@@ -330,6 +329,7 @@ void PFD_Draw(GaugeHeader* gauge) {
     DrawAnnunciator(autoflight);
   }
   PFD_DrawAttitudeArea(autoflight);
+  PFD_DrawSpeedArea();
   DrawFlapBox();
   DrawDragAdvisory();
   DrawBaroBox();
