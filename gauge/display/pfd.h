@@ -258,6 +258,13 @@ void PFD_Fill(const gfx::RectF& rect, PfdBrush brush);
 void PFD_Line(PfdPen pen, double x1, double y1, double x2, double y2);
 void PFD_Polyline(PfdPen pen, std::span<const gfx::PointF> points);
 void PFD_Polygon(PfdPen pen, std::span<const gfx::PointF> points);
+// A fixed text up to its terminator (or its whole length without one).
+template <size_t N>
+std::u16string_view PFD_Terminated(const std::array<char16_t, N>& text) {
+  size_t length = 0;
+  while (length < N && text[length] != u'\0') ++length;
+  return {text.data(), length};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Speed scale and vertical speed (pfd_speed.cpp)

@@ -162,13 +162,6 @@ std::u16string_view CduTextView(const CduText& text) {
   return {text, length};
 }
 
-template <size_t N>
-std::u16string_view ArrayText(const std::array<char16_t, N>& text) {
-  size_t length = 0;
-  while (length < N && text[length] != u'\0') ++length;
-  return {text.data(), length};
-}
-
 // The speed marks and the text of one frame's tape.
 struct Tape {
   double s = 0.0;      // indicated airspeed, kt
@@ -210,7 +203,7 @@ void DrawTarget(const Tape& tape, bool onGround) {
     if (HasLimit(air.Vls) && target < air.Vls + kTargetAboveVls) target = air.Vls + kTargetAboveVls;
     if (HasLimit(air.Vmax) && target >= air.Vmax) target = air.Vmax - 1;
     d = tape.Offset(target);
-    const std::u16string_view text = ArrayText(AFCAS_SpeedTargetText);
+    const std::u16string_view text = PFD_Terminated(AFCAS_SpeedTargetText);
     if (d < kTargetTopLimit) {
       d = kTargetTopLimit;
       const gfx::RectF rect{kTargetTextX, kTargetTextTopY, kTargetTextWidth, kTargetTextHeight};
