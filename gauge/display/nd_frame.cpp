@@ -14,7 +14,8 @@
  * visible ticks and labels, the track mark, the selected heading (or, off the arc, the off-scale
  * marker with the heading digits) and the compass line.
  *
- * The plan page's centre follows the CDU: on the F-PLN A page the fix of its second line, across
+ * The receivers' areas, the ADF pointers and the data boxes are drawn by nd_receivers.cpp, called
+ * from each page in its order. The plan page's centre follows the CDU: on the F-PLN A page the fix of its second line, across
  * the primary, missed-approach and alternate plans; elsewhere the primary plan's active fix.
  */
 #include "display/nd.h"
@@ -380,17 +381,22 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
   ND_Graphics->ResetClip();
   if (frame.mapRedraw != 0) {
     DrawAircraftSymbol(*style.layout);
+    if (compass == Compass::Arc) ND_DrawCrossTrack();
     DU_RedrawMask |= ND_GaugeBits();
   }
+  if (compass == Compass::Arc) ND_DrawVerticalDeviation();
   ND_DrawTrafficAnnunciations(gauge, 1);
+  ND_DrawWaypointBox(compass == Compass::MapRose);
 }
 
 // The navigation arc page (ND_MODE_NAV_ARC): the receiver area inside the arc.
 void DrawNavArcPage(GaugeHeader* gauge, Frame& frame) {
   DrawCompass(Compass::Arc, frame);
-  const bool repaint = frame.headingChanged != 0 || frame.mapRedraw != 0;
+  const bool inputs = ND_SourceInputsChanged(false);
+  const bool repaint = frame.headingChanged != 0 || frame.mapRedraw != 0 || inputs;
   SetClip(ND_ArcClip.get());
   if (repaint) ND_Fill({10.0, 15.0, 58.0, 42.0}, ND_BRUSH_BACKGROUND);
+  ND_DrawCoursePointer(ND_LAYOUT_ARC, repaint);
   if (AFCAS_HdgBug >= 0 && repaint && frame.headingOffScale != 0) DrawOffScaleHeading(kArcStyle, frame.headingOffScale);
   if (repaint) DrawRangeRings(Compass::Arc);
   ND_Graphics->ResetClip();
@@ -400,6 +406,8 @@ void DrawNavArcPage(GaugeHeader* gauge, Frame& frame) {
     DrawAircraftSymbol(kNdArcLayout);
     DU_RedrawMask |= ND_GaugeBits();
   }
+  ND_DrawNavBoxes();
+  ND_DrawGlideslopeScale(ND_LAYOUT_ARC);
   ND_DrawTrafficAnnunciations(gauge, 0);
 }
 
@@ -417,7 +425,8 @@ void DrawTrafficRingMarks() {
 // The navigation rose page (ND_MODE_NAV_ROSE): the inner area with traffic.
 void DrawNavRosePage(GaugeHeader* gauge, Frame& frame) {
   DrawCompass(Compass::NavRose, frame);
-  bool repaint = frame.headingChanged != 0 || frame.mapRedraw != 0;
+  bool repaint = ND_SourceInputsChanged(true);
+  repaint = frame.headingChanged != 0 || frame.mapRedraw != 0 || repaint;
   if (TCAS_MapRequest == 1) {
     TCAS_ClearMapRequest();
     repaint = true;
@@ -428,12 +437,15 @@ void DrawNavRosePage(GaugeHeader* gauge, Frame& frame) {
   }
   ND_DrawTrafficSymbols(kNdRoseTrafficRangeNm, 19.25f, repaint ? 1 : 0, l.cx, l.cy, ND_RoseClip.get(),
                         kNdRoseTrafficThreshold);
+  ND_DrawCoursePointer(ND_LAYOUT_NAV_ROSE, repaint);
   if (repaint) {
     const bool traffic = EFIS_TrafficOption != 0 || EFIS_TrafficButtonHeld != 0;
     if (traffic && XPNDR_TcasMode >= 1 && XPNDR_TcasMode <= 3) DrawTrafficRingMarks();
     DrawAircraftSymbol(l);
     DU_RedrawMask |= ND_GaugeBits();
   }
+  ND_DrawNavBoxes();
+  ND_DrawGlideslopeScale(ND_LAYOUT_NAV_ROSE);
   ND_DrawTrafficAnnunciations(gauge, 1);
 }
 
