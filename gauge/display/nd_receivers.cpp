@@ -10,6 +10,8 @@
  *                       "VOR" / "LOC" in amber while that receiver has failed; the VOR/ILS
  *                       legend, the DME and CRS boxes (top right) and, with the approach
  *                       selected, the glideslope scale on the right
+ *   map and navigation  the two ADF pointers (magenta ADF 1, green ADF 2) with their legend bottom
+ *   pages               left, and the failed receivers named in amber top left
  *   map page            the waypoint box (active waypoint, bearing, distance), the cross-track
  *                       error under the aircraft and, on the arc, the vertical deviation scale
  *
@@ -36,6 +38,7 @@
 #include "fms/fms.h"
 #include "fms/guidance.h"
 #include "fms/navdb.h"
+#include "guidance/adf.h"
 #include "guidance/ads.h"
 #include "guidance/efis.h"
 #include "guidance/isdu.h"
@@ -241,6 +244,67 @@ void DrawNavBox(const NavBox& box, int32_t shown, std::u16string_view text) {
 float CrossTrack() {
   const float x = VOR_Receivers[kLnavActiveLeg].GlideSlope;
   return std::isfinite(x) ? x : kNoCrossTrack;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ADF
+// ---------------------------------------------------------------------------------------------
+
+// What the ND reads of ADF receiver n (0 or 1): the relative bearing in tenths of a degree
+// (kAdfNoBearing without a signal), whether it has failed and whether it is selected for display.
+constexpr int32_t kAdfNoBearing = -3610;
+constexpr int32_t kAdfNeedleOffset = 3600;
+struct Adf {
+  int32_t bearing10 = kAdfNoBearing;
+  bool failed = false;
+  bool selected = false;
+};
+Adf ReadAdf(size_t n) {
+  Adf adf;
+  const int32_t needle = ADF_Receivers[n].Needle;
+  adf.bearing10 = needle == kAdfNeedleNoSignal ? kAdfNoBearing : needle - kAdfNeedleOffset;
+  adf.failed = ADF_Unpowered[n] != 0;
+  adf.selected = (n == 0 ? SRCSEL_Adf1Selected : SRCSEL_Adf2Selected) != 0;
+  return adf;
+}
+
+// One ADF pointer of one layout, in the frame turned to the bearing: the head (a chevron or an
+// open arrow), the line through it and the tail line, and the dashed line inside (none on the
+// navigation rose).
+struct AdfPointer {
+  std::array<gfx::PointF, 5> head;
+  size_t headPoints;
+  std::array<double, 4> lines;  // y from, y to of the head line and of the tail line (x 0)
+  double dashFrom, dashTo;      // equal: no dashed line
+};
+constexpr double kAdfDashFrom = 29.9;
+const AdfPointer kAdf1Pointers[] = {
+    {{{{-2.0, 21.85}, {0.0, 23.85}, {2.0, 21.85}}}, 3, {21.1, 27.75, -24.0, -27.75}, kAdfDashFrom - 10.0, 6.6},
+    {{{{-2.0, 31.85}, {0.0, 33.85}, {2.0, 31.85}}}, 3, {31.1, 37.75, -34.0, -37.75}, kAdfDashFrom, 6.6},
+    {{{{-2.0, 13.25}, {0.0, 15.25}, {2.0, 13.25}}}, 3, {12.5, 19.15, -16.0, -19.15}, 0.0, 0.0},
+};
+const AdfPointer kAdf2Pointers[] = {
+    {{{{-1.75, 21.6}, {-1.75, 23.6}, {0.0, 26.1}, {1.75, 23.6}, {1.75, 21.6}}}, 5, {26.1, 27.75, -26.1, -27.75},
+     kAdfDashFrom - 10.0, 10.0},
+    {{{{-1.75, 31.6}, {-1.75, 33.6}, {0.0, 36.1}, {1.75, 33.6}, {1.75, 31.6}}}, 5, {36.1, 37.75, -36.1, -37.75},
+     kAdfDashFrom, 10.0},
+    {{{{-1.75, 13.0}, {-1.75, 16.0}, {0.0, 17.5}, {1.75, 16.0}, {1.75, 13.0}}}, 5, {17.5, 19.15, -17.5, -19.15}, 0.0,
+     0.0},
+};
+
+const NdLayout& LayoutOf(NdReceiverLayout layout) {
+  if (layout == ND_LAYOUT_MAP_ROSE) return kNdMapRoseLayout;
+  return layout == ND_LAYOUT_ARC ? kNdArcLayout : kNdNavRoseLayout;
+}
+
+void DrawAdfPointer(const AdfPointer& p, const NdLayout& layout, int32_t bearing10, NdPen pen, NdPen dashed) {
+  const gfx::GraphicsContainer c = ND_BeginLocal(layout.cx, layout.cy, nullptr);
+  ND_Graphics->RotateTransform(bearing10 / 10.0 + 180.0);
+  ND_Polyline(pen, std::span<const gfx::PointF>(p.head.data(), p.headPoints));
+  ND_Line(pen, 0.0, p.lines[0], 0.0, p.lines[1]);
+  ND_Line(pen, 0.0, p.lines[2], 0.0, p.lines[3]);
+  if (p.dashFrom != p.dashTo) ND_Line(dashed, 0.0, p.dashFrom, 0.0, p.dashTo);
+  ND_Graphics->EndContainer(c);
 }
 
 }  // namespace
@@ -465,4 +529,63 @@ void ND_DrawVerticalDeviation() {
       ND_Graphics->DrawArc(*ND_Pens[ND_PEN_GREEN], {66.25, 30.87, 3.0, 3.0}, 180.0, 180.0);
     }
   }
+}
+
+bool ND_AdfInputsChanged() {
+  const Adf adf1 = ReadAdf(0);
+  const Adf adf2 = ReadAdf(1);
+  bool changed = Changed(ND_CACHE_ADF1_BEARING, adf1.bearing10);
+  changed = Changed(ND_CACHE_ADF2_BEARING, adf2.bearing10) || changed;
+  changed = Changed(ND_CACHE_ADF1_FLAG, adf1.failed ? 1 : 0) || changed;
+  changed = Changed(ND_CACHE_ADF2_FLAG, adf2.failed ? 1 : 0) || changed;
+  return changed;
+}
+
+void ND_DrawAdfPointers(NdReceiverLayout layout, bool repaint) {
+  double heading = 0.0;
+  if (!HeadingDeg(IRS_COMPASS_HEADING, &heading)) {
+    ND_AdfPointerShown = {0, 0};
+    return;
+  }
+  for (size_t n = 0; n < ND_AdfPointerShown.size(); ++n) {
+    const Adf adf = ReadAdf(n);
+    // The navigation rose shows both needles whatever the selection.
+    const bool wanted = !adf.failed && (adf.selected || layout == ND_LAYOUT_NAV_ROSE);
+    if (!wanted) {
+      ND_AdfPointerShown[n] = 0;
+      continue;
+    }
+    if (!repaint || ND_Graphics == nullptr) continue;
+    ND_AdfPointerShown[n] = adf.bearing10 != kAdfNoBearing ? 1 : 0;
+    if (ND_AdfPointerShown[n] == 0) continue;
+    const AdfPointer& pointer = (n == 0 ? kAdf1Pointers : kAdf2Pointers)[layout];
+    DrawAdfPointer(pointer, LayoutOf(layout), adf.bearing10, n == 0 ? ND_PEN_MAGENTA : ND_PEN_GREEN,
+                   n == 0 ? ND_PEN_MAGENTA_DASHED : ND_PEN_GREEN_DASHED);
+  }
+}
+
+void ND_DrawAdfLegends() {
+  if (Changed(ND_CACHE_ADF_LEGEND, 2 * ND_AdfPointerShown[0] + ND_AdfPointerShown[1])) {
+    ND_Fill({16.5, 58.0, 11.75, 4.5}, ND_BRUSH_BACKGROUND);
+    if (ND_AdfPointerShown[0] != 0 || ND_AdfPointerShown[1] != 0) {
+      ND_Text(u"ADF", ND_FontMedium.get(), {17.0, 58.7, 6.0, 2.8}, ND_BRUSH_WHITE);
+    }
+    if (ND_AdfPointerShown[1] != 0) {
+      const gfx::PointF arrow[] = {{26.0, 62.0}, {26.0, 60.5}, {26.875, 59.75}, {27.75, 60.5}, {27.75, 62.0}};
+      ND_Polyline(ND_PEN_GREEN, arrow);
+      ND_Line(ND_PEN_GREEN, 26.875, 59.75, 26.875, 58.5);
+    }
+    if (ND_AdfPointerShown[0] != 0) {
+      const gfx::PointF chevron[] = {{23.0, 62.0}, {24.0, 61.0}, {25.0, 62.0}};
+      ND_Polyline(ND_PEN_MAGENTA, chevron);
+      ND_Line(ND_PEN_MAGENTA, 24.0, 62.0, 24.0, 58.5);
+    }
+    Mark();
+  }
+  const int32_t failures = (ReadAdf(0).failed ? 1 : 0) + 2 * (ReadAdf(1).failed ? 1 : 0);
+  if (!Changed(ND_CACHE_ADF_FAILURE_LEGEND, failures)) return;
+  ND_Fill({6.0, 13.0, 9.0, 3.6}, ND_BRUSH_BACKGROUND);
+  constexpr std::array<std::u16string_view, 4> kLegends = {u"", u"ADF1 ", u"ADF2 ", u"ADF "};
+  ND_Text(kLegends[static_cast<size_t>(failures)], ND_FontMedium.get(), {6.5, 13.33, 8.0, 2.5}, ND_BRUSH_AMBER);
+  Mark();
 }

@@ -10,6 +10,7 @@
 
 #include "core/units.h"
 #include "fms/guidance.h"
+#include "guidance/adf.h"
 #include "guidance/ads.h"
 #include "guidance/srcsel.h"
 #include "guidance/vor.h"
@@ -304,4 +305,51 @@ TEST(NdReceivers, VerticalDeviationScale) {
       EXPECT_GT(CentreY(arcs[0]), 56.0);
     }
   }
+}
+
+TEST(NdReceivers, AdfPointersLegendsAndFailures) {
+  struct Case {
+    int32_t mode;
+    int32_t adf1Selected;
+    int32_t adf2Unpowered;
+    bool adf1Pointer;
+    const char* failureLegend;  // null: none
+  };
+  // ADF 1 hears a station 90 degrees right; ADF 2 one dead ahead.
+  const Case cases[] = {
+      {ND_MODE_NAV_ROSE, 0, 0, true, nullptr},  // the rose shows both whatever the selection
+      {ND_MODE_MAP, 0, 0, false, nullptr},
+      {ND_MODE_MAP, 1, 0, true, nullptr},
+      {ND_MODE_NAV_ARC, 1, 1, true, "ADF2 "},
+  };
+  auto bench = NdPowered();
+  HoldPosition(0);
+  SRCSEL_Adf2Selected = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 10 + c.adf1Selected);
+    ShowNd(c.mode, 3);
+    SRCSEL_Adf1Selected = c.adf1Selected;
+    ADF_Receivers[0].Needle = 900 + 3600;
+    ADF_Receivers[1].Needle = 3600;
+    ADF_Unpowered = {0, c.adf2Unpowered};
+    NdFrame();
+    const NdLayout& layout = c.mode == ND_MODE_NAV_ROSE ? kNdNavRoseLayout : kNdArcLayout;
+    // ADF 1's chevron lies right of the centre, on the right-hand side of the compass.
+    bool right = false;
+    for (const gfx::CallRecord& r : CallsIn("DrawLines", NdColour(DU_COLOUR_MAGENTA))) {
+      right |= CentreX(r) > layout.cx + 10.0 && std::abs(CentreY(r) - layout.cy) < 0.5;
+    }
+    EXPECT_EQ(right, c.adf1Pointer);
+    EXPECT_EQ(ND_AdfPointerShown[0], c.adf1Pointer ? 1 : 0);
+    EXPECT_EQ(ND_AdfPointerShown[1], c.adf2Unpowered == 0 ? 1 : 0);
+    EXPECT_TRUE(Drawn("ADF"));
+    const std::vector<std::string> amber = TextsIn(DU_COLOUR_AMBER);
+    EXPECT_EQ(amber, c.failureLegend == nullptr ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.failureLegend});
+  }
+  // No heading: neither pointer is shown and the legend empties.
+  for (IrsRecord& irs : IRS_SideWords) irs[IRS_COMPASS_HEADING] = kNoValue;
+  NdFrame();
+  EXPECT_EQ(ND_AdfPointerShown, (std::array<int32_t, 2>{0, 0}));
+  EXPECT_FALSE(Drawn("ADF"));
 }
