@@ -98,6 +98,7 @@ struct Host::Services {
   static void SentByModule(int32_t id, uint32_t value, KeyEvent::Source source) {
     Host& host = H();
     host.keyEventsSent_.Add({id, value, source});
+    host.radio_.OnKeyEvent(id, value);
     ++host.keyEventCounts_[id];
     host.pendingKeyEvents_.push_back({id, value, source});
   }
@@ -113,7 +114,12 @@ struct Host::Services {
     record->previousValue = record->value;
     record->value = value;
     record->valuePointer = &value;
-    record->valueType = 0;
+    record->valueType = HOST_VAR_TYPE_NUMBER;
+    if (auto text = host.tokenTexts_.find(record->tokenId); text != host.tokenTexts_.end()) {
+      record->value = 0.0;
+      record->valuePointer = text->second.data();
+      record->valueType = HOST_VAR_TYPE_TEXT;
+    }
     if (record->tokenId >= 0 && record->tokenId < kFlatTokens) {
       ++host.flatTokenLookups_[static_cast<size_t>(record->tokenId)];
     } else {
@@ -216,6 +222,9 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   table.unregisterKeyEventHandler = Services::UnregisterKeyEventHandler;
   gCurrent = this;
   TokenSlot(kTokenKohlsman) = kStandardKohlsman;
+  radioHost_ = {[this](int32_t id) { return Token(id); }, [this](int32_t id, double value) { SetToken(id, value); },
+                [this](int32_t id, std::string_view text) { SetTokenText(id, text); },
+                [this](uint32_t offset, int32_t value) { PokeOffset(offset, &value, sizeof value); }};
   // The module's clock is the host's: it moves with the frames, not with the wall clock.
   os::SetMonotonicSource([this] { return ClockMilliseconds(); });
   // The user's documents and the name of the host's flight-plan folder in them.
@@ -444,6 +453,7 @@ void Host::RunFrame() {
 
   TellWindowChanges();
   DeliverKeyEvents();
+  radio_.Answer(radioHost_);
   // Updates: every installed gauge, its window shown or not, in install order.
   for (size_t i = 0; i < installOrder_.size(); ++i) UpdateGauge(*installOrder_[i]);
   // Draws: the gauges of the windows that are open.
@@ -709,6 +719,16 @@ double& Host::TokenSlot(int32_t tokenId) {
 
 void Host::SetToken(int32_t tokenId, double value) { TokenSlot(tokenId) = value; }
 
+void Host::SetTokenText(int32_t tokenId, std::string_view text) {
+  if (text.empty()) {
+    tokenTexts_.erase(tokenId);
+    return;
+  }
+  std::array<char, kTokenTextMax + 1>& slot = tokenTexts_[tokenId];
+  slot.fill('\0');
+  text.copy(slot.data(), std::min(text.size(), kTokenTextMax));
+}
+
 double Host::Token(int32_t tokenId) const {
   if (tokenId >= 0 && tokenId < kFlatTokens) return flatTokens_[static_cast<size_t>(tokenId)];
   auto it = otherTokens_.find(tokenId);
@@ -759,6 +779,7 @@ uint64_t Host::KeyEventCount(int32_t id) const {
 }
 
 void Host::PressKeyEvent(int32_t id, uint32_t value) {
+  radio_.OnKeyEvent(id, value);
   pendingKeyEvents_.push_back({id, value, KeyEvent::Source::Pilot});
 }
 
@@ -796,7 +817,8 @@ bool Host::ClickGauge(const std::string& gaugeName, int area, uint32_t mouseFlag
   for (MouseRect* rect = header->mouseRects; rect->type != MOUSE_RECT_EOL; ++rect) {
     if (rect->type != MOUSE_RECT_CHILD) continue;
     if (index++ != area) continue;
-    if (rect->callback == nullptr) return false;
+    // The panel system hands an area only the mouse events its mask asks for.
+    if (rect->callback == nullptr || (rect->eventMask & mouseFlags) == 0) return false;
     Record(kMouse, mouseFlags, gaugeName);
     MousePoint point{rect->x + rect->width / 2, rect->y + rect->height / 2};
     rect->callback(&point, mouseFlags);

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "host/panel_config.h"
+#include "host/radio_world.h"
 #include "host/recent.h"
 #include "platform/fsuipc/fsuipc.h"
 #include "platform/gfx/bitmap.h"
@@ -138,6 +139,12 @@ class Host {
   // Token variables.
   void SetToken(int32_t tokenId, double value);
   double Token(int32_t tokenId) const;
+  // A text token (a station's ident): the module is handed the text, at most kTokenTextMax
+  // characters, instead of a number; an empty text hands it the number again.
+  static constexpr size_t kTokenTextMax = 15;
+  void SetTokenText(int32_t tokenId, std::string_view text);
+  // The receivers' world, which answers the radio tokens on every frame.
+  RadioWorld& Radio() { return radio_; }
   // How often the module looked a token up, and its most recent look-ups.
   uint64_t TokenLookups(int32_t tokenId) const;
   const RecentRecord<TokenLookup>& RecentTokenLookups() const { return tokenLookups_; }
@@ -171,7 +178,8 @@ class Host {
   // the panel does not have.
   std::optional<gfx::Bitmap> WindowPicture(int32_t id) const;
 
-  // Clicks mouse area `area` (0-based, in list order) of a gauge; false when there is none.
+  // Clicks mouse area `area` (0-based, in list order) of a gauge; false when there is none or the
+  // area does not take that mouse event (its event mask).
   bool ClickGauge(const std::string& gaugeName, int area, uint32_t mouseFlags);
 
   // The FSUIPC offset space.
@@ -259,6 +267,10 @@ class Host {
   std::array<uint64_t, kFlatTokens> flatTokenLookups_{};
   std::map<int32_t, double> otherTokens_;
   std::map<int32_t, uint64_t> otherTokenLookups_;
+  // Text tokens; a map node does not move, so the module may keep the address it was given.
+  std::map<int32_t, std::array<char, kTokenTextMax + 1>> tokenTexts_;
+  RadioWorld radio_;
+  RadioHost radioHost_;
   RecentRecord<TokenLookup> tokenLookups_{kRecentEntries};
 
   std::unordered_map<std::string, int32_t> namedIds_;

@@ -88,6 +88,11 @@ struct HostVarRecord {
 };
 #pragma pack(pop)
 
+// HostVarRecord.valueType: valuePointer points at the double `value` holds, or at a
+// zero-terminated 8-bit text (a station's ident), when `value` is 0.
+inline constexpr int32_t HOST_VAR_TYPE_NUMBER = 0;
+inline constexpr int32_t HOST_VAR_TYPE_TEXT = 1;
+
 enum ElementType : uint32_t {
   ELEMENT_TYPE_STATIC_IMAGE = 0,
   ELEMENT_TYPE_STRING = 1,

@@ -121,6 +121,18 @@ ALLOWED_CIRCLES = {
         "the electrical network raises its alerts; the warning system reads the buses",
     frozenset(("gauge/systems/eng", "gauge/systems/fws")):
         "the engines raise their alerts through the warning system's records",
+    frozenset(("gauge/guidance/afcas", "gauge/guidance/vor")):
+        "the autoflight flies the receivers' beams and drops them with the receivers' buses (in the power-change circle)",
+    frozenset(("gauge/guidance/efis", "gauge/guidance/vor")):
+        "the EFIS panel's APP/VOR selection switches the VOR receivers' autotuning",
+    frozenset(("gauge/guidance/srcsel", "gauge/guidance/vor")):
+        "the source monitor counts the ILS receivers' lost buses; the RMI's card follows the attitude source",
+    frozenset(("gauge/guidance/vor", "gauge/guidance/isdu")):
+        "the RMI's compass card is valid with the selected inertial heading",
+    frozenset(("gauge/guidance/vor", "gauge/guidance/ads")):
+        "bearings and DME distances are taken from the air data's aircraft position",
+    frozenset(("gauge/guidance/vor", "gauge/systems/elec")):
+        "the receivers, their windows and the RMI go dark with their buses",
 }
 # Every cockpit module registers its named variables and raises its alerts through the shared
 # helpers of systems/system_common, whose header names the warning system's alert records: with
@@ -128,7 +140,8 @@ ALLOWED_CIRCLES = {
 # in it too.
 for _module in ("gauge/guidance/ads", "gauge/guidance/afcas", "gauge/guidance/baro", "gauge/guidance/efis",
                 "gauge/guidance/fac", "gauge/guidance/isdu", "gauge/guidance/mfds", "gauge/guidance/msu",
-                "gauge/guidance/srcsel", "gauge/systems/elec", "gauge/systems/eng", "gauge/systems/fws"):
+                "gauge/guidance/srcsel", "gauge/guidance/vor", "gauge/systems/elec", "gauge/systems/eng",
+                "gauge/systems/fws"):
     ALLOWED_CIRCLES[frozenset((_module, "gauge/systems/system_common"))] = (
         "the shared named-variable and alert helpers, whose header names the warning system's records")
 

@@ -259,6 +259,7 @@ void MASTER_ModuleInit() {
   WXR_LoadDatabase();
   ADS_InitAltitudes();
   ADF_ResetTuning();
+  VOR_InstallAutotune(CDU_AutotuneVor);
   CDU_ResetAtModuleInit();
   AFCAS_Init();
 

@@ -43,6 +43,7 @@
 #include "guidance/isdu.h"
 #include "guidance/msu.h"
 #include "guidance/srcsel.h"
+#include "guidance/vor.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
 
@@ -123,7 +124,7 @@ constexpr CommandBlock kBlocks[] = {
     BLOCK(136, 141, kEng),    BLOCK(143, 152, kPress),  BLOCK(153, 166, kBleed),  BLOCK(262, 262, kBleed),
     BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
-    BLOCK(441, 447, kLight),  BLOCK(288, 299, kVor),
+    BLOCK(441, 447, kLight),
     BLOCK(300, 325, kAdf),    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
     BLOCK(352, 372, kXpndr),  BLOCK(385, 395, kAcp),
     BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
@@ -202,6 +203,12 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(61, kSrcsel, SRCSEL_FccButton),  HANDLER(62, kSrcsel, SRCSEL_XfrButton),
     HANDLER(63, kSrcsel, SRCSEL_Adf1Button), HANDLER(64, kSrcsel, SRCSEL_Adf2Button),
     // Baro setting.
+    HANDLER(288, kVor, VOR_Vor1CourseUp),      HANDLER(289, kVor, VOR_Vor1CourseDown),
+    HANDLER(290, kVor, VOR_Vor1FreqUp),        HANDLER(291, kVor, VOR_Vor1FreqDown),
+    HANDLER(292, kVor, VOR_Vor2CourseUp),      HANDLER(293, kVor, VOR_Vor2CourseDown),
+    HANDLER(294, kVor, VOR_Vor2FreqUp),        HANDLER(295, kVor, VOR_Vor2FreqDown),
+    HANDLER(296, kVor, VOR_IlsCourseUp),       HANDLER(297, kVor, VOR_IlsCourseDown),
+    HANDLER(298, kVor, VOR_IlsFreqUp),         HANDLER(299, kVor, VOR_IlsFreqDown),
     HANDLER(282, kBaro, BARO_CaptainUp),       HANDLER(283, kBaro, BARO_CaptainDown),
     HANDLER(284, kBaro, BARO_FirstOfficerUp),  HANDLER(285, kBaro, BARO_FirstOfficerDown),
     HANDLER(286, kBaro, BARO_StdButtonLeft),   HANDLER(287, kBaro, BARO_StdButtonRight),

@@ -1,8 +1,11 @@
 // VOR/ILS receivers and RMI.
 //
-// Owns VOR_PowerFlags and VOR_MarkerState, written only by this module; it writes the receiver
-// records 0 to 2 of VOR_Receivers (fms/guidance.h); the EFIS panel switches
-// the FMS autotuning of the VOR receivers through VOR_SetFmsAutotune.
+// Owns the VOR_ words below, written only by this module (vor.cpp); it writes the receiver
+// records 0 to 2 of VOR_Receivers (fms/guidance.h). Others reach it through routines: the EFIS
+// panel switches the FMS autotuning through VOR_SetFmsAutotune, the CDU's FMS driver hands its
+// autotune frequency over through VOR_SetAutotuneFrequency and VOR_SetAutotuneCourse, the audio
+// control panel steps the Morse keyers through VOR_MorseStep. The saved state reads the block
+// through VOR_LoadState.
 #pragma once
 
 #include <array>
@@ -19,30 +22,112 @@ struct PanelStateFile;
 void VOR_SaveState(PanelStateFile& file);
 void VOR_LoadState(PanelStateFile& file);
 
-// Per receiver: [0] and [1] 1 when VOR 1 or VOR 2 was found unpowered at its last identification
-// step; [2] and [3] 1 while the avionics bus respectively AC bus 2 is off (the buses of the
-// captain's and the first officer's receivers). Not simulated yet: all 0.
-inline constexpr int kVorPowerFlagCount = 4;
-inline constexpr int kVorPowerFlagBusFirst = 2;
-extern std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags;
-
 // The receivers 0 VOR 1, 1 VOR 2, 2 ILS are the first three records of VOR_Receivers
-// (fms/guidance.h), followed by the FMS's two lateral guidance records. Not simulated yet: a
-// receiver record holds what the autoflight and the EFIS panel read of it, nothing received at
-// start (tests set what a receiver gets).
+// (fms/guidance.h), followed by the FMS's two lateral guidance records.
 inline constexpr int kVorReceiverCount = 3;
 inline constexpr int kVorTunableCount = 2;  // VOR 1 and VOR 2
 inline constexpr int kVorIlsReceiver = 2;
 inline constexpr float kVorNoGlideslope = kNavNoGlideSlope;
-// The marker beacon each receiver hears: 1 outer, 2 middle, 3 inner, 0 none (the PFD shows that
-// of its side's receiver). Not simulated yet: 0.
+// The ILS station's position is kept in this pseudo-waypoint slot behind the database records
+// (NAV_RecordCount + slot), which the ILS record's StationIndex and DmeIndex then name.
+inline constexpr int32_t kVorIlsStationSlot = 14;
+// Frequencies as the receivers hold them: BCD without the leading 1 (0x0800 is 108.00 MHz).
+inline constexpr uint32_t kVorInitialFreq = 0x0800;
+inline constexpr uint32_t kVorIlsInitialFreq = 0x0810;
+
+// Per receiver: [0] and [1] 1 when VOR 1 or VOR 2 was found unpowered at its last identification
+// step; [2] and [3] 1 while the avionics bus respectively AC bus 2 is off (written every update).
+inline constexpr int kVorPowerFlagCount = 4;
+inline constexpr int kVorPowerFlagBusFirst = 2;
+extern std::array<int32_t, kVorPowerFlagCount> VOR_PowerFlags;
+
+// The marker beacon VOR 1 and VOR 2 show, blinking (16 updates shown, 16 hidden): 1 outer,
+// 2 middle, 3 inner, 0 none (the PFD shows that of its side's receiver; index 2 stays 0). The
+// same value as the records' marker word.
 extern std::array<float, kVorReceiverCount> VOR_MarkerState;
+
+// The display texts of each receiver: the frequency "1dd.dd" and the course "%03d".
+inline constexpr int kVorFreqTextBytes = 7;
+inline constexpr int kVorCourseTextBytes = 4;
+extern std::array<std::array<char, kVorFreqTextBytes>, kVorReceiverCount> VOR_FreqText;
+extern std::array<std::array<char, kVorCourseTextBytes>, kVorReceiverCount> VOR_CourseText;
+
+// The tuning cycle: VOR_TuneStep 0 to 37 of VOR_TuneReceiver (0 or 1); the receiver is tuned at
+// step 0, identified at step 36 and handed to the FMS at 37.
+inline constexpr int32_t kVorTuneStepLast = 37;
+inline constexpr int32_t kVorIdentifyStep = 36;
+extern int32_t VOR_TuneStep;
+extern int32_t VOR_TuneReceiver;
+// The VOR receiver (0 or 1) whose bearing and DME this update computed; it alternates.
+extern int32_t VOR_BearingReceiver;
+// Counts updates 0 to 63 for the marker blinking.
+extern int32_t VOR_BlinkCounter;
+// The needle wander: VOR_NoisePhase 0 to 71 steps through VOR_SineTable (sin(k x 2 pi / 72)),
+// which the ADF needles read too.
+inline constexpr int kVorSineSteps = 72;
+extern int32_t VOR_NoisePhase;
+extern std::array<float, kVorSineSteps> VOR_SineTable;
+// Per VOR receiver the course deviation with the needle wander, -255 when none (the ND's).
+extern std::array<float, kVorTunableCount> VOR_NdDeviation;
+// The ILS course deviation, a copy of the ILS record's (the PFD's).
+extern float VOR_LocDeviation;
+// The FMS's autotune values per VOR receiver: frequency x 100 as decimal (11390 is 113.90 MHz).
+extern std::array<int32_t, kVorTunableCount> VOR_AutotuneFrequencies;
+extern std::array<int32_t, kVorTunableCount> VOR_AutotuneCourses;
+// The position of the station the host's first receiver hears, as FSUIPC gives it (0x0874
+// metres north, 0x0878 2^32 a turn of longitude).
+extern int32_t VOR_LocLatRaw;
+extern int32_t VOR_LocLonRaw;
+
+// A Morse keyer: keys the ident it points at, one element per call once the last sound ended.
+struct MorseKeyer {
+  const char16_t* Text;   // zero-terminated ident
+  int32_t Element;        // element within the current letter
+  int32_t Letter;         // index of the current letter
+  int32_t Playing;        // sound id now playing
+  int32_t DotSound, DashSound, GapSound, PauseSound;
+};
+extern MorseKeyer VOR_MorseKeyer1;
+extern MorseKeyer VOR_MorseKeyer2;
+// The international Morse code of "0" to "9" and "A" to "Z": the elements from the most
+// significant bit down (1 dash, 0 dot), their count in the low byte (A is 0x4002).
+inline constexpr int kVorMorseCodes = 36;
+extern const std::array<uint16_t, kVorMorseCodes> VOR_MorseTable;
+
+// The FMS's autotuning (CDU_AutotuneVor), called for each VOR receiver at the end of its tuning
+// step; the module start hands it over, so that the receivers need not include the CDU.
+void VOR_InstallAutotune(void (*autotune)(int32_t receiver));
 
 // Lets the FMS tune VOR receiver `receiver` (0 or 1) when `on` is non-zero, else leaves it to
 // its knobs; any other receiver is ignored.
 void VOR_SetFmsAutotune(int32_t receiver, int32_t on);
 
-// The FMS's autotune course and frequency for VOR receiver 0 or 1 (a navaid's frequency word).
-// Not simulated yet: the receivers tune nothing.
+// The FMS's autotune course and frequency for VOR receiver 0 or 1 (frequency x 100, decimal);
+// any other receiver is ignored.
 void VOR_SetAutotuneCourse(int32_t receiver, int32_t frequency);
 void VOR_SetAutotuneFrequency(int32_t receiver, int32_t frequency);
+
+// Frequency x 100 (10800 to 11795) to the receivers' BCD (11390 gives 0x1390); 0 outside.
+uint32_t VOR_FrequencyToBcd(int32_t value);
+// The BCD frequency as seven wide units "1dd.dd" and a terminator; returns `out`.
+char16_t* VOR_FormatBcdFrequency(char16_t* out, uint32_t bcd);
+
+// One step of a Morse keyer; 0 when it has no text, else 1.
+int32_t VOR_MorseStep(MorseKeyer& keyer);
+
+// Publishes the frequency and course windows of the three receivers.
+void VOR_RefreshDisplays();
+
+// XML commands 288 to 299: the course and frequency knobs of VOR 1, VOR 2 and the ILS.
+int32_t VOR_Vor1CourseUp(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_Vor1CourseDown(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_Vor1FreqUp(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_Vor1FreqDown(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_Vor2CourseUp(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_Vor2CourseDown(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_Vor2FreqUp(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_Vor2FreqDown(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_IlsCourseUp(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_IlsCourseDown(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_IlsFreqUp(MousePoint* point, uint32_t mouseFlags);
+int32_t VOR_IlsFreqDown(MousePoint* point, uint32_t mouseFlags);

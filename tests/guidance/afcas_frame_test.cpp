@@ -102,8 +102,10 @@ TEST_F(FrameDriver, PausedOrSlewingStopsTheServosButNotTheSupervision) {
     const int16_t aileron = AFCAS_AileronServoCommand;
     const int32_t phase = AFCAS_FramePhase;
     bench_->aircraft().attitude(0, 340);
-    VOR_PowerFlags[kVorPowerFlagBusFirst] = 1;
-    bench_->runFrames(5);
+    for (int frame = 0; frame < 5; ++frame) {  // the receivers rewrite the flag after the autoflight read it
+      VOR_PowerFlags[kVorPowerFlagBusFirst] = 1;
+      bench_->runFrames(1);
+    }
     EXPECT_EQ(AFCAS_AileronServoCommand, aileron);
     EXPECT_EQ(AFCAS_FramePhase, phase);
     EXPECT_TRUE(AlertActive(u" NO ALAND"));
@@ -127,8 +129,8 @@ TEST_F(FrameDriver, AvailabilityAlertsFollowTheInertialBankAndTheReceivers) {
   };
   for (const Case& k : kCases) {
     SCOPED_TRACE(k.name);
-    VOR_PowerFlags[kVorPowerFlagBusFirst + 1] = k.receiverOff ? 1 : 0;
     bench_->runFrames(1);
+    VOR_PowerFlags[kVorPowerFlagBusFirst + 1] = k.receiverOff ? 1 : 0;  // as the receivers' bus word
     if (k.irsBankLost) IRS_SideWords[1][IRS_BANK] = 0x8000000;  // until the next update
     AFCAS_LastTick = -1;
     AFCAS_Update();

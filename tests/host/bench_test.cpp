@@ -155,6 +155,10 @@ TEST(BenchCalibrationWindow, ShowsTheFourAxesWhereTheyStandAndCalibratesFromWhat
   }
 
   host.SetToken(128, 9000);  // moved after the last draw
+  // The buttons take a left click only: a right click or a wheel turn is not delivered.
+  EXPECT_FALSE(host.ClickGauge("THRUST_L", 1, MOUSE_RIGHTSINGLE));
+  EXPECT_FALSE(host.ClickGauge("THRUST_L", 1, MOUSE_WHEEL_UP));
+  EXPECT_FALSE(std::filesystem::exists(bench.root() / "Meridane" / "Varkel" / "thrust.val"));
   ASSERT_TRUE(host.ClickGauge("THRUST_L", 1, MOUSE_LEFTSINGLE));
   EXPECT_EQ(CAL_ThrustCalib, -4);
   EXPECT_EQ(CAL_BrakeCalibLeft, 13);
