@@ -16,7 +16,8 @@
  *                       error under the aircraft and, on the arc, the vertical deviation scale
  *
  * The receiver records are those of VOR_Receivers: 0 VOR 1, 1 VOR 2, 2 the ILS (the ND shows the
- * ILS record for either ILS source); a receiver has failed while its word of VOR_PowerFlags is
+ * ILS record for either ILS source), a VOR's deviation taken with its needle's wander
+ * (VOR_NdDeviation); a receiver has failed while its word of VOR_PowerFlags is
  * set (2 and 3: the ILS receivers of the two sides, for the glideslope flag by SRCSEL_IlsSource).
  * A deviation of -255 or less, or 134217728.0, is no deviation.
  *
@@ -204,9 +205,10 @@ void DrawDots() {
   for (double x : kDotsX) Ellipse(ND_PEN_WHITE, {x - 0.75, -0.75, 1.5, 1.5});
 }
 
-// The lateral deviation of the receiver shown, or kNoDeviation.
+// The lateral deviation of the receiver shown (a VOR's with its needle's wander), or kNoDeviation.
 float SourceDeviation() {
-  const float d = VOR_Receivers[SourceRecord()].Deviation;
+  const size_t record = SourceRecord();
+  const float d = record < kVorTunableCount ? VOR_NdDeviation[record] : VOR_Receivers[record].Deviation;
   return std::isfinite(d) && d > kNoDeviation ? d : static_cast<float>(kNoDeviation);
 }
 

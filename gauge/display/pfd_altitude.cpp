@@ -303,10 +303,10 @@ void DrawDeviationScales() {
   }
   PfdDrawCache[PFD_CACHE_DEVIATION_FAIL] = 0;
   const NavReceiver& ils = VOR_Receivers[kVorIlsReceiver];
-  const int32_t loc = PFD_DeviationKey(ils.Deviation);
+  const int32_t loc = PFD_DeviationKey(VOR_LocDeviation);
   if (loc != PfdDrawCache[PFD_CACHE_LOC_DEVIATION]) {
     PfdDrawCache[PFD_CACHE_LOC_DEVIATION] = loc;
-    DrawLocalizer(ils.Deviation);
+    DrawLocalizer(VOR_LocDeviation);
   }
   const int32_t gs = PFD_DeviationKey(ils.GlideSlope);
   if (gs != PfdDrawCache[PFD_CACHE_GS_DEVIATION]) {

@@ -187,7 +187,7 @@ TEST(NdReceivers, CoursePointerShowsTheDeviationAndTheVorsToFrom) {
   ND_SelectNavSource();
   NavReceiver& vor = VOR_Receivers[static_cast<size_t>(ND_NavSource)];
   vor.Course = 360;
-  vor.Deviation = 60.5f;  // 5 units right of the centre
+  VOR_NdDeviation[static_cast<size_t>(ND_NavSource)] = 60.5f;  // 5 units right of the centre
   vor.ToFrom = 2;
   vor.Dme10 = 1234;
   NdFrame();
@@ -208,7 +208,7 @@ TEST(NdReceivers, CoursePointerShowsTheDeviationAndTheVorsToFrom) {
   // An unchanged frame draws nothing; a deviation that moves repaints the rose's inner area.
   NdFrame(false);
   EXPECT_TRUE(gfx::CallLog().empty());
-  vor.Deviation = -60.5f;
+  VOR_NdDeviation[static_cast<size_t>(ND_NavSource)] = -60.5f;
   NdFrame(false);
   const auto moved = CallsIn("DrawLine", NdColour(DU_COLOUR_CYAN));
   EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [](const gfx::CallRecord& r) {

@@ -66,7 +66,7 @@ void AltitudeFrame(int32_t feet) {
 
 // The deviation scales after an APP/VOR selection asked for them again.
 void DeviationFrame(float loc, float gs) {
-  VOR_Receivers[kVorIlsReceiver].Deviation = loc;
+  VOR_LocDeviation = loc;
   VOR_Receivers[kVorIlsReceiver].GlideSlope = gs;
   PFD_InvalidateLocalizer();
   Logged([] { PFD_DrawMinimumsAndDeviation(); });
@@ -285,11 +285,11 @@ TEST(PfdDeviation, ScalesRepaintOnlyWhenTheTruncatedDeviationChanges) {
   auto bench = PfdOnGround();
   EFIS_AppVorSelect = 0;
   DeviationFrame(50.2f, 20.6f);
-  VOR_Receivers[kVorIlsReceiver].Deviation = 50.7f;
+  VOR_LocDeviation = 50.7f;
   VOR_Receivers[kVorIlsReceiver].GlideSlope = 20.1f;
   Logged([] { PFD_DrawMinimumsAndDeviation(); }, 3);
   EXPECT_TRUE(gfx::CallLog().empty());
-  VOR_Receivers[kVorIlsReceiver].Deviation = 51.0f;
+  VOR_LocDeviation = 51.0f;
   Logged([] { PFD_DrawMinimumsAndDeviation(); });
   EXPECT_EQ(CallsIn("DrawPolygon", PenColour(PFD_PEN_MAGENTA)).size(), 1u);
 }

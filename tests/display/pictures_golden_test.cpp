@@ -45,6 +45,7 @@ std::unique_ptr<simhost::Bench> OnTheApproach() {
   ils.Course = 270;
   ils.CourseF = 270.0f;
   ils.Deviation = 20.0f;
+  VOR_LocDeviation = ils.Deviation;
   ils.GlideSlope = 30.0f;
   ils.Dme10 = 52;
   ils.ToFrom = 2;
