@@ -1,5 +1,7 @@
 // Primary flight display figures: a PFD frame in which nothing changed (goal: under 2
 // microseconds), a frame in which the attitude and the mode annunciator change (under 0.5 ms),
+// a frame in which the attitude, the speed, the altitude and the vertical speed all change
+// (under 0.5 ms),
 // a full reset and redraw (under 1 ms), and the copy of the display-unit image onto a large
 // 852 x 656 gauge, scaled bilinearly (under 0.8 ms). The PFD runs on a bench aligned at the gate
 // and in level cruise, as the pilot sees it.
@@ -9,6 +11,7 @@
 
 #include "display/pfd.h"
 #include "display/surface.h"
+#include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "guidance/isdu.h"
 #include "guidance/srcsel.h"
@@ -54,6 +57,25 @@ void BM_PfdAttitudeAndFmaChanging(benchmark::State& state) {
   }
 }
 
+// Each frame the aircraft rolls, speeds up, climbs and changes its climb rate a little, so that
+// the attitude area, both tapes with the readout and the vertical-speed scale repaint.
+void BM_PfdAllScalesChanging(benchmark::State& state) {
+  auto bench = CruiseBench(state);
+  if (!bench) return;
+  IrsRecord& irs = IRS_SideWords[static_cast<size_t>(SRCSEL_AttSource)];
+  AirDataRecord& air = ADS_AirData[static_cast<size_t>(SRCSEL_AdcSource)];
+  int32_t step = 0;
+  for (auto _ : state) {
+    step = step >= 100 ? -100 : step + 1;
+    irs[IRS_BANK] = step;
+    air.Ias = 2800 + step;
+    air.SpeedTrend = 10 * step;
+    air.Altitude = 35000 + 7 * step;
+    air.VerticalSpeed = 1200 + 10 * step;
+    PFD_Draw(nullptr);
+  }
+}
+
 void BM_PfdFullReset(benchmark::State& state) {
   auto bench = CruiseBench(state);
   if (!bench) return;
@@ -86,6 +108,7 @@ void BM_CopyToLargeGauge(benchmark::State& state) {
 
 BENCHMARK(BM_PfdUnchangedFrame);
 BENCHMARK(BM_PfdAttitudeAndFmaChanging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PfdAllScalesChanging)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PfdFullReset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyToLargeGauge)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -19,7 +19,7 @@
  * through the CDU's installed page routines).
  *
  * The frame and compass are in nd_frame.cpp, the map in nd_map.cpp, the traffic in
- * nd_traffic.cpp.
+ * nd_traffic.cpp, the receivers, bearing pointers and data boxes in nd_receivers.cpp.
  */
 #include "display/nd.h"
 
@@ -56,6 +56,7 @@ int32_t ND_SetupPending = 0;
 int32_t ND_NavSource = 0;
 int32_t ND_RaOffScale = 0;
 int32_t ND_TaOffScale = 0;
+std::array<int32_t, 2> ND_AdfPointerShown{};
 
 std::array<int32_t, ND_CACHE_WORDS> NdDrawCache = [] {
   std::array<int32_t, ND_CACHE_WORDS> words{};
@@ -364,6 +365,3 @@ int32_t ND_LegAtLine(const FlightPlan& plan, int32_t line) {
 }
 
 int32_t ND_GaugeBits() { return DU_SwapFlag != 0 ? kDuUpperGaugeBits : kDuLowerGaugeBits; }
-
-// Not simulated yet: the receiver areas and data boxes draw nothing.
-void ND_DrawSpeedAndWind() {}

@@ -3,7 +3,7 @@
 // the altitude arc, and the traffic picture.
 //
 // Owns the ND_* words of this header and NdDrawCache, written only by this module's routines
-// (nd.cpp, nd_frame.cpp, nd_map.cpp, nd_traffic.cpp). The module callback, the resource
+// (nd.cpp, nd_frame.cpp, nd_map.cpp, nd_traffic.cpp, nd_receivers.cpp). The module callback, the resource
 // routines, the TCAS legend the PFD also draws and the setters other modules call are declared
 // in display/du.h, so that their callers need not reach the ND's inputs. The exceptions: the PFD's unit swap (display/pfd.cpp) exchanges ND_Graphics with
 // its own and resets ND_ShownPowerState. ND_Palette and ND_PowerState are the PFD's (display/pfd.h).
@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "display/du.h"
@@ -306,5 +307,44 @@ int32_t ND_GaugeBits();
 gfx::GraphicsContainer ND_BeginLocal(double cx, double cy, const gfx::Path* clip);
 // The leg index at line `line` of a plan's display sequence, or -1 when there is none.
 int32_t ND_LegAtLine(const FlightPlan& plan, int32_t line);
-// The receiver areas, data boxes and weather overlay (not simulated yet: draw nothing).
+
+// ---------------------------------------------------------------------------------------------
+// Receivers, bearing pointers and data boxes (nd_receivers.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The compass layouts the receiver areas are drawn in.
+enum NdReceiverLayout : int { ND_LAYOUT_MAP_ROSE = 0, ND_LAYOUT_ARC = 1, ND_LAYOUT_NAV_ROSE = 2 };
+// 1 while ADF 1 (index 0) or ADF 2 is drawn as a pointer, kept from frame to frame.
+extern std::array<int32_t, 2> ND_AdfPointerShown;
+
+// The number formats of the data boxes: three digits with leading zeros; the same with leading
+// zeros blank; a distance in tenths of a NM, with one decimal below 10 NM and whole miles from
+// it. Negative values give "---"; values beyond the three places show their largest number.
+std::u16string ND_FormatThreeDigits(int32_t value);
+std::u16string ND_FormatThreeDigitsBlank(int32_t value);
+std::u16string ND_FormatDistance(int32_t tenths);
+
+// The ground speed, true airspeed and wind box, on every page.
 void ND_DrawSpeedAndWind();
+// Compare the ADF bearings and failure flags, respectively the shown receiver's course, failure
+// flag and deviation (with its to/from indication when `withToFrom`), with their cache entries
+// and store them; true when any differed (the area must repaint).
+bool ND_AdfInputsChanged();
+bool ND_SourceInputsChanged(bool withToFrom);
+// The course pointer with its deviation bar and to/from triangle, or the failure legend, round
+// the layout's centre; drawn when `repaint` (the receiver area was cleared or the compass turned).
+void ND_DrawCoursePointer(NdReceiverLayout layout, bool repaint);
+// The two ADF pointers round the layout's centre, when `repaint`.
+void ND_DrawAdfPointers(NdReceiverLayout layout, bool repaint);
+// The navigation pages' VOR/ILS legend, DME box and CRS box.
+void ND_DrawNavBoxes();
+// The ADF legend (bottom left) and the ADF failure legend (top left).
+void ND_DrawAdfLegends();
+// The navigation pages' glideslope scale.
+void ND_DrawGlideslopeScale(NdReceiverLayout layout);
+// The map page's waypoint box (with the map rose's box under the aircraft cleared too).
+void ND_DrawWaypointBox(bool mapRose);
+// The cross-track error under the aircraft (map arc, with the aircraft symbol).
+void ND_DrawCrossTrack();
+// The vertical deviation scale of the map arc.
+void ND_DrawVerticalDeviation();

@@ -14,7 +14,8 @@
  * visible ticks and labels, the track mark, the selected heading (or, off the arc, the off-scale
  * marker with the heading digits) and the compass line.
  *
- * The plan page's centre follows the CDU: on the F-PLN A page the fix of its second line, across
+ * The receivers' areas, the ADF pointers and the data boxes are drawn by nd_receivers.cpp, called
+ * from each page in its order. The plan page's centre follows the CDU: on the F-PLN A page the fix of its second line, across
  * the primary, missed-approach and alternate plans; elsewhere the primary plan's active fix.
  */
 #include "display/nd.h"
@@ -354,6 +355,7 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
   inputs = Changed(ND_CACHE_FMS_LAT, NAV_FmsLat / 100) || inputs;
   inputs = Changed(ND_CACHE_FMS_LON, NAV_FmsLon / 100) || inputs;
   inputs = Changed(ND_CACHE_FMS_NAV_MODE, FMS_PositionMode) || inputs;
+  inputs = ND_AdfInputsChanged() || inputs;
   if (TCAS_MapRequest == 1) {
     TCAS_ClearMapRequest();
     inputs = true;
@@ -376,22 +378,32 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
     ND_DrawTrafficSymbols(static_cast<float>(view.rangeNm), static_cast<float>(view.radius), frame.mapRedraw, view.cx,
                           view.cy, nullptr, ND_TrafficThresholds[static_cast<size_t>(range)]);
   }
+  ND_DrawAdfPointers(compass == Compass::MapRose ? ND_LAYOUT_MAP_ROSE : ND_LAYOUT_ARC,
+                     frame.headingChanged != 0 || frame.mapRedraw != 0);
   if (frame.mapRedraw != 0) DrawRangeRings(compass);
   ND_Graphics->ResetClip();
   if (frame.mapRedraw != 0) {
     DrawAircraftSymbol(*style.layout);
+    if (compass == Compass::Arc) ND_DrawCrossTrack();
     DU_RedrawMask |= ND_GaugeBits();
   }
+  ND_DrawAdfLegends();
+  if (compass == Compass::Arc) ND_DrawVerticalDeviation();
   ND_DrawTrafficAnnunciations(gauge, 1);
+  ND_DrawWaypointBox(compass == Compass::MapRose);
 }
 
 // The navigation arc page (ND_MODE_NAV_ARC): the receiver area inside the arc.
 void DrawNavArcPage(GaugeHeader* gauge, Frame& frame) {
   DrawCompass(Compass::Arc, frame);
-  const bool repaint = frame.headingChanged != 0 || frame.mapRedraw != 0;
+  bool inputs = ND_SourceInputsChanged(false);
+  inputs = ND_AdfInputsChanged() || inputs;
+  const bool repaint = frame.headingChanged != 0 || frame.mapRedraw != 0 || inputs;
   SetClip(ND_ArcClip.get());
   if (repaint) ND_Fill({10.0, 15.0, 58.0, 42.0}, ND_BRUSH_BACKGROUND);
+  ND_DrawCoursePointer(ND_LAYOUT_ARC, repaint);
   if (AFCAS_HdgBug >= 0 && repaint && frame.headingOffScale != 0) DrawOffScaleHeading(kArcStyle, frame.headingOffScale);
+  ND_DrawAdfPointers(ND_LAYOUT_ARC, repaint);
   if (repaint) DrawRangeRings(Compass::Arc);
   ND_Graphics->ResetClip();
   if (repaint) {
@@ -400,6 +412,9 @@ void DrawNavArcPage(GaugeHeader* gauge, Frame& frame) {
     DrawAircraftSymbol(kNdArcLayout);
     DU_RedrawMask |= ND_GaugeBits();
   }
+  ND_DrawNavBoxes();
+  ND_DrawAdfLegends();
+  ND_DrawGlideslopeScale(ND_LAYOUT_ARC);
   ND_DrawTrafficAnnunciations(gauge, 0);
 }
 
@@ -417,7 +432,9 @@ void DrawTrafficRingMarks() {
 // The navigation rose page (ND_MODE_NAV_ROSE): the inner area with traffic.
 void DrawNavRosePage(GaugeHeader* gauge, Frame& frame) {
   DrawCompass(Compass::NavRose, frame);
-  bool repaint = frame.headingChanged != 0 || frame.mapRedraw != 0;
+  bool repaint = ND_SourceInputsChanged(true);
+  repaint = ND_AdfInputsChanged() || repaint;
+  repaint = frame.headingChanged != 0 || frame.mapRedraw != 0 || repaint;
   if (TCAS_MapRequest == 1) {
     TCAS_ClearMapRequest();
     repaint = true;
@@ -428,12 +445,17 @@ void DrawNavRosePage(GaugeHeader* gauge, Frame& frame) {
   }
   ND_DrawTrafficSymbols(kNdRoseTrafficRangeNm, 19.25f, repaint ? 1 : 0, l.cx, l.cy, ND_RoseClip.get(),
                         kNdRoseTrafficThreshold);
+  ND_DrawAdfPointers(ND_LAYOUT_NAV_ROSE, repaint);
+  ND_DrawCoursePointer(ND_LAYOUT_NAV_ROSE, repaint);
   if (repaint) {
     const bool traffic = EFIS_TrafficOption != 0 || EFIS_TrafficButtonHeld != 0;
     if (traffic && XPNDR_TcasMode >= 1 && XPNDR_TcasMode <= 3) DrawTrafficRingMarks();
     DrawAircraftSymbol(l);
     DU_RedrawMask |= ND_GaugeBits();
   }
+  ND_DrawNavBoxes();
+  ND_DrawAdfLegends();
+  ND_DrawGlideslopeScale(ND_LAYOUT_NAV_ROSE);
   ND_DrawTrafficAnnunciations(gauge, 1);
 }
 

@@ -312,6 +312,21 @@ void PFD_Fill(const gfx::RectF& rect, PfdBrush brush) {
   PFD_Graphics->FillRectangle(*PFD_Brushes[brush], rect);
 }
 
+void PFD_Line(PfdPen pen, double x1, double y1, double x2, double y2) {
+  if (PFD_Graphics == nullptr || PFD_Pens[pen] == nullptr) return;
+  PFD_Graphics->DrawLine(*PFD_Pens[pen], x1, y1, x2, y2);
+}
+
+void PFD_Polyline(PfdPen pen, std::span<const gfx::PointF> points) {
+  if (PFD_Graphics == nullptr || PFD_Pens[pen] == nullptr) return;
+  PFD_Graphics->DrawLines(*PFD_Pens[pen], points);
+}
+
+void PFD_Polygon(PfdPen pen, std::span<const gfx::PointF> points) {
+  if (PFD_Graphics == nullptr || PFD_Pens[pen] == nullptr) return;
+  PFD_Graphics->DrawPolygon(*PFD_Pens[pen], points);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The autoflight's words
 // ---------------------------------------------------------------------------------------------

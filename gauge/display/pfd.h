@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -250,6 +251,60 @@ void PFD_DrawAttitudeArea(const PfdAutoflight& autoflight);
 int32_t PFD_GaugeBits();
 
 // Painting helpers of the areas, in world units: a text in the layout rectangle (top-left) with a
-// font and brush, a filled rectangle. A missing font, brush or graphics draws nothing.
+// font and brush, a filled rectangle, a line, an open and a closed outline. A missing font,
+// brush, pen or graphics draws nothing.
 void PFD_Text(std::u16string_view text, const gfx::Font* font, const gfx::RectF& rect, PfdBrush brush);
 void PFD_Fill(const gfx::RectF& rect, PfdBrush brush);
+void PFD_Line(PfdPen pen, double x1, double y1, double x2, double y2);
+void PFD_Polyline(PfdPen pen, std::span<const gfx::PointF> points);
+void PFD_Polygon(PfdPen pen, std::span<const gfx::PointF> points);
+// A fixed text up to its terminator (or its whole length without one).
+template <size_t N>
+std::u16string_view PFD_Terminated(const std::array<char16_t, N>& text) {
+  size_t length = 0;
+  while (length < N && text[length] != u'\0') ++length;
+  return {text.data(), length};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed scale and vertical speed (pfd_speed.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Step 8 of the frame: the speed scale with its marks and limit bars, the DME distance at its
+// foot, and the vertical-speed scale with its needle, digits and traffic bands.
+void PFD_DrawSpeedArea();
+// A speed label: the tens count (0 to 99) as two digits, a blank for a leading zero, then "0".
+std::u16string PFD_FormatSpeedLabel(int32_t tens);
+// The thousands and hundreds digits of |feet| (1500 gives "15", 700 "07"), at most "99".
+std::u16string PFD_FormatVsDigits(int32_t feet);
+// Three digits with leading zeros of a value within 0 to 999.
+std::u16string PFD_FormatThreeDigits(int32_t value);
+
+// ---------------------------------------------------------------------------------------------
+// Altitude scale, minimums and deviation scales (pfd_altitude.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Step 9 of the frame: the altitude scale, its rolling readout, the ground line, the MDA mark
+// and the selected altitude.
+void PFD_DrawAltitudeArea();
+// Step 11 of the frame: the minimums box, then the localizer and glideslope scales.
+void PFD_DrawMinimumsAndDeviation();
+// The rolling altitude readout above the scale for altitude `feet`.
+void PFD_AltitudeDrum(int32_t feet);
+// A signed number of at most three digits: an optional "-", the hundreds digit only when not
+// zero, the tens digit only when it or the hundreds are not zero, the units always; its length
+// in characters and whether the hundreds digit is there. Magnitudes above 999 show 999.
+struct PfdSignedNumber {
+  std::u16string text;
+  int32_t length = 0;
+  bool hundreds = false;
+};
+PfdSignedNumber PFD_FormatSignedNumber(int32_t value);
+// The readout's three leading characters for a hundreds count (the digits of its magnitude, the
+// first blank when zero, the second blank when it and the first are zero) and the altitude they
+// belong to: below zero the sign takes the first blank place before the digits.
+std::u16string PFD_FormatAltitudeDigits(int32_t hundreds, int32_t altitudeFt);
+// The value a deviation scale compares with its cache word: the deviation truncated, or
+// kPfdNoDeviationKey when the receiver gives none (134217728.0, -255 or less, not finite).
+inline constexpr int32_t kPfdNoDeviationKey = 0x7FFFFFFF;
+int32_t PFD_DeviationKey(float deviation);

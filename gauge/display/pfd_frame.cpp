@@ -10,8 +10,8 @@
  * repaints sets the upper gauges' bits in DU_RedrawMask, so that they copy the new picture; a
  * frame in which nothing changed paints nothing and sets no bit.
  *
- * The speed and altitude scales, the minimums box and the deviation scales have no area yet.
- * The annunciator is drawn only when the autoflight marks a field changed (or after a reset).
+ * The speed and vertical-speed scales are in pfd_speed.cpp, the altitude scale, the minimums box
+ * and the deviation scales in pfd_altitude.cpp. The annunciator is drawn only when the autoflight marks a field changed (or after a reset).
  */
 #include "display/pfd.h"
 
@@ -330,7 +330,10 @@ void PFD_Draw(GaugeHeader* gauge) {
     DrawAnnunciator(autoflight);
   }
   PFD_DrawAttitudeArea(autoflight);
+  PFD_DrawSpeedArea();
+  PFD_DrawAltitudeArea();
   DrawFlapBox();
+  PFD_DrawMinimumsAndDeviation();
   DrawDragAdvisory();
   DrawBaroBox();
 }

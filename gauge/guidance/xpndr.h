@@ -31,6 +31,19 @@ extern int32_t TCAS_RaCount;
 inline constexpr float kTcasNoPitchLimit = 100.0f;
 extern std::array<float, 2> TCAS_PitchLimits;
 extern int32_t TCAS_GuidanceUpdated;
+// The vertical-speed bands of a resolution advisory, in the PFD's world y units: the start of
+// the lower red band (shown while below 52), the end of the upper red band (shown while above
+// 19) and the two ends of the green band. Not simulated yet: no band (tests set them).
+enum TcasVsBand : int {
+  TCAS_BAND_LOWER_RED = 0,
+  TCAS_BAND_UPPER_RED = 1,
+  TCAS_BAND_GREEN_FIRST = 2,
+  TCAS_BAND_GREEN_SECOND = 3,
+  TCAS_BAND_COUNT = 4,
+};
+inline constexpr float kTcasNoLowerBand = 52.0f;
+inline constexpr float kTcasNoUpperBand = 19.0f;
+inline std::array<float, TCAS_BAND_COUNT> TCAS_VsBands = {kTcasNoLowerBand, kTcasNoUpperBand, 35.0f, 35.0f};
 
 // The transponder's TCAS test state of each panel side (5 or more while the test runs), the
 // effective mode selector (3 or less: traffic advisories only) and the above/below selector

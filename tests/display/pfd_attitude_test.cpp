@@ -36,8 +36,13 @@ TEST(PfdAttitude, At25DegreesNoseUpTheLadderShowsTwentyAndThirtyAndOneChevron) {
   auto bench = PfdInCruise();
   bench->aircraft().attitude(-25.0, 0.0);
   LoggedFrames(*bench, 2);
-  // The ladder's labels, then the TCAS legend the attitude area's repaint draws again.
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"30", "30", "20", "20", "TCAS", "OFF"}));
+  // The ladder's labels, then the TCAS legend the attitude area's repaint draws again (the speed
+  // scale's texts, left of x 14, aside).
+  std::vector<std::string> texts;
+  for (const gfx::CallRecord& r : Calls("DrawString")) {
+    if (r.device.x >= DeviceX(14.0)) texts.push_back(r.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"30", "30", "20", "20", "TCAS", "OFF"}));
   std::vector<gfx::CallRecord> chevrons;
   for (const gfx::CallRecord& r : Calls("FillPolygon")) {
     if (r.argb == PFD_Brushes[PFD_BRUSH_RED]->Color()) chevrons.push_back(r);

@@ -156,7 +156,12 @@ TEST(PfdFrame, BaroBoxShowsTheSettingInItsUnitOrStd) {
     SET_BaroUnitInHg = c.inHg;
     PfdDrawCache[PFD_CACHE_BARO] = kNoValue;
     LoggedFrames(*bench, 2);
-    EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
+    // The box's texts (a new setting also moves the altitude scale above it).
+    std::vector<std::string> texts;
+    for (const gfx::CallRecord& r : Calls("DrawString")) {
+      if (r.device.y >= DeviceY(57.0) && r.device.x >= DeviceX(61.0)) texts.push_back(r.text);
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{c.text});
     EXPECT_EQ(FindText(c.text)->argb, PFD_Brushes[PFD_BRUSH_CYAN]->Color());
   }
 }

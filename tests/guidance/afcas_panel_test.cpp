@@ -3,6 +3,7 @@
 // V1 and V2 bugs and the trace lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "display/pfd.h"
 #include "guidance/afcas.h"
 #include "host/bench.h"
+#include "platform/gfx/calllog.h"
 #include "tests/guidance/afcas_bench.h"
 
 using afcastest::AutoflightBench;
@@ -218,10 +220,21 @@ TEST(GuidancePanel, VSpeedBugsStayWithin80And180) {
     AFCAS_SpdSource = c.source;
     int32_t& speed = c.source == 0 ? CDU_V1Speed : CDU_V2Speed;
     speed = c.from;
-    PfdDrawCache[PFD_CACHE_SPEED_TREND] = 0;
+    // The PFD's speed tape is drawn and steady at the gate; the knob makes it repaint, its V-speed
+    // line included (the PFD draws on every second frame).
+    bench->runFrames(2);
+    gfx::ClearCallLog();
+    gfx::EnableCallLog(true);
     for (int i = 0; i < c.times; ++i) bench->clickCommand(c.command, c.mouse);
+    bench->runFrames(2);
+    gfx::EnableCallLog(false);
     EXPECT_EQ(speed, c.to);
-    EXPECT_EQ(PfdDrawCache[PFD_CACHE_SPEED_TREND], 0x8000000);  // the tape and its bugs redrawn
+    const double vSpeedLineY = (14.8 - 3.2) * 328.0 * 3.38 / 205.0;
+    bool repainted = false;
+    for (const gfx::CallRecord& r : gfx::CallLog()) {
+      repainted |= r.op == "FillRectangle" && std::abs(r.device.y - vSpeedLineY) < 0.5 && r.device.x < 0.5;
+    }
+    EXPECT_TRUE(repainted);
   }
   AFCAS_SpdSource = 1;
   bench->clickCommand(kSpdSourceDown, kLeft);
