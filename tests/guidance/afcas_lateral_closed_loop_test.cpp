@@ -26,17 +26,17 @@ namespace {
 
 constexpr int kFramesPerSecond = 18;
 constexpr int kLeft = 1, kRight = 2;
-constexpr int kHdgKnobUp = 16, kHdgButton = 15, kNavButton = 54;
+constexpr int kHdgKnobUp = 16, kHdgButton = 15, kNavButton = 54, kAtsButton = 8;
 constexpr double kModelMassKg = 38000.0;  // the feed-forward's mass term is 0 at 38 t
-
-simhost::ServoCommands Servos() { return {AFCAS_AileronServoCommand, AFCAS_ElevatorServoCommand}; }
 
 // 10000 ft, 250 kt indicated, level: below Mach 0.5, where the bank limit is 25 degrees.
 FlightState LevelAt10000(double headingDeg, double latDeg, double lonDeg) {
   FlightState s = simhost::LevelCruise();
   s.altitudeFt = 10000;
   s.tasKt = 250.0 * 250.0 / simhost::IndicatedFromTrue(250.0, 10000);
-  s.pitchDeg = -3.0;
+  s.pitchDeg = -2.19;  // the angle of attack at 250 kt: level
+  s.throttle = 6360;  // about the thrust that holds 250 kt there
+  s.n1Percent = 51;
   s.headingDeg = headingDeg;
   s.latDeg = latDeg;
   s.lonDeg = lonDeg;
@@ -55,6 +55,10 @@ class LateralClosedLoop : public ::testing::Test {
     ANTIICE_OutsideAirTemp = -5;
     model_.reset(state);
     Fly(4);
+    // The autothrottle holds 250 kt, so that the turns are flown at a steady speed.
+    bench_->clickCommand(kAtsButton, kLeft);
+    AFCAS_IasTarget = 250;
+    AFCAS_SetSpeedMode(14);
     AFCAS_SetApState(7);
     Fly(2 * kFramesPerSecond);
     ASSERT_EQ(AFCAS_LateralMode, 0x11);
@@ -75,7 +79,8 @@ class LateralClosedLoop : public ::testing::Test {
   double RightBank() const { return -model_.state().bankDeg; }  // the host's bank is positive left
 
   LateralBench bench_;
-  FlightModel model_{bench_->host(), Servos};
+  // The model flies on the surfaces the flight controls wrote to the host.
+  FlightModel model_{bench_->host(), [this] { return simhost::SurfaceCommandsFromHost(bench_->host()); }};
 };
 
 // HDG 000 to 090: a right turn at 25 degrees of bank, within 1 degree of 090 after 70 s and
@@ -159,7 +164,7 @@ TEST_F(LateralClosedLoop, NavFliesTheTurnAtAFixOntoTheNextLeg) {
 // ILS
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kLandButton = 19, kEfisAppVor = 34, kAtsButton = 8, kAltButton = 23;
+constexpr int kLandButton = 19, kEfisAppVor = 34, kAltButton = 23;
 constexpr int kIlsCourseUp = 296, kIlsFreqUp = 298;
 
 // The aircraft on the ILS of runway 09 of ILSA (lateraltest: threshold N45 W123 at sea level,

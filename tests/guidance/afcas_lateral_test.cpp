@@ -51,6 +51,7 @@ TEST(LateralHeading, WingsComeLevelBeforeTheHeadingIsHeld) {
   bench->aircraft().attitude(-2.0, 10.0).heading(123.6);
   bench->runFrames(2);
   AFCAS_SetApState(7);  // AP1 from nothing: heading hold, wings first
+  bench->runFrames(1);  // the roll loop measures the bank
   ASSERT_EQ(AFCAS_LateralMode, 0x10);
   AFCAS_LateralGuidance();
   EXPECT_EQ(AFCAS_LateralMode, 0x10);

@@ -43,6 +43,7 @@ TEST_F(SurfaceLoop, TenDegreesOfBankReachedAndHeld) {
   AFCAS_SetApState(7);  // AP1
   Fly(kFramesPerSecond);
   ASSERT_EQ(AFCAS_ServoLink, 0);
+  AFCAS_LateralMode = 0x00;  // no lateral law writes the roll target
   AFCAS_Controllers[AFCAS_CTL_ROLL].Target = 10.0f;
   int aileronSeen = 0;  // the largest aileron the host was given on the way in
   for (int i = 0; i < 10 * kFramesPerSecond; ++i) {
