@@ -14,6 +14,7 @@
 #include "host/bench.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
+#include "tests/state_words.h"
 
 using simhost::Bench;
 
@@ -445,10 +446,6 @@ std::string SavedBlock() {
 void LoadBlock(const std::string& bytes) {
   PanelStateFile file{bytes, 0, true, false};
   AFCAS_LoadState(file);
-}
-
-void PutWord(std::string& bytes, size_t offset, int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 TEST_F(Autoflight, SavedBlockRestoresModesTextsColoursAndMonitors) {

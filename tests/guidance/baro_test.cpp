@@ -33,7 +33,7 @@ std::array<int, 4> RightWindow(const PanelBench& bench) { return bench.digits("B
 
 std::string Le32(uint32_t word) {
   std::string bytes(4, '\0');
-  paneltest::PutWord(bytes, 0, word);
+  PutWord(bytes, 0, word);
   return bytes;
 }
 
@@ -206,7 +206,7 @@ TEST(BaroSetting, SettingsAndStdFlagsAreCheckedFieldsOfTheAirDataBlock) {
   };
   auto withFlag = [&](size_t index, uint32_t value) {
     std::string bytes = saved;
-    paneltest::PutWord(bytes, 32 + index * 4, value);
+    PutWord(bytes, 32 + index * 4, value);
     return bytes;
   };
   const std::string refused[] = {

@@ -23,6 +23,7 @@
 #include "platform/sound/sound_device.h"
 #include "platform/sound_wave_fixture.h"
 #include "systems/fws.h"
+#include "tests/state_words.h"
 
 namespace paneltest {
 
@@ -193,14 +194,5 @@ inline size_t LayoutBytes(const std::string& owner) {
   return 0;
 }
 
-// Little-endian words and bytes of a block.
-inline void PutWord(std::string& bytes, size_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-inline int32_t WordAt(const std::string& bytes, size_t offset) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)])) << (8 * i);
-  return static_cast<int32_t>(value);
-}
 
 }  // namespace paneltest

@@ -312,11 +312,11 @@ TEST(EfisPanel, BlockRoundTripsAndRefusesFieldsOutOfRange) {
   for (int option = kCstr; option <= kTfc; ++option) bench.click(option);
   std::string saved = paneltest::BlockBytes(EFIS_SaveState);
   saved.replace(0, kRecord, "\x01\x02\x03\x04\x05");  // kept as read
-  paneltest::PutWord(saved, kRecord + 23, 0xCAFE);      // the reserved word, kept as read
+  PutWord(saved, kRecord + 23, 0xCAFE);      // the reserved word, kept as read
   EXPECT_EQ(saved[kRecord + 0], 2);                     // arc
-  EXPECT_EQ(paneltest::WordAt(saved, kRecord + 11), 250);
-  EXPECT_EQ(paneltest::WordAt(saved, kRecord + 15), 1200);
-  EXPECT_EQ(std::bit_cast<float>(paneltest::WordAt(saved, kRecord + 19)), -2.9f);
+  EXPECT_EQ(WordAt(saved, kRecord + 11), 250);
+  EXPECT_EQ(WordAt(saved, kRecord + 15), 1200);
+  EXPECT_EQ(std::bit_cast<float>(WordAt(saved, kRecord + 19)), -2.9f);
 
   paneltest::LoadBlock(EFIS_LoadState, defaults);
   EXPECT_EQ(EFIS_DecisionHeight, 0);
@@ -330,7 +330,7 @@ TEST(EfisPanel, BlockRoundTripsAndRefusesFieldsOutOfRange) {
   };
   auto withWord = [&](size_t offset, uint32_t value) {
     std::string bytes = saved;
-    paneltest::PutWord(bytes, kRecord + offset, value);
+    PutWord(bytes, kRecord + offset, value);
     return bytes;
   };
   auto withFloat = [&](float value) { return withWord(19, std::bit_cast<uint32_t>(value)); };

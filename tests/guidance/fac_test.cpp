@@ -247,7 +247,7 @@ TEST(FacPanel, BlockRoundTripsAndRefusesWordsOutOfRange) {
   for (int command : {kAt1, kAt2, kYd1, kStab2, kRudMan}) bench.click(command);
   bench.frames(1);
   const std::string saved = paneltest::BlockBytes(FAC_SaveState);
-  EXPECT_EQ(paneltest::WordAt(saved, 24), kFacRudderLimited);
+  EXPECT_EQ(WordAt(saved, 24), kFacRudderLimited);
   paneltest::LoadBlock(FAC_LoadState, defaults);
   EXPECT_EQ(FAC_Switch[FAC_SW_RUD_MAN], 0);
   paneltest::LoadBlock(FAC_LoadState, saved);
@@ -262,12 +262,12 @@ TEST(FacPanel, BlockRoundTripsAndRefusesWordsOutOfRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << c.offset << " holding " << static_cast<int32_t>(c.value));
     std::string bytes = defaults;
-    paneltest::PutWord(bytes, c.offset, c.value);
+    PutWord(bytes, c.offset, c.value);
     paneltest::LoadBlock(FAC_LoadState, bytes);
     EXPECT_EQ(paneltest::BlockBytes(FAC_SaveState), saved);
   }
   std::string indicators = saved;  // the alerts' words are the warning system's: read past
-  paneltest::PutWord(indicators, 36, 1);
+  PutWord(indicators, 36, 1);
   paneltest::LoadBlock(FAC_LoadState, indicators);
   EXPECT_EQ(paneltest::BlockBytes(FAC_SaveState), saved);
   paneltest::LoadBlock(FAC_LoadState, defaults.substr(0, 44));

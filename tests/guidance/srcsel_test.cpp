@@ -208,8 +208,8 @@ TEST(SourceSelection, FirstOfficersSeatSavesItsSelectionsRelativeToTheSeat) {
   EXPECT_EQ(SRCSEL_AdcSource, 0);
   ASSERT_EQ(STATE_Save(u"FO.dat"), 1);
   std::string block = paneltest::BlockBytes(SRCSEL_SaveState);
-  EXPECT_EQ(paneltest::WordAt(block, kAdcWord), 1);  // switched to the other side
-  EXPECT_EQ(paneltest::WordAt(block, kAttWord), 0);  // the seat's own side
+  EXPECT_EQ(WordAt(block, kAdcWord), 1);  // switched to the other side
+  EXPECT_EQ(WordAt(block, kAttWord), 0);  // the seat's own side
 
   bench.click(kAdc).click(kAtt);
   ASSERT_EQ(STATE_Load(u"FO.dat", true), 1);
@@ -251,7 +251,7 @@ TEST(SourceSelection, BlockRoundTripsAndRefusesWordsOutOfRange) {
 
   bench.click(kAtt).click(kRa).click(kXfr).click(kAdf2).frames(1);  // the inertial fault is lit
   std::string saved = paneltest::BlockBytes(SRCSEL_SaveState);
-  paneltest::PutWord(saved, kReservedWord, 0x12345678);  // kept as read
+  PutWord(saved, kReservedWord, 0x12345678);  // kept as read
   const std::string defaults(kBlockBytes, '\0');
   paneltest::LoadBlock(SRCSEL_LoadState, defaults);
   EXPECT_EQ(SRCSEL_AttSource, 0);
@@ -265,7 +265,7 @@ TEST(SourceSelection, BlockRoundTripsAndRefusesWordsOutOfRange) {
     for (uint32_t bad : {2u, 0xFFFFFFFFu}) {
       SCOPED_TRACE(testing::Message() << "word " << word << " holding " << static_cast<int32_t>(bad));
       std::string bytes = defaults;
-      paneltest::PutWord(bytes, word * 4, bad);
+      PutWord(bytes, word * 4, bad);
       paneltest::LoadBlock(SRCSEL_LoadState, bytes);
       EXPECT_EQ(paneltest::BlockBytes(SRCSEL_SaveState), saved);
     }

@@ -328,7 +328,7 @@ TEST(VorBlock, RoundTripsByteForByteAndRefusesWhatIsOutOfRange) {
   const std::string saved = paneltest::BlockBytes(VOR_SaveState);
   ASSERT_EQ(saved.size(), 324u);
   EXPECT_EQ(saved.substr(0, 11), std::string("113.00\0" "000", 11));
-  EXPECT_EQ(paneltest::WordAt(saved, kRecordStart + 77), Station(u"VDM", 11300));
+  EXPECT_EQ(WordAt(saved, kRecordStart + 77), Station(u"VDM", 11300));
 
   radio.dial(0, "108.00").dial(2, "108.10");
   VOR_Receivers[0].StationIndex = VOR_Receivers[0].DmeIndex = -1;
@@ -352,7 +352,7 @@ TEST(VorBlock, RoundTripsByteForByteAndRefusesWhatIsOutOfRange) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     std::string bad = saved;
-    paneltest::PutWord(bad, c.offset, c.word);
+    PutWord(bad, c.offset, c.word);
     paneltest::LoadBlock(VOR_LoadState, bad);
     EXPECT_EQ(paneltest::BlockBytes(VOR_SaveState), saved);
   }
@@ -383,8 +383,8 @@ TEST(VorBlock, AnIndexBeyondTheDatabaseAndItsSpareRecordsLoadsAsNone) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     std::string block = saved;
-    paneltest::PutWord(block, kRecordStart + 77, static_cast<uint32_t>(c.index));                     // VOR 1 station
-    paneltest::PutWord(block, kRecordStart + kRecordBytes + 81, static_cast<uint32_t>(c.index));      // VOR 2 DME
+    PutWord(block, kRecordStart + 77, static_cast<uint32_t>(c.index));                     // VOR 1 station
+    PutWord(block, kRecordStart + kRecordBytes + 81, static_cast<uint32_t>(c.index));      // VOR 2 DME
     paneltest::LoadBlock(VOR_LoadState, block);
     EXPECT_EQ(VOR_Receivers[0].StationIndex, c.loaded);
     EXPECT_EQ(VOR_Receivers[1].DmeIndex, c.loaded);

@@ -12,6 +12,7 @@
 #include "systems/brake.h"
 #include "systems/elec.h"
 #include "systems/hydr.h"
+#include "tests/state_words.h"
 #include "tests/systems/systems_bench.h"
 
 using systest::SystemsBench;
@@ -270,7 +271,7 @@ TEST(BrakeBlock, RoundTripsAndRefusesAnOutOfRangeSelectorOrState) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     std::string bytes = saved.bytes;
-    for (int i = 0; i < 4; ++i) bytes[c.offset + i] = static_cast<char>((static_cast<uint32_t>(c.value) >> (8 * i)) & 0xFF);
+    PutWord(bytes, c.offset, static_cast<uint32_t>(c.value));
     PanelStateFile bad{bytes, 0, true, false};
     BRAKE_LoadState(bad);
     EXPECT_TRUE(bad.rejected);

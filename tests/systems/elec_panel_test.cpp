@@ -17,6 +17,7 @@
 #include "systems/fws.h"
 #include "systems/hydr.h"
 #include "systems_bench.h"
+#include "tests/state_words.h"
 
 using systest::kLeftClick;
 using systest::kRightClick;
@@ -87,16 +88,6 @@ std::string ElecBlockBytes() {
 void LoadElecBlock(const std::string& bytes) {
   PanelStateFile file{bytes, 0, true, false};
   ELEC_LoadState(file);
-}
-
-void PutWord(std::string& bytes, size_t offset, int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
-}
-
-int32_t WordAt(const std::string& bytes, size_t offset) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
-  return static_cast<int32_t>(value);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "systems/fws.h"
 #include "systems/hydr.h"
 #include "systems/sap.h"
+#include "tests/state_words.h"
 #include "systems/system_common.h"
 #include "tests/systems/systems_bench.h"
 
@@ -354,7 +355,7 @@ TEST(HydraulicBlock, RoundTripsAndRefusesOutOfRangeStates) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     std::string bytes = saved.bytes;
-    for (int i = 0; i < 4; ++i) bytes[c.offset + i] = static_cast<char>((static_cast<uint32_t>(c.value) >> (8 * i)) & 0xFF);
+    PutWord(bytes, c.offset, static_cast<uint32_t>(c.value));
     PanelStateFile bad{bytes, 0, true, false};
     HYDR_LoadState(bad);
     EXPECT_TRUE(bad.rejected);

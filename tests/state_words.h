@@ -1,0 +1,16 @@
+// Little-endian words of a saved block's bytes, for tests that write a field out of range or read
+// one back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline void PutWord(std::string& bytes, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+inline int32_t WordAt(const std::string& bytes, size_t offset) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)])) << (8 * i);
+  return static_cast<int32_t>(value);
+}
