@@ -98,7 +98,6 @@ struct Host::Services {
   static void SentByModule(int32_t id, uint32_t value, KeyEvent::Source source) {
     Host& host = H();
     host.keyEventsSent_.Add({id, value, source});
-    host.radio_.OnKeyEvent(id, value);
     ++host.keyEventCounts_[id];
     host.ApplyKeyEvent(id, value);
     host.pendingKeyEvents_.push_back({id, value, source});
@@ -781,7 +780,6 @@ uint64_t Host::KeyEventCount(int32_t id) const {
 
 void Host::PressKeyEvent(int32_t id, uint32_t value) {
   ApplyKeyEvent(id, value);
-  radio_.OnKeyEvent(id, value);
   pendingKeyEvents_.push_back({id, value, KeyEvent::Source::Pilot});
 }
 
@@ -793,6 +791,7 @@ void Host::ApplyKeyEvent(int32_t id, uint32_t value) {
     Host& host;
   } tokens(*this);
   keyTable_.Apply(tokens, id, value);
+  radio_.OnKeyEvent(id, value);
 }
 
 PanelWindow* Host::FindWindow(int32_t id) {

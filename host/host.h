@@ -242,7 +242,8 @@ class Host {
   void PlotElements(PlacedGauge& gauge);
   void Send(PlacedGauge& gauge, uint32_t message, uint32_t extra = 0);
   void DeliverKeyEvents();
-  // The host acts on a key event as it receives it (its key table), before any handler sees it.
+  // The host acts on a key event as it receives it (its key table moves levers, the radio world
+  // retunes), before any handler sees it.
   void ApplyKeyEvent(int32_t id, uint32_t value);
   PanelWindow* FindWindow(int32_t id);
   const PanelWindow* FindWindow(int32_t id) const;
