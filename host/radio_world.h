@@ -25,6 +25,10 @@
 //         frequency within its range: 20 signal strength (0 none, larger nearer), 39 the
 //         station's bearing relative to the heading.
 //
+// With no navigation files in the host folder the world is empty and every receiver hears
+// nothing: a bench on a temporary host folder hears stations only once its test has written
+// them (the sample data's ILS 109.50 is Heathrow's 27L and 09R, heard from their approaches).
+//
 // A runway's localizer antenna stands 1000 ft past its far end, its glide-slope antenna 1000 ft
 // past the threshold at the threshold's elevation. An ILS without a DME navaid beside it is
 // identified "I" and the airport ident's last three letters.

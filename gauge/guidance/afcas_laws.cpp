@@ -62,6 +62,15 @@ constexpr double kFpvMinGroundSpeed = 1.0;  // m/s: below it the path has no ang
 constexpr int32_t kServoLimit = 16383;
 constexpr float kRudderLimit = 16384.0f;
 constexpr int32_t kEngineOutN1 = 150;  // tenths of a percent
+// The EPR the throttles leave alone, hundredths. Below 60 % N1 the engines' EPR moves in steps
+// of a tenth of N1 (about 0.03 at cruise); chasing the step between two of them would move the
+// levers every few frames for ever, so the throttle loop rests while the EPR lies this close.
+constexpr double kEprDeadBand = 0.05;
+// The least lever movement the throttles make, host units (about a tenth of a percent of the
+// travel, just more than the loop's answer to one step of the EPR at cruise): smaller wishes
+// wait in the loop's output until they add up, rather than sending the host a key event for
+// every whole number the output crosses.
+constexpr double kThrottleLeastStep = 17.0;
 constexpr int32_t kEngineOne = 0;
 constexpr int32_t kEngineTwo = 1;
 
@@ -130,7 +139,10 @@ void RampFromReference(AfcasController& c) {
   }
 }
 
-float Step(AfcasController& c, float start, Variant variant) {
+// With a `deadBand` the output rests at `start` (the value in force) while the error lies within
+// the band, and a larger error counts by what lies beyond it, so that the loop leaves its rest
+// without a jump.
+float Step(AfcasController& c, float start, Variant variant, double deadBand = 0.0) {
   if (c.ResetRequest != 0) Reset(c, start, variant);
   if (c.RampStep == 0.0f) {
     c.Reference = c.Target;
@@ -145,6 +157,14 @@ float Step(AfcasController& c, float start, Variant variant) {
   const double d = c.Measurement + static_cast<double>(c.Damping) * (c.Measurement - c.PreviousMeasurement);
   c.PreviousMeasurement = c.Measurement;
   double e = c.Reference - d;
+  if (deadBand > 0.0) {
+    if (std::fabs(e) <= deadBand) {
+      c.Output = std::clamp(static_cast<double>(start), static_cast<double>(c.OutputMin), static_cast<double>(c.OutputMax));
+      c.Stepped = 1;
+      return static_cast<float>(c.Output);
+    }
+    e = std::copysign(std::fabs(e) - deadBand, e);
+  }
   if (c.ErrorLimit != 0.0f) e = std::clamp(e, -static_cast<double>(c.ErrorLimit), static_cast<double>(c.ErrorLimit));
   const double lo = c.OutputMin, hi = c.OutputMax;
   const double u = std::clamp(c.Gain * e + c.Output, lo, hi);
@@ -223,8 +243,12 @@ void ThrottleStep() {
     return;
   }
   const double current = Token(kTokenThrottle1);
-  const int32_t t = static_cast<int32_t>(AFCAS_StepController(throttle, static_cast<float>(current)));
+  const int32_t t = static_cast<int32_t>(Step(throttle, static_cast<float>(current), Variant::Usual, kEprDeadBand));
   if (static_cast<double>(t) == current) return;
+  // A small step waits, unless it brings the lever to a stop or the last command is void.
+  const bool atStop = t <= throttle.OutputMin || t >= throttle.OutputMax;
+  const bool valid = AFCAS_ThrottleCommand >= 0 && AFCAS_ThrottleCommand <= throttle.OutputMax;
+  if (std::fabs(static_cast<double>(t) - current) < kThrottleLeastStep && !atStop && valid) return;
   AFCAS_ThrottleCommand = t;
   HYDR_SetThrottle(t);
 }

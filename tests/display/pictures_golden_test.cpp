@@ -1,6 +1,7 @@
-// Golden pictures of the PFD and the ND: the PFD in cruise and on an ILS approach, the ND's
-// navigation rose and arc on the same approach. Each picture is drawn whole from a bench state
-// and compared with its kept PNG within a tolerance; a few probes pin what each must show.
+// Golden pictures of the PFD and the ND: the PFD in cruise and on an ILS approach flown in the
+// bench, the ND's navigation rose and arc on the same approach. Each picture is drawn whole from
+// a bench state and compared with its kept PNG within a tolerance; a few probes pin what each
+// must show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,40 +18,41 @@
 #include "guidance/srcsel.h"
 #include "guidance/vor.h"
 #include "nd_fixture.h"
+#include "tests/guidance/ils_approach.h"
 
 using namespace displaytest;
 
 namespace {
 
-// The EFIS panel's APP/VOR button.
-constexpr int kEfisAppVorCommand = 34;
+// The ILS approach to runway 09 of ILSA flown in the bench: from 4 NM out, 0.2 NM south of the
+// centreline at 1200 ft and 160 kt, heading 075 (just below the glide path, a 15-degree
+// intercept), AP1 and the autothrottle, LAND pressed; flown until both the localizer and the
+// glideslope are captured and then 5 s more.
+class Approach {
+ public:
+  Approach() {
+    lateraltest::StartIlsApproach(*bench_, model_, lateraltest::LevelBeforeIlsa(4.0, 0.2, 1200.0, 160.0, 75.0), 160,
+                                  [this](int frames) { Fly(frames); });
+    EFIS_DecisionHeight = 200;
+    EFIS_DhText = {u'2', u'0', u'0', u'\0'};
+    PFD_InvalidateMinimums();
+    bench_->clickCommand(lateraltest::kLandButton, lateraltest::kIlsLeftClick);
+    auto captured = [] { return (AFCAS_VerticalMode & 0xF0) == 0x60 && (AFCAS_LateralMode == 0x51 || AFCAS_LateralMode == 0x54); };
+    for (int i = 0; i < 60 * lateraltest::kIlsFramesPerSecond && !captured(); ++i) Fly(1);
+    EXPECT_TRUE(captured());
+    Fly(5 * lateraltest::kIlsFramesPerSecond);
+  }
+  void Fly(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      model_.step();
+      bench_->runFrames(1);
+    }
+  }
 
-// A bench on final approach: 1500 ft over the runway's plane at 140 kt, heading 270 and
-// descending at 700 ft/min, the approach selected with a decision height of 200 ft. The ILS
-// receiver's record is filled as on the approach: on the localizer's course 270, a little right
-// of it and above the glideslope, 5.2 NM from the DME.
-std::unique_ptr<simhost::Bench> OnTheApproach() {
-  auto bench = PfdOnGround();
-  bench->generatorsOn();
-  bench->aircraft().onGround(false).groundElevationFt(0).altitudeFt(1500).ias(140).mach(0.215).tas(145).groundSpeed(
-      135).heading(270).track(268).verticalSpeedFpm(-700).attitude(-2.5, 0.0).wind(300, 15);
-  if (EFIS_AppVorSelect != 0) bench->clickCommand(kEfisAppVorCommand, 1);
-  bench->runFrames(20);
-  EFIS_DecisionHeight = 200;
-  EFIS_DhText = {u'2', u'0', u'0', u'\0'};
-  PFD_InvalidateMinimums();
-  AFCAS_AltSel = 3000;
-  AFCAS_SetSpeedTargetText(137.0f, false);
-  NavReceiver& ils = VOR_Receivers[kVorIlsReceiver];
-  ils.Course = 270;
-  ils.CourseF = 270.0f;
-  ils.Deviation = 20.0f;
-  VOR_LocDeviation = ils.Deviation;
-  ils.GlideSlope = 30.0f;
-  ils.Dme10 = 52;
-  ils.ToFrom = 2;
-  return bench;
-}
+ private:
+  lateraltest::LateralBench bench_{true};
+  simhost::FlightModel model_{bench_->host(), [this] { return simhost::SurfaceCommandsFromHost(bench_->host()); }};
+};
 
 // The whole PFD drawn again from the bench's present state, the speed trend held at zero.
 const gfx::Bitmap& DrawPfd() {
@@ -86,14 +88,15 @@ TEST(Pictures, PfdInCruise) {
 }
 
 TEST(Pictures, PfdOnTheIlsApproach) {
-  auto bench = OnTheApproach();
+  Approach approach;
   gfx::ClearCallLog();
   gfx::EnableCallLog(true);
   const gfx::Bitmap& image = DrawPfd();
   gfx::EnableCallLog(false);
-  EXPECT_NE(FindText(" 5.2NM"), nullptr);
+  // LAND 2 on the localizer and the glideslope, the ILS's ident, the decision height.
+  EXPECT_NE(FindText("LAND 2"), nullptr);
+  EXPECT_NE(FindText("ILS"), nullptr);
   EXPECT_NE(FindText("DH  "), nullptr);
-  EXPECT_NE(FindText("07"), nullptr);
   // The localizer and glideslope diamonds.
   std::vector<gfx::CallRecord> diamonds;
   for (const gfx::CallRecord& r : Calls("DrawPolygon")) {
@@ -104,14 +107,13 @@ TEST(Pictures, PfdOnTheIlsApproach) {
 }
 
 TEST(Pictures, NdNavigationRoseAndArcWithTheIls) {
-  auto bench = OnTheApproach();
+  Approach approach;
   gfx::ClearCallLog();
   gfx::EnableCallLog(true);
   const gfx::Bitmap& rose = DrawNd(ND_MODE_NAV_ROSE);
   gfx::EnableCallLog(false);
   EXPECT_NE(FindText("ILS"), nullptr);
-  EXPECT_NE(FindText("5.2"), nullptr);
-  EXPECT_NE(FindText("270"), nullptr);
+  EXPECT_NE(FindText("090"), nullptr);  // the localizer's course
   ExpectMatchesGolden(rose, "nd_nav_rose_ils.png");
   const gfx::Bitmap& arc = DrawNd(ND_MODE_NAV_ARC);
   ExpectMatchesGolden(arc, "nd_nav_arc_ils.png");

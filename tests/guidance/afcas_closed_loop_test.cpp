@@ -12,6 +12,7 @@
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "host/flight_model.h"
+#include "host/key_table.h"
 #include "systems/antiice.h"
 #include "systems/fws.h"
 #include "tests/guidance/afcas_bench.h"
@@ -236,6 +237,25 @@ TEST_F(ClosedLoop, AutothrottleSettlesOnA20KtTargetChangeInAltitudeHold) {
   EXPECT_EQ(offTarget, 0);
   EXPECT_EQ(AFCAS_SpeedMode, 0x48);
   EXPECT_NEAR(Altitude(), AFCAS_HoldAltitude, 20.0);  // held where the hold began (9900 ft)
+}
+
+// Level flight with the autothrottle holding 250 kt: once settled, the levers rest. The EPR the
+// engines show moves in steps of a tenth of N1 and the speed law's EPR command wanders by about
+// 0.1 as the speed does; the throttles leave both alone, so that a minute of it sends the host
+// a throttle key at most every ten seconds (it sent 5 a second before) and the speed holds.
+TEST_F(ClosedLoop, SteadySpeedOnTheThrottlesLeavesTheLeversAtRest) {
+  Start(LevelAt10000(), 7);
+  AFCAS_SetVerticalMode(5);
+  ASSERT_NE(AFCAS_ThrustEngaged, 0);
+  Fly(60 * kFramesPerSecond);
+  const uint64_t before = bench_->host().KeyEventCount(simhost::kKeyThrottleSet);
+  double worst = 0.0;
+  for (int i = 0; i < 60 * kFramesPerSecond; ++i) {
+    Fly(1);
+    worst = std::max(worst, std::fabs(simhost::IndicatedFromTrue(model_.state().tasKt, Altitude()) - 250.0));
+  }
+  EXPECT_LE(bench_->host().KeyEventCount(simhost::kKeyThrottleSet) - before, 6u);
+  EXPECT_LT(worst, 2.0);
 }
 
 // The same V/S climb into the capture flown by hand on the flight director alone (the model

@@ -47,10 +47,17 @@ inline Position Along(double lat, double lon, double courseDeg, double nm) {
 
 class LateralBench {
  public:
-  LateralBench() {
+  // `hostFonts`: with the sample host's display fonts, as the pictures need.
+  explicit LateralBench(bool hostFonts = false) {
     root_ = std::filesystem::temp_directory_path() /
             ("afcas-lateral-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     std::filesystem::create_directories(root_ / "Meridane" / "NavData");
+    if (hostFonts) {
+      const std::filesystem::path fonts = std::filesystem::path("Meridane") / "Varkel" / "Fonts";
+      std::filesystem::create_directories(root_ / fonts);
+      std::filesystem::copy(std::filesystem::path(SKARN_HOST_ROOT) / fonts, root_ / fonts,
+                            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    }
     const Position charlie = Along(kBravoLat, kBravoLon, kOutboundCourse, 30.0);
     const Position dest = Along(charlie.lat, charlie.lon, kOutboundCourse, 30.0);
     Write("airports.txt", "A,ORIG,ORIGIN,45.205,-124.0,100,5000,6000\nA,DEST,DESTINATION," + Text(dest.lat) + "," +

@@ -16,6 +16,7 @@
 #include "systems/antiice.h"
 #include "systems/fws.h"
 #include "tests/guidance/afcas_lateral_bench.h"
+#include "tests/guidance/ils_approach.h"
 
 using lateraltest::Along;
 using lateraltest::LateralBench;
@@ -26,7 +27,10 @@ namespace {
 
 constexpr int kFramesPerSecond = 18;
 constexpr int kLeft = 1, kRight = 2;
-constexpr int kHdgKnobUp = 16, kHdgButton = 15, kNavButton = 54, kAtsButton = 8;
+constexpr int kHdgKnobUp = 16, kHdgButton = 15, kNavButton = 54;
+using lateraltest::kAtsButton;
+using lateraltest::kEfisAppVor;
+using lateraltest::kLandButton;
 constexpr double kModelMassKg = 38000.0;  // the feed-forward's mass term is 0 at 38 t
 
 // 10000 ft, 250 kt indicated, level: below Mach 0.5, where the bank limit is 25 degrees.
@@ -164,37 +168,16 @@ TEST_F(LateralClosedLoop, NavFliesTheTurnAtAFixOntoTheNextLeg) {
 // ILS
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kLandButton = 19, kEfisAppVor = 34, kAltButton = 23;
-constexpr int kIlsCourseUp = 296, kIlsFreqUp = 298;
-
-// The aircraft on the ILS of runway 09 of ILSA (lateraltest: threshold N45 W123 at sea level,
-// 110.30, a 3-degree path) as the stand-in host's radio world answers its first receiver.
+// The aircraft on the ILS of runway 09 of ILSA as the stand-in host's radio world answers its
+// first receiver.
 class IlsClosedLoop : public LateralClosedLoop {
  protected:
   // 12 NM from the threshold and 2 NM south of the centreline at 3000 ft and 160 kt, heading 060:
   // a 30-degree intercept from below the glide path; AP1 holding the altitude, the autothrottle
   // on the speed, the ILS tuned to 110.30 on course 090, EFIS APP.
   void StartApproach() {
-    const lateraltest::Position out = Along(lateraltest::kIlsLat, lateraltest::kIlsLon, 270.0, 12.0);
-    const lateraltest::Position start = Along(out.lat, out.lon, 180.0, 2.0);
-    FlightState s = LevelAt10000(60.0, start.lat, start.lon);
-    s.altitudeFt = 3000.0;
-    s.tasKt = 160.0 * 160.0 / simhost::IndicatedFromTrue(160.0, 3000.0);
-    s.pitchDeg = -7.0;  // level at 160 kt
-    bench_->aircraft().groundElevationFt(0.0);
-    Start(s);
-    for (int i = 0; i < 2; ++i) bench_->clickCommand(kIlsFreqUp, kRight);  // 110.10
-    for (int i = 0; i < 2; ++i) bench_->clickCommand(kIlsFreqUp, kLeft);   // 110.15, 110.30
-    for (int i = 0; i < 9; ++i) bench_->clickCommand(kIlsCourseUp, kRight);
-    ASSERT_EQ(VOR_Receivers[kVorIlsReceiver].ActiveFreq, 0x1030u);
-    ASSERT_EQ(VOR_Receivers[kVorIlsReceiver].Course, 90);
-    AFCAS_SelectThrustRating(AFCAS_RATING_CLB);
-    bench_->clickCommand(kAtsButton, kLeft);
-    AFCAS_IasTarget = 160;
-    bench_->clickCommand(kAltButton, kLeft);    // hold the altitude
-    bench_->clickCommand(kEfisAppVor, kLeft);  // APP
-    Fly(2);
-    ASSERT_NE(VOR_Receivers[kVorIlsReceiver].ToFrom, 0);
+    lateraltest::StartIlsApproach(*bench_, model_, lateraltest::LevelBeforeIlsa(12.0, 2.0, 3000.0, 160.0, 60.0), 160,
+                                  [this](int frames) { Fly(frames); });
   }
   void FlyIls(int frames) { Fly(frames); }
 };

@@ -169,22 +169,72 @@ TEST_F(ControlLaws, RollServoFollowsTheBankCommandWithTheHostSigns) {
   EXPECT_FLOAT_EQ(AFCAS_BankCommand, 0.0f);
 }
 
-TEST_F(ControlLaws, ThrottleIsSentOnlyWhenItChanges) {
-  bench_->aircraft().throttle(8000);
+// The autothrottle engaged with the lever at `lever`, the engines at EPR 1.00 and the loop's
+// target `eprError` above it; `lastCommand` the last lever sent.
+AfcasController& EngagedThrottleLoop(Bench& bench, double lever, float eprError, int32_t lastCommand) {
+  bench.aircraft().throttle(lever);
   AFCAS_ThrustEngaged = 1;
   ENG_Epr[0].exact = ENG_Epr[1].exact = 100.0;
   ENG_N1[0].value = ENG_N1[1].value = 900;
-  AfcasController& epr = Rec(AFCAS_CTL_EPR_THROTTLE);
-  epr.Target = 100;
+  AfcasController& epr = AFCAS_Controllers[AFCAS_CTL_EPR_THROTTLE];
+  epr.Target = 100 + eprError;
+  epr.RampStep = 0;
   epr.ResetRequest = 1;
-  const uint64_t before = bench_->host().KeyEventCount(kThrottleKey);
-  AFCAS_ServoStep();  // starts from the lever: u = 8000, unchanged
-  EXPECT_EQ(bench_->host().KeyEventCount(kThrottleKey), before);
-  epr.Target = 102;
-  AFCAS_ServoStep();  // 500 x 2 + 8000
-  bench_->runFrames(1);
-  EXPECT_EQ(bench_->host().KeyEventCount(kThrottleKey), before + 1);
-  EXPECT_EQ(AFCAS_ThrottleCommand, 9000);
+  AFCAS_ThrottleCommand = lastCommand;
+  return epr;
+}
+
+// The throttle loop leaves the lever at rest while the EPR lies within 0.05 of its reference,
+// counts a larger error by what lies beyond that, and moves the lever only by 17 units or more.
+TEST_F(ControlLaws, ThrottleIsSentOnlyWhenItMovesEnough) {
+  struct Case {
+    float eprError;  // hundredths, reference above the measurement
+    int32_t sent;    // the lever sent, or 0 for none
+  };
+  const Case cases[] = {
+      {0.0f, 0},
+      {0.05f, 0},       // at the band's edge
+      {0.0625f, 0},     // 500 x 0.0125 = 6.25 units: too small a move
+      {0.125f, 8037},   // 500 x 0.075 = 37.5 units
+      {-0.125f, 7962},
+      {2.0f, 8975},     // 500 x 1.95
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.eprError);
+    AfcasController& epr = EngagedThrottleLoop(*bench_, 8000, 0.0f, 8000);
+    const uint64_t before = bench_->host().KeyEventCount(kThrottleKey);
+    AFCAS_ServoStep();  // starts from the lever: u = 8000, unchanged
+    EXPECT_EQ(bench_->host().KeyEventCount(kThrottleKey), before);
+    epr.Target = 100 + c.eprError;
+    AFCAS_ServoStep();
+    bench_->runFrames(1);
+    EXPECT_EQ(bench_->host().KeyEventCount(kThrottleKey), before + (c.sent != 0 ? 1 : 0));
+    EXPECT_EQ(AFCAS_ThrottleCommand, c.sent != 0 ? c.sent : 8000);
+  }
+}
+
+// A small move that takes the lever to its stop, or follows a void command, is sent all the same.
+TEST_F(ControlLaws, ThrottleSmallMoveIsSentToTheStopOrAfterAVoidCommand) {
+  struct Case {
+    const char* name;
+    double lever;
+    float eprError;
+    int32_t lastCommand;
+    int32_t sent;
+  };
+  const Case cases[] = {
+      {"to idle", 10, -1.0f, 10, 0},
+      {"void command", 8000, 0.0625f, 20000, 8006},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngagedThrottleLoop(*bench_, c.lever, c.eprError, c.lastCommand);
+    const uint64_t before = bench_->host().KeyEventCount(kThrottleKey);
+    AFCAS_ServoStep();
+    bench_->runFrames(1);
+    EXPECT_EQ(bench_->host().KeyEventCount(kThrottleKey), before + 1);
+    EXPECT_EQ(AFCAS_ThrottleCommand, c.sent);
+  }
 }
 
 TEST_F(ControlLaws, ThrottleLawMeasuresEngineTwoWhenEngineOneIsBelow15PercentN1) {
