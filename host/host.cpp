@@ -451,6 +451,7 @@ void Host::RunFrame() {
   tick += 1.0;
   if (tick >= kTickWrap) tick -= kTickWrap;
 
+  WriteUtcTokens();
   TellWindowChanges();
   DeliverKeyEvents();
   radio_.Answer(radioHost_);
@@ -593,6 +594,39 @@ void Host::SetFramesPerSecond(int framesPerSecond) {
 uint64_t Host::ClockMilliseconds() const {
   auto frames = static_cast<uint64_t>(frames_ - clockFrameBase_);
   return kClockStartMilliseconds + clockExtraMilliseconds_ + frames * 1000 / static_cast<uint64_t>(framesPerSecond_);
+}
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 24 * 3600;
+constexpr int32_t kTokenUtcSeconds = 5;
+constexpr int32_t kTokenUtcHours = 6;
+constexpr int32_t kTokenUtcMinutes = 7;
+constexpr int32_t kTokenUtcDayOfYear = 8;
+constexpr int32_t kTokenUtcYear = 9;
+
+int DaysInYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 366 : 365; }
+
+}  // namespace
+
+void Host::SetUtc(int year, int dayOfYear, int hour, int minute, int second) {
+  utcBaseYear_ = year;
+  utcBaseSeconds_ = ((static_cast<int64_t>(dayOfYear) - 1) * 24 + hour) * 3600 + minute * 60 + second;
+  utcBaseMilliseconds_ = ClockMilliseconds();
+}
+
+void Host::WriteUtcTokens() {
+  const uint64_t now = ClockMilliseconds();
+  const int64_t elapsed = now >= utcBaseMilliseconds_ ? static_cast<int64_t>((now - utcBaseMilliseconds_) / 1000) : 0;
+  int64_t seconds = utcBaseSeconds_ + elapsed;
+  int year = utcBaseYear_;
+  while (seconds >= DaysInYear(year) * kSecondsPerDay) seconds -= DaysInYear(year++) * kSecondsPerDay;
+  const int64_t ofDay = seconds % kSecondsPerDay;
+  SetToken(kTokenUtcSeconds, static_cast<double>(ofDay % 60));
+  SetToken(kTokenUtcMinutes, static_cast<double>(ofDay / 60 % 60));
+  SetToken(kTokenUtcHours, static_cast<double>(ofDay / 3600));
+  SetToken(kTokenUtcDayOfYear, static_cast<double>(seconds / kSecondsPerDay + 1));
+  SetToken(kTokenUtcYear, year);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,7 @@
 #include "guidance/afcas.h"
 #include "guidance/mfds.h"
 #include "guidance/baro.h"
+#include "guidance/com.h"
 #include "guidance/efis.h"
 #include "guidance/fac.h"
 #include "guidance/isdu.h"
@@ -142,7 +143,7 @@ constexpr CommandBlock kBlocks[] = {
     BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),
-    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
+    BLOCK(326, 332, kWxr),
     BLOCK(352, 372, kXpndr),  BLOCK(385, 395, kAcp),
     BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
@@ -243,6 +244,18 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(282, kBaro, BARO_CaptainUp),       HANDLER(283, kBaro, BARO_CaptainDown),
     HANDLER(284, kBaro, BARO_FirstOfficerUp),  HANDLER(285, kBaro, BARO_FirstOfficerDown),
     HANDLER(286, kBaro, BARO_StdButtonLeft),   HANDLER(287, kBaro, BARO_StdButtonRight),
+    // COM control units: per radio and window the fraction and whole MHz down and up, the
+    // transfer switches; the ELT switch and test button.
+    HANDLER(333, kCom, (COM_FreqKnob<0, 0, 0, -1>)), HANDLER(334, kCom, (COM_FreqKnob<0, 0, 0, 1>)),
+    HANDLER(335, kCom, (COM_FreqKnob<0, 0, 1, -1>)), HANDLER(336, kCom, (COM_FreqKnob<0, 0, 1, 1>)),
+    HANDLER(337, kCom, (COM_FreqKnob<0, 1, 0, -1>)), HANDLER(338, kCom, (COM_FreqKnob<0, 1, 0, 1>)),
+    HANDLER(339, kCom, (COM_FreqKnob<0, 1, 1, -1>)), HANDLER(340, kCom, (COM_FreqKnob<0, 1, 1, 1>)),
+    HANDLER(341, kCom, (COM_FreqKnob<1, 0, 0, -1>)), HANDLER(342, kCom, (COM_FreqKnob<1, 0, 0, 1>)),
+    HANDLER(343, kCom, (COM_FreqKnob<1, 0, 1, -1>)), HANDLER(344, kCom, (COM_FreqKnob<1, 0, 1, 1>)),
+    HANDLER(345, kCom, (COM_FreqKnob<1, 1, 0, -1>)), HANDLER(346, kCom, (COM_FreqKnob<1, 1, 0, 1>)),
+    HANDLER(347, kCom, (COM_FreqKnob<1, 1, 1, -1>)), HANDLER(348, kCom, (COM_FreqKnob<1, 1, 1, 1>)),
+    HANDLER(349, kCom, COM_TransferSwitch<0>),       HANDLER(350, kCom, COM_TransferSwitch<1>),
+    HANDLER(435, kCom, COM_EltSwitchClick),          HANDLER(436, kCom, COM_EltTestButton),
     // Flight augmentation computer panel.
     HANDLER(377, kFac, FAC_At1Switch),    HANDLER(378, kFac, FAC_At2Switch),
     HANDLER(379, kFac, FAC_Yd1Switch),    HANDLER(380, kFac, FAC_Yd2Switch),
