@@ -327,6 +327,12 @@ uint32_t Aircraft::audioSelection() const {
   const double bits = host_.Token(kTokenAudioSelection);
   return bits >= 0.0 && bits <= 0xFFFF ? static_cast<uint32_t>(bits) : 0u;
 }
+Aircraft& Aircraft::comReceivers(bool com1, bool com2, bool both) {
+  host_.SetToken(kTokenComReceive[0], com1 ? 1.0 : 0.0);
+  host_.SetToken(kTokenComReceive[1], com2 ? 1.0 : 0.0);
+  host_.SetToken(kTokenComReceiveBoth, both ? 1.0 : 0.0);
+  return *this;
+}
 bool Aircraft::comReceiving(int radio) const { return host_.Token(kTokenComReceive[RadioIndex(radio)]) != 0.0; }
 bool Aircraft::comReceivingBoth() const { return host_.Token(kTokenComReceiveBoth) != 0.0; }
 

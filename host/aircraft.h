@@ -99,6 +99,7 @@ class Aircraft {
   // receivers it has on (874, 875) and its "both" switch (876).
   Aircraft& audioSelection(uint32_t bits);
   uint32_t audioSelection() const;
+  Aircraft& comReceivers(bool com1, bool com2, bool both);
   bool comReceiving(int radio) const;
   bool comReceivingBoth() const;
   // The gross weight the weight gauge shows ("XML_WEIGHT_GW") and the host's mass.

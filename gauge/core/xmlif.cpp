@@ -34,10 +34,12 @@
 #include "core/ic.h"
 #include "core/log.h"
 #include "display/mfdu.h"
+#include "guidance/acp.h"
 #include "guidance/adf.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "guidance/mfds.h"
+#include "guidance/avp.h"
 #include "guidance/baro.h"
 #include "guidance/com.h"
 #include "guidance/efis.h"
@@ -144,8 +146,8 @@ constexpr CommandBlock kBlocks[] = {
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),
     BLOCK(326, 332, kWxr),
-    BLOCK(352, 372, kXpndr),  BLOCK(385, 395, kAcp),
-    BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
+    BLOCK(352, 372, kXpndr),
+    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
     // brightness keys.
@@ -256,6 +258,14 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(347, kCom, (COM_FreqKnob<1, 1, 1, -1>)), HANDLER(348, kCom, (COM_FreqKnob<1, 1, 1, 1>)),
     HANDLER(349, kCom, COM_TransferSwitch<0>),       HANDLER(350, kCom, COM_TransferSwitch<1>),
     HANDLER(435, kCom, COM_EltSwitchClick),          HANDLER(436, kCom, COM_EltTestButton),
+    // Audio control panel and audio/voice recorder panel.
+    HANDLER(385, kAcp, ACP_TransmitCom1), HANDLER(386, kAcp, ACP_TransmitCom2),
+    HANDLER(387, kAcp, ACP_VolCom1Key),   HANDLER(388, kAcp, ACP_VolCom2Key),
+    HANDLER(389, kAcp, ACP_Nav1Key),      HANDLER(390, kAcp, ACP_Nav2Key),
+    HANDLER(391, kAcp, ACP_IlsKey),       HANDLER(392, kAcp, ACP_Adf1Key),
+    HANDLER(393, kAcp, ACP_Adf2Key),      HANDLER(394, kAcp, ACP_VoiceKey),
+    HANDLER(395, kAcp, ACP_MarkerKey),    HANDLER(396, kAvp, AVP_AudioLButton),
+    HANDLER(397, kAvp, AVP_AudioRButton), HANDLER(398, kAvp, AVP_CvrButton),
     // Flight augmentation computer panel.
     HANDLER(377, kFac, FAC_At1Switch),    HANDLER(378, kFac, FAC_At2Switch),
     HANDLER(379, kFac, FAC_Yd1Switch),    HANDLER(380, kFac, FAC_Yd2Switch),
