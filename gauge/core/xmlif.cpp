@@ -41,6 +41,7 @@
 #include "guidance/mfds.h"
 #include "guidance/avp.h"
 #include "guidance/baro.h"
+#include "guidance/clock.h"
 #include "guidance/com.h"
 #include "guidance/efis.h"
 #include "guidance/fac.h"
@@ -129,7 +130,7 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(54, kAfcas, AFCAS_NavButton),      HANDLER(248, kAfcas, AFCAS_NoAutolandReset),
     HANDLER(408, kAfcas, AFCAS_Fd2Switch),     HANDLER(409, kAfcas, AFCAS_Fd2SwitchDown),
     BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
-    BLOCK(65, 70, kClock),    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
+    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
     HANDLER(80, kMfds, MFDS_EngButton),          HANDLER(81, kMfds, MFDS_StatusButton),
     HANDLER(82, kMfds, MFDS_ApuButton),          HANDLER(83, kMfds, MFDS_WxrButton),
     HANDLER(84, kMfds, MFDS_BrightnessADown),    HANDLER(85, kMfds, MFDS_BrightnessAUp),
@@ -266,6 +267,10 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(393, kAcp, ACP_Adf2Key),      HANDLER(394, kAcp, ACP_VoiceKey),
     HANDLER(395, kAcp, ACP_MarkerKey),    HANDLER(396, kAvp, AVP_AudioLButton),
     HANDLER(397, kAvp, AVP_AudioRButton), HANDLER(398, kAvp, AVP_CvrButton),
+    // Clock: DATE, CHR, the ET selector right and left, the mode selector left and right.
+    HANDLER(65, kClock, CLOCK_DateButton),        HANDLER(66, kClock, CLOCK_ChrButton),
+    HANDLER(67, kClock, CLOCK_EtSelectorRight),   HANDLER(68, kClock, CLOCK_EtSelectorLeft),
+    HANDLER(69, kClock, CLOCK_ModeSelectorLeft),  HANDLER(70, kClock, CLOCK_ModeSelectorRight),
     // Flight augmentation computer panel.
     HANDLER(377, kFac, FAC_At1Switch),    HANDLER(378, kFac, FAC_At2Switch),
     HANDLER(379, kFac, FAC_Yd1Switch),    HANDLER(380, kFac, FAC_Yd2Switch),

@@ -27,12 +27,15 @@ inline std::unique_ptr<PanelBench> PanelWithSounds(paneltest::Seat seat = panelt
   return panel;
 }
 
-// Every bus the panels use powered: ground power through both AC cross-ties and TRU 2 on, so
-// that DC bus 2 is powered too.
+// Every bus the panels use powered: ground power through both AC cross-ties and both TRUs on,
+// so that both DC buses are powered too.
+inline constexpr int kTru1Switch = 97;
 inline constexpr int kTru2Switch = 98;
 inline void PowerEveryBus(PanelBench& panel) {
   panel.allBuses();
+  if (ELEC_DcBus1Powered == 0) panel.click(kTru1Switch);
   if (ELEC_DcBus2Powered == 0) panel.click(kTru2Switch);
+  EXPECT_NE(ELEC_DcBus1Powered, 0);
   EXPECT_NE(ELEC_DcBus2Powered, 0);
 }
 
