@@ -22,6 +22,8 @@ constexpr int32_t kTokenTick = 1;
 // The altimeter setting (hPa x 16): the simulator starts every flight at standard pressure.
 constexpr int32_t kTokenKohlsman = 348;
 constexpr double kStandardKohlsman = 1013.25 * 16.0;
+constexpr int32_t kTokensComFrequency[] = {23, 617, 870, 871};
+constexpr double kComStartWord = 0x1800;  // BCD 18.00: 118.000 MHz
 
 // The window picture: what lies under no gauge, what stands for a bitmap resource the module
 // does not have, and the colour of element texts.
@@ -222,6 +224,8 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   table.unregisterKeyEventHandler = Services::UnregisterKeyEventHandler;
   gCurrent = this;
   TokenSlot(kTokenKohlsman) = kStandardKohlsman;
+  // Both COM radios start on 118.000 MHz, active and standby.
+  for (int32_t token : kTokensComFrequency) TokenSlot(token) = kComStartWord;
   radioHost_ = {[this](int32_t id) { return Token(id); }, [this](int32_t id, double value) { SetToken(id, value); },
                 [this](int32_t id, std::string_view text) { SetTokenText(id, text); },
                 [this](uint32_t offset, int32_t value) { PokeOffset(offset, &value, sizeof value); }};

@@ -236,3 +236,23 @@ TEST(ClockUnpowered, ShowsBlankWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the first officer's seat the clock hangs on DC bus 2, not DC bus 1.
+TEST(ClockPower, TheFirstOfficersClockNeedsDcBus2) {
+  auto panel = radiotest::PanelWithSounds(paneltest::Seat::FirstOfficer);
+  panel->start();
+  panel->allBuses();
+  if (ELEC_DcBus1Powered == 0) panel->click(radiotest::kTru1Switch);
+  if (ELEC_DcBus2Powered != 0) panel->click(radiotest::kTru2Switch);
+  panel->frames(2 * kFramesPerSecond);
+  ASSERT_NE(ELEC_DcBus1Powered, 0);
+  ASSERT_EQ(ELEC_DcBus2Powered, 0);
+  EXPECT_EQ(panel->digits("CLOCK_UpDisp_"), Shows("    "));
+  panel->click(radiotest::kTru2Switch).frames(2 * kFramesPerSecond);
+  ASSERT_NE(ELEC_DcBus2Powered, 0);
+  EXPECT_NE(panel->digits("CLOCK_UpDisp_"), Shows("    "));
+}
+
+}  // namespace
