@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "host/key_table.h"
 
 namespace simhost {
 
@@ -38,6 +39,11 @@ constexpr int32_t kTokenThrust[2] = {633, 652};  // pounds
 constexpr int32_t kTokenN2[2] = {627, 646};      // percent
 constexpr int32_t kTokenTgt[2] = {631, 650};     // degrees Rankine
 constexpr int32_t kTokenFuelValve[2] = {130, 165};
+constexpr int32_t kTokenComActive[2] = {23, 870};    // BCD, 0x1800 = 118.000 MHz
+constexpr int32_t kTokenComStandby[2] = {617, 871};
+constexpr int32_t kTokenAudioSelection = 623;
+constexpr int32_t kTokenComReceive[2] = {874, 875};
+constexpr int32_t kTokenComReceiveBoth = 876;
 constexpr double kRankineAtZeroCelsius = 491.67;
 constexpr double kRankinePerCelsius = 1.8;
 
@@ -293,5 +299,41 @@ Aircraft& Aircraft::gearDown(bool down) {
   for (int32_t token : kTokenGear) host_.SetToken(token, down ? kGearDownValue : 0.0);
   return *this;
 }
+
+namespace {
+
+size_t RadioIndex(int radio) { return radio == 1 ? 1u : 0u; }
+int KhzOf(double mhz) { return mhz > 0.0 && mhz < 1000.0 ? static_cast<int>(std::lround(mhz * 1000.0)) : -1; }
+double MhzOf(double word) {
+  const int khz = ComKhzOfWord(word);
+  return khz < 0 ? -1.0 : khz / 1000.0;
+}
+
+}  // namespace
+
+Aircraft& Aircraft::comFrequencies(int radio, double activeMhz, double standbyMhz) {
+  host_.SetToken(kTokenComActive[RadioIndex(radio)], ComWordOfKhz(KhzOf(activeMhz)));
+  host_.SetToken(kTokenComStandby[RadioIndex(radio)], ComWordOfKhz(KhzOf(standbyMhz)));
+  return *this;
+}
+double Aircraft::comActiveMhz(int radio) const { return MhzOf(host_.Token(kTokenComActive[RadioIndex(radio)])); }
+double Aircraft::comStandbyMhz(int radio) const { return MhzOf(host_.Token(kTokenComStandby[RadioIndex(radio)])); }
+
+Aircraft& Aircraft::audioSelection(uint32_t bits) {
+  host_.SetToken(kTokenAudioSelection, bits);
+  return *this;
+}
+uint32_t Aircraft::audioSelection() const {
+  const double bits = host_.Token(kTokenAudioSelection);
+  return bits >= 0.0 && bits <= 0xFFFF ? static_cast<uint32_t>(bits) : 0u;
+}
+Aircraft& Aircraft::comReceivers(bool com1, bool com2, bool both) {
+  host_.SetToken(kTokenComReceive[0], com1 ? 1.0 : 0.0);
+  host_.SetToken(kTokenComReceive[1], com2 ? 1.0 : 0.0);
+  host_.SetToken(kTokenComReceiveBoth, both ? 1.0 : 0.0);
+  return *this;
+}
+bool Aircraft::comReceiving(int radio) const { return host_.Token(kTokenComReceive[RadioIndex(radio)]) != 0.0; }
+bool Aircraft::comReceivingBoth() const { return host_.Token(kTokenComReceiveBoth) != 0.0; }
 
 }  // namespace simhost

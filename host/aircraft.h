@@ -89,6 +89,19 @@ class Aircraft {
   Aircraft& parkingBrake(bool set);
   bool parkingBrakeSet() const;
   Aircraft& gearDown(bool down);
+  // The COM radios (0 or 1): active and standby frequency in MHz (118.000 to 136.975 in 25 kHz
+  // steps), which the host keeps as BCD words (tokens 23, 617, 870, 871); a frequency outside the
+  // band is written as the host's -1, no frequency. Read back in MHz (-1 for no frequency).
+  Aircraft& comFrequencies(int radio, double activeMhz, double standbyMhz);
+  double comActiveMhz(int radio) const;
+  double comStandbyMhz(int radio) const;
+  // The host's audio selection: its bits (token 623, kAudioIls ... in key_table.h), and the COM
+  // receivers it has on (874, 875) and its "both" switch (876).
+  Aircraft& audioSelection(uint32_t bits);
+  uint32_t audioSelection() const;
+  Aircraft& comReceivers(bool com1, bool com2, bool both);
+  bool comReceiving(int radio) const;
+  bool comReceivingBoth() const;
   // The gross weight the weight gauge shows ("XML_WEIGHT_GW") and the host's mass.
   Aircraft& grossWeightKg(double kilograms);
   Aircraft& massKg(double kilograms);

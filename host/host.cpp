@@ -22,6 +22,8 @@ constexpr int32_t kTokenTick = 1;
 // The altimeter setting (hPa x 16): the simulator starts every flight at standard pressure.
 constexpr int32_t kTokenKohlsman = 348;
 constexpr double kStandardKohlsman = 1013.25 * 16.0;
+constexpr int32_t kTokensComFrequency[] = {23, 617, 870, 871};
+constexpr double kComStartWord = 0x1800;  // BCD 18.00: 118.000 MHz
 
 // The window picture: what lies under no gauge, what stands for a bitmap resource the module
 // does not have, and the colour of element texts.
@@ -222,6 +224,8 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   table.unregisterKeyEventHandler = Services::UnregisterKeyEventHandler;
   gCurrent = this;
   TokenSlot(kTokenKohlsman) = kStandardKohlsman;
+  // Both COM radios start on 118.000 MHz, active and standby.
+  for (int32_t token : kTokensComFrequency) TokenSlot(token) = kComStartWord;
   radioHost_ = {[this](int32_t id) { return Token(id); }, [this](int32_t id, double value) { SetToken(id, value); },
                 [this](int32_t id, std::string_view text) { SetTokenText(id, text); },
                 [this](uint32_t offset, int32_t value) { PokeOffset(offset, &value, sizeof value); }};
@@ -451,6 +455,7 @@ void Host::RunFrame() {
   tick += 1.0;
   if (tick >= kTickWrap) tick -= kTickWrap;
 
+  WriteUtcTokens();
   TellWindowChanges();
   DeliverKeyEvents();
   radio_.Answer(radioHost_);
@@ -593,6 +598,39 @@ void Host::SetFramesPerSecond(int framesPerSecond) {
 uint64_t Host::ClockMilliseconds() const {
   auto frames = static_cast<uint64_t>(frames_ - clockFrameBase_);
   return kClockStartMilliseconds + clockExtraMilliseconds_ + frames * 1000 / static_cast<uint64_t>(framesPerSecond_);
+}
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 24 * 3600;
+constexpr int32_t kTokenUtcSeconds = 5;
+constexpr int32_t kTokenUtcHours = 6;
+constexpr int32_t kTokenUtcMinutes = 7;
+constexpr int32_t kTokenUtcDayOfYear = 8;
+constexpr int32_t kTokenUtcYear = 9;
+
+int DaysInYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 366 : 365; }
+
+}  // namespace
+
+void Host::SetUtc(int year, int dayOfYear, int hour, int minute, int second) {
+  utcBaseYear_ = year;
+  utcBaseSeconds_ = ((static_cast<int64_t>(dayOfYear) - 1) * 24 + hour) * 3600 + minute * 60 + second;
+  utcBaseMilliseconds_ = ClockMilliseconds();
+}
+
+void Host::WriteUtcTokens() {
+  const uint64_t now = ClockMilliseconds();
+  const int64_t elapsed = now >= utcBaseMilliseconds_ ? static_cast<int64_t>((now - utcBaseMilliseconds_) / 1000) : 0;
+  int64_t seconds = utcBaseSeconds_ + elapsed;
+  int year = utcBaseYear_;
+  while (seconds >= DaysInYear(year) * kSecondsPerDay) seconds -= DaysInYear(year++) * kSecondsPerDay;
+  const int64_t ofDay = seconds % kSecondsPerDay;
+  SetToken(kTokenUtcSeconds, static_cast<double>(ofDay % 60));
+  SetToken(kTokenUtcMinutes, static_cast<double>(ofDay / 60 % 60));
+  SetToken(kTokenUtcHours, static_cast<double>(ofDay / 3600));
+  SetToken(kTokenUtcDayOfYear, static_cast<double>(seconds / kSecondsPerDay + 1));
+  SetToken(kTokenUtcYear, year);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -129,6 +129,13 @@ class Host {
   // Moves the clock on without running frames (a test that needs finer steps).
   void AdvanceClock(uint64_t milliseconds) { clockExtraMilliseconds_ += milliseconds; }
 
+  // The host's UTC clock (tokens 5 seconds, 6 hours, 7 minutes, 8 day of the year from 1, 9
+  // year), written before every frame's updates: at the clock's reading now it is `hour`:`minute`:
+  // `second` of day `dayOfYear` of `year`, and it moves on with the clock, the days and years
+  // carried. Until set it is 12:00:00 of 1 June 2024 (day 153) at the clock's reading 0, the
+  // bench's local time.
+  void SetUtc(int year, int dayOfYear, int hour, int minute, int second);
+
   // A gauge header of the module by name, or null.
   GaugeHeader* FindGauge(const std::string& name) const;
   // Calls `message` on one gauge's callback directly (a test).
@@ -263,6 +270,13 @@ class Host {
   // The clock reads kClockStartMilliseconds + extra + (frames since the base) at the rate.
   uint64_t clockExtraMilliseconds_ = 0;
   int64_t clockFrameBase_ = 0;
+
+  // UTC: `utcBaseSeconds_` seconds into day 1 of `utcBaseYear_` at the clock reading
+  // `utcBaseMilliseconds_`.
+  void WriteUtcTokens();
+  int utcBaseYear_ = 2024;
+  int64_t utcBaseSeconds_ = (152 * 24 + 12) * 3600;
+  uint64_t utcBaseMilliseconds_ = 0;
 
   // A deque, so that the gauges' places stay put as windows are added.
   std::deque<PanelWindow> windows_;

@@ -35,7 +35,106 @@ void Trim(KeyTokens& host, double step) {
   host.SetToken(kTokenElevatorTrim, std::clamp(trim, -kTrimLimitRadians, kTrimLimitRadians));
 }
 
+// COM radios and audio selection.
+constexpr int32_t kTokenCom1Active = 23;
+constexpr int32_t kTokenCom1Standby = 617;
+constexpr int32_t kTokenCom2Active = 870;
+constexpr int32_t kTokenCom2Standby = 871;
+constexpr int32_t kTokenAudioSelection = 623;
+constexpr int32_t kTokenCom1Receive = 874;
+constexpr int32_t kTokenCom2Receive = 875;
+constexpr int32_t kTokenComReceiveBoth = 876;
+constexpr int kComLowestKhz = 118000;
+constexpr int kComHighestKhz = 136975;
+constexpr int kComMhzCount = 19;        // 118 to 136
+constexpr int kComChannelsPerMhz = 40;  // 25 kHz steps
+
+// One step of a COM word: `mhzStep` MHz and `channelStep` 25 kHz channels, each wrapping on its
+// own; a word that is no frequency steps from 118.000.
+KeyAction ComStep(int32_t token, int mhzStep, int channelStep) {
+  return [=](KeyTokens& host, int32_t) {
+    int khz = ComKhzOfWord(host.Token(token));
+    if (khz < 0) khz = kComLowestKhz;
+    int mhz = (khz - kComLowestKhz) / 1000;
+    int channel = khz % 1000 / 25;
+    mhz = (mhz + mhzStep + kComMhzCount) % kComMhzCount;
+    channel = (channel + channelStep + kComChannelsPerMhz) % kComChannelsPerMhz;
+    host.SetToken(token, ComWordOfKhz(kComLowestKhz + mhz * 1000 + channel * 25));
+  };
+}
+KeyAction ComSwap(int32_t active, int32_t standby) {
+  return [=](KeyTokens& host, int32_t) {
+    const double a = host.Token(active);
+    host.SetToken(active, host.Token(standby));
+    host.SetToken(standby, a);
+  };
+}
+KeyAction ComStandbySet(int32_t standby) {
+  return [=](KeyTokens& host, int32_t value) { host.SetToken(standby, static_cast<double>(value & 0xFFFF)); };
+}
+KeyAction AudioBit(uint32_t bit) {
+  return [=](KeyTokens& host, int32_t value) {
+    const double held = host.Token(kTokenAudioSelection);
+    uint32_t bits = std::isfinite(held) && held >= 0.0 && held <= 0xFFFF ? static_cast<uint32_t>(held) : 0u;
+    bits = value != 0 ? (bits | bit) : (bits & ~bit);
+    host.SetToken(kTokenAudioSelection, bits);
+  };
+}
+// Selecting one COM receiver deselects the other; "both" is a switch of its own.
+KeyAction ComReceive(int32_t selected, int32_t other) {
+  return [=](KeyTokens& host, int32_t) {
+    host.SetToken(selected, 1.0);
+    host.SetToken(other, 0.0);
+  };
+}
+
+void AddRadioKeys(KeyTable& table) {
+  struct ComKeys {
+    int32_t wholeDown, wholeUp, fractionDown, fractionUp, standbySet, swap;
+    int32_t active, standby;
+  };
+  const ComKeys radios[] = {
+      {kKeyCom1WholeDown, kKeyCom1WholeUp, kKeyCom1FractionDown, kKeyCom1FractionUp, kKeyCom1StandbySet, kKeyCom1Swap,
+       kTokenCom1Active, kTokenCom1Standby},
+      {kKeyCom2WholeDown, kKeyCom2WholeUp, kKeyCom2FractionDown, kKeyCom2FractionUp, kKeyCom2StandbySet, kKeyCom2Swap,
+       kTokenCom2Active, kTokenCom2Standby},
+  };
+  for (const ComKeys& r : radios) {
+    table.Set(r.wholeDown, ComStep(r.active, -1, 0));
+    table.Set(r.wholeUp, ComStep(r.active, 1, 0));
+    table.Set(r.fractionDown, ComStep(r.active, 0, -1));
+    table.Set(r.fractionUp, ComStep(r.active, 0, 1));
+    table.Set(r.standbySet, ComStandbySet(r.standby));
+    table.Set(r.swap, ComSwap(r.active, r.standby));
+  }
+  table.Set(kKeyIlsAudio, AudioBit(kAudioIls));
+  table.Set(kKeySecondIdentAudio, AudioBit(kAudioSecondIdent));
+  table.Set(kKeyAdf1Audio, AudioBit(kAudioAdf1));
+  table.Set(kKeyAdf2Audio, AudioBit(kAudioAdf2));
+  table.Set(kKeyMarkerAudio, AudioBit(kAudioMarker));
+  table.Set(kKeyCom1Receive, ComReceive(kTokenCom1Receive, kTokenCom2Receive));
+  table.Set(kKeyCom2Receive, ComReceive(kTokenCom2Receive, kTokenCom1Receive));
+  table.Set(kKeyComReceiveBoth, [](KeyTokens& host, int32_t value) { host.SetToken(kTokenComReceiveBoth, value != 0 ? 1.0 : 0.0); });
+}
+
 }  // namespace
+
+double ComWordOfKhz(int khz) {
+  if (khz < kComLowestKhz || khz > kComHighestKhz || khz % 25 != 0) return -1.0;
+  const int whole = khz / 1000 - 100;
+  const int fraction = khz % 1000;
+  return static_cast<double>(((whole / 10) << 12) | ((whole % 10) << 8) | ((fraction / 100) << 4) | (fraction % 100 / 10));
+}
+
+int ComKhzOfWord(double word) {
+  if (!(word >= 0.0 && word <= 0xFFFF) || word != std::floor(word)) return -1;
+  const auto w = static_cast<uint32_t>(word);
+  const auto digit = [w](int shift) { return static_cast<int>((w >> shift) & 0xF); };
+  const int last = digit(0);
+  if (digit(12) > 9 || digit(8) > 9 || digit(4) > 9 || (last != 0 && last != 2 && last != 5 && last != 7)) return -1;
+  const int khz = (100 + digit(12) * 10 + digit(8)) * 1000 + digit(4) * 100 + last * 10 + (last % 5 == 2 ? 5 : 0);
+  return khz >= kComLowestKhz && khz <= kComHighestKhz ? khz : -1;
+}
 
 int NearestFlapDetent(double handle) {
   int nearest = 0;
@@ -77,6 +176,7 @@ KeyTable KeyTable::Standard() {
   });
   table.Set(kKeyTrimNoseUp, [](KeyTokens& host, int32_t) { Trim(host, kTrimStepRadians); });
   table.Set(kKeyTrimNoseDown, [](KeyTokens& host, int32_t) { Trim(host, -kTrimStepRadians); });
+  AddRadioKeys(table);
   return table;
 }
 

@@ -1,5 +1,5 @@
 // What the stand-in host itself does with a key event: the flaps, speed brakes, parking brake,
-// pitch trim and throttles it keeps in its token variables. The host applies an event from this
+// pitch trim, throttles, COM frequencies and audio selection it keeps in its token variables. The host applies an event from this
 // table first and then hands it to the module's key-event handlers, so the module's hook sees
 // the host already moved, as a real host would have.
 //
@@ -38,6 +38,37 @@ inline constexpr int32_t kKeyTrimNoseUp = 65615;
 inline constexpr int32_t kKeyTrimNoseDown = 65607;
 inline constexpr int32_t kKeyStartupCheck = 66241;
 
+// COM radios and audio selection (tokens 23, 617, 870, 871 the COM frequencies as BCD words
+// without the leading 1; 623 the audio selection bits; 874, 875 the COM receivers, 876 both).
+// The active frequency's steps wrap within 118.000 to 136.975 MHz like the knobs of a radio: the
+// fraction in 25 kHz steps within its MHz, the MHz from 136 to 118 and back.
+inline constexpr int32_t kKeyCom1WholeDown = 65636;
+inline constexpr int32_t kKeyCom1WholeUp = 65637;
+inline constexpr int32_t kKeyCom1FractionDown = 65638;
+inline constexpr int32_t kKeyCom1FractionUp = 65639;
+inline constexpr int32_t kKeyCom1StandbySet = 66371;
+inline constexpr int32_t kKeyCom1Swap = 66372;
+inline constexpr int32_t kKeyCom2WholeDown = 66436;
+inline constexpr int32_t kKeyCom2WholeUp = 66437;
+inline constexpr int32_t kKeyCom2FractionDown = 66438;
+inline constexpr int32_t kKeyCom2FractionUp = 66440;
+inline constexpr int32_t kKeyCom2StandbySet = 66443;
+inline constexpr int32_t kKeyCom2Swap = 66444;
+inline constexpr int32_t kKeyIlsAudio = 65847;
+inline constexpr int32_t kKeySecondIdentAudio = 65848;
+inline constexpr int32_t kKeyAdf1Audio = 65851;
+inline constexpr int32_t kKeyAdf2Audio = 66560;
+inline constexpr int32_t kKeyMarkerAudio = 66478;
+inline constexpr int32_t kKeyCom1Receive = 66463;
+inline constexpr int32_t kKeyCom2Receive = 66464;
+inline constexpr int32_t kKeyComReceiveBoth = 66466;
+// Bits of the audio selection (token 623), each set by its key's value (not 0 on).
+inline constexpr uint32_t kAudioIls = 0x01;
+inline constexpr uint32_t kAudioSecondIdent = 0x02;
+inline constexpr uint32_t kAudioMarker = 0x04;
+inline constexpr uint32_t kAudioAdf1 = 0x10;
+inline constexpr uint32_t kAudioAdf2 = 0x20;
+
 // The flap handle of each detent, and the trim a trim key moves.
 inline constexpr int kFlapDetentCount = 5;
 inline constexpr std::array<double, kFlapDetentCount> kFlapDetentHandle = {
@@ -73,6 +104,11 @@ class KeyTable {
 // An entry the standard table leaves out: the host answers the module's start-up check (66241)
 // in token 364, after which the module stops sending it every update.
 KeyAction StartupCheckAnswered();
+
+// A COM frequency in kHz (118000 to 136975 in 25 kHz steps) as the host's BCD word, and back;
+// -1 for what is no frequency.
+double ComWordOfKhz(int khz);
+int ComKhzOfWord(double word);
 
 // The detent nearest a flap handle position.
 int NearestFlapDetent(double handle);

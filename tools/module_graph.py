@@ -61,6 +61,8 @@ ALLOWED_CIRCLES = {
         "the electrical network tells the ISDU of every power change; the ISDU reads the essential bus",
     frozenset(("gauge/systems/elec", "gauge/guidance/baro")):
         "a power change reformats the baro windows, which go blank with their buses",
+    frozenset(("gauge/systems/elec", "gauge/guidance/clock")):
+        "a power change reformats the clock's windows, which go blank with their DC bus",
     frozenset(("gauge/systems/elec", "gauge/guidance/efis")):
         "a power change republishes the EFIS panel, which goes dark with its bus",
     frozenset(("gauge/guidance/baro", "gauge/guidance/srcsel")):
@@ -171,7 +173,8 @@ ALLOWED_CIRCLES = {
 # helpers of systems/system_common, whose header names the warning system's alert records: with
 # the warning system in the power-change circle (through the display selector) the helpers are
 # in it too.
-for _module in ("gauge/guidance/adf", "gauge/guidance/ads", "gauge/guidance/afcas", "gauge/guidance/baro", "gauge/guidance/efis",
+for _module in ("gauge/guidance/adf", "gauge/guidance/ads", "gauge/guidance/afcas", "gauge/guidance/baro", "gauge/guidance/clock",
+                "gauge/guidance/efis",
                 "gauge/guidance/fac", "gauge/guidance/isdu", "gauge/guidance/mfds", "gauge/guidance/msu",
                 "gauge/guidance/srcsel", "gauge/guidance/vor", "gauge/systems/elec", "gauge/systems/eng",
                 "gauge/systems/fws", "gauge/systems/hydr", "gauge/systems/brake"):

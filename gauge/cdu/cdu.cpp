@@ -47,6 +47,7 @@
 #include "core/fs.h"
 #include "core/log.h"
 #include "display/du.h"
+#include "fms/clock_time.h"
 #include "fms/flightplan.h"
 #include "fms/fpln_edit.h"
 #include "fms/guidance.h"
@@ -302,7 +303,7 @@ void StartTakeoff() {
   if (InertialAverage(lat, lon)) {
     FMS_SetPositionBias(ADS_AircraftLat - lat, WrapLongitude(static_cast<int64_t>(ADS_AircraftLon) - lon));
   }
-  FPLN_SetLegEta(&FPLN_Primary, 0, FPLN_Neighbours.ClockHours * 256 + FPLN_Neighbours.ClockMinutes);
+  FPLN_SetLegEta(&FPLN_Primary, 0, CLOCK_TimeWord());
   FMS_SetFlightPhase(FMS_PHASE_INITIAL_CLIMB);
   FPLN_BuildSequence(&FPLN_Primary);
 }

@@ -34,11 +34,15 @@
 #include "core/ic.h"
 #include "core/log.h"
 #include "display/mfdu.h"
+#include "guidance/acp.h"
 #include "guidance/adf.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "guidance/mfds.h"
+#include "guidance/avp.h"
 #include "guidance/baro.h"
+#include "guidance/clock.h"
+#include "guidance/com.h"
 #include "guidance/efis.h"
 #include "guidance/fac.h"
 #include "guidance/isdu.h"
@@ -126,7 +130,7 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(54, kAfcas, AFCAS_NavButton),      HANDLER(248, kAfcas, AFCAS_NoAutolandReset),
     HANDLER(408, kAfcas, AFCAS_Fd2Switch),     HANDLER(409, kAfcas, AFCAS_Fd2SwitchDown),
     BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
-    BLOCK(65, 70, kClock),    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
+    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
     HANDLER(80, kMfds, MFDS_EngButton),          HANDLER(81, kMfds, MFDS_StatusButton),
     HANDLER(82, kMfds, MFDS_ApuButton),          HANDLER(83, kMfds, MFDS_WxrButton),
     HANDLER(84, kMfds, MFDS_BrightnessADown),    HANDLER(85, kMfds, MFDS_BrightnessAUp),
@@ -142,9 +146,9 @@ constexpr CommandBlock kBlocks[] = {
     BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),
-    BLOCK(326, 332, kWxr),    BLOCK(333, 350, kCom),    BLOCK(435, 436, kCom),
-    BLOCK(352, 372, kXpndr),  BLOCK(385, 395, kAcp),
-    BLOCK(396, 398, kAvp),    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
+    BLOCK(326, 332, kWxr),
+    BLOCK(352, 372, kXpndr),
+    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
     // brightness keys.
@@ -243,6 +247,30 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(282, kBaro, BARO_CaptainUp),       HANDLER(283, kBaro, BARO_CaptainDown),
     HANDLER(284, kBaro, BARO_FirstOfficerUp),  HANDLER(285, kBaro, BARO_FirstOfficerDown),
     HANDLER(286, kBaro, BARO_StdButtonLeft),   HANDLER(287, kBaro, BARO_StdButtonRight),
+    // COM control units: per radio and window the fraction and whole MHz down and up, the
+    // transfer switches; the ELT switch and test button.
+    HANDLER(333, kCom, (COM_FreqKnob<0, 0, 0, -1>)), HANDLER(334, kCom, (COM_FreqKnob<0, 0, 0, 1>)),
+    HANDLER(335, kCom, (COM_FreqKnob<0, 0, 1, -1>)), HANDLER(336, kCom, (COM_FreqKnob<0, 0, 1, 1>)),
+    HANDLER(337, kCom, (COM_FreqKnob<0, 1, 0, -1>)), HANDLER(338, kCom, (COM_FreqKnob<0, 1, 0, 1>)),
+    HANDLER(339, kCom, (COM_FreqKnob<0, 1, 1, -1>)), HANDLER(340, kCom, (COM_FreqKnob<0, 1, 1, 1>)),
+    HANDLER(341, kCom, (COM_FreqKnob<1, 0, 0, -1>)), HANDLER(342, kCom, (COM_FreqKnob<1, 0, 0, 1>)),
+    HANDLER(343, kCom, (COM_FreqKnob<1, 0, 1, -1>)), HANDLER(344, kCom, (COM_FreqKnob<1, 0, 1, 1>)),
+    HANDLER(345, kCom, (COM_FreqKnob<1, 1, 0, -1>)), HANDLER(346, kCom, (COM_FreqKnob<1, 1, 0, 1>)),
+    HANDLER(347, kCom, (COM_FreqKnob<1, 1, 1, -1>)), HANDLER(348, kCom, (COM_FreqKnob<1, 1, 1, 1>)),
+    HANDLER(349, kCom, COM_TransferSwitch<0>),       HANDLER(350, kCom, COM_TransferSwitch<1>),
+    HANDLER(435, kCom, COM_EltSwitchClick),          HANDLER(436, kCom, COM_EltTestButton),
+    // Audio control panel and audio/voice recorder panel.
+    HANDLER(385, kAcp, ACP_TransmitCom1), HANDLER(386, kAcp, ACP_TransmitCom2),
+    HANDLER(387, kAcp, ACP_VolCom1Key),   HANDLER(388, kAcp, ACP_VolCom2Key),
+    HANDLER(389, kAcp, ACP_Nav1Key),      HANDLER(390, kAcp, ACP_Nav2Key),
+    HANDLER(391, kAcp, ACP_IlsKey),       HANDLER(392, kAcp, ACP_Adf1Key),
+    HANDLER(393, kAcp, ACP_Adf2Key),      HANDLER(394, kAcp, ACP_VoiceKey),
+    HANDLER(395, kAcp, ACP_MarkerKey),    HANDLER(396, kAvp, AVP_AudioLButton),
+    HANDLER(397, kAvp, AVP_AudioRButton), HANDLER(398, kAvp, AVP_CvrButton),
+    // Clock: DATE, CHR, the ET selector right and left, the mode selector left and right.
+    HANDLER(65, kClock, CLOCK_DateButton),        HANDLER(66, kClock, CLOCK_ChrButton),
+    HANDLER(67, kClock, CLOCK_EtSelectorRight),   HANDLER(68, kClock, CLOCK_EtSelectorLeft),
+    HANDLER(69, kClock, CLOCK_ModeSelectorLeft),  HANDLER(70, kClock, CLOCK_ModeSelectorRight),
     // Flight augmentation computer panel.
     HANDLER(377, kFac, FAC_At1Switch),    HANDLER(378, kFac, FAC_At2Switch),
     HANDLER(379, kFac, FAC_Yd1Switch),    HANDLER(380, kFac, FAC_Yd2Switch),

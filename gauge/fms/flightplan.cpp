@@ -48,7 +48,6 @@
 FlightPlan FPLN_Primary;
 FlightPlan FPLN_MissedApproach;
 FlightPlan FPLN_Alternate;
-FplnNeighbourWords FPLN_Neighbours;
 FplnAirData FPLN_AirData;
 
 namespace {

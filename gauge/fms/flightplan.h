@@ -1,7 +1,7 @@
 // Flight plans and legs: the three plans of the flight management system, their leg records,
 // the display sequence with its pseudo-waypoints, and the recompute every plan change ends with.
 //
-// Owns FPLN_Primary, FPLN_MissedApproach, FPLN_Alternate and FPLN_Neighbours, defined in
+// Owns FPLN_Primary, FPLN_MissedApproach, FPLN_Alternate and FPLN_AirData, defined in
 // flightplan.cpp. The flight-plan code alone writes them: this module (start values, distances,
 // constraints, display sequence) and the plan editor (fpln_edit.h); the CDU sets the INIT
 // page's cruise altitude through FPLN_SetCruiseAltitude, and every other module reads. The
@@ -151,14 +151,6 @@ struct FlightPlan {
 extern FlightPlan FPLN_Primary;
 extern FlightPlan FPLN_MissedApproach;
 extern FlightPlan FPLN_Alternate;
-
-// Words of neighbours that are not in the tree yet: the clock. The plan code reads them here
-// until each owner declares its own; then the field goes.
-struct FplnNeighbourWords {
-  int32_t ClockHours = 0;
-  int32_t ClockMinutes = 0;
-};
-extern FplnNeighbourWords FPLN_Neighbours;
 
 // The air data and inertial wind the plan code reads (hold exits, the actuals of a passed leg).
 // The air-data system hands its side-1 record's altitude and airspeed and IRS 1's wind over on

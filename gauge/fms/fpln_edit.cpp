@@ -44,6 +44,7 @@
 #include "core/fs.h"
 #include "core/log.h"
 #include "core/units.h"
+#include "fms/clock_time.h"
 #include "fms/fms.h"
 #include "fms/geodesy.h"
 #include "fms/guidance.h"
@@ -1035,7 +1036,6 @@ void EnterHold(FlightPlan* plan, int32_t fix) {
 // Records the aircraft's present values on the leg just passed.
 void RecordActuals(FlightPlan* plan, int32_t passed) {
   FlightPlanLeg& leg = plan->Legs[passed];
-  const FplnNeighbourWords& now = FPLN_Neighbours;
   const FplnAirData& air = FPLN_AirData;
   const GuidanceCockpitWords& cockpit = GUID_Cockpit;
   leg.PredAltitude = air.Adc1Altitude;
@@ -1045,7 +1045,7 @@ void RecordActuals(FlightPlan* plan, int32_t passed) {
   leg.WindDir = air.IrsWindDir;
   leg.WindSpeed = air.IrsWindSpeed;
   leg.WindEntered = air.IrsWindSpeed;
-  leg.Eta = now.ClockHours * 256 + now.ClockMinutes;
+  leg.Eta = CLOCK_TimeWord();
 }
 
 }  // namespace

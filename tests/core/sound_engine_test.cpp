@@ -211,16 +211,19 @@ TEST_F(SoundOnBench, FreeAllReleasesEveryBufferAndTheDevice) {
 // A started module plays a sound for its length in frames, however long the frames take.
 TEST(SoundOnTheFrames, ASoundPlaysForItsLengthInFramesWhateverTheWallClock) {
   simhost::Bench bench;  // 18 frames a second
-  const SoundIdEntry& entry = SoundIdTable[46];
+  // The selector sound, which no module plays by itself once started (the audio control
+  // panel's first update clicks its keys, playing 46 and 48).
+  constexpr int32_t kSound = 47;
+  const SoundIdEntry& entry = SoundIdTable[kSound];
   ASSERT_EQ(entry.Folder, SND_FolderHost);
   soundtest::WaveShape shape;
   shape.dataBytes = 400 * 2;  // 400 ms of 16-bit mono at 1000 samples per second
   bench.writeHostFile(std::string("Sound\\") + entry.File, soundtest::MakeWave(shape));
   bench.withCalibrationFiles().pastStartup();
-  ASSERT_EQ(SND_Play(46, 0), 0);
+  ASSERT_EQ(SND_Play(kSound, 0), 0);
   bench.runFrames(7);  // 388 ms
   std::this_thread::sleep_for(std::chrono::milliseconds(450));
-  EXPECT_EQ(SND_IsPlaying(46), 1);
+  EXPECT_EQ(SND_IsPlaying(kSound), 1);
   bench.runFrames(1);  // 444 ms
-  EXPECT_EQ(SND_IsPlaying(46), 0);
+  EXPECT_EQ(SND_IsPlaying(kSound), 0);
 }

@@ -49,9 +49,9 @@ TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
   };
   const Case cases[] = {
       {326, 1, "WXR", MOUSE_LEFTSINGLE},     {231, 2, "APU", MOUSE_RIGHTSINGLE},
-      {333, 3, "COM", MOUSE_WHEEL_UP},       {136, 4, "ENG", MOUSE_WHEEL_DOWN},
+      {400, 3, "FIRE", MOUSE_WHEEL_UP},       {136, 4, "ENG", MOUSE_WHEEL_DOWN},
       {425, 5, "SAP", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
-      {396, 9, "AVP", 0},  // an index outside 0 to 6 counts as 0
+      {153, 9, "BLEED", 0},  // an index outside 0 to 6 counts as 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

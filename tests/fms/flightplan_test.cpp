@@ -208,9 +208,7 @@ TEST_F(PseudoWaypoints, AltitudeTestSparesOnlyTheTopsOfClimbAndDescent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.q);
-    FplnNeighbourWords saved = FPLN_Neighbours;
     FPLN_InitPlans();
-    FPLN_Neighbours = saved;
     FlightPlan* plan = PlanWithPseudo(c.q, 45.0f, c.altitude);
     std::vector<int32_t> listed = c.listed ? std::vector<int32_t>{0, 1, c.q, 2, 3} : std::vector<int32_t>{0, 1, 2, 3};
     EXPECT_EQ(Sequence(plan), listed);

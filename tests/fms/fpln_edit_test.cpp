@@ -10,6 +10,7 @@
 
 #include "cdu/cdu_parse.h"
 #include "flightplan_fixture.h"
+#include "fms/clock_time.h"
 #include "fms/guidance.h"
 
 using FplnEdit = PlanFixture;
@@ -456,8 +457,7 @@ TEST_F(Sequencing, FixesPassedInTurnThenTheMissedApproach) {
   GuidanceCockpitWords cockpit;
   cockpit.FuelOnBoard = 4100;
   GUID_SetCockpitWords(cockpit);
-  FPLN_Neighbours.ClockHours = 14;
-  FPLN_Neighbours.ClockMinutes = 7;
+  CLOCK_Time = {14, 7};
   struct Step {
     double lat, lon;           // aircraft position when the fix is reported passed
     int32_t activeAfter;
