@@ -10,7 +10,7 @@ using namespace ndtest;
 namespace {
 
 void NoTraffic() {
-  TCAS_Traffic.OtherCount = TCAS_Traffic.ProximateCount = TCAS_TaCount = TCAS_RaCount = 0;
+  TCAS_ClearCounts(true);
 }
 
 // The map at range index 3 (30 NM on the arc's radius 38) with traffic shown.
@@ -69,7 +69,7 @@ TEST(NdTraffic, TheTestPictureIsDrawnAtEveryFrameWhateverTheListsHold) {
   TrafficMap();
   NoTraffic();
   Target(TCAS_CLASS_RA, 0, 5.0, 0.0, u"+01");
-  XPNDR_TcasTestState[0] = kXpndrTcasTestRunning;
+  XPNDR_Mode[0] = kXpndrTcasTestRunning;
   for (int frame = 0; frame < 3; ++frame) {
     SCOPED_TRACE(frame);
     NdFrame(frame == 0);
@@ -102,9 +102,9 @@ TEST(NdTraffic, TheModeLegendSaysOffTaOnlyFailedAndAboveOrBelow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     XPNDR_TcasMode = c.mode;
-    XPNDR_TcasEffectiveMode = c.effective;
+    XPNDR_Units[0].TcasModeEff = c.effective;
     TCAS_TaCount = c.taCount;
-    XPNDR_TcasAboveBelow = c.aboveBelow;
+    XPNDR_Units[0].TcasRange = c.aboveBelow;
     gfx::ClearCallLog();
     gfx::EnableCallLog(true);
     ND_DrawTcasModeLegend(*ND_Graphics, 10.0, 50.2, *ND_Brushes[ND_BRUSH_WHITE], *ND_Brushes[ND_BRUSH_AMBER],
@@ -150,7 +150,7 @@ TEST(NdTraffic, TheRoseShowsTrafficAtNineMilesWithItsRangeLegendAndRingMarks) {
   ShowNd(ND_MODE_NAV_ROSE, 3);
   EFIS_TrafficOption = 1;
   XPNDR_TcasMode = 2;
-  XPNDR_TcasEffectiveMode = 4;
+  XPNDR_Units[0].TcasModeEff = 4;
   NoTraffic();
   Target(TCAS_CLASS_TA, 0, 4.5, 0.0, u"+02", 1);
   NdFrame();

@@ -35,6 +35,7 @@ std::unique_ptr<simhost::Bench> OnTheApproach() {
   bench->aircraft().onGround(false).groundElevationFt(0).altitudeFt(1500).ias(140).mach(0.215).tas(145).groundSpeed(
       135).heading(270).track(268).verticalSpeedFpm(-700).attitude(-2.5, 0.0).wind(300, 15);
   if (EFIS_AppVorSelect != 0) bench->clickCommand(kEfisAppVorCommand, 1);
+  PastTransponderSelfTest(*bench);
   bench->runFrames(20);
   EFIS_DecisionHeight = 200;
   EFIS_DhText = {u'2', u'0', u'0', u'\0'};
@@ -74,6 +75,7 @@ gfx::Argb Colour(const DuPalette* palette, int slot) { return palette->colours[s
 
 TEST(Pictures, PfdInCruise) {
   auto bench = PfdInCruise();
+  PastTransponderSelfTest(*bench);
   bench->runFrames(20);
   gfx::ClearCallLog();
   gfx::EnableCallLog(true);
