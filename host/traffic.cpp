@@ -59,6 +59,7 @@ struct TrafficWorld::Methods {
     int32_t count = 0;
     for (const Object& o : world.objects_) {
       if (count >= maxCount) break;
+      if (o.id == kUserObjectId && !world.userListed_) continue;
       if (user != nullptr && DistanceNm(user->latDeg, user->lonDeg, o.latDeg, o.lonDeg) * kMetresPerNm > radiusMetres) continue;
       ids[count++] = o.id;
     }

@@ -48,6 +48,8 @@ class TrafficWorld {
   size_t Count() const { return objects_.size(); }
   // Whether the interface gives object names (it does unless told).
   void SetNamesAvailable(bool available) { namesAvailable_ = available; }
+  // Whether the list holds the user's own object (it does unless told).
+  void SetUserListed(bool listed) { userListed_ = listed; }
 
   // One frame: the user's object at the host's place, every other object moved on its line.
   void Advance(double latDeg, double lonDeg, double altitudeFt, double seconds);
@@ -77,6 +79,7 @@ class TrafficWorld {
   std::vector<Object> objects_;
   uint32_t nextId_ = kUserObjectId + 1;
   bool namesAvailable_ = true;
+  bool userListed_ = true;
   uint64_t listCalls_ = 0;
   uint64_t reads_ = 0;
   uint64_t failedReads_ = 0;

@@ -43,6 +43,14 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 ALLOWED_CIRCLES = {
     frozenset(("gauge/systems/elec", "gauge/guidance/xpndr")):
         "a power change refreshes the transponders, which go off or run their self-test with their buses",
+    frozenset(("gauge/guidance/xpndr", "gauge/guidance/tcas")):
+        "the transponder runs the traffic computer, whose words its header gives the displays (in the power-change circle)",
+    frozenset(("gauge/guidance/tcas", "gauge/guidance/isdu")):
+        "the traffic computer takes the own position from IRS 1 (in the power-change circle)",
+    frozenset(("gauge/guidance/tcas", "gauge/guidance/ads")):
+        "the traffic computer takes the radio height (in the power-change circle)",
+    frozenset(("gauge/guidance/tcas", "gauge/guidance/afcas")):
+        "the RA's pitch targets are the autoflight's pitch for a vertical speed (in the power-change circle)",
     frozenset(("gauge/guidance/xpndr", "gauge/guidance/isdu")):
         "the TCAS fails without the IRS 1 position (in the power-change circle)",
     frozenset(("gauge/guidance/xpndr", "gauge/guidance/ads")):
