@@ -140,9 +140,10 @@ void TrafficWorld::Clear() {
   std::erase_if(objects_, [](const Object& o) { return o.id != kUserObjectId; });
 }
 
+// The objects stay in the order of their ids: added with rising ids, removed in place.
 TrafficWorld::Object* TrafficWorld::Find(uint32_t id) {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [id](const Object& o) { return o.id == id; });
-  return it != objects_.end() ? &*it : nullptr;
+  auto it = std::lower_bound(objects_.begin(), objects_.end(), id, [](const Object& o, uint32_t v) { return o.id < v; });
+  return it != objects_.end() && it->id == id ? &*it : nullptr;
 }
 
 void TrafficWorld::Advance(double latDeg, double lonDeg, double altitudeFt, double seconds) {
