@@ -162,3 +162,26 @@ TEST(NdTraffic, TheRoseShowsTrafficAtNineMilesWithItsRangeLegendAndRingMarks) {
   EXPECT_NE(FindText(" 9NM "), nullptr);
   EXPECT_EQ(CallsIn("DrawLine", NdColour(DU_COLOUR_YELLOW)).size(), 12u + 3u);  // marks and aircraft
 }
+
+TEST(NdTraffic, TheMapDrawsTheAircraftOfTheHostsTrafficAsTheTrafficComputerClassedThem) {
+  auto bench = NdPowered();
+  bench->aircraft().onGround(false).groundElevationFt(0).altitudeFt(10000).ias(250);
+  PastTransponderSelfTest(*bench);
+  for (int i = 0; i < 4; ++i) bench->clickCommand(354, 1);  // the TCAS knob to TA/RA
+  simhost::TrafficWorld::Object o;
+  o.name = "Above";
+  o.latDeg = simhost::kGateLat + 10.0 / 60.0;
+  o.lonDeg = simhost::kGateLon;
+  o.altitudeFt = 10500.0;
+  bench->host().Traffic().Add(o);
+  bench->runFrames(18 * 4);
+  ASSERT_EQ(XPNDR_TcasMode, 1);
+  ASSERT_EQ(TCAS_ListCount(TCAS_CLASS_OTHER), 1);
+  ShowNd(ND_MODE_MAP, 3);
+  EFIS_TrafficOption = 1;
+  NdFrame();
+  const gfx::CallRecord* tag = FindText("+05");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_NEAR(UnitsY(tag->device.y) + 3.2, 52.5 - 10.0 * 38.0 / 30.0 - 3.2, 0.1);
+  EXPECT_EQ(tag->argb, NdColour(DU_COLOUR_CYAN));
+}
