@@ -75,7 +75,6 @@ enum Voice : int32_t {
   VOICE_CLEAR = 13,
 };
 
-constexpr int8_t kModeTaOnly = 3;
 constexpr int8_t kModeTaRa = 4;
 int8_t gMode = 0;
 int8_t gRange = 1;
@@ -653,11 +652,17 @@ void TCAS_RequestRedraw() {
 }
 
 void TCAS_ClearCounts(bool threats) {
-  if (threats) {
-    TCAS_TaCount = 0;
-    TCAS_RaCount = 0;
-  }
   TCAS_Traffic.OtherCount = TCAS_Traffic.ProximateCount = TCAS_Traffic.TaCount = TCAS_Traffic.RaCount = 0;
+  if (!threats) return;
+  TCAS_TaCount = 0;
+  TCAS_RaCount = 0;
+  // A TCAS that stops leaves no RA bands on the PFD.
+  constexpr std::array<float, TCAS_BAND_COUNT> kNoBands = {55.0f, 18.0f, 54.0f, 54.0f};
+  constexpr std::array<float, 2> kNoPitch = {kTcasNoPitchLimit, kTcasNoPitchLimit};
+  if (TCAS_VsBands == kNoBands && TCAS_PitchLimits == kNoPitch) return;
+  TCAS_VsBands = kNoBands;
+  TCAS_PitchLimits = kNoPitch;
+  TCAS_GuidanceUpdated = 1;
 }
 
 void TCAS_ShowTestPattern() {

@@ -150,7 +150,8 @@ void TCAS_SetMode(int8_t mode, int8_t range);
 void TCAS_Update();
 // Both display redraw requests.
 void TCAS_RequestRedraw();
-// The threat counters (with `threats`) and the display lists' counts back to 0.
+// The display lists' counts back to 0; with `threats` the advisory counters too, and the PFD's
+// RA bands and pitch limits to none.
 void TCAS_ClearCounts(bool threats);
 // The self-test's picture of the bands and pitch targets, and its end.
 void TCAS_ShowTestPattern();

@@ -192,6 +192,20 @@ TEST_F(Tcas, AnIntruderMovingAwayInsideTheRaRangeGivesATaNotAnRa) {
   EXPECT_EQ(PanelBench::plays(kSoundDescend) + PanelBench::plays(kSoundClimb), 0);
 }
 
+TEST_F(Tcas, TheRaBandsGoWhenTheTcasIsSwitchedOff) {
+  Fly(9000.0);
+  HeadOn(6.0, 500.0, 200.0);
+  ASSERT_GE(UntilPlayed(kSoundDescend, 40), 0);
+  panel_.frames(18 * 2);
+  ASSERT_LT(TCAS_VsBands[TCAS_BAND_UPPER_RED], 52.0f);
+  panel_.clicks(kKnobDown, 4).frames(2);
+  EXPECT_EQ(XPNDR_TcasMode, 0);
+  EXPECT_LE(TCAS_VsBands[TCAS_BAND_UPPER_RED], 19.0f);
+  EXPECT_GE(TCAS_VsBands[TCAS_BAND_LOWER_RED], 52.0f);
+  EXPECT_EQ(TCAS_PitchLimits[1], kTcasNoPitchLimit);
+  EXPECT_EQ(TCAS_RaCount, 0);
+}
+
 TEST_F(Tcas, TaOnlyVoicesNoResolutionAdvisory) {
   Fly(9000.0, 3);
   ASSERT_EQ(XPNDR_Units[0].TcasModeEff, 3);

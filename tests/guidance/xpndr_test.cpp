@@ -179,6 +179,8 @@ TEST_F(Transponder, TaRaWorksAsTaOnlyBelow1500FtAndTheHostRepliesAbove50Kt) {
   EXPECT_EQ(XPNDR_Units[0].TcasModeEff, 0);
   EXPECT_EQ(LastOffsetByte(0x7B91), 1);
   EXPECT_EQ(XPNDR_ReplyActive, 0);
+  panel_.click(kIdent).frames(2);
+  EXPECT_EQ(LastOffsetByte(0x7B93), 1);
 }
 
 TEST_F(Transponder, TheFlightIdentificationGoesToTheHostAfterItsAirlineDesignator) {
