@@ -123,8 +123,8 @@ std::unique_ptr<simhost::Bench> NdBench(benchmark::State& state) {
   }
   TCAS_Traffic.OtherCount = 60;
   TCAS_Traffic.ProximateCount = 20;
-  TCAS_TaCount = 10;
-  TCAS_RaCount = 5;
+  TCAS_Traffic.TaCount = TCAS_TaCount = 10;
+  TCAS_Traffic.RaCount = TCAS_RaCount = 5;
   return bench;
 }
 

@@ -19,6 +19,9 @@ namespace {
 Host* gCurrent = nullptr;
 
 constexpr int32_t kTokenTick = 1;
+constexpr int32_t kTokenLatitude = 71;   // m of arc
+constexpr int32_t kTokenLongitude = 72;  // 2^48 a turn
+constexpr int32_t kTokenAltitude = 73;   // m
 // The altimeter setting (hPa x 16): the simulator starts every flight at standard pressure.
 constexpr int32_t kTokenKohlsman = 348;
 constexpr double kStandardKohlsman = 1013.25 * 16.0;
@@ -151,8 +154,9 @@ struct Host::Services {
     host.namedWrites_.Add({id, value});
   }
   static void* QueryInterface(const char* name) {
-    H().Record(kQueryInterface, 0, name != nullptr ? std::string_view(name, strnlen(name, kGaugeNameMax)) : "");
-    return nullptr;
+    const std::string_view asked = name != nullptr ? std::string_view(name, strnlen(name, kGaugeNameMax)) : "";
+    H().Record(kQueryInterface, 0, asked);
+    return asked == kTrafficInterfaceName ? H().traffic_.Interface() : nullptr;
   }
   static void RegisterKeyEventHandler(KeyEventHandler handler, void* userData) {
     H().Record(kRegisterKeyEventHandler);
@@ -459,6 +463,7 @@ void Host::RunFrame() {
   TellWindowChanges();
   DeliverKeyEvents();
   radio_.Answer(radioHost_);
+  AdvanceTraffic();
   // Updates: every installed gauge, its window shown or not, in install order.
   for (size_t i = 0; i < installOrder_.size(); ++i) UpdateGauge(*installOrder_[i]);
   // Draws: the gauges of the windows that are open.
@@ -468,6 +473,15 @@ void Host::RunFrame() {
       if (gauge.installed) DrawGauge(gauge);
     }
   }
+}
+
+// The user's object at the aircraft's place (tokens 71 to 73), the others one frame on.
+void Host::AdvanceTraffic() {
+  constexpr double kMetresOfArcPerDeg = 40007000.0 / 360.0;
+  constexpr double kLongitudeUnitsPerDeg = 281474976710656.0 / 360.0;
+  constexpr double kFeetPerMetre = 3.28095;
+  traffic_.Advance(Token(kTokenLatitude) / kMetresOfArcPerDeg, Token(kTokenLongitude) / kLongitudeUnitsPerDeg,
+                   Token(kTokenAltitude) * kFeetPerMetre, 1.0 / framesPerSecond_);
 }
 
 void Host::RunFrames(int64_t count) {

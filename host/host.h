@@ -44,6 +44,7 @@
 #include "host/panel_config.h"
 #include "host/radio_world.h"
 #include "host/recent.h"
+#include "host/traffic.h"
 #include "platform/fsuipc/fsuipc.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gauge_api.h"
@@ -154,6 +155,8 @@ class Host {
   void SetTokenText(int32_t tokenId, std::string_view text);
   // The receivers' world, which answers the radio tokens on every frame.
   RadioWorld& Radio() { return radio_; }
+  // The scripted traffic the host's traffic information gives, moved on every frame.
+  TrafficWorld& Traffic() { return traffic_; }
   // How often the module looked a token up, and its most recent look-ups.
   uint64_t TokenLookups(int32_t tokenId) const;
   const RecentRecord<TokenLookup>& RecentTokenLookups() const { return tokenLookups_; }
@@ -252,6 +255,7 @@ class Host {
   // The host acts on a key event as it receives it (its key table moves levers, the radio world
   // retunes), before any handler sees it.
   void ApplyKeyEvent(int32_t id, uint32_t value);
+  void AdvanceTraffic();
   PanelWindow* FindWindow(int32_t id);
   const PanelWindow* FindWindow(int32_t id) const;
   void Record(Service service, int64_t argument = 0, std::string_view detail = {});
@@ -293,6 +297,7 @@ class Host {
   std::map<int32_t, std::array<char, kTokenTextMax + 1>> tokenTexts_;
   RadioWorld radio_;
   RadioHost radioHost_;
+  TrafficWorld traffic_;
   RecentRecord<TokenLookup> tokenLookups_{kRecentEntries};
 
   std::unordered_map<std::string, int32_t> namedIds_;

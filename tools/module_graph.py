@@ -41,6 +41,20 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
+    frozenset(("gauge/systems/elec", "gauge/guidance/xpndr")):
+        "a power change refreshes the transponders, which go off or run their self-test with their buses",
+    frozenset(("gauge/guidance/xpndr", "gauge/guidance/tcas")):
+        "the transponder runs the traffic computer, whose words its header gives the displays (in the power-change circle)",
+    frozenset(("gauge/guidance/tcas", "gauge/guidance/isdu")):
+        "the traffic computer takes the own position from IRS 1 (in the power-change circle)",
+    frozenset(("gauge/guidance/tcas", "gauge/guidance/ads")):
+        "the traffic computer takes the radio height (in the power-change circle)",
+    frozenset(("gauge/guidance/tcas", "gauge/guidance/afcas")):
+        "the RA's pitch targets are the autoflight's pitch for a vertical speed (in the power-change circle)",
+    frozenset(("gauge/guidance/xpndr", "gauge/guidance/isdu")):
+        "the TCAS fails without the IRS 1 position (in the power-change circle)",
+    frozenset(("gauge/guidance/xpndr", "gauge/guidance/ads")):
+        "TA/RA works as TA ONLY below 1500 ft radio altitude; the TCAS fails without air-data altitude (in the power-change circle)",
     frozenset(("gauge/systems/elec", "gauge/display/mfdu")):
         "a power change recomputes the MFDU pages; the TRP windows go blank with the essential bus",
     frozenset(("gauge/display/mfdu", "gauge/systems/eng")):
@@ -177,7 +191,7 @@ for _module in ("gauge/guidance/adf", "gauge/guidance/ads", "gauge/guidance/afca
                 "gauge/guidance/efis",
                 "gauge/guidance/fac", "gauge/guidance/isdu", "gauge/guidance/mfds", "gauge/guidance/msu",
                 "gauge/guidance/srcsel", "gauge/guidance/vor", "gauge/systems/elec", "gauge/systems/eng",
-                "gauge/systems/fws", "gauge/systems/hydr", "gauge/systems/brake"):
+                "gauge/systems/fws", "gauge/systems/hydr", "gauge/systems/brake", "gauge/guidance/xpndr"):
     ALLOWED_CIRCLES[frozenset((_module, "gauge/systems/system_common"))] = (
         "the shared named-variable and alert helpers, whose header names the warning system's records")
 

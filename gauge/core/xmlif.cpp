@@ -49,6 +49,7 @@
 #include "guidance/msu.h"
 #include "guidance/srcsel.h"
 #include "guidance/vor.h"
+#include "guidance/xpndr.h"
 #include "systems/brake.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
@@ -147,7 +148,6 @@ constexpr CommandBlock kBlocks[] = {
     BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),
     BLOCK(326, 332, kWxr),
-    BLOCK(352, 372, kXpndr),
     BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
@@ -276,6 +276,19 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(379, kFac, FAC_Yd1Switch),    HANDLER(380, kFac, FAC_Yd2Switch),
     HANDLER(381, kFac, FAC_Stab1Switch),  HANDLER(382, kFac, FAC_Stab2Switch),
     HANDLER(383, kFac, FAC_RudManSwitch), HANDLER(384, kFac, FAC_RudderSelector),
+    // Transponder and TCAS panel: selector, TCAS knob, TEST, range, IDENT, ATC/FID, keys 0-9,
+    // CLR and ENTER.
+    HANDLER(352, kXpndr, XPNDR_SelSwitch1),    HANDLER(353, kXpndr, XPNDR_SelSwitch2),
+    HANDLER(354, kXpndr, XPNDR_ModeKnobUp),    HANDLER(355, kXpndr, XPNDR_ModeKnobDown),
+    HANDLER(356, kXpndr, XPNDR_TestButton),    HANDLER(357, kXpndr, XPNDR_RangeSelector),
+    HANDLER(358, kXpndr, XPNDR_RangeDown),     HANDLER(359, kXpndr, XPNDR_IdentButton),
+    HANDLER(360, kXpndr, XPNDR_AtcFidButton),  HANDLER(361, kXpndr, XPNDR_KeyDigit<0>),
+    HANDLER(362, kXpndr, XPNDR_KeyDigit<1>),   HANDLER(363, kXpndr, XPNDR_KeyDigit<2>),
+    HANDLER(364, kXpndr, XPNDR_KeyDigit<3>),   HANDLER(365, kXpndr, XPNDR_KeyDigit<4>),
+    HANDLER(366, kXpndr, XPNDR_KeyDigit<5>),   HANDLER(367, kXpndr, XPNDR_KeyDigit<6>),
+    HANDLER(368, kXpndr, XPNDR_KeyDigit<7>),   HANDLER(369, kXpndr, XPNDR_KeyDigit<8>),
+    HANDLER(370, kXpndr, XPNDR_KeyDigit<9>),   HANDLER(371, kXpndr, XPNDR_ClrKey),
+    HANDLER(372, kXpndr, XPNDR_EnterKey),
 };
 #undef BLOCK
 #undef HANDLER

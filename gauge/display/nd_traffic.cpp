@@ -53,7 +53,7 @@ constexpr double kTagBelowDy = 0.9;
 constexpr double kTagWidth = 6.0;
 constexpr double kTagHeight = 2.3;
 
-int32_t TestState() { return XPNDR_TcasTestState[PFD_PanelSide == 1 ? 1 : 0]; }
+int32_t TestState() { return XPNDR_Mode[PFD_PanelSide == 1 ? 1 : 0]; }
 
 std::u16string_view Tag(const TcasSymbol& symbol) {
   const auto end = std::find(symbol.Tag.begin(), symbol.Tag.end(), u'\0');
@@ -214,7 +214,7 @@ void ND_DrawTcasModeLegend(gfx::Graphics& graphics, double x, double y, const gf
     text(u"TCAS", line1, normal);
     text(u"OFF", line2, normal);
   } else if (XPNDR_TcasMode >= 1 && XPNDR_TcasMode <= 3) {
-    if (XPNDR_TcasEffectiveMode <= 3) {
+    if (XPNDR_Units[0].TcasModeEff <= kXpndrKnobTaOnly) {
       const gfx::Brush& brush = TCAS_TaCount != 0 ? alert : normal;
       text(u" TA ", line1, brush);
       text(u"ONLY", line2, brush);
@@ -223,8 +223,8 @@ void ND_DrawTcasModeLegend(gfx::Graphics& graphics, double x, double y, const gf
     text(u"TCAS", line1, alert);
   }
   if (!aboveBelowLine) return;
-  if (XPNDR_TcasAboveBelow == 0) text(u"BELOW", line3, advisory);
-  if (XPNDR_TcasAboveBelow == 2) text(u"ABOVE", line3, advisory);
+  if (XPNDR_Units[0].TcasRange == 0) text(u"BELOW", line3, advisory);
+  if (XPNDR_Units[0].TcasRange == 2) text(u"ABOVE", line3, advisory);
 }
 
 void ND_DrawTrafficAnnunciations(GaugeHeader*, int32_t withAboveBelow) {

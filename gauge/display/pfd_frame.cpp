@@ -336,4 +336,6 @@ void PFD_Draw(GaugeHeader* gauge) {
   PFD_DrawMinimumsAndDeviation();
   DrawDragAdvisory();
   DrawBaroBox();
+  // The traffic guidance drawn: no more repaints until the traffic computer writes it again.
+  TCAS_ClearGuidanceUpdated();
 }

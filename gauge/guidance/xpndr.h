@@ -1,13 +1,22 @@
-// Transponder and TCAS control panel, and the traffic computer's words the displays read.
+// Transponder and TCAS control panel.
 //
-// Owns the XPNDR_Tcas* words and the TCAS_* words, written only by this module and the traffic
-// evaluation (neither simulated yet: the words keep their no-value start values; tests set them).
-// The navigation display clears TCAS_MapRequest when it has drawn the rebuilt lists.
+// Owns the XPNDR_* words below, written only by this module (xpndr.cpp): its update, its XML
+// command handlers, XPNDR_Refresh (which the electrical network and the fire handles call after
+// a power change) and the saved state reading its block. The traffic computer's words (TCAS_*)
+// are in guidance/tcas.h, included here for the displays that read both.
+//
+// Some words of other chapters go by a second name; the name used in code is on the left:
+//
+//   XPNDR_Mode[s]                   XPNDR_TcasTestState (5 or more while the self-test runs)
+//   XPNDR_Units[0].TcasModeEff      XPNDR_TcasEffectiveMode
+//   XPNDR_Units[0].TcasRange        XPNDR_TcasAboveBelow (0 below, 1 normal, 2 above)
+//   XPNDR_Units                     XPNDR_State
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "guidance/tcas.h"
 #include "platform/gauge_api.h"
 
 // The module callback: every panel-service message the MASTER gauge forwards.
@@ -18,65 +27,88 @@ struct PanelStateFile;
 void XPNDR_SaveState(PanelStateFile& file);
 void XPNDR_LoadState(PanelStateFile& file);
 
-// One step of the selected transponder's mode machine; -1 requests the current mode.
-// A step of the refresh after a saved state is loaded.
+// One step of the selected transponder's mode machine (power first); -1 requests the current
+// mode, 250 the next self-test stage.
+inline constexpr int32_t kXpndrRefreshCurrent = -1;
+inline constexpr int32_t kXpndrNextTestStage = 250;
 void XPNDR_Refresh(int32_t request);
 
-// The TCAS display mode: 0 off, 1 to 3 operating, 4 failed.
-extern int8_t XPNDR_TcasMode;
-// Traffic records in the resolution-advisory class; non-zero shows "TRAFFIC" on the PFD.
-extern int32_t TCAS_RaCount;
-// The pitch limits of a resolution advisory, degrees, below and above; kTcasNoPitchLimit or more
-// means none. TCAS_GuidanceUpdated is 1 while the evaluation writes them.
-inline constexpr float kTcasNoPitchLimit = 100.0f;
-extern std::array<float, 2> TCAS_PitchLimits;
-extern int32_t TCAS_GuidanceUpdated;
-// The vertical-speed bands of a resolution advisory, in the PFD's world y units: the start of
-// the lower red band (shown while below 52), the end of the upper red band (shown while above
-// 19) and the two ends of the green band. Not simulated yet: no band (tests set them).
-enum TcasVsBand : int {
-  TCAS_BAND_LOWER_RED = 0,
-  TCAS_BAND_UPPER_RED = 1,
-  TCAS_BAND_GREEN_FIRST = 2,
-  TCAS_BAND_GREEN_SECOND = 3,
-  TCAS_BAND_COUNT = 4,
+// The mode of a transponder.
+enum XpndrMode : int32_t {
+  XPNDR_MODE_OFF = 0,
+  XPNDR_MODE_CODE = 1,
+  XPNDR_MODE_CODE_ENTRY = 2,
+  XPNDR_MODE_ID = 3,
+  XPNDR_MODE_ID_ENTRY = 4,
+  XPNDR_MODE_TEST_START = 5,  // 5 to 8: the self-test stages
+  XPNDR_MODE_TEST_PASS = 6,
+  XPNDR_MODE_TEST_SWAPPED = 7,
+  XPNDR_MODE_TEST_END = 8,
 };
-inline constexpr float kTcasNoLowerBand = 52.0f;
-inline constexpr float kTcasNoUpperBand = 19.0f;
-inline std::array<float, TCAS_BAND_COUNT> TCAS_VsBands = {kTcasNoLowerBand, kTcasNoUpperBand, 35.0f, 35.0f};
-
-// The transponder's TCAS test state of each panel side (5 or more while the test runs), the
-// effective mode selector (3 or less: traffic advisories only) and the above/below selector
-// (0 below, 1 normal, 2 above).
 inline constexpr int kXpndrSides = 2;
-inline constexpr int32_t kXpndrTcasTestRunning = 5;
-extern std::array<int32_t, kXpndrSides> XPNDR_TcasTestState;
-extern int8_t XPNDR_TcasEffectiveMode;
-extern int32_t XPNDR_TcasAboveBelow;
+inline constexpr int32_t kXpndrTcasTestRunning = XPNDR_MODE_TEST_START;
 
-// The traffic computer's display block: one symbol record per classified aircraft and four lists
-// of record numbers by threat class. The other and proximate lists count themselves; the traffic
-// advisories count in TCAS_TaCount and the resolution advisories in TCAS_RaCount.
-inline constexpr int kTcasSymbolCount = 128;
-inline constexpr int kTcasTagUnits = 4;
-struct TcasSymbol {
-  float North = 0.0f;  // target latitude minus own latitude, degrees
-  float East = 0.0f;   // (target longitude minus own longitude) x cos(own latitude), degrees
-  int16_t Trend = 0;   // above 0 climbing, below 0 descending
-  std::array<char16_t, kTcasTagUnits> Tag{};  // "+05", "-03": zero-terminated when shorter
+// The TCAS mode knob: 0 standby, 3 TA ONLY, 4 TA/RA.
+inline constexpr int8_t kXpndrKnobTaOnly = 3;
+inline constexpr int8_t kXpndrKnobTaRa = 4;
+// Radio height below which TA/RA works as TA ONLY, ft.
+inline constexpr int32_t kXpndrTaOnlyBelowFt = 1500;
+
+// One transponder, saved as 51 packed bytes.
+inline constexpr int kXpndrTextBytes = 9;  // eight characters and a terminator
+struct XpndrUnit {
+  int32_t ShowInvalid = 0;  // 1 while "INVALID" stands in for Display (saved as 0)
+  std::array<char, kXpndrTextBytes> Display = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '\0'};
+  std::array<char, kXpndrTextBytes> FlightId = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '\0'};
+  int32_t Code = 0x1200;  // four BCD digits
+  int32_t IdMode = 0;     // 0 the squawk code, 1 the flight identification
+  int32_t AtcLight = 0;
+  int32_t FidLight = 0;
+  int32_t FailLight = 0;
+  int8_t TcasModeEff = 0;  // the knob, 3 for a knob at 4 below 1500 ft radio height
+  int8_t TcasKnob = 0;     // 0 to 4
+  int8_t TcasRange = 1;    // vertical range selector 0 to 2
+  int8_t DigitCount = 4;   // squawk digits entered
+  int8_t IdCursor = 8;     // flight-identification cursor
 };
-enum TcasClass : int { TCAS_CLASS_OTHER = 0, TCAS_CLASS_PROXIMATE, TCAS_CLASS_TA, TCAS_CLASS_RA, TCAS_CLASS_COUNT };
-struct TcasTraffic {
-  std::array<TcasSymbol, kTcasSymbolCount> Symbols{};
-  std::array<std::array<int32_t, kTcasSymbolCount>, TCAS_CLASS_COUNT> Lists{};
-  int32_t OtherCount = 0;
-  int32_t ProximateCount = 0;
-};
-extern TcasTraffic TCAS_Traffic;
-extern int32_t TCAS_TaCount;
-// Set to 1 after each rebuild of the lists; the navigation display repaints and clears it.
-extern int32_t TCAS_MapRequest;
-// The navigation display's acknowledgement of a drawn rebuild: TCAS_MapRequest back to 0.
-void TCAS_ClearMapRequest();
-// The number of records in class `cls`'s list, within 0 and kTcasSymbolCount.
-int32_t TCAS_ListCount(int cls);
+inline constexpr size_t kXpndrUnitBytes = 51;
+extern std::array<XpndrUnit, kXpndrSides> XPNDR_Units;
+
+extern std::array<int32_t, kXpndrSides> XPNDR_Mode;
+extern std::array<int32_t, kXpndrSides> XPNDR_PowerLatch;
+// The unit the panel works on: always 0 (transponder 1); the 1/2 selector only moves its switch.
+extern int32_t XPNDR_Selected;
+extern int32_t XPNDR_SelSwitch;
+// The TCAS display mode: 0 off, 1 operating, 4 failed.
+extern int8_t XPNDR_TcasMode;
+// 1 after the module set the host's transponder active, 0 after it set it to standby.
+extern int32_t XPNDR_ReplyActive;
+extern int32_t XPNDR_RefreshRequest;
+// Slow ticks (one in 10 updates) and the timers counted in them.
+extern int32_t XPNDR_SlowTick;
+extern int32_t XPNDR_EntryTimer;
+extern int32_t XPNDR_LetterTimer;
+extern int32_t XPNDR_ClrHold;
+extern int32_t XPNDR_TestTimer;
+extern int32_t XPNDR_BlinkCounter;
+// The multi-tap state of the letter entry.
+extern int32_t XPNDR_TapIndex;
+extern int8_t XPNDR_LastKey;
+
+// XML commands 352 to 372.
+int32_t XPNDR_SelSwitch1(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_SelSwitch2(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_ModeKnobUp(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_ModeKnobDown(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_TestButton(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_RangeSelector(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_RangeDown(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_IdentButton(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_AtcFidButton(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_Key(int key, uint32_t mouseFlags);
+template <int kKey>
+int32_t XPNDR_KeyDigit(MousePoint*, uint32_t mouseFlags) {
+  return XPNDR_Key(kKey, mouseFlags);
+}
+int32_t XPNDR_ClrKey(MousePoint*, uint32_t mouseFlags);
+int32_t XPNDR_EnterKey(MousePoint*, uint32_t mouseFlags);

@@ -90,6 +90,7 @@ TEST(HostInterface, SharedStateAnswersItsTokensAndLeavesOthersAlone) {
 TEST(Fsuipc, ReadAfterWriteInOneProcessSeesTheWrite) {
   auto bench = Bench::ColdAndDark();  // the module opened FSUIPC at start
   uint32_t result = 99;
+  ASSERT_TRUE(FSUIPC_Process(&result));  // what the module queued at its install (the transponder's standby) goes first
   const uint16_t squawk = 0x7700;
   uint16_t before = 0xFFFF;
   uint16_t after = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "display/du.h"
 #include "display/nd.h"
 #include "display/pfd.h"
+#include "guidance/xpndr.h"
 #include "host/bench.h"
 #include "platform/gfx/calllog.h"
 
@@ -104,6 +106,16 @@ inline std::unique_ptr<simhost::Bench> PfdOnGround(bool aligned = true) {
   bench->clickCommand(kEfisModeUpCommand, 1);
   bench->runFrames(3);
   return bench;
+}
+
+// Runs the frames until both transponders have ended the self-test they run at power-up (whose
+// TCAS test picture and bands would stand on the displays), then one more.
+inline void PastTransponderSelfTest(simhost::Bench& bench) {
+  constexpr int kSelfTestFramesMax = 400;
+  for (int i = 0; i < kSelfTestFramesMax && std::max(XPNDR_Mode[0], XPNDR_Mode[1]) >= kXpndrTcasTestRunning; ++i) {
+    bench.runFrames(1);
+  }
+  bench.runFrames(1);
 }
 
 // Runs `frames` frames with the call log on, from an empty log; leaves the log to read.

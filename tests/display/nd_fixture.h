@@ -141,9 +141,12 @@ inline void Target(int cls, int32_t record, double northNm, double eastNm, const
   s.Trend = trend;
   s.Tag = {};
   for (size_t i = 0; i < tag.size() && i < s.Tag.size(); ++i) s.Tag[i] = tag[i];
-  int32_t* counts[] = {&TCAS_Traffic.OtherCount, &TCAS_Traffic.ProximateCount, &TCAS_TaCount, &TCAS_RaCount};
+  int32_t* counts[] = {&TCAS_Traffic.OtherCount, &TCAS_Traffic.ProximateCount, &TCAS_Traffic.TaCount, &TCAS_Traffic.RaCount};
   int32_t& count = *counts[cls];
   TCAS_Traffic.Lists[static_cast<size_t>(cls)][static_cast<size_t>(count++)] = record;
+  // The advisories counted as the traffic computer counts them.
+  if (cls == TCAS_CLASS_TA) TCAS_TaCount = TCAS_Traffic.TaCount;
+  if (cls == TCAS_CLASS_RA) TCAS_RaCount = TCAS_Traffic.RaCount;
 }
 
 inline gfx::Argb NdColour(int slot) { return ND_Palette->colours[static_cast<size_t>(slot)]; }

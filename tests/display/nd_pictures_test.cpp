@@ -27,7 +27,7 @@ TEST(NdPictures, TheRoseShowsItsTrafficAroundTheAircraft) {
   ShowNd(ND_MODE_NAV_ROSE, 3);
   EFIS_TrafficOption = 1;
   XPNDR_TcasMode = 2;
-  XPNDR_TcasEffectiveMode = 4;
+  XPNDR_Units[0].TcasModeEff = 4;
   Target(TCAS_CLASS_OTHER, 0, 6.0, -4.0, u"+10", 0);
   Target(TCAS_CLASS_PROXIMATE, 1, -3.0, 5.0, u"-05", -1);
   Target(TCAS_CLASS_TA, 2, 4.0, 2.0, u"+02", 1);

@@ -10,7 +10,7 @@ using namespace ndtest;
 namespace {
 
 void NoTraffic() {
-  TCAS_Traffic.OtherCount = TCAS_Traffic.ProximateCount = TCAS_TaCount = TCAS_RaCount = 0;
+  TCAS_ClearCounts(true);
 }
 
 // The map at range index 3 (30 NM on the arc's radius 38) with traffic shown.
@@ -69,7 +69,7 @@ TEST(NdTraffic, TheTestPictureIsDrawnAtEveryFrameWhateverTheListsHold) {
   TrafficMap();
   NoTraffic();
   Target(TCAS_CLASS_RA, 0, 5.0, 0.0, u"+01");
-  XPNDR_TcasTestState[0] = kXpndrTcasTestRunning;
+  XPNDR_Mode[0] = kXpndrTcasTestRunning;
   for (int frame = 0; frame < 3; ++frame) {
     SCOPED_TRACE(frame);
     NdFrame(frame == 0);
@@ -102,9 +102,9 @@ TEST(NdTraffic, TheModeLegendSaysOffTaOnlyFailedAndAboveOrBelow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     XPNDR_TcasMode = c.mode;
-    XPNDR_TcasEffectiveMode = c.effective;
+    XPNDR_Units[0].TcasModeEff = c.effective;
     TCAS_TaCount = c.taCount;
-    XPNDR_TcasAboveBelow = c.aboveBelow;
+    XPNDR_Units[0].TcasRange = c.aboveBelow;
     gfx::ClearCallLog();
     gfx::EnableCallLog(true);
     ND_DrawTcasModeLegend(*ND_Graphics, 10.0, 50.2, *ND_Brushes[ND_BRUSH_WHITE], *ND_Brushes[ND_BRUSH_AMBER],
@@ -150,7 +150,7 @@ TEST(NdTraffic, TheRoseShowsTrafficAtNineMilesWithItsRangeLegendAndRingMarks) {
   ShowNd(ND_MODE_NAV_ROSE, 3);
   EFIS_TrafficOption = 1;
   XPNDR_TcasMode = 2;
-  XPNDR_TcasEffectiveMode = 4;
+  XPNDR_Units[0].TcasModeEff = 4;
   NoTraffic();
   Target(TCAS_CLASS_TA, 0, 4.5, 0.0, u"+02", 1);
   NdFrame();
@@ -161,4 +161,27 @@ TEST(NdTraffic, TheRoseShowsTrafficAtNineMilesWithItsRangeLegendAndRingMarks) {
   EXPECT_NE(FindText("RANGE"), nullptr);
   EXPECT_NE(FindText(" 9NM "), nullptr);
   EXPECT_EQ(CallsIn("DrawLine", NdColour(DU_COLOUR_YELLOW)).size(), 12u + 3u);  // marks and aircraft
+}
+
+TEST(NdTraffic, TheMapDrawsTheAircraftOfTheHostsTrafficAsTheTrafficComputerClassedThem) {
+  auto bench = NdPowered();
+  bench->aircraft().onGround(false).groundElevationFt(0).altitudeFt(10000).ias(250);
+  PastTransponderSelfTest(*bench);
+  for (int i = 0; i < 4; ++i) bench->clickCommand(354, 1);  // the TCAS knob to TA/RA
+  simhost::TrafficWorld::Object o;
+  o.name = "Above";
+  o.latDeg = simhost::kGateLat + 10.0 / 60.0;
+  o.lonDeg = simhost::kGateLon;
+  o.altitudeFt = 10500.0;
+  bench->host().Traffic().Add(o);
+  bench->runFrames(18 * 4);
+  ASSERT_EQ(XPNDR_TcasMode, 1);
+  ASSERT_EQ(TCAS_ListCount(TCAS_CLASS_OTHER), 1);
+  ShowNd(ND_MODE_MAP, 3);
+  EFIS_TrafficOption = 1;
+  NdFrame();
+  const gfx::CallRecord* tag = FindText("+05");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_NEAR(UnitsY(tag->device.y) + 3.2, 52.5 - 10.0 * 38.0 / 30.0 - 3.2, 0.1);
+  EXPECT_EQ(tag->argb, NdColour(DU_COLOUR_CYAN));
 }

@@ -76,6 +76,7 @@ gfx::Argb Colour(const DuPalette* palette, int slot) { return palette->colours[s
 
 TEST(Pictures, PfdInCruise) {
   auto bench = PfdInCruise();
+  PastTransponderSelfTest(*bench);
   bench->runFrames(20);
   gfx::ClearCallLog();
   gfx::EnableCallLog(true);
