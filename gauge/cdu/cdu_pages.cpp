@@ -19,6 +19,7 @@
 
 #include "cdu/cdu.h"
 #include "cdu/cdu_engine.h"
+#include "cdu/cdu_init.h"
 #include "cdu/cdu_latrev.h"
 
 namespace {
@@ -41,9 +42,9 @@ constexpr const char16_t* kStatusTitleLong = u"      ZARN MODEL2      ";
 constexpr int32_t kLongBodyVariant = 2;
 
 constexpr PageDefaults kPages[kCduPageCount] = {
-    {u"", u"", -1, 0},                                 // 0 A/C STATUS: title by variant; not built
-    {u"         INIT        }", u"", 2, 1},            // 1 INIT A: not built
-    {u"         INIT        }", u"", 1, 1},            // 2 INIT B: not built
+    {u"", u"", -1, 0},                                 // 0 A/C STATUS: title by variant
+    {u"         INIT        }", u"", 2, 1},            // 1 INIT A
+    {u"         INIT        }", u"", 1, 1},            // 2 INIT B
     {u"                     }", u" FROM", 4, 0},       // 3 F-PLN A: not built
     {u"                     }", u" FROM   DIST", 3, 0},  // 4 F-PLN B: not built
     {u"   LAT REV      ", u"", -1, 0},                 // 5 LAT REV: not built
@@ -108,6 +109,11 @@ void FillDefaults(int32_t id) {
 
 void CDU_InitPages() {
   for (int32_t id = 0; id < kCduPageCount; ++id) FillDefaults(id);
+  FMS_ResetPageWords();  // the INIT, PROGRESS, DES FORECAST and FUEL PREDICTION data
+
+  CDU_InitStatusPage();
+  CDU_InitInitAPage();
+  CDU_InitInitBPage();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);

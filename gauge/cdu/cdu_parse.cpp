@@ -342,6 +342,24 @@ int32_t CDU_ParseSpeedEntry(int32_t* out, std::u16string_view text) {
   return 0;
 }
 
+int32_t CDU_ReadWholeNumber(std::u16string_view text, int32_t* value) { return ReadInt(text, value) ? 1 : 0; }
+
+int32_t CDU_ReadDecimalNumber(std::u16string_view text, double* value) { return ReadDouble(text, value) ? 1 : 0; }
+
+int32_t CDU_ReadThousandths(std::u16string_view text, int64_t* thousandths) {
+  double v = 0.0;
+  DecimalDigits digits;
+  if (!ReadDouble(text, &v) || !DigitsOf(std::fabs(v), digits)) return 0;
+  constexpr uint64_t kThousandthsPerUnit = 1000;
+  constexpr uint64_t kMaxWhole = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / kThousandthsPerUnit - 1;
+  if (digits.whole > kMaxWhole) return 0;
+  // Rounded to thousandths from the typed digits, half a thousandth up.
+  uint64_t magnitude = digits.whole * kThousandthsPerUnit + digits.Fraction(3) +
+                       (digits.Digit(3) >= kHalfHundredthDigit ? 1 : 0);
+  *thousandths = v < 0.0 ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  return 1;
+}
+
 int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view text) {
   CDU_SetText(left, u"");
   CDU_SetText(right, u"");

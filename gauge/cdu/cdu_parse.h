@@ -36,6 +36,13 @@ int32_t CDU_ParseWholeEntry(int32_t* value, std::u16string_view text);
 // 1 with knots in `out` for a speed, 0 with hundredths in `out` for a Mach number; 0 with `out`
 // unchanged for text that is no number.
 int32_t CDU_ParseSpeedEntry(int32_t* out, std::u16string_view text);
+// The leading whole number ("%d") of an entry; 1 read, 0 no number.
+int32_t CDU_ReadWholeNumber(std::u16string_view text, int32_t* value);
+// The leading decimal number ("%lf") of an entry; 1 read, 0 no number (or not finite).
+int32_t CDU_ReadDecimalNumber(std::u16string_view text, double* value);
+// The leading decimal number in thousandths, rounded on the typed digits (36.74 is exactly
+// 36740, 112.7 is 112700); 1 read, 0 no number.
+int32_t CDU_ReadThousandths(std::u16string_view text, int64_t* thousandths);
 // Splits "a/b": bit 0 when there is a left part, bit 1 when there is a right part.
 int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view text);
 

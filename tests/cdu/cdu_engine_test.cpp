@@ -42,9 +42,10 @@ struct LeaveProbe {
 }  // namespace
 
 TEST_F(CduTest, StartPageShowsTheVariantTitleAndAnEmptyScratchpad) {
-  EXPECT_EQ(ScreenNow(), Lines({"      VESK MODEL1"}));
+  EXPECT_EQ(ScreenNow()[0], Lines({"      VESK MODEL1"})[0]);
+  EXPECT_EQ(ScreenNow()[kCduScratchpadRow], Lines({})[0]);
   CDU_ApplyVariantDefaults(2);
-  EXPECT_EQ(ScreenNow(), Lines({"      ZARN MODEL2"}));
+  EXPECT_EQ(ScreenNow()[0], Lines({"      ZARN MODEL2"})[0]);
 }
 
 TEST_F(CduTest, TypingKeepsTwentyThreeCharactersAndAMessageStopsIt) {
@@ -186,7 +187,7 @@ TEST_F(CduTest, ModeKeysEnterTheirPages) {
     CDU_GotoPage(CDU_PAGE_AC_STATUS);
     c.key(nullptr, 0);
     EXPECT_EQ(CDU_CurrentPage, c.page);
-    EXPECT_EQ(ScreenNow(), Lines({c.title}));
+    EXPECT_EQ(ScreenNow()[0], Lines({c.title})[0]);
   }
   CDU_FplnScroll = 5;
   CDU_KeyFplan(nullptr, 0);
