@@ -41,8 +41,6 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
-    frozenset(("gauge/cdu/cdu", "gauge/cdu/cdu_init")):
-        "the FMS reset of the CDU module fills the INIT pages; the INIT pages write its flight number and company-route text",
     frozenset(("gauge/systems/elec", "gauge/display/mfdu")):
         "a power change recomputes the MFDU pages; the TRP windows go blank with the essential bus",
     frozenset(("gauge/display/mfdu", "gauge/systems/eng")):

@@ -55,9 +55,6 @@ namespace {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-// Row texts: 0-5 the left side of rows 1-6, 6-11 the right side.
-constexpr int kL1 = 0, kL2 = 1, kL3 = 2, kL4 = 3, kL5 = 4, kL6 = 5;
-constexpr int kR1 = 6, kR2 = 7, kR3 = 8, kR4 = 9, kR5 = 10, kR6 = 11;
 
 constexpr int32_t kLongBodyVariant = 2;
 constexpr double kKgPerTonne = 1000.0;
@@ -115,17 +112,6 @@ constexpr const char16_t* kTropopause = u"\u00B0/36090";
 
 CduPage& Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
 
-// printf into a page text; the bytes are Latin-1 ("\xB0" is the degree sign).
-void Format(CduText& out, const char* format, ...) {
-  char buffer[64];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  int length = std::clamp(n, 0, kCduTextMax);
-  for (int i = 0; i < length; ++i) out[i] = static_cast<char16_t>(static_cast<unsigned char>(buffer[i]));
-  std::fill(out + length, out + kCduTextUnits, u'\0');
-}
 
 // A wide text of at most `units` characters as 8-bit text for a format.
 std::string Text8(const char16_t* text, int units) {
@@ -138,11 +124,8 @@ std::string TextOf(const CduText& text) { return Text8(text, kCduTextMax); }
 
 std::string RecordIdent(int32_t nav) { return FPLN_ValidRecord(nav) ? IdentText(NAV_Records[nav].Ident) : std::string(); }
 
-std::u16string_view View(const CduText& text) {
-  return std::u16string_view(text, static_cast<size_t>(CDU_TextLength(text)));
-}
 
-std::u16string_view Scratch() { return View(CDU_Scratchpad); }
+std::u16string_view Scratch() { return CDU_TextView(CDU_Scratchpad); }
 bool ScratchIs(std::u16string_view text) { return Scratch() == text; }
 
 // A weight in the shown unit.
@@ -181,9 +164,9 @@ int32_t ReadCruiseLevel(std::u16string_view text, int32_t minFt) {
 // "FL%3d" of an altitude, or the fallback without one.
 void FlightLevelText(CduText& out, int32_t altitudeFt, const char* none) {
   if (altitudeFt < 0) {
-    Format(out, "%s", none);
+    CDU_FormatText(out, "%s", none);
   } else {
-    Format(out, "FL%3d", altitudeFt / kFeetPerLevel);
+    CDU_FormatText(out, "FL%3d", altitudeFt / kFeetPerLevel);
   }
 }
 
@@ -196,8 +179,8 @@ void FlightLevelText(CduText& out, int32_t altitudeFt, const char* none) {
 void SetUpNewRoute(int32_t alternateDestination) {
   FlightPlan& primary = FPLN_Primary;
   CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
-  Format(initA.Data[kR1], "%s/%s", RecordIdent(primary.Origin).c_str(), RecordIdent(primary.Destination).c_str());
-  if (alternateDestination >= 0) Format(initA.Data[kR2], "%s", RecordIdent(alternateDestination).c_str());
+  CDU_FormatText(initA.Data[kCduR1], "%s/%s", RecordIdent(primary.Origin).c_str(), RecordIdent(primary.Destination).c_str());
+  if (alternateDestination >= 0) CDU_FormatText(initA.Data[kCduR2], "%s", RecordIdent(alternateDestination).c_str());
   if (FPLN_ValidRecord(primary.Origin)) {
     const NavRecord& origin = NAV_Records[primary.Origin];
     FMS_SetInitPosition(origin.Lat, origin.Lon);
@@ -237,11 +220,11 @@ void CoRouteKey() {
       CDU_ShowMessage(CDU_MSG_OPERATION_FAILED);
       return;
     }
-    CDU_SetText(CDU_FlightNumber, View(right));
+    CDU_SetText(CDU_FlightNumber, CDU_TextView(right));
     CduText title{};
-    Format(title, "               %s   }", TextOf(right).c_str());
-    CDU_SetText(Page(CDU_FPLAN_PAGE_A).Title, View(title));
-    CDU_SetText(Page(CDU_FPLAN_PAGE_B).Title, View(title));
+    CDU_FormatText(title, "               %s   }", TextOf(right).c_str());
+    CDU_SetText(Page(CDU_FPLAN_PAGE_A).Title, CDU_TextView(title));
+    CDU_SetText(Page(CDU_FPLAN_PAGE_B).Title, CDU_TextView(title));
   }
   if ((parts & 1) != 0) {
     std::string name = IdentText(left);
@@ -260,8 +243,8 @@ void FromToKey() {
   CduText left{};
   CduText right{};
   int32_t parts = CDU_SplitSlashEntry(left, right, Scratch());
-  int32_t origin = (parts & 1) != 0 ? FindAirport(View(left)) : -1;
-  int32_t destination = (parts & 2) != 0 ? FindAirport(View(right)) : -1;
+  int32_t origin = (parts & 1) != 0 ? FindAirport(CDU_TextView(left)) : -1;
+  int32_t destination = (parts & 2) != 0 ? FindAirport(CDU_TextView(right)) : -1;
   if (origin < 0 || destination < 0) {
     CDU_ShowMessage(CDU_MSG_NOT_IN_DATABASE);
     return;
@@ -272,10 +255,10 @@ void FromToKey() {
   CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
   CDU_SetCoRouteText(u"       ");
   SetFplnTitles(u"");
-  CDU_SetText(initA.Data[kR2], u"~~~~~");
-  CDU_SetText(initA.Data[kL2], u"~~~~~~~");
-  CDU_SetText(initA.Data[kL4], u"~~~");
-  CDU_SetText(initA.Data[kL5], u"~~~~~");
+  CDU_SetText(initA.Data[kCduR2], u"~~~~~");
+  CDU_SetText(initA.Data[kCduL2], u"~~~~~~~");
+  CDU_SetText(initA.Data[kCduL4], u"~~~");
+  CDU_SetText(initA.Data[kCduL5], u"~~~~~");
   FlightPlan& primary = FPLN_Primary;
   primary.Origin = origin;
   primary.Destination = destination;
@@ -300,8 +283,8 @@ void AlternateKey() {
   FPLN_Alternate.Destination = airport;
   FPLN_ResetToOriginDestination(&FPLN_Alternate);
   CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
-  Format(initA.Data[kR2], "%s", RecordIdent(airport).c_str());
-  CDU_SetText(initA.Data[kL2], u"");
+  CDU_FormatText(initA.Data[kCduR2], "%s", RecordIdent(airport).c_str());
+  CDU_SetText(initA.Data[kCduL2], u"");
   Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
 }
 
@@ -335,7 +318,7 @@ void CostIndexKey() {
     return;
   }
   FMS_SetCostIndex(value);
-  Format(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kL4], "%3d", value);
+  CDU_FormatText(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduL4], "%3d", value);
   CDU_StrategicChooseFirst();
   Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
 }
@@ -358,7 +341,7 @@ void CruiseLevelKey() {
 }
 
 void AlignIrsKey() {
-  if (View(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kR4]).empty()) return;
+  if (CDU_TextView(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduR4]).empty()) return;
   ISDU_SetPresentPosition(FMS_InitLat, FMS_InitLon);
   Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
 }
@@ -488,15 +471,15 @@ namespace {
 bool ReadFuelOrNumber(double numberMax, bool& fuelPart, double& value) {
   CduText left{};
   CduText right{};
-  int32_t parts = CDU_SplitSlashEntry(left, right, View(CDU_Scratchpad));
+  int32_t parts = CDU_SplitSlashEntry(left, right, CDU_TextView(CDU_Scratchpad));
   fuelPart = (parts & 1) != 0;
   bool outOfRange = false;
   if (fuelPart) {
     int64_t kg = 0;
-    bool ok = ReadFuel(View(left), kg, outOfRange);
+    bool ok = ReadFuel(CDU_TextView(left), kg, outOfRange);
     value = static_cast<double>(kg);
     if (ok) return true;
-  } else if ((parts & 2) != 0 && CDU_ReadDecimalNumber(View(right), &value) != 0) {
+  } else if ((parts & 2) != 0 && CDU_ReadDecimalNumber(CDU_TextView(right), &value) != 0) {
     outOfRange = value < 0.0 || value > numberMax;
     if (!outOfRange) return true;
   }
@@ -535,12 +518,12 @@ int32_t CDU_ReadProgressCruiseLevel(std::u16string_view text) { return ReadCruis
 
 // TEMP/TROPO on INIT A and FUEL PRED: 1 taken (CLR or -70..-20), 0 refused with its message.
 int32_t CDU_TakeCruiseTempEntry() {
-  if (View(CDU_Scratchpad) == u"CLR") {
+  if (CDU_TextView(CDU_Scratchpad) == u"CLR") {
     FMS_SetCruiseTemp(FMS_CruiseTemp, 0);
     return 1;
   }
   int32_t value = 0;
-  if (CDU_ReadWholeNumber(View(CDU_Scratchpad), &value) == 0) {
+  if (CDU_ReadWholeNumber(CDU_TextView(CDU_Scratchpad), &value) == 0) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return 0;
   }
@@ -559,8 +542,8 @@ int32_t CDU_TakeCruiseWindEntry() {
   CduText right{};
   int32_t direction = 0;
   int32_t speed = 0;
-  if (CDU_SplitSlashEntry(left, right, View(CDU_Scratchpad)) != 3 || CDU_ReadWholeNumber(View(left), &direction) == 0 ||
-      CDU_ReadWholeNumber(View(right), &speed) == 0) {
+  if (CDU_SplitSlashEntry(left, right, CDU_TextView(CDU_Scratchpad)) != 3 || CDU_ReadWholeNumber(CDU_TextView(left), &direction) == 0 ||
+      CDU_ReadWholeNumber(CDU_TextView(right), &speed) == 0) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return 0;
   }
@@ -569,7 +552,7 @@ int32_t CDU_TakeCruiseWindEntry() {
     return 0;
   }
   FMS_SetCruiseWind(direction, speed);
-  Format(Page(CDU_AIRCRAFT_INIT_PAGE_A).DataSmall[kR6], "%03d\xB0/%3d", direction, speed);
+  CDU_FormatText(Page(CDU_AIRCRAFT_INIT_PAGE_A).DataSmall[kCduR6], "%03d\xB0/%3d", direction, speed);
   return 1;
 }
 
@@ -597,39 +580,40 @@ int32_t CDU_ReadWeightEntry(std::u16string_view text, int64_t* kilograms) {
 void CDU_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt) {
   if (plan == nullptr) return;
   FPLN_ApplyCruiseAltitude(plan, altitudeFt);
-  CduText& wind = Page(CDU_AIRCRAFT_INIT_PAGE_A).DataSmall[kR6];
+  CduText& wind = Page(CDU_AIRCRAFT_INIT_PAGE_A).DataSmall[kCduR6];
   if (FMS_CruiseWindDir != 0 || FMS_CruiseWindSpeed != 0) {
-    Format(wind, "%03d\xB0/%3d", FMS_CruiseWindDir, FMS_CruiseWindSpeed);
+    CDU_FormatText(wind, "%03d\xB0/%3d", FMS_CruiseWindDir, FMS_CruiseWindSpeed);
   }
-  std::copy(std::begin(wind), std::end(wind), Page(CDU_PAGE_FUEL_PRED).DataSmall[kR6]);
+  std::copy(std::begin(wind), std::end(wind), Page(CDU_PAGE_FUEL_PRED).DataSmall[kCduR6]);
 }
 
 void CDU_RefreshCruiseLevelTexts() {
   const FlightPlan& primary = FPLN_Primary;
   CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
-  CduText& crz = initA.Data[kL5];
+  CduText& crz = initA.Data[kCduL5];
   FlightLevelText(crz, primary.CruiseAltitude, "-----");
 
   if (FMS_CruiseTempEntered != 0 && FMS_CruiseTemp != kNoValue) {
-    Format(initA.Data[kR5], "%3d\xB0/36090", FMS_CruiseTemp);
-    CDU_SetText(initA.DataSmall[kR5], u"");
+    CDU_FormatText(initA.Data[kCduR5], "%3d\xB0/36090", FMS_CruiseTemp);
+    CDU_SetText(initA.DataSmall[kCduR5], u"");
   } else {
     double altitude = primary.CruiseAltitude;
     double isa = altitude > kTropopauseFt ? kIsaTropopauseC : kIsaSeaLevelC - kIsaLapsePerKft * altitude / 1000.0;
     FMS_SetCruiseTemp(static_cast<int32_t>(isa), 0);
-    CDU_SetText(initA.Data[kR5], u"");
-    Format(initA.DataSmall[kR5], "%3d\xB0/36090", FMS_CruiseTemp);
+    CDU_SetText(initA.Data[kCduR5], u"");
+    CDU_FormatText(initA.DataSmall[kCduR5], "%3d\xB0/36090", FMS_CruiseTemp);
   }
 
   CduText opt{};
   FlightLevelText(opt, primary.OptAltitude, "-----");
-  Format(Page(CDU_AIRCRAFT_INIT_PAGE_B).Data[kR6], "%s  %s", TextOf(opt).c_str(), TextOf(crz).c_str());
+  CDU_FormatText(Page(CDU_AIRCRAFT_INIT_PAGE_B).Data[kCduR6], "%s  %s", TextOf(opt).c_str(), TextOf(crz).c_str());
 
+  // The maximum level is kept in hundreds of feet x 1000 (PERF_MaxLevel), as INIT B shows it.
   CduPage& progress = Page(CDU_PAGE_PROG);
   CduText max{};
-  FlightLevelText(max, primary.MaxAltitude, "  ---");
-  Format(progress.Data[kL1], "%s    %s", TextOf(crz).c_str(), TextOf(max).c_str());
-  FlightLevelText(progress.Data[kR1], primary.OptAltitude, "---");
+  FlightLevelText(max, primary.MaxAltitude < 0 ? -1 : primary.MaxAltitude / 10, "  ---");
+  CDU_FormatText(progress.Data[kCduL1], "%s    %s", TextOf(crz).c_str(), TextOf(max).c_str());
+  FlightLevelText(progress.Data[kCduR1], primary.OptAltitude, "---");
 }
 
 void CDU_RefreshPositionTexts() {
@@ -637,23 +621,23 @@ void CDU_RefreshPositionTexts() {
   char16_t lat[kCduPositionTextUnits] = {};
   char16_t lon[kCduPositionTextUnits] = {};
   if (FMS_InitLat == kNoValue) {
-    CDU_SetText(initA.Data[kL3], u"----.--");
+    CDU_SetText(initA.Data[kCduL3], u"----.--");
   } else {
     CDU_FormatLatitude(lat, FMS_InitLat);
-    CDU_SetText(initA.Data[kL3], lat);
+    CDU_SetText(initA.Data[kCduL3], lat);
   }
   if (FMS_InitLon == kNoValue) {
-    CDU_SetText(initA.Data[kR3], u"-----.--");
+    CDU_SetText(initA.Data[kCduR3], u"-----.--");
   } else {
     CDU_FormatLongitude(lon, FMS_InitLon);
-    CDU_SetText(initA.Data[kR3], lon);
+    CDU_SetText(initA.Data[kCduR3], lon);
   }
   if (FMS_InitSlewLon == 0) {
-    std::u16string text(View(initA.Data[kL3]));
-    CDU_SetText(initA.Data[kL3], text + u"  {|");
+    std::u16string text(CDU_TextView(initA.Data[kCduL3]));
+    CDU_SetText(initA.Data[kCduL3], text + u"  {|");
   } else {
-    std::u16string text(View(initA.Data[kR3]));
-    CDU_SetText(initA.Data[kR3], u"{| " + text);
+    std::u16string text(CDU_TextView(initA.Data[kCduR3]));
+    CDU_SetText(initA.Data[kCduR3], u"{| " + text);
   }
 }
 
@@ -665,7 +649,12 @@ int32_t CDU_FormatFobText(CduText* text) {
     sum += tank;
   }
   int32_t fob = known ? static_cast<int32_t>(std::clamp<int64_t>(sum, -1, INT32_MAX)) : -1;
-  if (text != nullptr) Format(*text, "             %.2f", Shown(fob));
+  if (text == nullptr) return fob;
+  if (fob < 0) {
+    CDU_FormatText(*text, "             --.--");
+  } else {
+    CDU_FormatText(*text, "             %.2f", Shown(fob));
+  }
   return fob;
 }
 
@@ -673,73 +662,73 @@ void CDU_FormatFuelPlanLines() {
   CduPage& initB = Page(CDU_AIRCRAFT_INIT_PAGE_B);
   const FlightPlan& primary = FPLN_Primary;
   if (FMS_BlockFuel < 0) {
-    CDU_SetText(initB.Data[kR1], u"~~.~");
+    CDU_SetText(initB.Data[kCduR1], u"~~.~");
   } else {
-    Format(initB.Data[kR1], "%.1f", Shown(FMS_BlockFuel));
+    CDU_FormatText(initB.Data[kCduR1], "%.1f", Shown(FMS_BlockFuel));
   }
-  Format(initB.Data[kL1], "%2.1f", Shown(FMS_TaxiFuel));
+  CDU_FormatText(initB.Data[kCduL1], "%2.1f", Shown(FMS_TaxiFuel));
   if (primary.TripFuel < 0 || primary.TripTime < 0) {
     FMS_SetExtraFuel(-1);
-    CDU_SetText(initB.Data[kL2], u"----/----");
-    CDU_SetText(initB.DataSmall[kL2], u"");
-    CDU_SetText(initB.Data[kL3], u"");
-    CDU_SetText(initB.DataSmall[kL3], u"0.0/5.0");
-    CDU_SetText(initB.Data[kL4], u"--.-");
-    CDU_SetText(initB.Data[kL5], u"--.-/0030");
-    CDU_SetText(initB.DataSmall[kL5], u"");
-    CDU_SetText(initB.Data[kL6], u"----/----");
+    CDU_SetText(initB.Data[kCduL2], u"----/----");
+    CDU_SetText(initB.DataSmall[kCduL2], u"");
+    CDU_SetText(initB.Data[kCduL3], u"");
+    CDU_SetText(initB.DataSmall[kCduL3], u"0.0/5.0");
+    CDU_SetText(initB.Data[kCduL4], u"--.-");
+    CDU_SetText(initB.Data[kCduL5], u"--.-/0030");
+    CDU_SetText(initB.DataSmall[kCduL5], u"");
+    CDU_SetText(initB.Data[kCduL6], u"----/----");
     return;
   }
   double trip = primary.TripFuel;
-  CDU_SetText(initB.Data[kL2], u"");
-  Format(initB.DataSmall[kL2], "%4.1f/%04d", Shown(trip), primary.TripTime);
+  CDU_SetText(initB.Data[kCduL2], u"");
+  CDU_FormatText(initB.DataSmall[kCduL2], "%4.1f/%04d", Shown(trip), primary.TripTime);
 
   // Route reserve: the entered form large, the derived one small beside it.
   double reserveKg = FMS_ReserveAsFuel != 0 ? FMS_ReserveFuel : FMS_ReservePercent * trip / 100.0;
   double reservePercent = FMS_ReserveAsFuel != 0 ? (trip > 0.0 ? FMS_ReserveFuel * 100.0 / trip : 0.0) : FMS_ReservePercent;
   CduText fuelText{};
   CduText percentText{};
-  Format(fuelText, "%2.1f", Shown(reserveKg));
-  Format(percentText, "%2.1f", reservePercent);
+  CDU_FormatText(fuelText, "%2.1f", Shown(reserveKg));
+  CDU_FormatText(percentText, "%2.1f", reservePercent);
   std::string fuel = TextOf(fuelText);
   std::string percent = TextOf(percentText);
   std::string fuelBlank(fuel.size(), ' ');
   if (FMS_ReserveAsFuel != 0) {
-    Format(initB.Data[kL3], "%s", fuel.c_str());
-    Format(initB.DataSmall[kL3], "%s/%s", fuelBlank.c_str(), percent.c_str());
+    CDU_FormatText(initB.Data[kCduL3], "%s", fuel.c_str());
+    CDU_FormatText(initB.DataSmall[kCduL3], "%s/%s", fuelBlank.c_str(), percent.c_str());
   } else {
-    Format(initB.Data[kL3], "%s %s", fuelBlank.c_str(), percent.c_str());
-    Format(initB.DataSmall[kL3], "%s/", fuel.c_str());
+    CDU_FormatText(initB.Data[kCduL3], "%s %s", fuelBlank.c_str(), percent.c_str());
+    CDU_FormatText(initB.DataSmall[kCduL3], "%s/", fuel.c_str());
   }
 
   double alternateKg = FPLN_Alternate.LegCount >= 2 && FPLN_Alternate.TripFuel >= 0 ? FPLN_Alternate.TripFuel : -1.0;
   if (alternateKg < 0.0) {
-    CDU_SetText(initB.Data[kL4], u"--.-");
+    CDU_SetText(initB.Data[kCduL4], u"--.-");
   } else {
-    Format(initB.Data[kL4], "%2.1f", Shown(alternateKg));
+    CDU_FormatText(initB.Data[kCduL4], "%2.1f", Shown(alternateKg));
   }
 
   // Final reserve: the entered form large, the other derived from it and small.
   int32_t finalKg = FMS_FinalAsFuel != 0 ? FMS_FinalFuel : PERF_FinalReserveFuel(static_cast<float>(FMS_FinalTime));
   int32_t finalMinutes = FMS_FinalAsFuel != 0 ? PERF_FinalReserveTime(static_cast<float>(FMS_FinalFuel)) : FMS_FinalTime;
-  Format(fuelText, "%03.1f", Shown(finalKg));
+  CDU_FormatText(fuelText, "%03.1f", Shown(finalKg));
   fuel = TextOf(fuelText);
   fuelBlank.assign(fuel.size(), ' ');
   if (FMS_FinalAsFuel != 0) {
-    Format(initB.Data[kL5], "%s", fuel.c_str());
-    Format(initB.DataSmall[kL5], "%s/%04d", fuelBlank.c_str(), finalMinutes);
+    CDU_FormatText(initB.Data[kCduL5], "%s", fuel.c_str());
+    CDU_FormatText(initB.DataSmall[kCduL5], "%s/%04d", fuelBlank.c_str(), finalMinutes);
   } else {
-    Format(initB.Data[kL5], "%s/%04d", fuelBlank.c_str(), finalMinutes);
-    Format(initB.DataSmall[kL5], "%s", fuel.c_str());
+    CDU_FormatText(initB.Data[kCduL5], "%s/%04d", fuelBlank.c_str(), finalMinutes);
+    CDU_FormatText(initB.DataSmall[kCduL5], "%s", fuel.c_str());
   }
 
   double extra = FMS_BlockFuel - (FMS_TaxiFuel + trip + reserveKg + std::max(alternateKg, 0.0) + finalKg);
   FMS_SetExtraFuel(static_cast<int32_t>(extra));
   if (extra < 0.0 || FMS_BlockFuel < 0) {
-    Format(initB.Data[kL6], "%03.1f/----", Shown(extra));
+    CDU_FormatText(initB.Data[kCduL6], "%03.1f/----", Shown(extra));
   } else {
     int32_t extraMinutes = PERF_FinalReserveTime(static_cast<float>(extra));
-    Format(initB.Data[kL6], "%03.1f/%04d", Shown(extra), extraMinutes);
+    CDU_FormatText(initB.Data[kCduL6], "%03.1f/%04d", Shown(extra), extraMinutes);
   }
 }
 
@@ -747,46 +736,46 @@ void CDU_FormatWeightLines(int32_t weightResult) {
   CduPage& initB = Page(CDU_AIRCRAFT_INIT_PAGE_B);
   int32_t maxLevel = FPLN_Primary.MaxAltitude / 1000;
   if (weightResult == PERF_WEIGHTS_MISSING) {
-    Format(initB.Data[kR5], "%.1f", FMS_CgPercent);
+    CDU_FormatText(initB.Data[kCduR5], "%.1f", FMS_CgPercent);
     return;
   }
-  Format(initB.Data[kR5], "%d   %.1f", maxLevel, FMS_CgPercent);
+  CDU_FormatText(initB.Data[kCduR5], "%d   %.1f", maxLevel, FMS_CgPercent);
   auto weight = [](CduText& out, int32_t kg) {
     if (kg < 0) {
       CDU_SetText(out, u"~~.~");
     } else {
-      Format(out, "%.1f", Shown(kg));
+      CDU_FormatText(out, "%.1f", Shown(kg));
     }
   };
   if (weightResult == PERF_WEIGHTS_LIMIT) {
-    CDU_SetText(initB.Label[kR2], u"MZFW    ZFW");
-    CDU_SetText(initB.Label[kR3], u"MTOW   TOGW");
-    CDU_SetText(initB.Label[kR4], u"MLW      LW");
+    CDU_SetText(initB.Label[kCduR2], u"MZFW    ZFW");
+    CDU_SetText(initB.Label[kCduR3], u"MTOW   TOGW");
+    CDU_SetText(initB.Label[kCduR4], u"MLW      LW");
     CduText value{};
     weight(value, FMS_ZeroFuelWeight);
-    Format(initB.Data[kR2], "%.1f  %s", Shown(PerfWeightLimits[PERF_LIMIT_ZERO_FUEL]), TextOf(value).c_str());
+    CDU_FormatText(initB.Data[kCduR2], "%.1f  %s", Shown(PerfWeightLimits[PERF_LIMIT_ZERO_FUEL]), TextOf(value).c_str());
     weight(value, FMS_GrossWeight);
-    Format(initB.Data[kR3], "%.1f  %s", Shown(PerfWeightLimits[PERF_LIMIT_TAKEOFF]), TextOf(value).c_str());
+    CDU_FormatText(initB.Data[kCduR3], "%.1f  %s", Shown(PerfWeightLimits[PERF_LIMIT_TAKEOFF]), TextOf(value).c_str());
     weight(value, FMS_LandingWeight);
-    Format(initB.Data[kR4], "%.1f  %s", Shown(PerfWeightLimits[PERF_LIMIT_LANDING]), TextOf(value).c_str());
-    CDU_SetText(initB.DataSmall[kR2], u"");
-    CDU_SetText(initB.DataSmall[kR3], u"");
+    CDU_FormatText(initB.Data[kCduR4], "%.1f  %s", Shown(PerfWeightLimits[PERF_LIMIT_LANDING]), TextOf(value).c_str());
+    CDU_SetText(initB.DataSmall[kCduR2], u"");
+    CDU_SetText(initB.DataSmall[kCduR3], u"");
     return;
   }
-  CDU_SetText(initB.Label[kR2], u"ZFW");
-  CDU_SetText(initB.Label[kR3], u"TOGW");
-  CDU_SetText(initB.Label[kR4], u"LW");
+  CDU_SetText(initB.Label[kCduR2], u"ZFW");
+  CDU_SetText(initB.Label[kCduR3], u"TOGW");
+  CDU_SetText(initB.Label[kCduR4], u"LW");
   // The entered weight large, the derived one small.
-  int entered = FMS_ZfwEntered != 0 ? kR2 : kR3;
-  int derived = FMS_ZfwEntered != 0 ? kR3 : kR2;
+  int entered = FMS_ZfwEntered != 0 ? kCduR2 : kCduR3;
+  int derived = FMS_ZfwEntered != 0 ? kCduR3 : kCduR2;
   weight(initB.Data[entered], FMS_ZfwEntered != 0 ? FMS_ZeroFuelWeight : FMS_GrossWeight);
   weight(initB.DataSmall[derived], FMS_ZfwEntered != 0 ? FMS_GrossWeight : FMS_ZeroFuelWeight);
   CDU_SetText(initB.Data[derived], u"");
   CDU_SetText(initB.DataSmall[entered], u"");
   if (FMS_LandingWeight < 0) {
-    CDU_SetText(initB.Data[kR4], u"-----");
+    CDU_SetText(initB.Data[kCduR4], u"-----");
   } else {
-    Format(initB.Data[kR4], "%.1f", Shown(FMS_LandingWeight));
+    CDU_FormatText(initB.Data[kCduR4], "%.1f", Shown(FMS_LandingWeight));
   }
 }
 
@@ -824,72 +813,72 @@ int32_t CDU_LoadFlightPlanFile(int32_t kind, std::string_view fileName, int32_t 
 void CDU_InitStatusPage() {
   CduPage& page = Page(CDU_PAGE_AC_STATUS);
   bool longBody = FMS_AircraftVariant == kLongBodyVariant;
-  CDU_SetText(page.Label[kL1], u"  ENG");
-  CDU_SetText(page.Data[kR1], longBody ? u"RX-3 MOD-B15" : u"RX-3 MOD-A15");
-  CDU_SetText(page.Label[kL2], u"  ACTIVE DATA BASE");
-  CDU_SetText(page.Data[kR2], NAV_DatabaseIdent.Name);
-  CDU_SetText(page.Label[kL3], u"  SECOND DATA BASE");
-  CDU_SetText(page.DataSmall[kR3], NAV_DatabaseIdent.Name);
-  CDU_SetText(page.Label[kL4], u"  OP PROGRAM");
-  CDU_SetText(page.DataSmall[kR4], NAV_DatabaseIdent.Program);
-  CDU_SetText(page.Label[kL5], u"  PRODUCT VERSION");
-  CDU_SetText(page.Data[kR5], u"0.9.2");
-  CDU_SetText(page.Label[kL6], u"FUEL CONSUMPTION");
-  CDU_SetText(page.Data[kR6], u"+1.0");
+  CDU_SetText(page.Label[kCduL1], u"  ENG");
+  CDU_SetText(page.Data[kCduR1], longBody ? u"RX-3 MOD-B15" : u"RX-3 MOD-A15");
+  CDU_SetText(page.Label[kCduL2], u"  ACTIVE DATA BASE");
+  CDU_SetText(page.Data[kCduR2], NAV_DatabaseIdent.Name);
+  CDU_SetText(page.Label[kCduL3], u"  SECOND DATA BASE");
+  CDU_SetText(page.DataSmall[kCduR3], NAV_DatabaseIdent.Name);
+  CDU_SetText(page.Label[kCduL4], u"  OP PROGRAM");
+  CDU_SetText(page.DataSmall[kCduR4], NAV_DatabaseIdent.Program);
+  CDU_SetText(page.Label[kCduL5], u"  PRODUCT VERSION");
+  CDU_SetText(page.Data[kCduR5], u"0.9.2");
+  CDU_SetText(page.Label[kCduL6], u"FUEL CONSUMPTION");
+  CDU_SetText(page.Data[kCduR6], u"+1.0");
 }
 
 void CDU_InitInitAPage() {
   CduPage& page = Page(CDU_AIRCRAFT_INIT_PAGE_A);
-  CDU_SetText(page.Label[kL1], u"  CO RTE/FLT");
-  CDU_SetText(page.Data[kL1], u"~~~~~~~/~~~~");
-  CDU_SetText(page.Label[kR1], u"FROM/ TO  ");
-  CDU_SetText(page.Data[kR1], u"~~~~~/~~~~~");
-  CDU_SetText(page.Label[kL2], u"ALTN RTE");
-  CDU_SetText(page.Data[kL2], u"-------");
-  CDU_SetText(page.Label[kR2], u"ALTN");
-  CDU_SetText(page.Data[kR2], u"-----");
-  CDU_SetText(page.Label[kL3], u"LAT");
-  CDU_SetText(page.Data[kL3], u"----.--");
-  CDU_SetText(page.Label[kR3], u"LONG");
-  CDU_SetText(page.Data[kR3], u"-----.--");
-  CDU_SetText(page.Label[kL4], u"COST INDEX");
-  CDU_SetText(page.Data[kL4], u"---");
-  CDU_SetText(page.Label[kL5], u"CRZ FL");
-  CDU_SetText(page.Data[kL5], u"-----");
-  CDU_SetText(page.Label[kR5], u"TEMP/TROPO");
-  CDU_SetText(page.DataSmall[kR5], u"---/36090");
-  CDU_SetText(page.Label[kR6], u"CRZ WIND");
-  CDU_SetText(page.DataSmall[kR6], u"---\u00B0/---");
+  CDU_SetText(page.Label[kCduL1], u"  CO RTE/FLT");
+  CDU_SetText(page.Data[kCduL1], u"~~~~~~~/~~~~");
+  CDU_SetText(page.Label[kCduR1], u"FROM/ TO  ");
+  CDU_SetText(page.Data[kCduR1], u"~~~~~/~~~~~");
+  CDU_SetText(page.Label[kCduL2], u"ALTN RTE");
+  CDU_SetText(page.Data[kCduL2], u"-------");
+  CDU_SetText(page.Label[kCduR2], u"ALTN");
+  CDU_SetText(page.Data[kCduR2], u"-----");
+  CDU_SetText(page.Label[kCduL3], u"LAT");
+  CDU_SetText(page.Data[kCduL3], u"----.--");
+  CDU_SetText(page.Label[kCduR3], u"LONG");
+  CDU_SetText(page.Data[kCduR3], u"-----.--");
+  CDU_SetText(page.Label[kCduL4], u"COST INDEX");
+  CDU_SetText(page.Data[kCduL4], u"---");
+  CDU_SetText(page.Label[kCduL5], u"CRZ FL");
+  CDU_SetText(page.Data[kCduL5], u"-----");
+  CDU_SetText(page.Label[kCduR5], u"TEMP/TROPO");
+  CDU_SetText(page.DataSmall[kCduR5], u"---/36090");
+  CDU_SetText(page.Label[kCduR6], u"CRZ WIND");
+  CDU_SetText(page.DataSmall[kCduR6], u"---\u00B0/---");
   page.OnEnter = CDU_EnterInitAPage;
   page.OnLsk = CDU_InitAPageLsk;
 }
 
 void CDU_InitInitBPage() {
   CduPage& page = Page(CDU_AIRCRAFT_INIT_PAGE_B);
-  CDU_SetText(page.Label[kL1], u"TAXI");
-  CDU_SetText(page.Data[kL1], u"0.2");
-  CDU_SetText(page.Label[kR1], u"FOB   BLOCK");
-  CDU_SetText(page.Data[kR1], u"~~.~");
-  CDU_SetText(page.Label[kL2], u"TRIP/TIME");
-  CDU_SetText(page.Data[kL2], u"----/----");
-  CDU_SetText(page.Label[kR2], u"ZFW");
-  CDU_SetText(page.Data[kR2], u"~~~.~");
-  CDU_SetText(page.Label[kL3], u"RTE RSV/%");
-  CDU_SetText(page.DataSmall[kL3], u"0.0/5.0");
-  CDU_SetText(page.Label[kR3], u"TOGW");
-  CDU_SetText(page.Data[kR3], u"~~~.~");
-  CDU_SetText(page.Label[kL4], u"ALTN");
-  CDU_SetText(page.Data[kL4], u"--.-");
-  CDU_SetText(page.Label[kR4], u"LW");
-  CDU_SetText(page.Data[kR4], u"-----");
-  CDU_SetText(page.Label[kL5], u"FINAL/TIME");
-  CDU_SetText(page.Data[kL5], u"--.-/0030");
-  CDU_SetText(page.Label[kR5], u"MAX FL   CG");
-  CDU_SetText(page.Data[kR5], u"-----   25.0");
-  CDU_SetText(page.Label[kL6], u"EXTRA/TIME");
-  CDU_SetText(page.Data[kL6], u"----/----");
-  CDU_SetText(page.Label[kR6], u"OPT FL CRZ");
-  CDU_SetText(page.Data[kR6], u"-----  FL310");
+  CDU_SetText(page.Label[kCduL1], u"TAXI");
+  CDU_SetText(page.Data[kCduL1], u"0.2");
+  CDU_SetText(page.Label[kCduR1], u"FOB   BLOCK");
+  CDU_SetText(page.Data[kCduR1], u"~~.~");
+  CDU_SetText(page.Label[kCduL2], u"TRIP/TIME");
+  CDU_SetText(page.Data[kCduL2], u"----/----");
+  CDU_SetText(page.Label[kCduR2], u"ZFW");
+  CDU_SetText(page.Data[kCduR2], u"~~~.~");
+  CDU_SetText(page.Label[kCduL3], u"RTE RSV/%");
+  CDU_SetText(page.DataSmall[kCduL3], u"0.0/5.0");
+  CDU_SetText(page.Label[kCduR3], u"TOGW");
+  CDU_SetText(page.Data[kCduR3], u"~~~.~");
+  CDU_SetText(page.Label[kCduL4], u"ALTN");
+  CDU_SetText(page.Data[kCduL4], u"--.-");
+  CDU_SetText(page.Label[kCduR4], u"LW");
+  CDU_SetText(page.Data[kCduR4], u"-----");
+  CDU_SetText(page.Label[kCduL5], u"FINAL/TIME");
+  CDU_SetText(page.Data[kCduL5], u"--.-/0030");
+  CDU_SetText(page.Label[kCduR5], u"MAX FL   CG");
+  CDU_SetText(page.Data[kCduR5], u"-----   25.0");
+  CDU_SetText(page.Label[kCduL6], u"EXTRA/TIME");
+  CDU_SetText(page.Data[kCduL6], u"----/----");
+  CDU_SetText(page.Label[kCduR6], u"OPT FL CRZ");
+  CDU_SetText(page.Data[kCduR6], u"-----  FL310");
   page.OnEnter = CDU_EnterInitBPage;
   page.OnLsk = CDU_InitBPageLsk;
 }
@@ -906,8 +895,8 @@ int32_t CDU_EnterInitAPage() {
     aligning = aligning || side[IRS_STATE] == IRS_STATE_ALIGNING || side[IRS_STATE] == IRS_STATE_NO_POSITION;
   }
   bool offered = aligning && FMS_InitLat != kNoValue && FMS_InitLon != kNoValue && ISDU_PositionAccepted == 0;
-  CDU_SetText(page.Data[kR4], offered ? u"ALIGN IRS*" : u"");
-  Format(page.Data[kL1], "%s/%s", Text8(CDU_CoRouteText, kCduCoRouteChars).c_str(), TextOf(CDU_FlightNumber).c_str());
+  CDU_SetText(page.Data[kCduR4], offered ? u"ALIGN IRS*" : u"");
+  CDU_FormatText(page.Data[kCduL1], "%s/%s", Text8(CDU_CoRouteText, kCduCoRouteChars).c_str(), TextOf(CDU_FlightNumber).c_str());
   return 0;
 }
 
@@ -915,26 +904,26 @@ int32_t CDU_InitAPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_AIRCRAFT_INIT_PAGE_A", key);
   bool empty = Scratch().empty();
   switch (key) {
-    case kL1: if (!empty) CoRouteKey(); break;
-    case kL2:
+    case kCduL1: if (!empty) CoRouteKey(); break;
+    case kCduL2:
       if (empty) break;
-      if (ScratchIs(u"0")) CDU_SetText(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kL2], u"");
+      if (ScratchIs(u"0")) CDU_SetText(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduL2], u"");
       Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
       break;
-    case kL3: PositionKey(false); break;
-    case kL4: if (!empty) CostIndexKey(); break;
-    case kL5: if (!empty) CruiseLevelKey(); break;
-    case kR1: if (!empty) FromToKey(); break;
-    case kR2: if (!empty) AlternateKey(); break;
-    case kR3: PositionKey(true); break;
-    case kR4: AlignIrsKey(); break;
-    case kR5:
+    case kCduL3: PositionKey(false); break;
+    case kCduL4: if (!empty) CostIndexKey(); break;
+    case kCduL5: if (!empty) CruiseLevelKey(); break;
+    case kCduR1: if (!empty) FromToKey(); break;
+    case kCduR2: if (!empty) AlternateKey(); break;
+    case kCduR3: PositionKey(true); break;
+    case kCduR4: AlignIrsKey(); break;
+    case kCduR5:
       if (empty || CDU_TakeCruiseTempEntry() == 0) break;
       CDU_RefreshCruiseLevelTexts();
       FPLN_RecomputeAll();
       Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
       break;
-    case kR6:
+    case kCduR6:
       if (empty || CDU_TakeCruiseWindEntry() == 0) break;
       FPLN_RecomputeAll();
       Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
@@ -947,7 +936,7 @@ int32_t CDU_InitAPageLsk(int32_t key, uint32_t) {
 }
 
 int32_t CDU_EnterInitBPage() {
-  CDU_FormatFobText(&Page(CDU_AIRCRAFT_INIT_PAGE_B).DataSmall[kR1]);
+  CDU_FormatFobText(&Page(CDU_AIRCRAFT_INIT_PAGE_B).DataSmall[kCduR1]);
   CDU_FormatFuelPlanLines();
   CDU_FormatWeightLines(PERF_UpdateWeights());
   return 0;
@@ -960,14 +949,14 @@ int32_t CDU_InitBPageLsk(int32_t key, uint32_t) {
     return 0;
   }
   switch (key) {
-    case kL1: TaxiKey(); break;
-    case kL3: if (CDU_TakeReserveEntry() != 0) Accepted(CDU_AIRCRAFT_INIT_PAGE_B); break;
-    case kL5: if (CDU_TakeFinalEntry() != 0) Accepted(CDU_AIRCRAFT_INIT_PAGE_B); break;
-    case kR1: BlockKey(); break;
-    case kR2: WeightKey(true); break;
-    case kR3: WeightKey(false); break;
-    case kR5: CgKey(); break;
-    case kR6: OptLevelKey(); break;
+    case kCduL1: TaxiKey(); break;
+    case kCduL3: if (CDU_TakeReserveEntry() != 0) Accepted(CDU_AIRCRAFT_INIT_PAGE_B); break;
+    case kCduL5: if (CDU_TakeFinalEntry() != 0) Accepted(CDU_AIRCRAFT_INIT_PAGE_B); break;
+    case kCduR1: BlockKey(); break;
+    case kCduR2: WeightKey(true); break;
+    case kCduR3: WeightKey(false); break;
+    case kCduR5: CgKey(); break;
+    case kCduR6: OptLevelKey(); break;
     default: CDU_Redraw = 1; break;
   }
   return 0;

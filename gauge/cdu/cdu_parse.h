@@ -47,6 +47,20 @@ int32_t CDU_ReadThousandths(std::u16string_view text, int64_t* thousandths);
 int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view text);
 
 // ---------------------------------------------------------------------------------------------
+// Page texts
+// ---------------------------------------------------------------------------------------------
+
+// The row texts of a page record by line-select key: the left side of rows 1-6, the right side.
+inline constexpr int kCduL1 = 0, kCduL2 = 1, kCduL3 = 2, kCduL4 = 3, kCduL5 = 4, kCduL6 = 5;
+inline constexpr int kCduR1 = 6, kCduR2 = 7, kCduR3 = 8, kCduR4 = 9, kCduR5 = 10, kCduR6 = 11;
+
+// printf into a page text, cut to 23 characters; the bytes are Latin-1 ("\xB0" is the degree
+// sign). Formats into a fixed buffer: nothing is allocated.
+void CDU_FormatText(CduText& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A page text as a view of its characters.
+std::u16string_view CDU_TextView(const CduText& text);
+
+// ---------------------------------------------------------------------------------------------
 // Formatters: each writes into a caller's buffer of the stated size in characters.
 // ---------------------------------------------------------------------------------------------
 

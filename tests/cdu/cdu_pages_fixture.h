@@ -30,7 +30,11 @@ class CduPagesTest : public ::testing::Test {
     }
     simhost::BenchOptions options;
     options.root = root_;
-    bench_ = simhost::Bench::Powered(options);
+    switch (Preset()) {
+      case kAligned: bench_ = simhost::Bench::AlignedOnGround(options); break;
+      case kCruise: bench_ = simhost::Bench::Cruise(options); break;
+      default: bench_ = simhost::Bench::Powered(options); break;
+    }
     bench_->showCduWindows();
   }
   void TearDown() override {
@@ -38,6 +42,11 @@ class CduPagesTest : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
+
+  // The bench preset a fixture starts from: powered at the gate, aligned at the gate (with an
+  // FMS position) or in cruise.
+  enum BenchPreset { kPowered, kAligned, kCruise };
+  virtual BenchPreset Preset() const { return kPowered; }
 
   // Presses each key named, in order.
   void Keys(std::initializer_list<const char*> names) {
