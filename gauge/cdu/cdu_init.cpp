@@ -104,7 +104,6 @@ constexpr int kFlightNumberMax = 4;
 // Texts.
 constexpr const char16_t* kNoCoRoute = u"~~~~~~~";
 constexpr const char16_t* kNoFlightNumber = u"~~~~";
-constexpr const char16_t* kTropopause = u"\u00B0/36090";
 
 // ---------------------------------------------------------------------------------------------
 // Text helpers

@@ -105,7 +105,6 @@ constexpr int64_t kKhzPerWord = 10;  // the word is MHz x 100
 constexpr int32_t kFirstVorType = 1;
 constexpr int32_t kLastVorType = 5;
 constexpr int kNavLineUnits = 24;
-constexpr int kNavLabelWidth = 23;
 constexpr int kNavWordAt = 10;
 constexpr int kPositionModeAt = 10;
 constexpr int kVor2IdentAt = 16;
