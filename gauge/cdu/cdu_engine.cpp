@@ -436,13 +436,5 @@ void CDU_PressLsk(int32_t key, uint32_t mouseFlags) {
   SetBothRedraws();
 }
 
-// Not simulated yet: the INIT page's other texts stay as they are.
-void CDU_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt) {
-  if (plan != nullptr) FPLN_SetCruiseAltitude(plan, altitudeFt);
-}
-
-// Not simulated yet.
-void CDU_RefreshCruiseLevelTexts() {}
-
 // Not simulated yet.
 void CDU_FormatVSpeedTexts() {}

@@ -202,11 +202,12 @@ int32_t CDU_GotoPage(int32_t id);
 // Enters the current page again without leaving it.
 void CDU_RefreshCurrentPage();
 
-// Sets a plan's cruise altitude (ft) as the INIT page's CRZ FL entry does. Not simulated yet:
-// only the plan's cruise altitude is set.
+// Sets a plan's cruise altitude (ft) as the INIT page's CRZ FL entry does: the plan's legs
+// without an altitude constraint take it, and the CRZ WIND texts of INIT A and FUEL PREDICTION
+// are written again (defined with the INIT pages, cdu_init.cpp).
 struct FlightPlan;
 void CDU_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt);
-// Rewrites the cruise-level texts of the pages that show them. Not simulated yet: nothing.
+// Rewrites the cruise-level texts of INIT A, INIT B and PROGRESS (cdu_init.cpp).
 void CDU_RefreshCruiseLevelTexts();
 // Rewrites the V1 and V2 texts of the take-off page. Not simulated yet: nothing.
 void CDU_FormatVSpeedTexts();

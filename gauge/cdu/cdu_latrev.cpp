@@ -16,3 +16,4 @@ void CDU_ResetAirwayEntries() {
   CDU_AirwayRowCount = 1;
   CDU_PageTable[CDU_AIRWAYS].Param = 0;
 }
+

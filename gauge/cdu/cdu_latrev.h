@@ -2,7 +2,8 @@
 //
 // Not built yet: the pages themselves arrive with their own routines. Declared here are the
 // words that the list rows (cdu_parse.h) already read, with the values a page that was never
-// used holds, and the reset of the AIRWAYS list.
+// used holds, and the reset of the AIRWAYS list. The place entry that fills DUPLICATE NAMES for
+// the PROGRESS page is the PROGRESS page's (cdu_progress.h).
 //
 // Owns CDU_AirwayRows and CDU_AirwayRowCount, written by this module's routines only
 // (cdu_latrev.cpp).
@@ -43,3 +44,4 @@ inline constexpr int kCduCandidateCapacity = 128;
 // What DUPLICATE NAMES' line-select keys call (its Param) with the chosen row of the candidate
 // list; the page's OnItemChosen names the plan or record the choice goes to.
 using CduItemChosenRoutine = void (*)(int32_t row, const int32_t* candidates);
+

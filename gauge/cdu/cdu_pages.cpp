@@ -15,11 +15,15 @@
  * Example: INIT A (page 1) starts with the title "         INIT        }", NEXT PAGE going to
  * INIT B (2) and the periodic flag set.
  */
+#include "cdu/cdu_pages.h"
+
 #include <cstring>
 
 #include "cdu/cdu.h"
 #include "cdu/cdu_engine.h"
+#include "cdu/cdu_init.h"
 #include "cdu/cdu_latrev.h"
+#include "cdu/cdu_progress.h"
 
 namespace {
 
@@ -41,9 +45,9 @@ constexpr const char16_t* kStatusTitleLong = u"      ZARN MODEL2      ";
 constexpr int32_t kLongBodyVariant = 2;
 
 constexpr PageDefaults kPages[kCduPageCount] = {
-    {u"", u"", -1, 0},                                 // 0 A/C STATUS: title by variant; not built
-    {u"         INIT        }", u"", 2, 1},            // 1 INIT A: not built
-    {u"         INIT        }", u"", 1, 1},            // 2 INIT B: not built
+    {u"", u"", -1, 0},                                 // 0 A/C STATUS: title by variant
+    {u"         INIT        }", u"", 2, 1},            // 1 INIT A
+    {u"         INIT        }", u"", 1, 1},            // 2 INIT B
     {u"                     }", u" FROM", 4, 0},       // 3 F-PLN A: not built
     {u"                     }", u" FROM   DIST", 3, 0},  // 4 F-PLN B: not built
     {u"   LAT REV      ", u"", -1, 0},                 // 5 LAT REV: not built
@@ -59,7 +63,7 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"         TAKEOFF", u"", -1, 0},                 // 15 TAKEOFF: not built
     {u"         APPROACH", u"", -1, 0},                // 16 APPROACH: not built
     {u"         GO AROUND", u"", -1, 0},               // 17 GO AROUND: not built
-    {u"", u"", -1, 1},                                 // 18 PROGRESS: title set on entry; not built
+    {u"", u"", -1, 1},                                 // 18 PROGRESS: title set on entry
     {u"      REF INDEX     ", u"", -1, 0},             // 19 REF INDEX: not built
     {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4: not built
     {u" APPR TRANS    ", u"", -1, 0},                  // 21 APPR TRANS: not built
@@ -70,10 +74,10 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"    NAVAID   ", u"", -1, 0},                    // 26 NAVAID: not built
     {u"DEFINED WAYPOINT", u"", -1, 0},                 // 27 DEFINED WAYPOINT: not built
     {u"DEFINED NAVAID", u"", -1, 0},                   // 28 DEFINED NAVAID: not built
-    {u"    DES FORECAST", u"", -1, 0},                 // 29 DES FORECAST: not built
+    {u"    DES FORECAST", u"", -1, 0},                 // 29 DES FORECAST
     {u"     SELECT FILE", u"", -1, 0},                 // 30 SELECT FILE: not built
     {u"  CLOSEST AIRPORTS ", u"", -1, 1},              // 31 CLOSEST AIRPORTS: not built
-    {u"     FUEL PREDICTION", u"", -1, 1},             // 32 FUEL PREDICTION: not built
+    {u"     FUEL PREDICTION", u"", -1, 1},             // 32 FUEL PREDICTION
     {u"  MAINTENANCE PAGES 2/4", u"", 37, 1},          // 33 MAINTENANCE 2/4: not built
     {u"  PANEL INTERCONNECTION", u"", 35, 1},          // 34 PANEL INTERCONNECTION: not built
     {u"  PANEL INTERCON DEBUG", u"", 34, 1},           // 35 PANEL INTERCON DEBUG: not built
@@ -108,6 +112,14 @@ void FillDefaults(int32_t id) {
 
 void CDU_InitPages() {
   for (int32_t id = 0; id < kCduPageCount; ++id) FillDefaults(id);
+  FMS_ResetPageWords();  // the INIT, PROGRESS, DES FORECAST and FUEL PREDICTION data
+
+  CDU_InitStatusPage();
+  CDU_InitInitAPage();
+  CDU_InitInitBPage();
+  CDU_InitProgressPage();
+  CDU_InitDesForecastPage();
+  CDU_InitFuelPredPage();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);

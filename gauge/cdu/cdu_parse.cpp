@@ -32,6 +32,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdarg>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -340,6 +342,40 @@ int32_t CDU_ParseSpeedEntry(int32_t* out, std::u16string_view text) {
   }
   *out = static_cast<int32_t>(hundredths);
   return 0;
+}
+
+void CDU_FormatText(CduText& out, const char* format, ...) {
+  constexpr size_t kFormatBytes = 64;
+  char buffer[kFormatBytes];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  int length = std::clamp(n, 0, std::min(kCduTextMax, static_cast<int>(kFormatBytes) - 1));
+  for (int i = 0; i < length; ++i) out[i] = static_cast<char16_t>(static_cast<unsigned char>(buffer[i]));
+  std::fill(out + length, out + kCduTextUnits, u'\0');
+}
+
+std::u16string_view CDU_TextView(const CduText& text) {
+  return std::u16string_view(text, static_cast<size_t>(CDU_TextLength(text)));
+}
+
+int32_t CDU_ReadWholeNumber(std::u16string_view text, int32_t* value) { return ReadInt(text, value) ? 1 : 0; }
+
+int32_t CDU_ReadDecimalNumber(std::u16string_view text, double* value) { return ReadDouble(text, value) ? 1 : 0; }
+
+int32_t CDU_ReadThousandths(std::u16string_view text, int64_t* thousandths) {
+  double v = 0.0;
+  DecimalDigits digits;
+  if (!ReadDouble(text, &v) || !DigitsOf(std::fabs(v), digits)) return 0;
+  constexpr uint64_t kThousandthsPerUnit = 1000;
+  constexpr uint64_t kMaxWhole = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / kThousandthsPerUnit - 1;
+  if (digits.whole > kMaxWhole) return 0;
+  // Rounded to thousandths from the typed digits, half a thousandth up.
+  uint64_t magnitude = digits.whole * kThousandthsPerUnit + digits.Fraction(3) +
+                       (digits.Digit(3) >= kHalfHundredthDigit ? 1 : 0);
+  *thousandths = v < 0.0 ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  return 1;
 }
 
 int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view text) {

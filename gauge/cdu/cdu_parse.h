@@ -36,8 +36,29 @@ int32_t CDU_ParseWholeEntry(int32_t* value, std::u16string_view text);
 // 1 with knots in `out` for a speed, 0 with hundredths in `out` for a Mach number; 0 with `out`
 // unchanged for text that is no number.
 int32_t CDU_ParseSpeedEntry(int32_t* out, std::u16string_view text);
+// The leading whole number ("%d") of an entry; 1 read, 0 no number.
+int32_t CDU_ReadWholeNumber(std::u16string_view text, int32_t* value);
+// The leading decimal number ("%lf") of an entry; 1 read, 0 no number (or not finite).
+int32_t CDU_ReadDecimalNumber(std::u16string_view text, double* value);
+// The leading decimal number in thousandths, rounded on the typed digits (36.74 is exactly
+// 36740, 112.7 is 112700); 1 read, 0 no number.
+int32_t CDU_ReadThousandths(std::u16string_view text, int64_t* thousandths);
 // Splits "a/b": bit 0 when there is a left part, bit 1 when there is a right part.
 int32_t CDU_SplitSlashEntry(CduText& left, CduText& right, std::u16string_view text);
+
+// ---------------------------------------------------------------------------------------------
+// Page texts
+// ---------------------------------------------------------------------------------------------
+
+// The row texts of a page record by line-select key: the left side of rows 1-6, the right side.
+inline constexpr int kCduL1 = 0, kCduL2 = 1, kCduL3 = 2, kCduL4 = 3, kCduL5 = 4, kCduL6 = 5;
+inline constexpr int kCduR1 = 6, kCduR2 = 7, kCduR3 = 8, kCduR4 = 9, kCduR5 = 10, kCduR6 = 11;
+
+// printf into a page text, cut to 23 characters; the bytes are Latin-1 ("\xB0" is the degree
+// sign). Formats into a fixed buffer: nothing is allocated.
+void CDU_FormatText(CduText& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A page text as a view of its characters.
+std::u16string_view CDU_TextView(const CduText& text);
 
 // ---------------------------------------------------------------------------------------------
 // Formatters: each writes into a caller's buffer of the stated size in characters.

@@ -1,16 +1,19 @@
-// The PROGRESS page of the CDU, with its position update and the place its bearing and
-// distance line points at.
+// The in-flight pages of the CDU: PROGRESS (page 18) with its position update, the place its
+// bearing and distance line points at and the VOR preselection for the FMS autotune; DES
+// FORECAST (29) with the descent winds; FUEL PREDICTION (32) with the fuel at the destination
+// and alternate, the gross weight and fuel on board, and the INIT B entries in flight.
 //
-// Not built yet: the page arrives with its own routines. Declared here are its words, with the
-// values a page that was never used holds, and the two choices it hands to DUPLICATE NAMES,
-// which already write them.
-//
-// Owns CDU_PosUpdateState, CDU_PosUpdateRecord, CDU_ProgressPlaceSet and CDU_ProgressPlace,
+// Owns CDU_PosUpdateState, CDU_PosUpdateRecord, CDU_ProgressPlaceSet, CDU_ProgressPlace and
+// CDU_PlaceCandidates (the place entry, which fills DUPLICATE NAMES and opens it: a title-only
+// page until the lateral revision pages are built),
 // written by this module's routines only (cdu_progress.cpp); the records are written through
-// the DUPLICATE NAMES page's OnItemChosen, which names one of them.
+// the DUPLICATE NAMES page's OnItemChosen, which names one of them. The FMS words the pages
+// edit (the VOR preselections, the descent winds, the fuel-on-board source) belong to fms.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "cdu/cdu_latrev.h"
 #include "fms/navdb.h"
@@ -36,3 +39,25 @@ extern NavRecord CDU_ProgressPlace;
 // changes nothing.
 void CDU_ProgUpdateChosen(int32_t row, const int32_t* candidates);
 void CDU_ProgNavaidChosen(int32_t row, const int32_t* candidates);
+
+// The page templates (run by the FMS reset), enter routines and line-select handlers.
+void CDU_InitProgressPage();
+void CDU_InitDesForecastPage();
+void CDU_InitFuelPredPage();
+int32_t CDU_RefreshProgressPage();
+int32_t CDU_RefreshDesForecastPage();
+int32_t CDU_RefreshFuelPredPage();
+int32_t CDU_ProgressPageLsk(int32_t key, uint32_t mouseFlags);
+int32_t CDU_DesForecastPageLsk(int32_t key, uint32_t mouseFlags);
+int32_t CDU_FuelPredPageLsk(int32_t key, uint32_t mouseFlags);
+
+// The records of the last place entry whose ident has several matches.
+extern std::array<int32_t, kCduCandidateCapacity> CDU_PlaceCandidates;
+
+// Turns a typed place into a record: "lat/lon" (type 9, ident "LL" and n), "place/bearing/
+// distance" (type 8 in the user-waypoint layout, ident "PBD" and n + 1; a bearing above 359 or
+// an unreadable number "NOT ALLOWED", a distance outside -99 to 99 refused without a message) or
+// an ident: one match is copied in and the scratchpad cleared; several fill CDU_PlaceCandidates
+// and open DUPLICATE NAMES with `chosen` to call, returning here; none "NOT IN DATABASE".
+// 1 the record was filled, 0 not, -1 an empty text.
+int32_t CDU_ResolvePlaceEntry(NavRecord* record, std::u16string_view text, int32_t n, CduItemChosenRoutine chosen);

@@ -192,6 +192,26 @@ void FPLN_SetLegEta(FlightPlan* plan, int32_t i, int32_t eta) {
 
 void FPLN_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt) { plan->CruiseAltitude = altitudeFt; }
 
+void FPLN_ApplyCruiseAltitude(FlightPlan* plan, int32_t altitudeFt) {
+  plan->CruiseAltitude = altitudeFt;
+  int32_t count = std::clamp(plan->LegCount, 0, FPLN_MAX_LEGS);
+  for (int32_t i = 0; i < count; ++i) {
+    if (plan->Legs[i].HasAltConstraint == 0) plan->Legs[i].AltHigh = altitudeFt;
+  }
+}
+
+// Only database records carry the mark; the spare blocks behind them have their own users.
+void FPLN_MarkPlanRecords(const FlightPlan* plan, uint8_t mark) {
+  if (plan->Legs == nullptr) return;
+  int32_t count = std::clamp(plan->LegCount, 0, FPLN_MAX_LEGS);
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t nav = plan->Legs[i].Nav;
+    if (plan->Legs[i].Marker == 0 && nav >= 0 && nav < NAV_RecordCount && FPLN_ValidRecord(nav)) {
+      NAV_Records[nav].InPlan = mark;
+    }
+  }
+}
+
 // Every index a leg holds is checked against the table before it is followed.
 bool FPLN_ValidRecord(int32_t nav) { return NAV_Records != nullptr && nav >= 0 && nav < NAV_RecordCapacity; }
 

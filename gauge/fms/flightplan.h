@@ -176,6 +176,10 @@ void FPLN_InitPlans();
 void FPLN_SetLegEta(FlightPlan* plan, int32_t i, int32_t eta);
 // Sets a plan's cruise altitude (ft), as the INIT page enters it.
 void FPLN_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt);
+// The same, and every leg without an altitude constraint gets it as its upper altitude.
+void FPLN_ApplyCruiseAltitude(FlightPlan* plan, int32_t altitudeFt);
+// Sets (1) or clears (0) the InPlan mark of every database record a leg of the plan uses.
+void FPLN_MarkPlanRecords(const FlightPlan* plan, uint8_t mark);
 
 // True when `nav` names a record of NAV_Records.
 bool FPLN_ValidRecord(int32_t nav);

@@ -13,6 +13,8 @@
  */
 #include "fms/fms.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------------------------
 // State
 // ---------------------------------------------------------------------------------------------
@@ -39,6 +41,17 @@ int32_t FMS_GrossWeight = -1;
 int32_t FMS_TaxiFuel = FMS_DEFAULT_TAXI_FUEL_KG;
 int32_t FMS_CruiseWindDir = 0;
 int32_t FMS_CruiseWindSpeed = 0;
+float FMS_ReserveFuel = 0.0f;
+float FMS_ReservePercent = 0.0f;
+int32_t FMS_ReserveAsFuel = 0;
+int32_t FMS_FinalFuel = -1;
+int32_t FMS_FinalTime = 30;
+int32_t FMS_FinalAsFuel = 0;
+float FMS_CgPercent = 25.0f;
+int32_t FMS_ZfwEntered = 0;
+int32_t FMS_ExtraFuel = -1;
+int32_t FMS_InitSlewLon = 0;
+int32_t FMS_FobSource = FMS_FOB_FF_FQ;
 int32_t FMS_FuelCorrection = 0;
 int32_t FMS_TacticalMode = 0;
 int32_t FMS_CostIndex = -1;
@@ -60,10 +73,10 @@ SpeedSchedule FMS_DescentSpeedDefault = {280, 0.7f, 27634};
 int32_t FMS_LandingWeight = -1;
 int32_t FMS_LandingConfig42 = 1;
 int32_t FMS_WindCorrection = 0;
-int32_t FMS_DescentWindLevels[4][3] = {
+int32_t FMS_DescentWindLevels[FMS_DESCENT_WIND_ENTRIES][3] = {
     {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue},
     {kNoValue, kNoValue, kNoValue}, {kNoValue, kNoValue, kNoValue}};
-int32_t FMS_DescentWindIndex[34] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+int32_t FMS_DescentWindIndex[FMS_DESCENT_WIND_INDEX_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 int32_t FMS_FlapRetractSpeed = -1;
 int32_t FMS_ThrRedAltitude = -1;
@@ -135,6 +148,98 @@ void FMS_ClearPfdIndication() { FMS_PfdIndication = -1; }
 void FMS_SetReferencePosition(int32_t latMicroDeg, int32_t lonMicroDeg) {
   FMS_RefLat = latMicroDeg;
   FMS_RefLon = lonMicroDeg;
+}
+
+void FMS_SetCostIndex(int32_t costIndex) { FMS_CostIndex = costIndex; }
+
+void FMS_SetCruiseTemp(int32_t celsius, int32_t entered) {
+  FMS_CruiseTemp = celsius;
+  FMS_CruiseTempEntered = entered;
+}
+
+void FMS_SetCruiseWind(int32_t directionDeg, int32_t speedKt) {
+  FMS_CruiseWindDir = directionDeg;
+  FMS_CruiseWindSpeed = speedKt;
+}
+
+void FMS_SetReserve(float fuelKg, float percent, int32_t asFuel) {
+  FMS_ReserveFuel = fuelKg;
+  FMS_ReservePercent = percent;
+  FMS_ReserveAsFuel = asFuel;
+}
+
+void FMS_SetFinalReserve(int32_t fuelKg, int32_t minutes, int32_t asFuel) {
+  FMS_FinalFuel = fuelKg;
+  FMS_FinalTime = minutes;
+  FMS_FinalAsFuel = asFuel;
+}
+
+void FMS_SetCgPercent(float percent) { FMS_CgPercent = percent; }
+void FMS_SetZfwEntered(int32_t entered) { FMS_ZfwEntered = entered; }
+void FMS_SetExtraFuel(int32_t kilograms) { FMS_ExtraFuel = kilograms; }
+void FMS_SetInitSlewLon(int32_t longitude) { FMS_InitSlewLon = longitude; }
+void FMS_SetFobSource(int32_t source) { FMS_FobSource = source; }
+void FMS_SetStrategicMode(int32_t mode) { FMS_StrategicMode = mode; }
+void FMS_SetThrRedAltitude(int32_t altitudeFt) { FMS_ThrRedAltitude = altitudeFt; }
+void FMS_SetAccelAltitude(int32_t altitudeFt) { FMS_AccelAltitude = altitudeFt; }
+
+void FMS_SetVorPreselect(int receiver, int32_t frequency) {
+  if (receiver >= 0 && receiver < FMS_VOR_PRESELECT_COUNT) FMS_VorPreselect[receiver] = frequency;
+}
+
+void FMS_SetDescentWind(int entry, int32_t altitudeFt, int32_t directionDeg, int32_t speedKt) {
+  if (entry < 0 || entry >= FMS_DESCENT_WIND_ENTRIES) return;
+  FMS_DescentWindLevels[entry][0] = altitudeFt;
+  FMS_DescentWindLevels[entry][1] = directionDeg;
+  FMS_DescentWindLevels[entry][2] = speedKt;
+}
+
+// Three passes over the neighbour pairs: a pair is exchanged when the first level is lower than
+// the second or not entered (a level not entered counts as the highest).
+void FMS_SortDescentWinds() {
+  constexpr int kPasses = 3;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    for (int k = 0; k + 1 < FMS_DESCENT_WIND_LEVELS; ++k) {
+      int32_t* first = FMS_DescentWindLevels[k];
+      int32_t* second = FMS_DescentWindLevels[k + 1];
+      if (first[0] < second[0] || first[0] == kNoValue) std::swap_ranges(first, first + 3, second);
+    }
+  }
+  constexpr int32_t kFirstIndexFt = 2000;
+  constexpr int32_t kIndexStepFt = 1000;
+  for (int i = 0; i < FMS_DESCENT_WIND_INDEX_COUNT; ++i) {
+    int32_t altitude = kFirstIndexFt + kIndexStepFt * i;
+    FMS_DescentWindIndex[i] = -1;
+    for (int k = FMS_DESCENT_WIND_LEVELS - 1; k >= 0; --k) {
+      int32_t level = FMS_DescentWindLevels[k][0];
+      if (level != kNoValue && level > altitude) {
+        FMS_DescentWindIndex[i] = k;
+        break;
+      }
+    }
+  }
+}
+
+void FMS_ResetPageWords() {
+  FMS_SetCostIndex(50);
+  FMS_SetCruiseTemp(kNoValue, 0);
+  FMS_SetCruiseWind(0, 0);
+  FMS_SetInitPosition(kNoValue, kNoValue);
+  FMS_SetInitSlewLon(0);
+  FMS_SetTaxiFuel(FMS_DEFAULT_TAXI_FUEL_KG);
+  FMS_SetReserve(0.0f, 0.0f, 0);
+  FMS_SetFinalReserve(-1, 30, 0);
+  FMS_SetWeights(-1, -1, -1);
+  FMS_SetZfwEntered(0);
+  FMS_SetCgPercent(25.0f);
+  FMS_SetExtraFuel(-1);
+  FMS_SetFobSource(FMS_FOB_FF_FQ);
+  FMS_SetFuelCorrection(0);
+  for (int receiver = 0; receiver < FMS_VOR_PRESELECT_COUNT; ++receiver) FMS_SetVorPreselect(receiver, 0);
+  for (int entry = 0; entry < FMS_DESCENT_WIND_ENTRIES; ++entry) {
+    FMS_SetDescentWind(entry, kNoValue, kNoValue, kNoValue);
+  }
+  for (int32_t& index : FMS_DescentWindIndex) index = -1;
 }
 
 // ---------------------------------------------------------------------------------------------

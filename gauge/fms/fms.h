@@ -11,15 +11,17 @@
 //   FMS_RefLat/Lon       the inertial reference, through FMS_SetReferencePosition;
 //   the driver words     (FMS_PositionMode to FMS_ClimbOutSpeed) the CDU's FMS driver, through
 //                        the setters beside them; the plan editor clears the level marker;
-//   the weight words     FMS_CurrentWeight the FMS driver; FMS_BlockFuel, FMS_TaxiFuel and
-//                        FMS_FuelCorrection the INIT B and FUEL PRED pages once they are built
-//                        (tests set them until then), the driver zeroes the correction; the
+//   the weight words     FMS_CurrentWeight the FMS driver and the FUEL PRED page; FMS_BlockFuel,
+//                        FMS_TaxiFuel and FMS_FuelCorrection the INIT B and FUEL PRED pages,
+//                        the driver zeroes the correction; the
 //                        weight bookkeeping (pred.cpp) derives FMS_ZeroFuelWeight,
 //                        FMS_GrossWeight and FMS_LandingWeight through FMS_SetWeights and
 //                        FMS_SetLandingWeight;
-//   the cruise wind      FMS_CruiseWindDir and FMS_CruiseWindSpeed the INIT B page once it is
-//                        built (tests set them until then);
-//   FMS_VorPreselect     the PROGRESS page once it is built (tests set it until then);
+//   the INIT words       the cost index, the cruise wind and temperature, the fuel plan, the CG,
+//                        the slew choice: the INIT A, INIT B and FUEL PRED pages through their
+//                        setters; FMS_ResetPageWords on every FMS reset;
+//   FMS_VorPreselect     the PROGRESS page; the descent winds the DES FORECAST page; the
+//                        fuel-on-board source the FUEL PRED page;
 //   FMS_DragAdvisory     nobody yet: 0 (no advisory) until the descent predictions give one;
 //   the page words       (FMS_CruiseTemp to FMS_FlapRetractEntered) their CDU pages once those are
 //                        built, through setters of this module; until then they keep their start
@@ -113,15 +115,51 @@ void FMS_SetWeights(int32_t blockFuelKg, int32_t zeroFuelWeightKg, int32_t gross
 void FMS_SetTaxiFuel(int32_t kilograms);
 void FMS_SetLandingWeight(int32_t kilograms);
 
-// The INIT B cruise wind: direction it comes from (degrees) and speed (kt).
+// The INIT A cruise wind: direction it comes from (degrees) and speed (kt).
 extern int32_t FMS_CruiseWindDir;
 extern int32_t FMS_CruiseWindSpeed;
+
+// The INIT B fuel plan: the route reserve as fuel (kg) or as a percentage of the trip fuel, the
+// final reserve as fuel (kg, -1 none) or time (minutes), which of each the pilot entered, the
+// centre of gravity (percent), whether the ZFW was the entered weight, and the extra fuel the
+// fuel-plan lines work out (kg, -1 without predictions).
+extern float FMS_ReserveFuel;
+extern float FMS_ReservePercent;
+extern int32_t FMS_ReserveAsFuel;
+extern int32_t FMS_FinalFuel;
+extern int32_t FMS_FinalTime;
+extern int32_t FMS_FinalAsFuel;
+extern float FMS_CgPercent;
+extern int32_t FMS_ZfwEntered;
+extern int32_t FMS_ExtraFuel;
+// Which INIT A coordinate the slew keys move: 0 latitude, 1 longitude.
+extern int32_t FMS_InitSlewLon;
+// The FUEL PREDICTION page's fuel-on-board source: 0 FF+FQ, 1 FF, 2 FQ.
+enum FmsFobSource : int32_t { FMS_FOB_FF_FQ = 0, FMS_FOB_FF = 1, FMS_FOB_FQ = 2 };
+extern int32_t FMS_FobSource;
+
+void FMS_SetCostIndex(int32_t costIndex);
+void FMS_SetCruiseTemp(int32_t celsius, int32_t entered);
+void FMS_SetCruiseWind(int32_t directionDeg, int32_t speedKt);
+void FMS_SetReserve(float fuelKg, float percent, int32_t asFuel);
+void FMS_SetFinalReserve(int32_t fuelKg, int32_t minutes, int32_t asFuel);
+void FMS_SetCgPercent(float percent);
+void FMS_SetZfwEntered(int32_t entered);
+void FMS_SetExtraFuel(int32_t kilograms);
+void FMS_SetInitSlewLon(int32_t longitude);
+void FMS_SetFobSource(int32_t source);
+void FMS_SetStrategicMode(int32_t mode);
+void FMS_SetThrRedAltitude(int32_t altitudeFt);
+void FMS_SetAccelAltitude(int32_t altitudeFt);
+// The FMS reset of the INIT and in-flight pages' words: the start values of the table in each
+// word's comment, the descent winds not entered, the VOR preselections none.
+void FMS_ResetPageWords();
 
 // Speed modes: the STRATEGIC page's mode (FMS_StrategicMode below), the TACTICAL page's mode and
 // schedules, the approach speed mode, and the word the PROGRESS page shows: the approach mode
 // + 5 when set, else the tactical mode + 2 when set, else the strategic mode.
 extern int32_t FMS_TacticalMode;
-// The cost index of the PERF pages, -1 none. Not simulated yet: no page enters it.
+// The INIT A page's cost index, 1 to 100 (50 after the FMS reset; -1 before the first reset).
 extern int32_t FMS_CostIndex;
 extern int32_t FMS_ApproachSpeedMode;  // 1 on the glide path, 2 decelerating, 0 otherwise
 extern int32_t FMS_SpeedMode;
@@ -141,9 +179,10 @@ void FMS_SetLevelMarkerAltitude(int32_t altitudeFt);
 extern int32_t FMS_ClimbOutSpeed;
 void FMS_SetClimbOutSpeed(int32_t knots);
 
-// The PROGRESS page's VOR preselection per VOR receiver (a frequency word), 0 none.
+// The PROGRESS page's VOR preselection per VOR receiver (MHz x 100, 11390 = 113.90), 0 none.
 inline constexpr int FMS_VOR_PRESELECT_COUNT = 2;
 extern int32_t FMS_VorPreselect[FMS_VOR_PRESELECT_COUNT];
+void FMS_SetVorPreselect(int receiver, int32_t frequency);
 
 // ---------------------------------------------------------------------------------------------
 // Predictions
@@ -178,8 +217,18 @@ extern SpeedSchedule FMS_DescentSpeedDefault;
 extern int32_t FMS_LandingWeight;         // kg, -1 none
 extern int32_t FMS_LandingConfig42;       // 0 flaps 25, 1 flaps 42
 extern int32_t FMS_WindCorrection;        // kt
-extern int32_t FMS_DescentWindLevels[4][3];  // {altitude ft, direction, speed kt}, kNoValue none
-extern int32_t FMS_DescentWindIndex[34];     // per 1000 ft from 2000 ft: level 0..2, -1 none
+// The DES FORECAST winds: levels 0 to 2 (highest first) and the destination's wind (entry 3,
+// altitude -100 once entered), {altitude ft, direction, speed kt}, kNoValue none.
+inline constexpr int FMS_DESCENT_WIND_ENTRIES = 4;
+inline constexpr int FMS_DESCENT_WIND_LEVELS = 3;
+inline constexpr int FMS_DESCENT_WIND_INDEX_COUNT = 34;
+inline constexpr int32_t FMS_DESTINATION_WIND_ALTITUDE = -100;
+extern int32_t FMS_DescentWindLevels[FMS_DESCENT_WIND_ENTRIES][3];
+// Per 1000 ft from 2000 ft: the lowest entered level above that altitude (0 to 2), -1 none.
+extern int32_t FMS_DescentWindIndex[FMS_DESCENT_WIND_INDEX_COUNT];
+void FMS_SetDescentWind(int entry, int32_t altitudeFt, int32_t directionDeg, int32_t speedKt);
+// Sorts the three levels (highest first, not entered last) and rebuilds FMS_DescentWindIndex.
+void FMS_SortDescentWinds();
 
 // The TAKEOFF page's FLP RETR entry: the flap-retraction speed (kt, -1 none) and whether the
 // pilot entered it (else the air-data system's table speed applies).

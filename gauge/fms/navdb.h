@@ -41,6 +41,7 @@ enum NavRecordType : int32_t {
   NAV_TYPE_NDB = 6,
   NAV_TYPE_PLACE_BEARING_BEARING = 7,   // pilot-defined place-bearing/place-bearing waypoint
   NAV_TYPE_PLACE_BEARING_DISTANCE = 8,  // pilot-defined place/bearing/distance waypoint
+  NAV_TYPE_LAT_LON = 9,                 // pilot-defined latitude/longitude place
   NAV_TYPE_PROC_FIX = 10,               // procedure fix leg (IF, DF, TF)
   NAV_TYPE_PROC_TURN = 11,              // PI
   NAV_TYPE_PROC_COURSE_TO_FIX = 12,     // CF

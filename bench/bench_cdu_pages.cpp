@@ -1,0 +1,74 @@
+// CDU in-flight pages: the periodic re-entry of PROGRESS and of FUEL PREDICTION in cruise over
+// the sample London data (goals: under 50 microseconds each, no heap allocation). A counting
+// operator new reports the allocations made inside the timed loops; any is an error.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "cdu/cdu.h"
+#include "cdu/cdu_progress.h"
+#include "fms/fms.h"
+#include "fms/guidance.h"
+#include "sample_plan.h"
+#include "systems/fuel.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+// Out of line, so that the compiler never pairs an inlined malloc with a free of its own.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Cruise at FL310 on the sample plan with a weight, a fuel plan, tanks, a flight number, a
+// bearing/distance place and a VOR preselection, so that every line of both pages is written.
+bool PrepareCruise() {
+  if (!benchplan::PrepareSamplePlan()) return false;
+  FMS_SetFlightPhase(FMS_PHASE_CRUISE);
+  FMS_SetSpeedMode(0);
+  FMS_SetPositionMode(FMS_POSITION_RADIO);
+  FMS_SetWeights(6000, 30000, -1);
+  FMS_SetZfwEntered(1);
+  FMS_SetCurrentWeight(35000);
+  FUEL_TankQuantity = {1600, 1600, 1600};
+  FMS_SetVorPreselect(0, 11390);
+  CDU_SetText(CDU_FlightNumber, u"AB12");
+  const NavRecord& place = NAV_Records[NAV_RecordCount / 2];
+  CDU_ProgressPlace = place;
+  CDU_ProgressPlaceSet = 1;
+  NAV_SetFmsPosition(place.Lat + 100000, place.Lon + 100000);
+  CDU_SetCruiseAltitude(&FPLN_Primary, 31000);
+  return true;
+}
+
+template <int32_t (*Refresh)()>
+void BM_PeriodicReentry(benchmark::State& state) {
+  if (!PrepareCruise()) {
+    state.SkipWithError("sample data not found; build the host folder first");
+    return;
+  }
+  Refresh();  // the first entry may size what it keeps
+  long before = gAllocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(Refresh());
+  long allocations = gAllocations.load() - before;
+  state.counters["allocations"] = static_cast<double>(allocations);
+  if (allocations != 0) state.SkipWithError("the page allocated on the heap");
+}
+
+void BM_ProgressReentry(benchmark::State& state) { BM_PeriodicReentry<CDU_RefreshProgressPage>(state); }
+void BM_FuelPredictionReentry(benchmark::State& state) { BM_PeriodicReentry<CDU_RefreshFuelPredPage>(state); }
+BENCHMARK(BM_ProgressReentry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FuelPredictionReentry)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
