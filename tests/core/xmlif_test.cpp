@@ -48,8 +48,8 @@ TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
     uint32_t flags;
   };
   const Case cases[] = {
-      {326, 1, "WXR", MOUSE_LEFTSINGLE},     {231, 2, "APU", MOUSE_RIGHTSINGLE},
-      {333, 3, "COM", MOUSE_WHEEL_UP},       {136, 4, "ENG", MOUSE_WHEEL_DOWN},
+      {326, 1, "WXR", MOUSE_LEFTSINGLE},     {153, 2, "BLEED", MOUSE_RIGHTSINGLE},
+      {333, 3, "COM", MOUSE_WHEEL_UP},       {143, 4, "PRESS", MOUSE_WHEEL_DOWN},
       {425, 5, "SAP", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
       {396, 9, "AVP", 0},  // an index outside 0 to 6 counts as 0
   };
