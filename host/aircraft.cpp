@@ -13,6 +13,7 @@ namespace simhost {
 namespace {
 
 // Token variables.
+constexpr int32_t kTokenTick = 1;
 constexpr int32_t kTokenGroundElevation = 2;  // m x 256
 constexpr int32_t kTokenOnGround = 60;
 constexpr int32_t kTokenAirspeed = 61;        // kt
@@ -44,6 +45,15 @@ constexpr int32_t kTokenComStandby[2] = {617, 871};
 constexpr int32_t kTokenAudioSelection = 623;
 constexpr int32_t kTokenComReceive[2] = {874, 875};
 constexpr int32_t kTokenComReceiveBoth = 876;
+constexpr int32_t kTokenFuelFlow[2] = {138, 173};      // lb/h
+constexpr int32_t kTokenVibration[2] = {153, 188};
+constexpr int32_t kTokenOilPressure[2] = {562, 572};   // lb/ft2
+constexpr int32_t kTokenOilTemp[2] = {416, 455};       // degrees Rankine
+constexpr int32_t kTokenFuelSelector[2] = {307, 906};
+constexpr int32_t kTokenTankCentre = 305;              // gallons
+constexpr int32_t kTokenTankLeft = 304;
+constexpr int32_t kTokenTankRight = 303;
+constexpr int32_t kTokenOutsideTemp = 341;             // deg C, the static air temperature again
 constexpr double kRankineAtZeroCelsius = 491.67;
 constexpr double kRankinePerCelsius = 1.8;
 
@@ -173,6 +183,46 @@ Aircraft& Aircraft::engineTgtC(int engine, double celsius) {
   return *this;
 }
 
+Aircraft& Aircraft::engineFuelFlowPph(int engine, double poundsPerHour) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenFuelFlow[engine], poundsPerHour);
+  return *this;
+}
+
+Aircraft& Aircraft::engineVibration(int engine, double vibration) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenVibration[engine], vibration);
+  return *this;
+}
+
+Aircraft& Aircraft::engineOilPressurePsi(int engine, double psi) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenOilPressure[engine], psi * 144.0);
+  return *this;
+}
+
+Aircraft& Aircraft::engineOilTempC(int engine, double celsius) {
+  if (engine == 0 || engine == 1) host_.SetToken(kTokenOilTemp[engine], celsius * 1.8 + 32.0 + 459.67);
+  return *this;
+}
+
+double Aircraft::engineN1Percent(int engine) const {
+  return engine == 0 || engine == 1 ? host_.Token(kTokenN1[engine]) : 0.0;
+}
+
+Aircraft& Aircraft::fuelTankGallons(double centre, double left, double right) {
+  host_.SetToken(kTokenTankCentre, centre);
+  host_.SetToken(kTokenTankLeft, left);
+  host_.SetToken(kTokenTankRight, right);
+  return *this;
+}
+
+double Aircraft::fuelSelector(int engine) const {
+  return engine == 0 || engine == 1 ? host_.Token(kTokenFuelSelector[engine]) : 0.0;
+}
+
+Aircraft& Aircraft::hostTick(double tick) {
+  host_.SetToken(kTokenTick, tick);
+  return *this;
+}
+
 Aircraft& Aircraft::engineFuelValve(int engine, bool open) {
   if (engine == 0 || engine == 1) host_.SetToken(kTokenFuelValve[engine], open ? 1.0 : 0.0);
   return *this;
@@ -212,6 +262,7 @@ Aircraft& Aircraft::kohlsmanHpa(double hectopascals) {
 
 Aircraft& Aircraft::staticTempC(double celsius) {
   host_.SetToken(kTokenStaticTemp, celsius);
+  host_.SetToken(kTokenOutsideTemp, celsius);
   return *this;
 }
 

@@ -54,6 +54,19 @@ class Aircraft {
   Aircraft& engineTgtC(int engine, double celsius);
   Aircraft& engineFuelValve(int engine, bool open);
   double throttlePosition() const;
+  // One engine's fuel flow (lb/h), vibration (the host's units), oil pressure (psi) and oil
+  // temperature (degrees C).
+  Aircraft& engineFuelFlowPph(int engine, double poundsPerHour);
+  Aircraft& engineVibration(int engine, double vibration);
+  Aircraft& engineOilPressurePsi(int engine, double psi);
+  Aircraft& engineOilTempC(int engine, double celsius);
+  double engineN1Percent(int engine) const;
+  // The fuel tanks in gallons (centre, left, right), and the fuel tank an engine's host selector
+  // feeds from (the value of its last selector event).
+  Aircraft& fuelTankGallons(double centre, double left, double right);
+  double fuelSelector(int engine) const;
+  // The host tick (token 1, 0 to 65535; the host moves it on one a frame).
+  Aircraft& hostTick(double tick);
   // The host's slew mode (the aircraft moved by hand, FSUIPC 0x05DC) and its pause (0x0264).
   Aircraft& slewing(bool on);
   Aircraft& paused(bool on);

@@ -30,6 +30,9 @@ constexpr int kAcCrossTie1Command = 102;      // AC XTIE 1
 constexpr int kAcCrossTie2Command = 103;      // AC XTIE 2
 // Mouse-event indexes of "pCXMLIF_mouse_flag".
 constexpr int kLeftClickIndex = 1;    // MOUSE_LEFTSINGLE
+constexpr double kGeneratorN1Percent = 5.0;  // an engine generator needs N1 above it
+constexpr double kGeneratorTurnN1Percent = 6.0;
+constexpr double kMainTankGallons = 1500.0;   // each wing tank at the start; the centre one empty
 // XML commands of the IRS mode select unit's knobs (forward) and of the FAC panel's
 // autothrottle and pitch-trim switches.
 constexpr int kIrs1KnobForward = 125;
@@ -117,6 +120,7 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
   std::filesystem::create_directories(root_ / "Meridane" / "Varkel");
   os::SetHostRoot(root_);
   os::SetLocalTimeSource([this] { return LocalTimeAt(host_.ClockMilliseconds()); });
+  aircraft_.fuelTankGallons(0.0, kMainTankGallons, kMainTankGallons);
   host_.AttachModule(&ImportTable, &Linkage);
   host_.SetFramesPerSecond(options_.framesPerSecond);
 
@@ -179,6 +183,11 @@ std::unique_ptr<Bench> Bench::AlignedOnGround(BenchOptions options) {
 
 Bench& Bench::generatorsOn() {
   pastStartup();
+  // The engines turn just enough for their generators (N1 above 5 %), where they stood: below
+  // what the engine-driven hydraulic pumps need.
+  for (int engine = 0; engine < 2; ++engine) {
+    if (aircraft_.engineN1Percent(engine) <= kGeneratorN1Percent) aircraft_.engineN1(engine, kGeneratorTurnN1Percent);
+  }
   ELEC_Gen1Available = 1;
   ELEC_Gen2Available = 1;
   struct Switch {

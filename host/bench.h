@@ -45,6 +45,7 @@ struct BenchOptions {
 class Bench {
  public:
   // Places the panel; a panel that cannot be placed throws, failing the test that asked for it.
+  // The aircraft has 1500 gallons in each wing tank.
   explicit Bench(BenchOptions options = {});
   ~Bench();
   Bench(const Bench&) = delete;

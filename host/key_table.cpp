@@ -15,7 +15,10 @@ constexpr int32_t kTokenParkingBrake = 323;
 constexpr int32_t kTokenSpeedBrake = 325;  // 0..16383
 constexpr int32_t kTokenFlapHandle = 329;  // 0..16383
 constexpr int32_t kTokenElevatorTrim = 783;  // radians
-constexpr int32_t kTokenStartupCheck = 364;  // 1 once the host saw the module's start-up check
+constexpr int32_t kTokenStartupCheck = 364;
+constexpr int32_t kTokenN1[2] = {626, 645};            // percent
+constexpr int32_t kTokenN2[2] = {627, 646};            // percent
+constexpr int32_t kTokenFuelSelector[2] = {307, 906};  // 1 once the host saw the module's start-up check
 constexpr double kLeverFull = 16384.0;
 constexpr double kHandleFull = 16383.0;
 constexpr double kFlapsSetStep = 4096.0;   // a detent a step of the flaps-set value
@@ -117,6 +120,19 @@ void AddRadioKeys(KeyTable& table) {
   table.Set(kKeyComReceiveBoth, [](KeyTokens& host, int32_t value) { host.SetToken(kTokenComReceiveBoth, value != 0 ? 1.0 : 0.0); });
 }
 
+// One starter event: the engine's N1 and N2 a step up, no further than the starter reaches.
+KeyAction Starter(int engine) {
+  return [engine](KeyTokens& host, int32_t) {
+    const double n1 = host.Token(kTokenN1[engine]);
+    const double n2 = host.Token(kTokenN2[engine]);
+    if (n1 < kStarterN1Reach) host.SetToken(kTokenN1[engine], std::min(n1 + kStarterN1Step, kStarterN1Reach));
+    if (n2 < kStarterN2Reach) host.SetToken(kTokenN2[engine], std::min(n2 + kStarterN2Step, kStarterN2Reach));
+  };
+}
+KeyAction FuelSelector(int engine) {
+  return [engine](KeyTokens& host, int32_t value) { host.SetToken(kTokenFuelSelector[engine], value); };
+}
+
 }  // namespace
 
 double ComWordOfKhz(int khz) {
@@ -177,6 +193,11 @@ KeyTable KeyTable::Standard() {
   table.Set(kKeyTrimNoseUp, [](KeyTokens& host, int32_t) { Trim(host, kTrimStepRadians); });
   table.Set(kKeyTrimNoseDown, [](KeyTokens& host, int32_t) { Trim(host, -kTrimStepRadians); });
   AddRadioKeys(table);
+  // Engines and fuel.
+  table.Set(kKeyStarter1, Starter(0));
+  table.Set(kKeyStarter2, Starter(1));
+  table.Set(kKeyFuelSelector1, FuelSelector(0));
+  table.Set(kKeyFuelSelector2, FuelSelector(1));
   return table;
 }
 

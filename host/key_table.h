@@ -69,6 +69,18 @@ inline constexpr uint32_t kAudioMarker = 0x04;
 inline constexpr uint32_t kAudioAdf1 = 0x10;
 inline constexpr uint32_t kAudioAdf2 = 0x20;
 
+// Engines and fuel: each starter event spools its engine's N1 and N2 (tokens 626/645, 627/646)
+// a step towards the starter's reach; the fuel-selector events set the engine's selector
+// (tokens 307, 906) to their value.
+inline constexpr int32_t kKeyStarter1 = 66300;
+inline constexpr int32_t kKeyStarter2 = 66301;
+inline constexpr int32_t kKeyFuelSelector1 = 65962;
+inline constexpr int32_t kKeyFuelSelector2 = 66523;
+inline constexpr double kStarterN1Step = 0.5;   // percent an event
+inline constexpr double kStarterN2Step = 1.5;
+inline constexpr double kStarterN1Reach = 22.0;
+inline constexpr double kStarterN2Reach = 60.0;
+
 // The flap handle of each detent, and the trim a trim key moves.
 inline constexpr int kFlapDetentCount = 5;
 inline constexpr std::array<double, kFlapDetentCount> kFlapDetentHandle = {

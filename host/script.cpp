@@ -30,6 +30,7 @@ constexpr AircraftWord kAircraftWords[] = {
     {"mach", 1}, {"tas", 1},      {"gs", 1},        {"attitude", 2}, {"heading", 1}, {"track", 1},
     {"slip", 1}, {"wind", 2},     {"kohlsman", 1},  {"temp", 1},    {"weight", 1},  {"mass", 1},
     {"n1", 2, true}, {"n2", 2, true}, {"tgt", 2, true}, {"thrust", 2, true}, {"fuelvalve", 2, true},
+    {"fuelflow", 2, true}, {"oilpress", 2, true}, {"oiltemp", 2, true}, {"tanks", 2},
 };
 
 // True for the words whose first value is an engine's number.
@@ -119,6 +120,10 @@ void SayAircraft(Host& host, const ScriptAction& action) {
   if (what == "tgt") aircraft.engineTgtC(engine, action.value2);
   if (what == "thrust") aircraft.engineThrust(engine, action.value2);
   if (what == "fuelvalve") aircraft.engineFuelValve(engine, action.value2 != 0.0);
+  if (what == "fuelflow") aircraft.engineFuelFlowPph(engine, action.value2);
+  if (what == "oilpress") aircraft.engineOilPressurePsi(engine, action.value2);
+  if (what == "oiltemp") aircraft.engineOilTempC(engine, action.value2);
+  if (what == "tanks") aircraft.fuelTankGallons(0.0, v, action.value2);
 }
 
 // Carries what an aircraft line says of the flown quantities into `state`; false when the line

@@ -11,8 +11,10 @@
 //                          at LAT LON, altitude FT, elevation FT, ground 0|1, vs FPM, ias KT,
 //                          mach M, tas KT, gs KT, attitude PITCH BANK (pitch positive nose down),
 //                          heading DEG, track DEG, slip BALL, wind FROM KT, kohlsman HPA,
-//                          temp C, weight KG, mass KG; of engine 1 or 2: n1 ENG PERCENT,
-//                          n2 ENG PERCENT, tgt ENG C, thrust ENG LB, fuelvalve ENG 0|1
+//                          temp C, weight KG, mass KG, tanks LEFT RIGHT (gallons, the centre
+//                          tank empty); of engine 1 or 2: n1 ENG PERCENT, n2 ENG PERCENT,
+//                          tgt ENG C, thrust ENG LB, fuelvalve ENG 0|1, fuelflow ENG LB/H,
+//                          oilpress ENG PSI, oiltemp ENG C
 //   300 fly                the flight model (host/flight_model.h) flies the aircraft from here on,
 //                          starting from what the script said of its position, altitude, true
 //                          airspeed, heading and attitude (a level cruise at FL350 for the rest);

@@ -182,6 +182,28 @@ ALLOWED_CIRCLES = {
         "the ADF needles wander with the VOR needles' sine table",
     frozenset(("gauge/guidance/adf", "gauge/systems/elec")):
         "the ADF receivers hold their needles and blank their windows without their buses",
+    frozenset(("gauge/display/mfdu", "gauge/systems/fuel")):
+        "the MFDU and TRP windows blink with the fuel system's phase; the engine secondary page shows its weight unit",
+    frozenset(("gauge/guidance/msu", "gauge/systems/fuel")):
+        "the ALIGN lights flash with the fuel system's blink phase (in the power-change circle)",
+    frozenset(("gauge/systems/apu", "gauge/systems/fuel")):
+        "the APU runs on the right side's fuel; the fuel system burns the APU's fuel while it runs",
+    frozenset(("gauge/systems/apu", "gauge/systems/fws")):
+        "the APU raises its fault alerts and its memo",
+    frozenset(("gauge/systems/apu", "gauge/guidance/mfds")):
+        "the APU switch selects the APU page",
+    frozenset(("gauge/systems/apu", "gauge/guidance/afcas")):
+        "the APU asks for the first officer's callouts",
+    frozenset(("gauge/systems/apu", "gauge/systems/elec")):
+        "the APU generator feeds the network and the battery loads follow the start; the APU runs on the essential bus",
+    frozenset(("gauge/systems/elec", "gauge/systems/fuel")):
+        "a power change recomputes the fuel system, whose pumps, lights and windows read the buses",
+    frozenset(("gauge/systems/eng", "gauge/systems/fuel")):
+        "the fuel-pressure alerts read the feed; the fuel system's pressure words and the pages read the fuel flow",
+    frozenset(("gauge/systems/eng", "gauge/guidance/mfds")):
+        "START ARM selects the engine secondary page",
+    frozenset(("gauge/systems/fuel", "gauge/systems/fws")):
+        "the fuel system raises its alerts, status texts and memo",
 }
 # Every cockpit module registers its named variables and raises its alerts through the shared
 # helpers of systems/system_common, whose header names the warning system's alert records: with
@@ -191,7 +213,8 @@ for _module in ("gauge/guidance/adf", "gauge/guidance/ads", "gauge/guidance/afca
                 "gauge/guidance/efis",
                 "gauge/guidance/fac", "gauge/guidance/isdu", "gauge/guidance/mfds", "gauge/guidance/msu",
                 "gauge/guidance/srcsel", "gauge/guidance/vor", "gauge/systems/elec", "gauge/systems/eng",
-                "gauge/systems/fws", "gauge/systems/hydr", "gauge/systems/brake", "gauge/guidance/xpndr"):
+                "gauge/systems/fws", "gauge/systems/hydr", "gauge/systems/brake", "gauge/guidance/xpndr",
+                "gauge/systems/apu", "gauge/systems/fuel"):
     ALLOWED_CIRCLES[frozenset((_module, "gauge/systems/system_common"))] = (
         "the shared named-variable and alert helpers, whose header names the warning system's records")
 

@@ -50,8 +50,11 @@
 #include "guidance/srcsel.h"
 #include "guidance/vor.h"
 #include "guidance/xpndr.h"
+#include "systems/apu.h"
 #include "systems/brake.h"
 #include "systems/elec.h"
+#include "systems/eng.h"
+#include "systems/fuel.h"
 #include "systems/fws.h"
 #include "systems/hydr.h"
 
@@ -143,9 +146,17 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(265, kMfds, MFDS_TrpKnobDown),
     BLOCK(122, 124, kAntiice),
     BLOCK(142, 142, kAntiice), BLOCK(233, 239, kAntiice), BLOCK(430, 431, kAntiice),
-    BLOCK(136, 141, kEng),    BLOCK(143, 152, kPress),  BLOCK(153, 166, kBleed),  BLOCK(262, 262, kBleed),
+    HANDLER(136, kEng, ENG_StarterEngine1), HANDLER(137, kEng, ENG_StarterEngine2),
+    HANDLER(138, kEng, ENG_IgnitionUp),     HANDLER(139, kEng, ENG_IgnitionDown),
+    HANDLER(140, kEng, ENG_ToggleStartArm), HANDLER(141, kEng, ENG_ToggleVibAltn),
+    BLOCK(143, 152, kPress),  BLOCK(153, 166, kBleed),  BLOCK(262, 262, kBleed),
     BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),
-    BLOCK(231, 232, kApu),    BLOCK(240, 247, kFuel),   BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
+    HANDLER(231, kApu, APU_SwitchOnStart),  HANDLER(232, kApu, APU_SwitchOff),
+    HANDLER(240, kFuel, FUEL_PumpL1),       HANDLER(241, kFuel, FUEL_PumpL2),
+    HANDLER(242, kFuel, FUEL_PumpR1),       HANDLER(243, kFuel, FUEL_PumpR2),
+    HANDLER(244, kFuel, FUEL_PumpLC),       HANDLER(245, kFuel, FUEL_PumpRC),
+    HANDLER(246, kFuel, FUEL_AutoFeed),     HANDLER(247, kFuel, FUEL_Crossfeed),
+    BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),
     BLOCK(326, 332, kWxr),
     BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),

@@ -32,3 +32,6 @@ void ANTIICE_SetAirframe(int32_t) {}
 void ANTIICE_SetProbeHeat(int32_t) {}
 void ANTIICE_SetEngine1(int32_t) {}
 void ANTIICE_SetEngine2(int32_t) {}
+
+// Not simulated yet: no ice on the engines.
+std::array<int32_t, 2> ANTIICE_EngineIce{};

@@ -55,3 +55,7 @@ void ANTIICE_SetAirframe(int32_t mode);
 void ANTIICE_SetProbeHeat(int32_t mode);
 void ANTIICE_SetEngine1(int32_t mode);
 void ANTIICE_SetEngine2(int32_t mode);
+
+// Ice on each engine's inlet (engine 1, engine 2): raises the vibration the engine page shows.
+// Not simulated yet: 0.
+extern std::array<int32_t, 2> ANTIICE_EngineIce;

@@ -21,3 +21,7 @@ void BLEED_UpdateAircondInop() {}
 
 // Not simulated yet: nothing to recompute.
 void BLEED_UpdatePackSound() {}
+
+// Not simulated yet: no start air; the demand is only kept.
+int32_t BLEED_AirAvailable = 0;
+int32_t BLEED_StarterDemand = 0;

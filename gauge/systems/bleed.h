@@ -1,6 +1,7 @@
 // Bleed air and air conditioning.
 //
-// Owns no shared word yet.
+// Owns BLEED_AirAvailable and BLEED_StarterDemand (not simulated yet: they keep their no-value
+// start values, which tests set until the bleed air lands).
 #pragma once
 
 #include <cstdint>
@@ -26,3 +27,10 @@ void BLEED_UpdateAircondInop();
 // Recomputes the pack noise.
 // A step of the refresh after a saved state is loaded.
 void BLEED_UpdatePackSound();
+
+// Air in either duct, 0 or 1; also the engines' start air. Not simulated yet: 0 (no air).
+extern int32_t BLEED_AirAvailable;
+// The starters' air demand: the engines add 300 when a starter engages and take 300 off (never
+// below 0) when one disengages. Not simulated yet: only kept.
+inline constexpr int32_t kBleedStarterDemandStep = 300;
+extern int32_t BLEED_StarterDemand;

@@ -324,7 +324,7 @@ std::array<PowerNotification, kPowerNotificationCount> ELEC_PowerNotifications =
     {"HYDR_UpdatePumps", HYDR_UpdatePumps},
     {"BRAKE_PowerChanged", BRAKE_PowerChanged},
     {"MFDU_ApplyBusPower", MFDU_ApplyBusPower},
-    {"FUEL_Refresh", FUEL_Refresh},
+    {"FUEL_Update", FUEL_Update},
     {"FWS_UpdateMduInopAlert", FWS_UpdateMduInopAlert},
     {"ENG_UpdateFuelLeverLights", ENG_UpdateFuelLeverLights},
     {"XPNDR_Refresh", NotifyTransponder},
@@ -546,7 +546,7 @@ void ELEC_RefreshPowerReaders() {
   BLEED_UpdatePackSound();
   BRAKE_PowerChanged();
   MFDU_ApplyBusPower();
-  FUEL_Refresh();
+  FUEL_Update();
   FWS_UpdateMduInopAlert();
   ENG_UpdateFuelLeverLights();
   XPNDR_Refresh(kXpndrCurrentMode);

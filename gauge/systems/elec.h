@@ -13,7 +13,6 @@
 //   BLEED_UpdatePackSound        BLEED_RefreshPanel (the start-up refresh step after HYDR's)
 //   PRESS_PowerChanged           PRESS_Update
 //   ANTIICE_UpdateInopTexts      ANTIICE_Refresh
-//   FUEL_Refresh                 FUEL_Update
 //   ENG_UpdateFuelLeverLights    ENG_UpdateEmuxAlerts
 //   EFIS_PublishPanel            EFIS_RefreshPanel
 //   ISDU_Publish                 ISDU_RefreshDisplay

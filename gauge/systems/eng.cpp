@@ -20,8 +20,27 @@
  * shows only the red procedure. While the thrust rating tolerates it (TO, GA, FLX, MCT) TGT and
  * N2 may sit above amber for 5400 updates before HI.
  *
- * The engine start (starters, fuel flow and fuel used, the panel and the saved block) is not
- * simulated yet; its words keep their start values.
+ * The engine start runs before them in the same update. The engine panel has START ARM, the momentary starter switch (engine 1, centre, engine 2), the
+ * four-position ignition selector and the VIB switch. A start needs START ARM, a request from the
+ * starter switch, start air (BLEED_AirAvailable), power for the ignition position and the engine's
+ * fire handle stowed. While all hold the starter is engaged and its host key event (66300 engine
+ * 1, 66301 engine 2) goes out on every update, so the host spools the engine; once N1 passes 5 %
+ * the host's start goes on by itself, the starter disengages and the engine's generator becomes
+ * available to the electrical network (ELEC_Gen1Available, ELEC_Gen2Available).
+ *
+ * Each update, before the indications, also turns the host's fuel flow, vibration and
+ * oil values into what the engine secondary page shows:
+ *
+ *   fuel flow   tokens 138, 173 (lb/h) corrected below 60 % N1 of the other engine; shown per
+ *               hour in the weight unit, -1 at 250 lb/h or less, -2 without DC bus 1 or AC
+ *   fuel used   summed every 20 ticks or more (tenths of the weight unit); START ARM resets it
+ *   ENG n OUT   a status text while an engine burns no fuel in the air
+ *   vibration   tokens 153, 188 x 300 plus the inlet ice; " VIB HI ENG n" above 1000
+ *   oil         pressure tokens 562, 572 (lb/ft2), temperature tokens 416, 455 (Rankine)
+ *
+ * The engine-out and low-oil-pressure words of the annunciator panel are written here. The
+ * saved block (280 bytes) keeps the switches, requests, fuel used and the indication records;
+ * the engaged flags are not saved, so a pending request engages again on the first update.
  */
 #include "systems/eng.h"
 
@@ -31,9 +50,16 @@
 
 #include "core/fs.h"
 #include "core/log.h"
+#include "core/sound.h"
+#include "core/state.h"
+#include "display/mfdu.h"
 #include "guidance/afcas.h"
+#include "guidance/mfds.h"
 #include "platform/os/clock.h"
+#include "systems/antiice.h"
+#include "systems/bleed.h"
 #include "systems/elec.h"
+#include "systems/fire.h"
 #include "systems/fuel.h"
 #include "systems/hydr.h"
 #include "systems/sap.h"
@@ -56,11 +82,6 @@ int32_t ENG_EprTableOption = 0;
 
 std::array<int32_t, kDisplayJitterCount> ENG_DisplayJitter{};
 int32_t ENG_DisplayJitterSide = 0;
-
-// Not simulated yet (engine start): tests set them.
-std::array<int32_t, kEngineCount> ENG_FuelFlow{-1, -1};
-std::array<double, kEngineCount> ENG_FuelFlowPph{};
-std::array<int32_t, kEngineCount> ENG_StarterEngaged{};
 
 namespace {
 
@@ -354,7 +375,9 @@ void UpdateFuelPressure() {
 void OnInstall(GaugeHeader* gauge) {
   LOG_Write("ENG install...");
   ENG_EprTableOption = FS_GaugeParameterChar(gauge, 0) == '1' ? 1 : 0;
+  ENG_RegisterPanelVars();
   SYS_RegisterNamedVars(kVarNames, gVarIds);
+  ENG_PublishPanel();
 }
 
 }  // namespace
@@ -411,21 +434,413 @@ void ENG_UpdateFuelLeverLights() {
 // Service callback
 // ---------------------------------------------------------------------------------------------
 
-// The engine start's frame is not simulated yet: the update runs the indications and the
-// display offsets.
+// The update runs the start, the indications, the lights and the display offsets in this order.
 int32_t ENG_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t) {
   switch (message) {
     case PANEL_SERVICE_PRE_INSTALL: OnInstall(gauge); break;
     case PANEL_SERVICE_PRE_UPDATE:
+      ENG_UpdateStart();
       ENG_UpdateIndications();
+      ENG_RefreshLights();
       ENG_UpdateDisplayJitter();
       break;
+    case PANEL_SERVICE_STATE_LOADED: ENG_PublishPanel(); break;
     default: break;
   }
   return 0;
 }
 
-// Not simulated yet (engine start): the module keeps no saved block, so nothing is written or
-// read.
-void ENG_SaveState(PanelStateFile&) {}
-void ENG_LoadState(PanelStateFile&) {}
+// ---------------------------------------------------------------------------------------------
+// Engine start: state
+// ---------------------------------------------------------------------------------------------
+
+int32_t ENG_StartArm = 0;
+int32_t ENG_VibAltn = 0;
+int32_t ENG_IgnitionSelector = kEngIgnitionInitial;
+int32_t ENG_StarterSwitch = kEngStarterCentre;
+std::array<int32_t, kEngineCount> ENG_StartRequest{};
+std::array<int32_t, kEngineCount> ENG_StarterEngaged{};
+
+std::array<int32_t, kEngineCount> ENG_FuelFlow{kEngFlowLow, kEngFlowLow};
+std::array<double, kEngineCount> ENG_FuelFlowPph{};
+std::array<int32_t, kEngineCount> ENG_FuelUsed{};
+
+std::array<int32_t, kEngineCount> ENG_Vibration{};
+std::array<int32_t, kEngineCount> ENG_OilPressure{};
+std::array<std::array<int32_t, 2>, kEngineCount> ENG_OilPressureMarks{};
+std::array<int32_t, kEngineCount> ENG_OilTemperature{};
+int32_t ENG_SecondaryTimer = 0;
+
+namespace {
+
+constexpr const char* kModule = "ENG";
+
+// Host tokens and key events, engine 1 then engine 2.
+constexpr int32_t kTokenTick = 1;
+constexpr int32_t kTokenOnGround = 60;
+constexpr std::array<int32_t, kEngineCount> kTokenFuelFlow = {138, 173};  // lb/h
+constexpr std::array<int32_t, kEngineCount> kTokenVibration = {153, 188};
+constexpr std::array<int32_t, kEngineCount> kTokenOilPressure = {562, 572};  // lb/ft2
+constexpr std::array<int32_t, kEngineCount> kTokenOilTemp = {416, 455};      // Rankine
+constexpr std::array<int32_t, kEngineCount> kKeyStarter = {66300, 66301};
+constexpr std::array<int32_t, kEngineCount> kStartCallout = {2, 6};
+
+constexpr int32_t kSoundSelector = 47;
+constexpr int32_t kSoundSwitch = 48;
+constexpr int32_t kMfdsRequestEngine = 2;
+
+constexpr double kTickWrap = 65536.0;
+constexpr double kFuelUsedMinTicks = 20.0;
+constexpr double kFuelUsedTicksPerTenth = 6480.0;  // ticks of an hour over ten
+constexpr double kEngineOutFlow = 250.0;           // lb/h
+constexpr double kKgDivisor = 2.207;
+constexpr double kGeneratorN1 = 5.0;               // percent
+constexpr double kFlowCorrectionN1 = 60.0;         // percent: below it the other engine's flow is scaled
+constexpr double kVibrationScale = 300.0;
+constexpr double kVibrationIceN1 = 10.0;           // percent
+constexpr int32_t kVibrationPerIce = 10;
+constexpr double kOilMarkN2 = 47.9;                // percent
+constexpr double kSquareFeetPerInch = 144.0;
+constexpr int32_t kOilPressureLow = 5;             // psi
+
+constexpr const char16_t* kIgnitionMemo = u" IGNITION ON";
+constexpr std::array<const char16_t*, kEngineCount> kEngineOutTexts = {u"ENG 1 OUT", u"ENG 2 OUT"};
+constexpr std::array<int, kEngineCount> kSapEngineOut = {kSapEngineOut1, kSapEngineOut2};
+constexpr std::array<int, kEngineCount> kSapLowOil = {kSapLowOilPress1, kSapLowOilPress2};
+
+std::array<int32_t, kEngineCount> gEngineOutListed{};
+int32_t gIgnitionMemoListed = 0;
+int32_t gLastFuelTick = 0;
+std::array<int32_t, kEngineCount> gVibAlertActive{};
+constexpr uint32_t kVibPhases = 0x4E2;
+std::array<AlertRecord, kEngineCount> gVibAlerts = {{
+    {u" VIB HI ENG 1", kVibPhases, 0, kAlertLevelCaution1, kAlertEnginePage, nullptr, nullptr, &gVibAlertActive[0]},
+    {u" VIB HI ENG 2", kVibPhases, 0, kAlertLevelCaution1, kAlertEnginePage, nullptr, nullptr, &gVibAlertActive[1]},
+}};
+
+// The panel's named variables, in registration order.
+enum EngPanelVar : int {
+  VAR_IGNITION = 0,
+  VAR_STARTER,
+  VAR_START_ARM,
+  VAR_VIB,
+  VAR_LIGHT_START_ARM,
+  VAR_FAULT_START_ARM,
+  VAR_LIGHT_VIB_HI,
+  VAR_LIGHT_VIB_ALTN,
+  VAR_LIGHT_FUEL_LEVER_L,
+  VAR_LIGHT_FUEL_LEVER_R,
+  VAR_COUNT
+};
+constexpr std::array<const char*, VAR_COUNT> kPanelVarNames = {
+    "XML_Switch_ENG_IGNITION",  "XML_Switch_ENG_STARTER", "XML_Switch_ENG_START_ARM", "XML_Switch_ENG_VIB",
+    "XML_Light_ENG_START_ARM",  "XML_Fault_ENG_START_ARM", "XML_Light_ENG_VIB_HI",    "XML_Light_ENG_VIB_ALTN",
+    "XML_Light_FUEL_LEVER_L",   "XML_Light_FUEL_LEVER_R"};
+std::array<int32_t, VAR_COUNT> gPanelVarIds = SYS_UnregisteredIds<VAR_COUNT>();
+
+
+// The ignition position's power: 0 the essential bus, 1 and 3 DC bus 1, AC or the essential bus,
+// 2 DC bus 1 or AC.
+bool IgnitionPowered() {
+  switch (ENG_IgnitionSelector) {
+    case 0: return ELEC_EssBusPowered != 0;
+    case 2: return ELEC_Dc1OrAcPowered != 0;
+    default: return ELEC_Dc1OrAcPowered != 0 || ELEC_EssBusPowered != 0;
+  }
+}
+
+void StarterChanged() {
+  BLEED_PowerChanged();
+  MFDU_ApplyBusPower();
+}
+
+// Stops engine `e`'s starter where it runs and drops its request.
+void Disengage(int e) {
+  if (ENG_StarterEngaged[e] == 0) return;
+  ENG_StarterEngaged[e] = 0;
+  ENG_StartRequest[e] = 0;
+  BLEED_StarterDemand = std::max(BLEED_StarterDemand - kBleedStarterDemandStep, 0);
+  StarterChanged();
+}
+
+void UpdateStarters() {
+  if (ENG_StartArm == 0) {
+    ENG_StarterEngaged = {0, 0};
+    ENG_StartRequest = {0, 0};
+    StarterChanged();
+    return;
+  }
+  const bool powered = IgnitionPowered();
+  for (int e = 0; e < kEngineCount; ++e) {
+    const bool allowed = ENG_StartRequest[e] != 0 && BLEED_AirAvailable != 0 && powered && FIRE_HandleState[e] == 0;
+    if (!allowed) {
+      Disengage(e);
+      continue;
+    }
+    if (ENG_StarterEngaged[e] == 0) {
+      ENG_StarterEngaged[e] = 1;
+      BLEED_StarterDemand += kBleedStarterDemandStep;
+      AFCAS_FoCalloutRequest = kStartCallout[e];
+      StarterChanged();
+    }
+    FS_SendOwnKeyEvent(kKeyStarter[e], 0);
+  }
+}
+
+// Vibration from the host's value and the inlet ice while AC is online; " VIB HI ENG n" above
+// kEngVibrationHigh.
+void UpdateVibration(const std::array<double, kEngineCount>& n1) {
+  if (ELEC_AcPowerOnline == 0) return;
+  for (int e = 0; e < kEngineCount; ++e) {
+    const int32_t ice = n1[e] > kVibrationIceN1 ? kVibrationPerIce * ANTIICE_EngineIce[e] : 0;
+    ENG_Vibration[e] = Trunc32(SYS_Token(kTokenVibration[e]) * kVibrationScale + ice);
+    SYS_SetAlert(gVibAlerts[e], ENG_Vibration[e] > kEngVibrationHigh);
+  }
+}
+
+// A generator is available while its engine's N1 is above 5 %, which also ends the start.
+void UpdateGenerators(const std::array<double, kEngineCount>& n1) {
+  std::array<int32_t*, kEngineCount> available = {&ELEC_Gen1Available, &ELEC_Gen2Available};
+  for (int e = 0; e < kEngineCount; ++e) {
+    if (n1[e] > kGeneratorN1) {
+      Disengage(e);
+      ENG_SecondaryTimer = kEngSecondaryTimerFull;
+      if (*available[e] == 0) {
+        *available[e] = 1;
+        ELEC_UpdateBuses();
+      }
+    } else if (*available[e] != 0) {
+      *available[e] = 0;
+      ELEC_UpdateBuses();
+    }
+  }
+}
+
+// The host's fuel flow with the start-up correction: an engine's flow is scaled down while the
+// other engine is below 60 % N1.
+void UpdateFuelFlowPph(const std::array<double, kEngineCount>& n1) {
+  for (int e = 0; e < kEngineCount; ++e) {
+    double flow = SYS_Token(kTokenFuelFlow[e]);
+    if (n1[1 - e] < kFlowCorrectionN1) flow *= (n1[e] - 20.0) / 114.0 + 0.65;
+    ENG_FuelFlowPph[e] = flow;
+  }
+}
+
+void UpdateFuelUsed(double elapsedTicks, int32_t tick, bool onGround) {
+  const double divisor = FUEL_WeightUnitKg != 0 ? kKgDivisor : 1.0;
+  if (ELEC_Dc1OrAcPowered == 0) {
+    ENG_FuelUsed = {kEngUnpowered, kEngUnpowered};
+    ENG_FuelFlow = {kEngUnpowered, kEngUnpowered};
+    for (int e = 0; e < kEngineCount; ++e) SAP_AnnunciatorWords[kSapEngineOut[e]] = 0;
+    return;
+  }
+  for (int e = 0; e < kEngineCount; ++e) {
+    const double flow = ENG_FuelFlowPph[e];
+    if (!(flow > kEngineOutFlow)) {
+      SAP_AnnunciatorWords[kSapEngineOut[e]] = 1;
+      ENG_FuelFlow[e] = kEngFlowLow;
+      SYS_SetStatusText(kEngineOutTexts[e], gEngineOutListed[e], !onGround);
+      continue;
+    }
+    SAP_AnnunciatorWords[kSapEngineOut[e]] = 0;
+    if (elapsedTicks > kFuelUsedMinTicks) {
+      ENG_FuelUsed[e] = Trunc32(ENG_FuelUsed[e] + std::trunc(flow * elapsedTicks / divisor / kFuelUsedTicksPerTenth));
+      gLastFuelTick = tick;
+    }
+    ENG_FuelFlow[e] = Trunc32(flow / divisor);
+    SYS_SetStatusText(kEngineOutTexts[e], gEngineOutListed[e], false);
+  }
+}
+
+// Oil pressure and its marks while the engine's DC bus is powered; oil temperature while its AC
+// bus is.
+void UpdateOil(const std::array<double, kEngineCount>& n2) {
+  const std::array<int32_t, kEngineCount> dc = {ELEC_DcBus1Powered, ELEC_DcBus2Powered};
+  const std::array<int32_t, kEngineCount> ac = {ELEC_AcBus1Powered, ELEC_AcBus2Powered};
+  for (int e = 0; e < kEngineCount; ++e) {
+    auto& marks = ENG_OilPressureMarks[e];
+    if (dc[e] != 0) {
+      if (n2[e] < kOilMarkN2) {
+        marks = {0, 0};
+      } else {
+        marks[0] = std::max(Trunc32((n2[e] - 78.0) * 0.4 + 16.0), 16);
+        marks[1] = marks[0] + 5;
+      }
+      ENG_OilPressure[e] = std::max(Trunc32(SYS_Token(kTokenOilPressure[e]) / kSquareFeetPerInch), 1);
+    } else {
+      ENG_OilPressure[e] = kEngOilPressureInop;
+      marks[0] = kEngOilPressureInop;
+    }
+    SAP_AnnunciatorWords[kSapLowOil[e]] = ENG_OilPressure[e] < kOilPressureLow ? 1 : 0;
+    ENG_OilTemperature[e] =
+        ac[e] != 0 ? Trunc32((SYS_Token(kTokenOilTemp[e]) - kRankineOffset) / kRankinePerCelsius) : kEngOilTempInop;
+  }
+}
+
+void Publish(int var, int32_t value) { FS_SetNamedVar(gPanelVarIds[var], value); }
+
+// The starter switch: a left click asks engine `e` to start and holds the switch there, the
+// release lets it back to the centre.
+int32_t StarterClick(int e, uint32_t mouseFlags) {
+  if (mouseFlags & MOUSE_LEFTSINGLE) {
+    ENG_StartRequest[e] = 1;
+    ENG_StarterSwitch = e == 0 ? 0 : kEngStarterLast;
+    SND_Play(kSoundSwitch, 0);
+  } else if (mouseFlags & MOUSE_LEFTRELEASE) {
+    ENG_StarterSwitch = kEngStarterCentre;
+    SND_Play(kSoundSwitch, 0);
+  }
+  Publish(VAR_STARTER, ENG_StarterSwitch);
+  return 1;
+}
+
+// The memo " IGNITION ON" is listed in every ignition position but 1.
+void IgnitionStep(int32_t step) {
+  if (SYS_StepWithin(ENG_IgnitionSelector, step, 0, kEngIgnitionLast)) SND_Play(kSoundSelector, 0);
+  SYS_SetMemo(kIgnitionMemo, gIgnitionMemoListed, ENG_IgnitionSelector != kEngIgnitionInitial);
+  Publish(VAR_IGNITION, ENG_IgnitionSelector);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saved block
+// ---------------------------------------------------------------------------------------------
+
+void FlagField(PanelStateFile& file, int32_t& flag, const char* field) {
+  STATE_CheckedField(file, flag, 0, 1, kModule, field);
+}
+
+void LimitRecordField(PanelStateFile& file, EngineLimitRecord& r) {
+  STATE_Field(file, r.value);
+  STATE_Field(file, r.redLimit);
+  STATE_Field(file, r.amberLimit);
+  STATE_CheckedField(file, r.alertState, ENG_ALERT_NORMAL, ENG_ALERT_RED, kModule, "alert state");
+  STATE_CheckedField(file, r.counter, 0, std::max(kEngAmberToleranceUpdates, kEngN1HighUpdates), kModule, "limit counter");
+}
+
+void EprRecordField(PanelStateFile& file, EngineEprRecord& r) {
+  STATE_CheckedField(file, r.epr, -kEngEprMax * 100, kEngEprMax, kModule, "EPR");
+  for (int32_t word : r.reserved) SYS_RecomputedField(file, word);
+  FlagField(file, r.reverserDeployed, "reverser");
+  SYS_RecomputedField(file, r.reserved2);
+  STATE_CheckedField(file, r.exact, -kEngEprMax * 100.0, kEngEprMax, kModule, "exact EPR");
+}
+
+// The block's one field list: switches and requests checked, fuel used and the secondary values
+// restored, the indication records with their alert states checked.
+void EngBlock(PanelStateFile& file) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  FlagField(file, ENG_StartArm, "START ARM");
+  SYS_RecomputedField(file, 0);  // the START ARM fault word
+  FlagField(file, ENG_VibAltn, "VIB switch");
+  STATE_CheckedField(file, ENG_IgnitionSelector, 0, kEngIgnitionLast, kModule, "ignition selector");
+  STATE_CheckedField(file, ENG_StarterSwitch, 0, kEngStarterLast, kModule, "starter switch");
+  FlagField(file, ENG_StartRequest[1], "start request 2");
+  FlagField(file, ENG_StartRequest[0], "start request 1");
+  SYS_RecomputedField(file, 0);
+  for (int32_t& used : ENG_FuelUsed) STATE_CheckedField(file, used, kEngUnpowered, kMax, kModule, "fuel used");
+  STATE_CheckedField(file, gLastFuelTick, 0, static_cast<int32_t>(kTickWrap) - 1, kModule, "last fuel tick");
+  for (int32_t& flow : ENG_FuelFlow) STATE_CheckedField(file, flow, kEngUnpowered, kMax, kModule, "fuel flow");
+  for (int32_t& v : ENG_Vibration) STATE_CheckedField(file, v, 0, kMax, kModule, "vibration");
+  for (int e = 0; e < kEngineCount; ++e) {
+    STATE_CheckedField(file, ENG_OilPressure[e], kEngOilPressureInop, kMax, kModule, "oil pressure");
+    for (int32_t& mark : ENG_OilPressureMarks[e]) STATE_CheckedField(file, mark, kEngOilPressureInop, kMax, kModule, "oil mark");
+  }
+  for (int32_t& t : ENG_OilTemperature) STATE_CheckedField(file, t, kEngOilTempInop, kMax, kModule, "oil temperature");
+  STATE_CheckedField(file, ENG_SecondaryTimer, 0, kEngSecondaryTimerFull, kModule, "secondary timer");
+  for (EngineEprRecord& r : ENG_Epr) EprRecordField(file, r);
+  for (EngineLimitRecord& r : ENG_Tgt) LimitRecordField(file, r);
+  for (EngineLimitRecord& r : ENG_N1) LimitRecordField(file, r);
+  for (EngineLimitRecord& r : ENG_N2) LimitRecordField(file, r);
+}
+
+}  // namespace
+
+void ENG_SaveState(PanelStateFile& file) { EngBlock(file); }
+void ENG_LoadState(PanelStateFile& file) { STATE_WholeBlock(file, EngBlock, kModule); }
+
+// ---------------------------------------------------------------------------------------------
+// Logic
+// ---------------------------------------------------------------------------------------------
+
+void ENG_UpdateStart() {
+  UpdateStarters();
+  std::array<double, kEngineCount> n1{}, n2{};
+  for (int e = 0; e < kEngineCount; ++e) {
+    n1[e] = SYS_Token(kTokenN1[e]);
+    n2[e] = SYS_Token(kTokenN2[e]);
+  }
+  const double tickValue = SYS_Token(kTokenTick);
+  const int32_t tick = Trunc32(tickValue);
+  double elapsed = tick - gLastFuelTick;
+  if (tick < gLastFuelTick) elapsed += kTickWrap;
+  const bool onGround = SYS_Token(kTokenOnGround) != 0.0;
+
+  UpdateVibration(n1);
+  UpdateGenerators(n1);
+  UpdateFuelFlowPph(n1);
+  UpdateFuelUsed(elapsed, tick, onGround);
+  UpdateOil(n2);
+  if (ENG_StartArm != 0) {
+    ENG_SecondaryTimer = kEngSecondaryTimerFull;
+  } else if (ENG_SecondaryTimer > 0) {
+    --ENG_SecondaryTimer;
+  }
+}
+
+void ENG_RefreshLights() {
+  const bool door = ELEC_DoorCircuitPowered != 0;
+  Publish(VAR_LIGHT_START_ARM, door ? ENG_StartArm : 0);
+  Publish(VAR_FAULT_START_ARM, 0);
+  const bool ac = ELEC_AcPowerOnline != 0;
+  const bool vibHigh = ENG_Vibration[0] > kEngVibrationHigh || ENG_Vibration[1] > kEngVibrationHigh;
+  SYS_PublishFlag(gPanelVarIds[VAR_LIGHT_VIB_HI], ac && ENG_VibAltn == 0 && vibHigh);
+  Publish(VAR_LIGHT_VIB_ALTN, ac ? ENG_VibAltn : 0);
+  const bool ess = ELEC_EssBusPowered != 0;
+  for (int e = 0; e < kEngineCount; ++e) {
+    const bool limit = ENG_AlertActive[ENG_ALERT_N2_OVSPD + e] != 0 || ENG_AlertActive[ENG_ALERT_N1_OVSPD + e] != 0 ||
+                       ENG_AlertActive[ENG_ALERT_TGT_OVLM + e] != 0;
+    SYS_PublishFlag(gPanelVarIds[VAR_LIGHT_FUEL_LEVER_L + e], ess && limit);
+  }
+}
+
+void ENG_PublishPanel() {
+  Publish(VAR_IGNITION, ENG_IgnitionSelector);
+  Publish(VAR_STARTER, ENG_StarterSwitch);
+  Publish(VAR_START_ARM, ENG_StartArm);
+  Publish(VAR_VIB, ENG_VibAltn);
+  SYS_SetMemo(kIgnitionMemo, gIgnitionMemoListed, ENG_IgnitionSelector != kEngIgnitionInitial);
+  ENG_RefreshLights();
+}
+
+void ENG_RegisterPanelVars() { SYS_RegisterNamedVars(kPanelVarNames, gPanelVarIds); }
+
+// ---------------------------------------------------------------------------------------------
+// Mouse handlers
+// ---------------------------------------------------------------------------------------------
+
+int32_t ENG_StarterEngine1(MousePoint*, uint32_t mouseFlags) { return StarterClick(0, mouseFlags); }
+int32_t ENG_StarterEngine2(MousePoint*, uint32_t mouseFlags) { return StarterClick(1, mouseFlags); }
+
+int32_t ENG_IgnitionUp(MousePoint*, uint32_t) {
+  IgnitionStep(1);
+  return 1;
+}
+
+int32_t ENG_IgnitionDown(MousePoint*, uint32_t) {
+  IgnitionStep(-1);
+  return 1;
+}
+
+int32_t ENG_ToggleStartArm(MousePoint*, uint32_t) {
+  SYS_Toggle(ENG_StartArm);
+  if (ENG_StartArm != 0) ENG_FuelUsed = {0, 0};
+  Publish(VAR_START_ARM, ENG_StartArm);
+  MFDS_SelectPage(kMfdsRequestEngine, ENG_StartArm);
+  return 1;
+}
+
+int32_t ENG_ToggleVibAltn(MousePoint*, uint32_t) {
+  SYS_Toggle(ENG_VibAltn);
+  Publish(VAR_VIB, ENG_VibAltn);
+  return 1;
+}

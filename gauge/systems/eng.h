@@ -4,9 +4,9 @@
 // ENG_Tgt and ENG_Epr (with each engine's reverser flag), read by the displays, the warning
 // system, the CDU and the autoflight; ENG_DisplayJitter and ENG_DisplayJitterSide, seeded by the
 // MASTER start (MASTER_SeedDisplayJitter) and re-armed here on fuel flow; the alert records and
-// their procedures. The engine start (starters, fuel flow and fuel used, the saved block) is not
-// simulated yet: ENG_FuelFlow, ENG_FuelFlowPph and ENG_StarterEngaged keep their no-value
-// start values, which tests set until it lands.
+// their procedures; the engine start: START ARM, the starters the host runs by key
+// events, the generators of the electrical network, fuel flow and fuel used, the engine-out texts,
+// vibration and oil for the engine secondary page, the panel's lights and the saved block.
 #pragma once
 
 #include <array>
@@ -16,7 +16,8 @@
 #include "systems/fws.h"
 
 // The module callback: every panel-service message the MASTER gauge forwards. Its update runs
-// the indications (ENG_UpdateIndications) and then the display offsets (ENG_UpdateDisplayJitter).
+// the start (ENG_UpdateStart), the indications (ENG_UpdateIndications), the lights and then the
+// display offsets (ENG_UpdateDisplayJitter).
 int32_t ENG_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra);
 
 // Saved panel state: write and read this module's block, field by field, in the file's order.
@@ -116,13 +117,65 @@ inline constexpr int kEngMessageCount = 12;
 extern std::array<MfduMessage, kEngMessageCount> ENG_Messages;
 
 // ---------------------------------------------------------------------------------------------
-// The engine start's words (not simulated yet: tests set them)
+// Engine start, ignition, fuel flow and the secondary values
 // ---------------------------------------------------------------------------------------------
 
-// Fuel flow of engines 1 and 2 in kg per hour, whatever weight unit the pages show; -1 unknown.
+// The engine panel: START ARM (0 off, 1 on), the VIB switch (1 ALTN), the ignition selector
+// (0 to 3) and the momentary starter switch (0 engine 1, 1 centre, 2 engine 2).
+inline constexpr int32_t kEngIgnitionLast = 3;
+inline constexpr int32_t kEngIgnitionInitial = 1;
+inline constexpr int32_t kEngStarterCentre = 1;
+inline constexpr int32_t kEngStarterLast = 2;
+extern int32_t ENG_StartArm;
+extern int32_t ENG_VibAltn;
+extern int32_t ENG_IgnitionSelector;
+extern int32_t ENG_StarterSwitch;
+// Per engine: the starter switch asked for a start (kept until the starter disengages or START
+// ARM goes off), and the starter is running (the TGT limits and the bleed air read it).
+extern std::array<int32_t, kEngineCount> ENG_StartRequest;
+extern std::array<int32_t, kEngineCount> ENG_StarterEngaged;
+
+// Fuel flow of engines 1 and 2 per hour in the fuel weight unit (kg, FUEL_WeightUnitKg), as the
+// pages show it; kEngFlowLow while 250 lb/h or less, kEngUnpowered while DC bus 1 and AC are
+// both off. Also known as ENG_FuelFlowDisplay.
+inline constexpr int32_t kEngFlowLow = -1;
+inline constexpr int32_t kEngUnpowered = -2;
 extern std::array<int32_t, kEngineCount> ENG_FuelFlow;
 // The host's fuel flow of each engine in pounds per hour after the start-up correction: the
-// fuel-pressure alerts and the display offsets read it. Not simulated yet: 0.
+// fuel-pressure alerts and the display offsets read it.
 extern std::array<double, kEngineCount> ENG_FuelFlowPph;
-// 1 while an engine's starter runs. Not simulated yet: 0.
-extern std::array<int32_t, kEngineCount> ENG_StarterEngaged;
+// Fuel used per engine in tenths of the weight unit (the page shows it / 10); kEngUnpowered
+// while unpowered, from which it goes on counting. START ARM on resets both to 0.
+extern std::array<int32_t, kEngineCount> ENG_FuelUsed;
+
+// The values of the engine secondary page: vibration (x 1000), oil pressure (psi, -1 while its
+// DC bus is off), the oil-pressure marks a and b, oil temperature (degrees C, kEngOilTempInop
+// while its AC bus is off) and the timer that shows the oil-quantity scale once it runs out
+// (updates; 16200 while START ARM is on or an engine turns).
+inline constexpr int32_t kEngVibrationHigh = 1000;
+inline constexpr int32_t kEngOilPressureInop = -1;
+inline constexpr int32_t kEngOilTempInop = -300;
+inline constexpr int32_t kEngSecondaryTimerFull = 16200;
+extern std::array<int32_t, kEngineCount> ENG_Vibration;
+extern std::array<int32_t, kEngineCount> ENG_OilPressure;
+extern std::array<std::array<int32_t, 2>, kEngineCount> ENG_OilPressureMarks;
+extern std::array<int32_t, kEngineCount> ENG_OilTemperature;
+extern int32_t ENG_SecondaryTimer;
+
+// Starts, stops and fuel: the update's steps before the indications (starters, host values,
+// vibration, generators, fuel flow and used, oil, the secondary timer).
+void ENG_UpdateStart();
+// Publishes the START ARM, VIB and fuel-lever lights from the switches and bus power.
+void ENG_RefreshLights();
+// Publishes the four switches, then the lights.
+void ENG_PublishPanel();
+// Registers the panel's named variables (install).
+void ENG_RegisterPanelVars();
+
+// XML command handlers (136 to 141); each returns 1.
+int32_t ENG_StarterEngine1(MousePoint* point, uint32_t mouseFlags);  // 136
+int32_t ENG_StarterEngine2(MousePoint* point, uint32_t mouseFlags);  // 137
+int32_t ENG_IgnitionUp(MousePoint* point, uint32_t mouseFlags);      // 138
+int32_t ENG_IgnitionDown(MousePoint* point, uint32_t mouseFlags);    // 139
+int32_t ENG_ToggleStartArm(MousePoint* point, uint32_t mouseFlags);  // 140
+int32_t ENG_ToggleVibAltn(MousePoint* point, uint32_t mouseFlags);   // 141

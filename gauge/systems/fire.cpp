@@ -15,3 +15,7 @@ void FIRE_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: both handles stowed.
 std::array<int32_t, 2> FIRE_HandleState{};
+
+// Not simulated yet: the APU's switch off and its bottle full.
+int32_t FIRE_ApuDischargeSwitch = 0;
+int32_t FIRE_ApuBottle = kFireApuBottleFull;

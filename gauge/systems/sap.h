@@ -31,3 +31,8 @@ inline constexpr int kSapFuelPress2 = 26;
 inline constexpr int kSapHydrLowPress1 = 4;
 inline constexpr int kSapHydrLowPress2 = 25;
 inline constexpr int kSapFlapDisagree = 20;
+// Engine out (rows 1 and 22) and low oil pressure (rows 4 and 25), written by the engines.
+inline constexpr int kSapEngineOut1 = 0;
+inline constexpr int kSapEngineOut2 = 21;
+inline constexpr int kSapLowOilPress1 = 3;
+inline constexpr int kSapLowOilPress2 = 24;

@@ -98,17 +98,19 @@ TEST(FmsPhases, ClimbBecomesCruiseWithin250FtOfTheCruiseAltitude) {
 }
 
 TEST(FmsPhases, LandedWithBothFuelFlowsBelow100ResetsTheFms) {
+  // The host's flows in lb/h with both engines at 60 % N1 (no start-up correction): 220 lb/h
+  // reads as no flow, 300 lb/h as 135 kg/h.
   struct Case {
-    int32_t flow1, flow2;
+    double flow1, flow2;
     bool reset;
-  } cases[] = {{99, 0, true}, {100, 0, false}, {0, 100, false}};
+  } cases[] = {{220, 0, true}, {300, 0, false}, {0, 300, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flow1 * 1000 + c.flow2);
     auto bench = Bench::AlignedOnGround();
     CDU_SetText(CDU_FlightNumber, u"AB12");
     FPLN_Primary.CruiseAltitude = 24000;
     FMS_SetFlightPhase(FMS_PHASE_LANDED);
-    ENG_FuelFlow = {c.flow1, c.flow2};
+    bench->aircraft().engineN1(0, 60).engineN1(1, 60).engineFuelFlowPph(0, c.flow1).engineFuelFlowPph(1, c.flow2);
     bench->runFrames(1);
     EXPECT_EQ(FMS_FlightPhase, c.reset ? FMS_PHASE_UNPOWERED : FMS_PHASE_LANDED);
     EXPECT_EQ(gfx::ToUtf8(CDU_FlightNumber), c.reset ? "~~~~" : "AB12");

@@ -90,8 +90,10 @@ TEST(MsuLights, AlignLightWhileAligningOrFlashingWithStatusCodesAndOnDcForTheTes
   };
   for (const Case& c : {Case{0, 1.0}, Case{7, 1.0}, Case{8, 0.0}, Case{15, 0.0}}) {
     SCOPED_TRACE(c.blinkPhase);
-    FUEL_BlinkPhase = c.blinkPhase;
+    // The fuel system moves the phase on by one in the frame, before the MSU reads it.
+    FUEL_BlinkPhase = (c.blinkPhase + kBlinkPhaseCount - 1) % kBlinkPhaseCount;
     msu.frames(1);
+    ASSERT_EQ(FUEL_BlinkPhase, c.blinkPhase);
     EXPECT_EQ(msu.var("XML_Light_MSU_L_ALIGN"), c.lit);
   }
   // Without power every ALIGN and ON DC light is out.

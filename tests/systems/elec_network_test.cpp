@@ -263,7 +263,7 @@ TEST(ElectricalNetwork, EveryRecomputeTellsTheNineteenModulesInTheirFixedOrder) 
       {"HYDR_UpdatePumps", HYDR_UpdatePumps},
       {"BRAKE_PowerChanged", BRAKE_PowerChanged},
       {"MFDU_ApplyBusPower", MFDU_ApplyBusPower},
-      {"FUEL_Refresh", FUEL_Refresh},
+      {"FUEL_Update", FUEL_Update},
       {"FWS_UpdateMduInopAlert", FWS_UpdateMduInopAlert},
       {"ENG_UpdateFuelLeverLights", ENG_UpdateFuelLeverLights},
       {"XPNDR_Refresh", kWrapped},

@@ -8,6 +8,7 @@
 #include "guidance/afcas.h"
 #include "host/bench.h"
 #include "platform/os/clock.h"
+#include "systems/bleed.h"
 #include "systems/elec.h"
 #include "systems/eng.h"
 #include "systems/fuel.h"
@@ -20,6 +21,8 @@ using simhost::Bench;
 namespace {
 
 constexpr int kDcBus2Tru = 98;  // TRU 2 switch: DC bus 2 follows it on ground power
+constexpr int kStarter1 = 136;
+constexpr int kStartArm = 140;
 
 // A powered bench on the ground with both engines at idle: N1 60 %, N2 70 %, TGT 400 deg C, no
 // thrust, levers forward of reverse; the warning phase lets every engine alert through.
@@ -112,8 +115,16 @@ TEST_F(Engines, LimitsFollowReverserAndStarter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lever);
     bench_->aircraft().throttleLevers(c.lever, 0);
-    ENG_StarterEngaged[0] = c.starter;
+    if (c.starter != 0) {  // a start of engine 1 below 5 % N1: START ARM, start air, the switch
+      bench_->aircraft().engineN1(0, 2);
+      BLEED_AirAvailable = 1;
+      if (ENG_StartArm == 0) bench_->clickCommand(kStartArm, 1);
+      bench_->clickCommand(kStarter1, 1);
+    } else {
+      bench_->aircraft().engineN1(0, 60.05);  // a running engine: its starter is off
+    }
     bench_->runFrames(1);
+    ASSERT_EQ(ENG_StarterEngaged[0], c.starter);
     EXPECT_EQ(ENG_Epr[0].reverserDeployed, c.lever < 0 ? 1 : 0);
     EXPECT_EQ(ENG_Tgt[0].redLimit, c.tgt.redLimit);
     EXPECT_EQ(ENG_Tgt[0].amberLimit, c.tgt.amberLimit);
@@ -228,6 +239,9 @@ TEST_F(Engines, N2AboveAmberWaitsInATolerantRatingAndHoldsOnceRaised) {
 }
 
 TEST_F(Engines, FuelPressureAlertWantsFlowAnOpenValveAndNoFeed) {
+  // The right side feeds while its tank holds fuel and pump R1 runs.
+  constexpr int kPumpR1 = 242;
+  bench_->aircraft().fuelTankGallons(0, 1000, 1000);
   struct Case {
     double flow;
     int32_t feed;
@@ -237,13 +251,12 @@ TEST_F(Engines, FuelPressureAlertWantsFlowAnOpenValveAndNoFeed) {
   const Case cases[] = {{31, 0, true, 1}, {30, 0, true, 0}, {31, 1, true, 0}, {31, 0, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flow + c.feed * 10 + c.valve * 100);
-    ENG_FuelFlowPph[1] = c.flow;
-    FUEL_FeedAvailable[1] = c.feed;
-    bench_->aircraft().engineFuelValve(1, c.valve);
+    if (FUEL_PumpSwitch[FUEL_SW_R1] != c.feed) bench_->clickCommand(kPumpR1, 1);
+    bench_->aircraft().engineFuelFlowPph(1, c.flow).engineFuelValve(1, c.valve);
     bench_->runFrames(1);
+    ASSERT_EQ(FUEL_FeedAvailable[1], c.feed);
     EXPECT_EQ(Active(ENG_ALERT_FUEL_PRESS, 1), c.raised);
-    EXPECT_EQ(SAP_AnnunciatorWords[kSapFuelPress2], c.raised);
-    EXPECT_EQ(SAP_AnnunciatorWords[kSapFuelPress1], 0);
+    EXPECT_EQ(Active(ENG_ALERT_FUEL_PRESS, 0), 0);
   }
 }
 
@@ -270,11 +283,12 @@ TEST_F(Engines, DisplayOffsetsArmBelowFlow20AndTakeTheMillisecondOnce) {
     t.millisecond = millisecond;
     return t;
   });
-  ENG_FuelFlowPph = {500, 19.9};
+  // Both engines at 60 % N1: the host's flows are taken as they are.
+  bench_->aircraft().engineFuelFlowPph(0, 500).engineFuelFlowPph(1, 19.9);
   bench_->runFrames(1);
   EXPECT_EQ(ENG_DisplayJitter, (std::array<int32_t, 6>{}));
 
-  ENG_FuelFlowPph[1] = 20;
+  bench_->aircraft().engineFuelFlowPph(1, 20);
   bench_->runFrames(1);
   EXPECT_EQ(ENG_DisplayJitter, (std::array<int32_t, 6>{0, 7, 0, 7, 0, 7}));  // 999: & 7, & 15 and & 31 all give 7
 
@@ -282,10 +296,10 @@ TEST_F(Engines, DisplayOffsetsArmBelowFlow20AndTakeTheMillisecondOnce) {
   bench_->runFrames(1);
   EXPECT_EQ(ENG_DisplayJitter[1], 7);
 
-  ENG_FuelFlowPph[1] = 0;
+  bench_->aircraft().engineFuelFlowPph(1, 0);
   bench_->runFrames(1);
   EXPECT_EQ(ENG_DisplayJitter, (std::array<int32_t, 6>{}));
-  ENG_FuelFlowPph[1] = 400;
+  bench_->aircraft().engineFuelFlowPph(1, 400);
   bench_->runFrames(1);
   EXPECT_EQ(ENG_DisplayJitter, (std::array<int32_t, 6>{0, 3, 0, 3, 0, 3}));  // 3
   os::SetLocalTimeSource(nullptr);

@@ -10,13 +10,22 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/sound.h"
 #include "host/bench.h"
 #include "platform/sound/sound_device.h"
 #include "platform/sound_wave_fixture.h"
+#include "systems/elec.h"
 
 namespace systest {
+
+// How often `text` stands in the first `count` entries of an alert-service list (memos, status
+// texts).
+inline int CountListed(const auto& list, int32_t count, std::u16string_view text) {
+  return static_cast<int>(
+      std::count_if(list.begin(), list.begin() + count, [&](const char16_t* t) { return t != nullptr && t == text; }));
+}
 
 // Mouse-event indexes of "pCXMLIF_mouse_flag".
 inline constexpr int kLeftClick = 1;   // MOUSE_LEFTSINGLE
@@ -82,6 +91,20 @@ class SystemsBench {
   }
 
   std::unique_ptr<simhost::Bench> bench_;
+};
+
+// On the ground with battery and ground power, both AC buses and both DC buses; engines stopped.
+struct GroundBench : SystemsBench {
+  static constexpr int kTru1 = 97;
+  static constexpr int kTru2 = 98;
+  GroundBench() {
+    bench().aircraft().onGround(true);
+    batteryOn().groundPower();
+    bench().acCrossTiesOn();
+    if (ELEC_SwitchFlags[ELEC_SW_TRU1] == 0) click(kTru1);
+    if (ELEC_SwitchFlags[ELEC_SW_TRU2] == 0) click(kTru2);
+    frames(2);
+  }
 };
 
 }  // namespace systest
