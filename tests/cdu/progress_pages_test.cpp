@@ -47,8 +47,12 @@ class FuelPred : public CduPagesTest {
  protected:
   void SetUp() override {
     CduPagesTest::SetUp();
-    FUEL_TankQuantity = {1600, 1600, 1600};
-    bench_->aircraft().onGround(false);
+    // 1600 kg in each tank: the fuel system reads the host's gallons at 6.7 lb a gallon and
+    // 2.207 lb a kilogram (its rounding down keeps the half kilogram off).
+    const double gallons = 1600.5 * 2.207 / 6.7;
+    bench_->aircraft().fuelTankGallons(gallons, gallons, gallons).onGround(false);
+    bench_->runFrames(40);
+    ASSERT_EQ(FUEL_TankQuantity, (std::array<int32_t, 3>{1600, 1600, 1600}));
     Keys({"PROGRESS", "R2"});
     ASSERT_EQ(CDU_CurrentPage, CDU_PAGE_FUEL_PRED);
   }
