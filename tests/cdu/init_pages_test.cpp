@@ -266,7 +266,7 @@ TEST_F(InitB, FuelPlanEntriesOutOfRangeAreRefused) {
     const char* lsk;
   };
   const Case cases[] = {{"10.5", "L1"}, {"-0.1", "L1"}, {"11/", "L3"}, {"/101", "L3"},
-                        {"-1/", "L5"},  {"/1000", "L5"}};
+                        {"/-1", "L3"}, {"-1/", "L5"},  {"/1000", "L5"}, {"/-1", "L5"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     Enter(c.entry, c.lsk);
