@@ -25,6 +25,15 @@ class InitA : public CduPagesTest {
     CduPagesTest::SetUp();
     Keys({"INIT"});
   }
+  // An old route EGLL/EGSS in the primary plan, its records marked.
+  void MarkOldRoute() {
+    FlightPlan* plan = &FPLN_Primary;
+    plan->Origin = Airport(u"EGLL");
+    plan->Destination = Airport(u"EGSS");
+    FPLN_ResetToOriginDestination(plan);
+    FPLN_MarkPlanRecords(plan, 1);
+    ASSERT_EQ(NAV_Records[plan->Destination].InPlan, 1);
+  }
 };
 
 class InitB : public CduPagesTest {
@@ -131,15 +140,10 @@ TEST_F(InitA, FlightNumberSetsBothFlightPlanTitlesAndClrRestores) {
 }
 
 TEST_F(InitA, NewCityPairResetsTheFmsAndOpensTheCompanyRoutes) {
-  // An old route whose records are marked.
+  ASSERT_NO_FATAL_FAILURE(MarkOldRoute());
   FlightPlan* plan = &FPLN_Primary;
-  plan->Origin = Airport(u"EGLL");
-  plan->Destination = Airport(u"EGSS");
-  FPLN_ResetToOriginDestination(plan);
-  FPLN_MarkPlanRecords(plan, 1);
   const int32_t oldOrigin = plan->Origin;
   const int32_t oldDestination = plan->Destination;
-  ASSERT_EQ(NAV_Records[oldDestination].InPlan, 1);
   Enter("55", "L4");
   ASSERT_EQ(FMS_CostIndex, 55);
 
@@ -176,9 +180,14 @@ TEST_F(InitA, NewCityPairResetsTheFmsAndOpensTheCompanyRoutes) {
 }
 
 TEST_F(InitA, CompanyRouteByNameLoadsAsANewCityPairAndAFailedLoadKeepsTheMarks) {
+  // The load takes the old route's marks off.
+  ASSERT_NO_FATAL_FAILURE(MarkOldRoute());
+  FlightPlan* plan = &FPLN_Primary;
+  const int32_t oldDestination = plan->Destination;
+
   Enter("KKLL1", "L1");
   EXPECT_EQ(ScratchRow(), "");
-  FlightPlan* plan = &FPLN_Primary;
+  EXPECT_EQ(NAV_Records[oldDestination].InPlan, 0);
   const int32_t egkk = Airport(u"EGKK");
   EXPECT_EQ(plan->Origin, egkk);
   EXPECT_EQ(plan->Destination, Airport(u"EGLL"));
@@ -257,7 +266,7 @@ TEST_F(InitB, FuelPlanEntriesOutOfRangeAreRefused) {
     const char* lsk;
   };
   const Case cases[] = {{"10.5", "L1"}, {"-0.1", "L1"}, {"11/", "L3"}, {"/101", "L3"},
-                        {"-1/", "L5"},  {"/1000", "L5"}};
+                        {"/-1", "L3"}, {"-1/", "L5"},  {"/1000", "L5"}, {"/-1", "L5"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     Enter(c.entry, c.lsk);
