@@ -270,9 +270,7 @@ TEST(BrakeBlock, RoundTripsAndRefusesAnOutOfRangeSelectorOrState) {
   const Case kCases[] = {{"state 6", 4, 6}, {"selector 5", 8, 5}, {"selector -1", 8, -1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::string bytes = saved.bytes;
-    PutWord(bytes, c.offset, static_cast<uint32_t>(c.value));
-    PanelStateFile bad{bytes, 0, true, false};
+    PanelStateFile bad = WithWord(saved.bytes, c.offset, c.value);
     BRAKE_LoadState(bad);
     EXPECT_TRUE(bad.rejected);
     EXPECT_EQ(BRAKE_AutobrakeSelector, 3);

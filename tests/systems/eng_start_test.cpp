@@ -213,9 +213,7 @@ TEST(EngineBlock, RoundTripsAndRefusesOutOfRangeSwitches) {
   const Case kCases[] = {{"ignition 4", 12, 4}, {"ignition -1", 12, -1}, {"starter switch 3", 16, 3}, {"START ARM 2", 0, 2}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::string bytes = saved.bytes;
-    PutWord(bytes, c.offset, static_cast<uint32_t>(c.value));
-    PanelStateFile bad{bytes, 0, true, false};
+    PanelStateFile bad = WithWord(saved.bytes, c.offset, c.value);
     ENG_LoadState(bad);
     EXPECT_TRUE(bad.rejected);
     EXPECT_EQ(ENG_IgnitionSelector, 3);

@@ -235,9 +235,7 @@ TEST(FuelBlock, RoundTripsAndRefusesOutOfRangeSwitchesAndTimers) {
   const Case kCases[] = {{"L1 switch 2", 35, 2}, {"valve timer 56", 147, 56}, {"blink phase 16", 195, 16}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::string bytes = saved.bytes;
-    PutWord(bytes, c.offset, static_cast<uint32_t>(c.value));
-    PanelStateFile bad{bytes, 0, true, false};
+    PanelStateFile bad = WithWord(saved.bytes, c.offset, c.value);
     FUEL_LoadState(bad);
     EXPECT_TRUE(bad.rejected);
     EXPECT_EQ(FUEL_PumpSwitch[FUEL_SW_L1], 1);

@@ -354,9 +354,7 @@ TEST(HydraulicBlock, RoundTripsAndRefusesOutOfRangeStates) {
   const Case kCases[] = {{"flap lever 5", 238, 5}, {"lift dumper state 7", 206, 7}, {"flap lever -1", 238, -1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::string bytes = saved.bytes;
-    PutWord(bytes, c.offset, static_cast<uint32_t>(c.value));
-    PanelStateFile bad{bytes, 0, true, false};
+    PanelStateFile bad = WithWord(saved.bytes, c.offset, c.value);
     HYDR_LoadState(bad);
     EXPECT_TRUE(bad.rejected);
     EXPECT_EQ(HYDR_FlapLever, 4);
