@@ -736,9 +736,11 @@ void CDU_FormatWeightLines(int32_t weightResult) {
   int32_t maxLevel = FPLN_Primary.MaxAltitude / 1000;
   if (weightResult == PERF_WEIGHTS_MISSING) {
     CDU_FormatText(initB.Data[kCduR5], "%.1f", FMS_CgPercent);
-    return;
+    // A weight entered before the block fuel is shown; the other stays unknown.
+    if (FMS_ZeroFuelWeight < 0 && FMS_GrossWeight < 0) return;
+  } else {
+    CDU_FormatText(initB.Data[kCduR5], "%d   %.1f", maxLevel, FMS_CgPercent);
   }
-  CDU_FormatText(initB.Data[kCduR5], "%d   %.1f", maxLevel, FMS_CgPercent);
   auto weight = [](CduText& out, int32_t kg) {
     if (kg < 0) {
       CDU_SetText(out, u"~~.~");
@@ -935,7 +937,7 @@ int32_t CDU_InitAPageLsk(int32_t key, uint32_t) {
 }
 
 int32_t CDU_EnterInitBPage() {
-  CDU_FormatFobText(&Page(CDU_AIRCRAFT_INIT_PAGE_B).DataSmall[kCduR1]);
+  CDU_FormatFobText(&Page(CDU_AIRCRAFT_INIT_PAGE_B).DataSmall[kCduL1]);
   CDU_FormatFuelPlanLines();
   CDU_FormatWeightLines(PERF_UpdateWeights());
   return 0;

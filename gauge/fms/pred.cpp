@@ -967,8 +967,13 @@ int PRED_PlaceLevelOffPoint(int32_t r, FlightPlan* plan) {
 
 int32_t PERF_UpdateWeights() {
   if (FMS_BlockFuel < 0) {
-    FMS_SetWeights(FMS_BlockFuel, -1, -1);
-    return PERF_WEIGHTS_MISSING;
+    // Without block fuel the weight the pilot did not enter cannot be derived. The entered one
+    // stays (clearing it would lose the entry) and is checked against its own limit.
+    const bool zeroFuelEntered = FMS_ZfwEntered != 0;
+    const int32_t entered = zeroFuelEntered ? FMS_ZeroFuelWeight : FMS_GrossWeight;
+    FMS_SetWeights(FMS_BlockFuel, zeroFuelEntered ? entered : -1, zeroFuelEntered ? -1 : entered);
+    const int32_t limit = PerfWeightLimits[zeroFuelEntered ? PERF_LIMIT_ZERO_FUEL : PERF_LIMIT_TAKEOFF];
+    return entered > limit ? PERF_WEIGHTS_LIMIT : PERF_WEIGHTS_MISSING;
   }
   if (FMS_ZeroFuelWeight < 0) {
     if (FMS_GrossWeight < 0) return PERF_WEIGHTS_MISSING;
