@@ -214,6 +214,22 @@ TEST_F(AirborneSpeedPages, MaximumSpeedActsOnThePresentPartOfTheFlightOnly) {
   }
 }
 
+TEST_F(AirborneSpeedPages, TurbulenceSpeedIsAMachNumberAboveItsCrossover) {
+  struct Case {
+    int32_t phase;
+    double altitudeFt;
+    const char* shown;
+  };
+  const Case cases[] = {{FMS_PHASE_CLIMB, 20000, "250"}, {FMS_PHASE_CRUISE, 35000, "0.65"}};
+  Plan("EGLL/ZZSF", "36.0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.altitudeFt);
+    Fly(c.phase, c.altitudeFt);
+    Keys({"TACT"});
+    EXPECT_EQ(Line(DataRow(6)), std::string("            ") + c.shown);
+  }
+}
+
 TEST_F(SpeedPages, MinFuelThenMaxClimbClimbsAt210AndTheTopOfClimbEndsIt) {
   Plan("EGLL/ZZSF", "36.0");
   Keys({"STRAT", "L3", "TACT", "L3"});
