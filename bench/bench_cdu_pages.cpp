@@ -1,5 +1,6 @@
-// CDU in-flight pages: the periodic re-entry of PROGRESS and of FUEL PREDICTION in cruise over
-// the sample London data (goals: under 50 microseconds each, no heap allocation). A counting
+// CDU in-flight pages: the periodic re-entry of PROGRESS and of FUEL PREDICTION in cruise, and
+// of TACTICAL in the climb with a PRED TO level, over the sample London data (goals: under 50
+// microseconds each, no heap allocation). A counting
 // operator new reports the allocations made inside the timed loops; any is an error.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "cdu/cdu.h"
 #include "cdu/cdu_progress.h"
+#include "cdu/cdu_strat.h"
 #include "fms/fms.h"
 #include "fms/guidance.h"
 #include "sample_plan.h"
@@ -64,10 +66,21 @@ void BM_PeriodicReentry(benchmark::State& state) {
   if (allocations != 0) state.SkipWithError("the page allocated on the heap");
 }
 
+// TACTICAL in the climb, with a stored selected speed and a PRED TO level, so that every row
+// is written.
+int32_t EnterTacticalInClimb() {
+  FMS_SetFlightPhase(FMS_PHASE_CLIMB);
+  FMS_SetLevelMarkerAltitude(25000);
+  CDU_SelectedSpeed = {250, 0.65f, 29000};
+  return CDU_EnterTacticalPage();
+}
+
 void BM_ProgressReentry(benchmark::State& state) { BM_PeriodicReentry<CDU_RefreshProgressPage>(state); }
+void BM_TacticalReentry(benchmark::State& state) { BM_PeriodicReentry<EnterTacticalInClimb>(state); }
 void BM_FuelPredictionReentry(benchmark::State& state) { BM_PeriodicReentry<CDU_RefreshFuelPredPage>(state); }
 BENCHMARK(BM_ProgressReentry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FuelPredictionReentry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TacticalReentry)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -41,6 +41,8 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
+    frozenset(("gauge/cdu/cdu_init", "gauge/cdu/cdu_strat")):
+        "INIT A's cost index is the STRATEGIC page's entry, which chooses ECON; STRATEGIC shows its fuel in the INIT pages' weight unit",
     frozenset(("gauge/systems/elec", "gauge/guidance/xpndr")):
         "a power change refreshes the transponders, which go off or run their self-test with their buses",
     frozenset(("gauge/guidance/xpndr", "gauge/guidance/tcas")):

@@ -75,8 +75,6 @@ constexpr int32_t kMinCruiseTemp = -70;
 constexpr int32_t kMaxCruiseTemp = -20;
 constexpr int32_t kMaxWindDir = 359;
 constexpr int32_t kMaxWindSpeed = 199;
-constexpr int32_t kMinCostIndex = 1;
-constexpr int32_t kMaxCostIndex = 100;
 // ISA temperature at the cruise altitude: 15 - 1.98 per 1000 ft, -56.5 above the tropopause.
 constexpr double kIsaSeaLevelC = 15.0;
 constexpr double kIsaLapsePerKft = 1.98;
@@ -311,15 +309,7 @@ void PositionKey(bool longitude) {
 }
 
 void CostIndexKey() {
-  int32_t value = 0;
-  if (CDU_ReadWholeNumber(Scratch(), &value) == 0 || value < kMinCostIndex || value > kMaxCostIndex) {
-    CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
-    return;
-  }
-  FMS_SetCostIndex(value);
-  CDU_FormatText(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduL4], "%3d", value);
-  CDU_StrategicChooseFirst();
-  Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+  if (CDU_TakeCostIndexEntry() != 0) Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
 }
 
 // A cruise level typed on INIT A (CRZ FL), INIT B (OPT FL CRZ) or PROGRESS.

@@ -24,6 +24,7 @@
 #include "cdu/cdu_init.h"
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_progress.h"
+#include "cdu/cdu_strat.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"    DUPLICATE NAMES     ", u"", -1, 0},         // 6 DUPLICATE NAMES: not built
     {u"   AIRWAYS            ", u"", -1, 0},           // 7 AIRWAYS: not built
     {u"    PROC T    ", u"", -1, 0},                   // 8 PROC T: not built
-    {u"        ECON CLB       ", u"", -1, 0},          // 9 STRATEGIC: not built
-    {u"          CLB          ", u"", -1, 1},          // 10 TACTICAL: not built
+    {u"        ECON CLB       ", u"", -1, 0},          // 9 STRATEGIC
+    {u"          CLB          ", u"", -1, 1},          // 10 TACTICAL
     {u"     SID      ", u"", -1, 0},                   // 11 SID: not built
     {u"    STAR      ", u"", -1, 0},                   // 12 STAR: not built
     {u"  VERT REV    ", u"", 14, 0},                   // 13 VERT REV: not built
@@ -120,6 +121,8 @@ void CDU_InitPages() {
   CDU_InitProgressPage();
   CDU_InitDesForecastPage();
   CDU_InitFuelPredPage();
+  CDU_InitStrategicPage();
+  CDU_InitTacticalPage();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);

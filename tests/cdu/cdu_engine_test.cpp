@@ -178,7 +178,7 @@ TEST_F(CduTest, ModeKeysEnterTheirPages) {
       {CDU_KeyInit, CDU_AIRCRAFT_INIT_PAGE_A, "         INIT        }"},
       {CDU_KeyDirTo, CDU_DIR_TO_PAGE, "                     }"},
       {CDU_KeyRef, CDU_PAGE_REF, "      REF INDEX"},
-      {CDU_KeyStrat, CDU_STRATEGIC, "        ECON CLB"},
+      {CDU_KeyStrat, CDU_STRATEGIC, "        ECON"},
       {CDU_KeyTact, CDU_TACTICAL, "          CLB"},
       {CDU_KeyProgress, CDU_PAGE_PROG, "       ECON CLB"},
   };
@@ -337,6 +337,7 @@ TEST_F(CduTest, PeriodicPageIsEnteredAgainOnEveryNineteenthUpdateOnly) {
 
 TEST_F(CduTest, LongPageTextsAreCutAndRightTextsEndOnTheLastCell) {
   CduPage& page = CDU_PageTable[CDU_TACTICAL];
+  page = CduPage{};  // a blank page without routines
   CDU_SetText(page.Title, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   CDU_SetText(page.Label[0], u" LEFT");
   CDU_SetText(page.Label[6], u"RIGHT  ");  // trailing blanks are not counted

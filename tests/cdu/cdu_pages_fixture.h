@@ -28,6 +28,7 @@ class CduPagesTest : public ::testing::Test {
     for (const char* folder : {"NavData", "Flightplans"}) {
       std::filesystem::copy(sample / folder, root_ / "Meridane" / folder, std::filesystem::copy_options::recursive);
     }
+    AddHostData(root_ / "Meridane");
     simhost::BenchOptions options;
     options.root = root_;
     switch (Preset()) {
@@ -47,6 +48,8 @@ class CduPagesTest : public ::testing::Test {
   // FMS position) or in cruise.
   enum BenchPreset { kPowered, kAligned, kCruise };
   virtual BenchPreset Preset() const { return kPowered; }
+  // Adds to the copied sample data (folder Meridane) before the module loads it.
+  virtual void AddHostData(const std::filesystem::path&) {}
 
   // Presses each key named, in order.
   void Keys(std::initializer_list<const char*> names) {

@@ -56,6 +56,7 @@ constexpr double kScale = 4.653;
 
 TEST_F(CduTest, RowsArePaintedOneStringPerFontAtTheirPlaces) {
   CduPage& page = CDU_PageTable[CDU_TACTICAL];
+  page = CduPage{};  // a blank page without routines
   CDU_SetText(page.Title, u"    PROGRESS");
   CDU_SetText(page.TitleSmall, u"                  1/2");
   CDU_SetText(page.Label[5], u" LBL");
