@@ -252,12 +252,6 @@ void FMS_ResetPageWords() {
 
 namespace {
 
-SpeedSchedule ScheduleOfCas(int32_t casKt) {
-  SpeedSchedule schedule{casKt, 0.0f, 0};
-  PERF_ScheduleFromCas(schedule);
-  return schedule;
-}
-
 // The tactical schedule that a phase's speeds act on.
 SpeedSchedule& TacticalSpeedOf(int32_t phase) {
   if (phase <= FMS_PHASE_CLIMB) return FMS_ClimbSpeed;
@@ -269,8 +263,8 @@ SpeedSchedule& TacticalSpeedOf(int32_t phase) {
 
 void FMS_SetStrategy(int32_t mode, int32_t climbCasKt, int32_t descentCasKt) {
   FMS_StrategicMode = mode;
-  FMS_ClimbSpeedDefault = ScheduleOfCas(climbCasKt);
-  FMS_DescentSpeedDefault = ScheduleOfCas(descentCasKt);
+  FMS_ClimbSpeedDefault = PERF_ScheduleOfCas(climbCasKt);
+  FMS_DescentSpeedDefault = PERF_ScheduleOfCas(descentCasKt);
 }
 
 void FMS_ResetStrategy() {
