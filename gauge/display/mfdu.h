@@ -175,7 +175,10 @@ double MFDU_TgtToScale(int32_t celsius);
 // The alert area's twelve line slots as drawn (empty: none), slot 11 the footer.
 inline constexpr int kMfduAlertSlots = 12;
 
-// The system pages (not simulated yet: the page is cleared and nothing drawn on it).
+// The system pages (mfdu_system.cpp): preparing clears the page (pages 2 and 3 draw their
+// legends), stores it as prepared, invalidates the cache and marks the alert service's lists for
+// redraw; a draw prepares a changed page, then draws the upper area on its redraw flag and the
+// changed items of the lower area.
 void MFDU_PrepareSystemPage(int32_t page);
 void MFDU_DrawSystemPage();
 
