@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -162,6 +163,34 @@ TEST(MfduProcedures, ActionConditionActionIsAcknowledgedThreeTimesThenRemoved) {
   EXPECT_EQ(FWS_StatusPage, statusPage);
 }
 
+TEST(MfduProcedures, AMessageThatDoesNotFitWaitsUntilTheRowsAboveAreFreed) {
+  auto bench = SystemPagesOnGround();
+  static int32_t shortProgress = 0, longProgress = 0;
+  // One action line: title, blank row, the line (rows 0 to 2).
+  static MfduMessage shortMessage = {u"     SHORT", &shortProgress, 3, {u" ONLY ACTION......DONE"}, 0};
+  // Ten lines: twelve rows, the whole area.
+  static MfduMessage longMessage = {u"     LONG",
+                                    &longProgress,
+                                    12,
+                                    {u" L1", u" L2", u" L3", u" L4", u" L5", u" L6", u" L7", u" L8", u" L9", u" L10"},
+                                    0};
+  FWS_InsertMessage(&shortMessage, kAlertLevelWarning);
+  FWS_InsertMessage(&longMessage, kAlertLevelCaution1);
+  LoggedFrames(*bench, kDrawFrames);
+  EXPECT_EQ(DrawnColour("     SHORT"), Colour(MFDU_COLOUR_RED));
+  EXPECT_FALSE(Drawn("     LONG"));
+
+  LoggedClick(*bench, kAdvance);  // the action done: the mark, the long message still waits
+  EXPECT_TRUE(Drawn("\u00A9"));
+  EXPECT_FALSE(Drawn("     LONG"));
+
+  LoggedClick(*bench, kAdvance);  // the short message goes: the long one takes the whole area
+  EXPECT_FALSE(Drawn("     SHORT"));
+  EXPECT_EQ(DrawnColour("     LONG"), Colour(MFDU_COLOUR_AMBER));
+  EXPECT_TRUE(Drawn(" L10"));
+  EXPECT_EQ(FWS_MessageCount, 1);
+}
+
 TEST(MfduEngineSecondary, OilTemperatureBandsChooseNumberAndColour) {
   auto bench = SystemPagesOnGround();
   ASSERT_EQ(MFDU_SecondaryPage, 2);
@@ -241,4 +270,48 @@ TEST(MfduApuPage, StateZeroClearsThePageAndTheNextStateRedrawsTheLegends) {
   EXPECT_FALSE(Drawn("EGT"));  // the legends stand
   EXPECT_GT(PaintedPixelsIn(MFDU_R_Elements, {40, 53, 68, 3.5}), 0);  // "DOORS TRAVEL"
   EXPECT_GT(legendPixels(), 0);
+}
+
+// Unchanged inputs draw nothing: every lower-area item compares with what it last drew, the
+// upper area waits for its flag.
+TEST(MfduSystemPages, AnUnchangedPageDrawsNothing) {
+  auto bench = SystemPagesOnGround();
+  struct Case {
+    const char* name;
+    int command;  // the selector button that shows the page
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"engine secondary", 0,
+       [] {
+         ENG_FuelFlow = {1450, kEngFlowLow};
+         ENG_FuelUsed = {12345, kEngUnpowered};
+         ENG_Vibration = {1200, 400};
+         ENG_OilPressure = {18, 62};
+         ENG_OilPressureMarks = {{{16, 21}, {16, 21}}};
+         ENG_OilTemperature = {110, kEngOilTempInop};
+       }},
+      {"APU", kApuButton,
+       [] {
+         APU_State = APU_STATE_AVAILABLE;
+         APU_ExhaustTemp = 640;
+         APU_Speed = 100;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.command != 0) LoggedClick(*bench, c.command);
+    c.set();
+    for (int draw = 0; draw < 2; ++draw) {
+      gfx::ClearCallLog();
+      gfx::EnableCallLog(true);
+      MFDU_DrawSystemPage();
+      gfx::EnableCallLog(false);
+      if (draw == 0) {
+        EXPECT_FALSE(gfx::CallLog().empty());
+      } else {
+        EXPECT_TRUE(gfx::CallLog().empty()) << gfx::CallLog().size() << " calls, the first " << gfx::CallLog()[0].op;
+      }
+    }
+  }
 }
