@@ -238,6 +238,26 @@ std::array<gfx::Argb, MFDU_COLOUR_COUNT> MFDU_ColoursForBrightness(const std::ar
   return out;
 }
 
+void MFDU_MarkChanged(MfduPageSet& set) {
+  if (set.element != nullptr) set.element->flags |= IMAGE_ON_SCREEN_REDRAW;
+}
+
+void MFDU_Fill(MfduPageSet& set, const gfx::RectF& rect, MfduColour colour) {
+  if (set.graphics == nullptr || set.brushes[colour] == nullptr) return;
+  set.graphics->FillRectangle(*set.brushes[colour], rect);
+}
+
+void MFDU_Line(MfduPageSet& set, MfduPen pen, double x1, double y1, double x2, double y2) {
+  if (set.graphics == nullptr || set.pens[pen] == nullptr) return;
+  set.graphics->DrawLine(*set.pens[pen], x1, y1, x2, y2);
+}
+
+void MFDU_Text(MfduPageSet& set, std::u16string_view text, const gfx::RectF& rect, MfduColour colour, MfduFont font) {
+  const gfx::Font* f = set.fonts[font].get();
+  if (set.graphics == nullptr || f == nullptr || set.brushes[colour] == nullptr || text.empty()) return;
+  set.graphics->DrawString(text, *f, rect, nullptr, *set.brushes[colour]);
+}
+
 void MFDU_ReleaseEngineSet() { ReleaseSet(MFDU_EngineSet); }
 void MFDU_ReleaseSystemSet() { ReleaseSet(MFDU_SystemSet); }
 

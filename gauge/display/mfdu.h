@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/gauge_api.h"
 #include "platform/gfx/gfx.h"
@@ -82,6 +83,15 @@ extern int32_t& MFDU_EngineSetupPending;
 extern int32_t& MFDU_SystemSetupPending;
 extern int32_t& MFDU_EnginePagePrepared;
 extern int32_t& MFDU_SystemPagePrepared;
+
+// Painting through a set's objects, for both pages: without the set's graphics, or the pen,
+// brush or font a step names, the step paints nothing. A draw that painted marks the element
+// changed for the host to copy it again.
+void MFDU_MarkChanged(MfduPageSet& set);
+void MFDU_Fill(MfduPageSet& set, const gfx::RectF& rect, MfduColour colour = MFDU_COLOUR_BACKGROUND);
+void MFDU_Line(MfduPageSet& set, MfduPen pen, double x1, double y1, double x2, double y2);
+void MFDU_Text(MfduPageSet& set, std::u16string_view text, const gfx::RectF& rect, MfduColour colour,
+               MfduFont font = MFDU_FONT_BASE);
 
 // Effective pages: the engine page (1 shown, 0 blank) and the system page (0 blank, 1 STATUS,
 // 2 engine secondary, 3 APU, 4 weather radar), from bus power and the selector's request.

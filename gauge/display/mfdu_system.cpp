@@ -38,26 +38,13 @@ namespace {
 // Painting helpers
 // ---------------------------------------------------------------------------------------------
 
+// The page's set, and the painting steps through it (mfdu.h).
 MfduPageSet& Set() { return MFDU_SystemSet; }
-
-void MarkChanged() {
-  if (Set().element != nullptr) Set().element->flags |= IMAGE_ON_SCREEN_REDRAW;
-}
-
-void Fill(const gfx::RectF& rect) {
-  if (Set().graphics == nullptr || Set().brushes[MFDU_COLOUR_BACKGROUND] == nullptr) return;
-  Set().graphics->FillRectangle(*Set().brushes[MFDU_COLOUR_BACKGROUND], rect);
-}
-
-void Line(MfduPen pen, double x1, double y1, double x2, double y2) {
-  if (Set().graphics == nullptr || Set().pens[pen] == nullptr) return;
-  Set().graphics->DrawLine(*Set().pens[pen], x1, y1, x2, y2);
-}
-
+void MarkChanged() { MFDU_MarkChanged(Set()); }
+void Fill(const gfx::RectF& rect) { MFDU_Fill(Set(), rect); }
+void Line(MfduPen pen, double x1, double y1, double x2, double y2) { MFDU_Line(Set(), pen, x1, y1, x2, y2); }
 void Text(std::u16string_view text, const gfx::RectF& rect, MfduColour colour, MfduFont font = MFDU_FONT_BASE) {
-  const gfx::Font* f = Set().fonts[font].get();
-  if (Set().graphics == nullptr || f == nullptr || Set().brushes[colour] == nullptr || text.empty()) return;
-  Set().graphics->DrawString(text, *f, rect, nullptr, *Set().brushes[colour]);
+  MFDU_Text(Set(), text, rect, colour, font);
 }
 
 std::u16string Wide(std::string_view text) { return std::u16string(text.begin(), text.end()); }
