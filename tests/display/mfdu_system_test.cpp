@@ -226,6 +226,45 @@ TEST(MfduEngineSecondary, OilTemperatureBandsChooseNumberAndColour) {
   }
 }
 
+TEST(MfduEngineSecondary, OilPressureAndVibrationBandsChooseBarAndNumber) {
+  auto bench = SystemPagesOnGround();
+  ASSERT_EQ(MFDU_SecondaryPage, 2);
+  ENG_OilPressureMarks[0] = {16, 21};  // red line a, amber line b, as with the engine running
+  struct Case {
+    const char* name;
+    int32_t oilPressure, vibration;
+    double barX;
+    MfduColour colour;
+    std::string number;  // empty: no number drawn
+  };
+  const Case cases[] = {
+      {"oil pressure above the amber line", 30, 0, 10.5, MFDU_COLOUR_GREEN, ""},
+      {"oil pressure on the amber line", 21, 0, 10.5, MFDU_COLOUR_AMBER, " 21"},
+      {"oil pressure just above the red line", 17, 0, 10.5, MFDU_COLOUR_AMBER, " 17"},
+      {"oil pressure on the red line", 16, 0, 10.5, MFDU_COLOUR_RED, " 16"},
+      {"vibration below 1.0", 30, 990, 54, MFDU_COLOUR_GREEN, ""},
+      {"vibration at 1.0", 30, 1000, 54, MFDU_COLOUR_AMBER, "1.0"},
+      {"vibration held at 1.6", 30, 2500, 54, MFDU_COLOUR_AMBER, "1.6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ENG_OilPressure[0] = c.oilPressure;
+    ENG_Vibration[0] = c.vibration;
+    gfx::ClearCallLog();
+    gfx::EnableCallLog(true);
+    MFDU_DrawSystemPage();
+    gfx::EnableCallLog(false);
+    const gfx::CallRecord* bar = LastBarAt(c.barX);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->argb, Colour(c.colour));
+    if (c.number.empty()) {
+      EXPECT_TRUE(Texts().empty());
+    } else {
+      EXPECT_EQ(DrawnColour(c.number), Colour(c.colour));
+    }
+  }
+}
+
 TEST(MfduEngineSecondary, InopIsDrawnOneCharacterALineAndFuelShowsDashes) {
   auto bench = SystemPagesOnGround();
   ENG_OilTemperature = {kEngOilTempInop, kEngOilTempInop};  // as with both AC buses off
