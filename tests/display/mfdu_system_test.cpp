@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "guidance/mfds.h"
 #include "mfdu_fixture.h"
 #include "systems/apu.h"
+#include "systems/elec.h"
 #include "systems/eng.h"
 #include "systems/fws.h"
 
@@ -121,6 +122,31 @@ TEST(MfduStatusPage, NoTextsShowTheirFooter) {
   FWS_StatusPageDirty = 1;
   LoggedFrames(*bench, kDrawFrames);
   EXPECT_TRUE(Drawn(kFooter + "NO STATUS MESSAGES"));
+}
+
+TEST(MfduStatusPage, WithoutDcBus2AndDcBus1OrAcPageOneShowsOnlyItsLine) {
+  auto bench = SystemPagesOnGround();
+  LoggedClick(*bench, kStatusButton);
+  ASSERT_EQ(MFDS_StatusSelected, 1);
+  bench->clickCommand(kApuButton, kLeftClick);  // the APU page on and off: the STATUS page
+  bench->clickCommand(kApuButton, kLeftClick);
+  bench->runFrames(kDrawFrames);
+  ASSERT_EQ(MFDU_SecondaryPage, 1);
+  ELEC_DcBus2Powered = 0;  // as the buses stand between two bus recomputes
+  ELEC_Dc1OrAcPowered = 0;
+  FWS_StatusPageDirty = 1;
+  gfx::ClearCallLog();
+  gfx::EnableCallLog(true);
+  MFDU_DrawSystemPage();
+  gfx::EnableCallLog(false);
+  EXPECT_TRUE(Texts().empty());
+  const auto lines = displaytest::Calls("DrawLine");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].argb, Colour(MFDU_COLOUR_WHITE));
+  EXPECT_NEAR(lines[0].device.x, SystemDeviceX(20), 0.5);
+  EXPECT_NEAR(lines[0].device.width, SystemDeviceX(80) - SystemDeviceX(20), 0.5);
+  EXPECT_NEAR(lines[0].device.y, SystemDeviceY(35), 0.5);
+  EXPECT_EQ(displaytest::Calls("Clear").size(), 1u);
 }
 
 TEST(MfduProcedures, ActionConditionActionIsAcknowledgedThreeTimesThenRemoved) {
