@@ -21,6 +21,7 @@ using mfdutest::EnginePageOnGround;
 using mfdutest::FindText;
 using mfdutest::LoggedClick;
 using mfdutest::LoggedFrames;
+using mfdutest::LoggedSystemDraw;
 using mfdutest::Texts;
 
 namespace {
@@ -135,10 +136,7 @@ TEST(MfduStatusPage, WithoutDcBus2AndDcBus1OrAcPageOneShowsOnlyItsLine) {
   ELEC_DcBus2Powered = 0;  // as the buses stand between two bus recomputes
   ELEC_Dc1OrAcPowered = 0;
   FWS_StatusPageDirty = 1;
-  gfx::ClearCallLog();
-  gfx::EnableCallLog(true);
-  MFDU_DrawSystemPage();
-  gfx::EnableCallLog(false);
+  LoggedSystemDraw();
   EXPECT_TRUE(Texts().empty());
   const auto lines = displaytest::Calls("DrawLine");
   ASSERT_EQ(lines.size(), 1u);
@@ -276,10 +274,7 @@ TEST(MfduEngineSecondary, OilPressureAndVibrationBandsChooseBarAndNumber) {
     SCOPED_TRACE(c.name);
     ENG_OilPressure[0] = c.oilPressure;
     ENG_Vibration[0] = c.vibration;
-    gfx::ClearCallLog();
-    gfx::EnableCallLog(true);
-    MFDU_DrawSystemPage();
-    gfx::EnableCallLog(false);
+    LoggedSystemDraw();
     const gfx::CallRecord* bar = LastBarAt(c.barX);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->argb, Colour(c.colour));
@@ -295,10 +290,7 @@ TEST(MfduEngineSecondary, InopIsDrawnOneCharacterALineAndFuelShowsDashes) {
   auto bench = SystemPagesOnGround();
   ENG_OilTemperature = {kEngOilTempInop, kEngOilTempInop};  // as with both AC buses off
   MFDU_InvalidateSystemCache();
-  gfx::ClearCallLog();
-  gfx::EnableCallLog(true);
-  MFDU_DrawSystemPage();
-  gfx::EnableCallLog(false);
+  LoggedSystemDraw();
   std::vector<gfx::CallRecord> column;
   for (const gfx::CallRecord& r : gfx::CallLog()) {
     if (r.op == "DrawString" && r.text.size() == 1 && std::string("INOP").find(r.text) != std::string::npos) column.push_back(r);
@@ -368,10 +360,7 @@ TEST(MfduSystemPages, AnUnchangedPageDrawsNothing) {
     if (c.command != 0) LoggedClick(*bench, c.command);
     c.set();
     for (int draw = 0; draw < 2; ++draw) {
-      gfx::ClearCallLog();
-      gfx::EnableCallLog(true);
-      MFDU_DrawSystemPage();
-      gfx::EnableCallLog(false);
+      LoggedSystemDraw();
       if (draw == 0) {
         EXPECT_FALSE(gfx::CallLog().empty());
       } else {
