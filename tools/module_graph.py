@@ -61,6 +61,8 @@ ALLOWED_CIRCLES = {
         "a power change recomputes the MFDU pages; the TRP windows go blank with the essential bus",
     frozenset(("gauge/display/mfdu", "gauge/systems/eng")):
         "the MFDU and TRP show the engines' indications (joined to the power-change circle through the buses)",
+    frozenset(("gauge/display/mfdu", "gauge/systems/apu")):
+        "the APU page shows the APU's state, speed and exhaust temperature (the APU sits in the power-change circle)",
     frozenset(("gauge/display/mfdu", "gauge/guidance/afcas")):
         "the engine page shows the thrust rating and the autothrottle's EPR target (the autoflight sits in the power-change circle)",
     frozenset(("gauge/systems/elec", "gauge/systems/eng")):
