@@ -217,6 +217,19 @@ for _module in ("gauge/guidance/adf", "gauge/guidance/ads", "gauge/guidance/afca
                 "gauge/systems/apu", "gauge/systems/fuel"):
     ALLOWED_CIRCLES[frozenset((_module, "gauge/systems/system_common"))] = (
         "the shared named-variable and alert helpers, whose header names the warning system's records")
+# The landing gear, joined to the power-change circle through the buses it reads.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/systems/lgs", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/lgs", "gauge/systems/elec")):
+        "the gear moves and its lights burn only with their buses (in the power-change circle)",
+    frozenset(("gauge/systems/lgs", "gauge/systems/hydr")):
+        "the gear moves with hydraulic system 1; the climb-thrust check reads the down-and-locked word",
+    frozenset(("gauge/guidance/ads", "gauge/systems/lgs")):
+        "Vmax drops to the gear-down placard with the gear lever down",
+    frozenset(("gauge/systems/brake", "gauge/systems/lgs")):
+        "the speed brakes stay in with climb thrust and the gear up",
+})
 
 
 def source_files(root, folders):
