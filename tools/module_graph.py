@@ -221,6 +221,36 @@ for _module in ("gauge/guidance/adf", "gauge/guidance/ads", "gauge/guidance/afca
                 "gauge/systems/apu", "gauge/systems/fuel"):
     ALLOWED_CIRCLES[frozenset((_module, "gauge/systems/system_common"))] = (
         "the shared named-variable and alert helpers, whose header names the warning system's records")
+# The landing gear and the ground-proximity warning, joined to the power-change circle through
+# the buses they read and the network's refresh of the GPWS lights.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/systems/lgs", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/gpws", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/lgs", "gauge/systems/elec")):
+        "the gear moves and its lights burn only with their buses (in the power-change circle)",
+    frozenset(("gauge/systems/lgs", "gauge/systems/hydr")):
+        "the gear moves with hydraulic system 1; the climb-thrust check reads the down-and-locked word",
+    frozenset(("gauge/guidance/ads", "gauge/systems/lgs")):
+        "Vmax drops to the gear-down placard with the gear lever down",
+    frozenset(("gauge/systems/brake", "gauge/systems/lgs")):
+        "the speed brakes stay in with climb thrust and the gear up",
+    frozenset(("gauge/systems/elec", "gauge/systems/gpws")):
+        "a power change republishes the GPWS lights, which go dark with their buses",
+    frozenset(("gauge/systems/gpws", "gauge/guidance/ads")):
+        "the modes read the radio altitude, airspeed, vertical speed and height offset",
+    frozenset(("gauge/systems/gpws", "gauge/guidance/efis")):
+        "the callouts say minimums at the EFIS panel's decision height",
+    frozenset(("gauge/systems/gpws", "gauge/guidance/isdu")):
+        "the bank-angle mode reads IRS 1's bank",
+    frozenset(("gauge/systems/gpws", "gauge/guidance/vor")):
+        "the glideslope mode reads the ILS receiver's deviations",
+    frozenset(("gauge/systems/gpws", "gauge/systems/hydr")):
+        "the altitude-loss and terrain-clearance modes read the flap position",
+    frozenset(("gauge/systems/gpws", "gauge/systems/lgs")):
+        "the terrain-closure and terrain-clearance modes read the gear's down-and-locked word",
+})
 
 
 def source_files(root, folders):
