@@ -11,9 +11,10 @@
  * states (CDU_LoadNamedState), company routes and host flight plans.
  *
  * CLOSEST AIRPORTS shows the six airports nearest the FMS position, beyond 2 NM and within
- * 2000 NM, with the magnetic bearing and distance to each, recomputed on every refresh. Only
- * the records within 33.3 degrees of latitude are scanned: the database is sorted by latitude,
- * so the first of them is found by a binary search, whatever band it falls in.
+ * 2000 NM, with the magnetic bearing and distance to each, recomputed on every refresh. The
+ * database is sorted by latitude: a binary search finds the position's latitude, whatever band
+ * it falls in, and the scan runs north and south from there within 33.3 degrees, each side
+ * stopping once the latitude difference alone is farther than the sixth airport found.
  *
  *     "EGLL      266°/12"
  *
@@ -51,6 +52,8 @@ constexpr float kClosestMinNm2 = 4.0f;            // beyond 2 NM
 constexpr float kClosestMaxNm2 = 4000000.0f;      // within 2000 NM
 constexpr float kClosestMaxNm = 2000.0f;
 constexpr int32_t kClosestLatWindowMicroDeg = 33333333;
+// A little room above the sixth distance, so that rounding never stops a scan early.
+constexpr float kReachSlack = 1.001f;
 constexpr size_t kStateNameMaxChars = 24;         // what the saved state takes
 constexpr int kCoRouteTextLines = 8;              // route lines shown: rows 2-5, label and small data
 
@@ -91,24 +94,41 @@ int32_t FirstRecordAtLatitude(int32_t lat) {
   return static_cast<int32_t>(std::partition_point(first, last, [lat](const NavRecord& r) { return r.Lat < lat; }) - first);
 }
 
+// Keeps an airport among the six nearest when it is beyond 2 NM and nearer than the sixth.
+void ConsiderAirport(std::array<ClosestSlot, kClosestCount>& slots, int32_t index, int32_t lat, int32_t lon, float cosLat) {
+  const NavRecord& record = NAV_Records[index];
+  if (record.Type != NAV_TYPE_AIRPORT) return;
+  float d2 = GEO_FlatDistanceSquared(static_cast<float>(lat), static_cast<float>(lon), static_cast<float>(record.Lat),
+                                     static_cast<float>(record.Lon), cosLat);
+  if (!(d2 > kClosestMinNm2) || !(d2 < slots.back().distance2)) return;
+  auto at = std::upper_bound(slots.begin(), slots.end(), d2, [](float d, const ClosestSlot& s) { return d < s.distance2; });
+  std::move_backward(at, slots.end() - 1, slots.end());
+  *at = {d2, index};
+}
+
+// True while a record's latitude alone leaves it inside the window and nearer than the sixth
+// airport so far; the records beyond it, sorted by latitude, are farther still.
+bool WithinReach(const std::array<ClosestSlot, kClosestCount>& slots, int32_t recordLat, int32_t lat) {
+  const int64_t dLatMicro = std::abs(int64_t{recordLat} - lat);
+  if (dLatMicro > kClosestLatWindowMicroDeg) return false;
+  const double dyNm = static_cast<double>(dLatMicro) / kMicroDegPerDeg * kNmPerDeg;
+  return dyNm * dyNm <= slots.back().distance2 * kReachSlack;
+}
+
 // The six nearest airports beyond 2 NM, nearest first; unused slots keep the 2000 NM bound.
+// The scan runs north and south from the position's latitude and stops on each side where the
+// latitude difference alone is farther than the sixth airport found.
 std::array<ClosestSlot, kClosestCount> FindClosestAirports(int32_t lat, int32_t lon) {
   std::array<ClosestSlot, kClosestCount> slots;
   slots.fill({kClosestMaxNm2, -1});
   if (NAV_Records == nullptr || NAV_RecordCount <= 0) return slots;
   const float cosLat = static_cast<float>(std::cos(lat / kMicroDegPerDeg * kRadPerDeg));
-  const int64_t south = int64_t{lat} - kClosestLatWindowMicroDeg;
-  const int64_t north = int64_t{lat} + kClosestLatWindowMicroDeg;
-  for (int32_t i = FirstRecordAtLatitude(static_cast<int32_t>(south)); i < NAV_RecordCount; ++i) {
-    const NavRecord& record = NAV_Records[i];
-    if (record.Lat > north) break;
-    if (record.Type != NAV_TYPE_AIRPORT) continue;
-    float d2 = GEO_FlatDistanceSquared(static_cast<float>(lat), static_cast<float>(lon), static_cast<float>(record.Lat),
-                                       static_cast<float>(record.Lon), cosLat);
-    if (!(d2 > kClosestMinNm2) || !(d2 < slots.back().distance2)) continue;
-    auto at = std::upper_bound(slots.begin(), slots.end(), d2, [](float d, const ClosestSlot& s) { return d < s.distance2; });
-    std::move_backward(at, slots.end() - 1, slots.end());
-    *at = {d2, i};
+  const int32_t start = FirstRecordAtLatitude(lat);
+  for (int32_t i = start; i < NAV_RecordCount && WithinReach(slots, NAV_Records[i].Lat, lat); ++i) {
+    ConsiderAirport(slots, i, lat, lon, cosLat);
+  }
+  for (int32_t i = start - 1; i >= 0 && WithinReach(slots, NAV_Records[i].Lat, lat); --i) {
+    ConsiderAirport(slots, i, lat, lon, cosLat);
   }
   return slots;
 }

@@ -268,7 +268,8 @@ void VoiceSetKey() {
     CDU_ShowMessage(CDU_MSG_OPERATION_FAILED);
     return;
   }
-  std::string suffix = "." + Narrow(Scratch());
+  std::string suffix(1, '.');
+  suffix += Narrow(Scratch());
   SET_FoSound.fill('\0');
   std::copy_n(suffix.begin(), std::min(suffix.size(), kFoSoundBytes), SET_FoSound.begin());
   SET_WriteFile(SETTINGS_FO_SOUND);

@@ -383,11 +383,16 @@ void PositionKey(const DefinedKind& kind, NavRecord& record) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return;
   }
-  // A navaid keeps the class it was given; a waypoint typed by position is a plain waypoint.
-  if (kind.block == NAV_USER_WAYPOINT_BLOCK || record.Type < 0) record.Type = NAV_TYPE_WAYPOINT;
+  // A waypoint typed by position is a plain waypoint at elevation 0; a navaid keeps the class
+  // and elevation it was given.
+  if (kind.block == NAV_USER_WAYPOINT_BLOCK) {
+    record.Type = NAV_TYPE_WAYPOINT;
+    record.Elevation = 0;
+  } else if (record.Type < 0) {
+    record.Type = NAV_TYPE_WAYPOINT;
+  }
   record.Lat = lat;
   record.Lon = lon;
-  record.Elevation = 0;
   record.MagVar = NAV_MagVarAt(lat, lon);
   record.CosLat = static_cast<float>(std::cos(lat / kMicroDegPerDeg * kRadPerDeg));
   Accepted(kind.page);

@@ -10,6 +10,7 @@
 
 #include "cdu/cdu_files.h"
 #include "cdu_pages_fixture.h"
+#include "core/calibration.h"
 #include "core/log.h"
 #include "core/state.h"
 #include "fms/flightplan.h"
@@ -62,7 +63,9 @@ TEST_F(MaintPages, SavedStateLoadsForcedAndEveryModulePublishesAgain) {
   const int32_t saved = ELEC_SwitchFlags[ELEC_SW_BATT];
   ELEC_SwitchFlags[ELEC_SW_BATT] = saved != 0 ? 0 : 1;
   bench_->host().SetNamedVar("ELEC_XML_Switch_BATT", -1.0);
+  const uint64_t writes = bench_->host().NamedVarWrites("ELEC_XML_Switch_BATT");
   Enter("ABC", "L3");
+  EXPECT_EQ(bench_->host().NamedVarWrites("ELEC_XML_Switch_BATT"), writes + 1);  // the message came once
   EXPECT_EQ(ScratchRow(), "PANEL STATE LOADED");
   EXPECT_EQ(ELEC_SwitchFlags[ELEC_SW_BATT], saved);
   EXPECT_EQ(bench_->var("ELEC_XML_Switch_BATT"), static_cast<double>(saved));
@@ -191,4 +194,36 @@ TEST_F(MaintPages, UnitAndSourceSettingsGoToTheirFiles) {
   ASSERT_EQ(CDU_CurrentPage, CDU_PAGE_MAINT4);
   EXPECT_EQ(ValWord("abs.val"), 1);
   EXPECT_EQ(Line(DataRow(1)).substr(0, 8), "SYNCHRON");
+}
+
+TEST_F(MaintPages, CalibrationStoresTheShownAxesAndTheSpeedBrakeValueIsClamped) {
+  bench_->aircraft().throttleLevers(1200.0, 0.0);
+  Keys({"NEXT PAGE", "NEXT PAGE"});
+  ASSERT_EQ(CDU_CurrentPage, CDU_PAGE_MAINT3);
+  EXPECT_EQ(Line(DataRow(1)).substr(0, 5), " 1200");
+  Keys({"L1"});
+  EXPECT_EQ(CAL_ThrustCalib, 1201);
+  EXPECT_EQ(ValWord("thrust.val"), 1201);
+
+  struct Case {
+    const char* entry;
+    int32_t sent;
+  };
+  const Case cases[] = {{"20000", 16384}, {"-20000", -16384}, {"800", 800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const uint64_t before = bench_->host().KeyEventCount(66382);
+    Enter(c.entry, "R1");
+    EXPECT_GT(bench_->host().KeyEventCount(66382), before);
+    // The axis value, then the arming event with 0.
+    const auto& sent = bench_->host().KeyEventsSent();
+    bool sentInOrder = false;
+    for (size_t i = 0; i + 1 < sent.size(); ++i) {
+      sentInOrder = sentInOrder || (sent[i].id == 66382 && static_cast<int32_t>(sent[i].value) == c.sent &&
+                                    sent[i + 1].id == 66067 && sent[i + 1].value == 0);
+    }
+    EXPECT_TRUE(sentInOrder);
+  }
+  Enter("X", "R1");
+  EXPECT_EQ(ScratchRow(), "FORMAT ERROR");
 }

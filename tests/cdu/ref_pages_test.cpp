@@ -129,13 +129,13 @@ TEST_F(RefPages, DefinedNavaidFrequencyTable) {
 TEST_F(RefPages, DefinedNavaidIsEnteredOnceCompleteAndWrittenOnLeaving) {
   Keys({"R1", "R4"});
   Enter("ABC", "L1");
-  Enter("5130.0N/00010.0W", "L2");
-  Enter("VOR", "L5");
-  Enter("113.9", "L3");
   Enter("10000", "L4");
   EXPECT_EQ(ScratchRow(), "ENTRY OUT OF RANGE");
   ClearScratchpad();
   Enter("-50", "L4");
+  Enter("VOR", "L5");
+  Enter("5130.0N/00010.0W", "L2");  // the position keeps the class and elevation given
+  Enter("113.9", "L3");
   EXPECT_EQ(Line(DataRow(6)).find("ENTER>"), std::string::npos);  // not complete yet
   Enter("6", "L6");
   EXPECT_EQ(ScratchRow(), "ENTRY OUT OF RANGE");
