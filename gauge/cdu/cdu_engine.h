@@ -2,7 +2,8 @@
 // and the advisory queue.
 //
 // Owns the CDU_ words declared below, defined in cdu_engine.cpp and written by the CDU only:
-// the engine's own routines and keys; the page routines (cdu_pages.cpp, cdu_latrev.cpp and the
+// the engine's own routines and keys (SELECT FILE's list position with the page's routines,
+// cdu_files.cpp); the page routines (cdu_pages.cpp, cdu_latrev.cpp and the
 // row fillers of cdu_parse.h) fill their pages' records in CDU_PageTable; the screen
 // (cdu_screen.cpp) and the module callback (cdu.cpp) set and clear the redraw flags and the
 // advisory shown; the flight guidance panel's speed knob steps CDU_V1Speed and CDU_V2Speed.
@@ -170,6 +171,11 @@ inline constexpr int32_t kCduClrHoldUpdates = 24;   // CLR press to whole-scratc
 inline constexpr int32_t kCduRefreshUpdates = 18;   // refresh countdown restart value
 extern int32_t CDU_ClrHoldTimer;
 extern int32_t CDU_RefreshCountdown;
+
+// SELECT FILE: the first match listed and the names on the page (0-6). NEXT PAGE pages the
+// list; the page itself (cdu_files.cpp) moves it with the slew keys and opens it at 0.
+extern int32_t CDU_FileListFirst;
+extern int32_t CDU_FileListShown;
 
 // Lines the F-PLN pages are scrolled past the FROM line; FPLAN puts them back to 0.
 extern int32_t CDU_FplnScroll;

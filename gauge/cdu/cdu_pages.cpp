@@ -21,10 +21,13 @@
 
 #include "cdu/cdu.h"
 #include "cdu/cdu_engine.h"
+#include "cdu/cdu_files.h"
 #include "cdu/cdu_init.h"
 #include "cdu/cdu_latrev.h"
+#include "cdu/cdu_maint.h"
 #include "cdu/cdu_progress.h"
 #include "cdu/cdu_strat.h"
+#include "cdu/cdu_ref.h"
 
 namespace {
 
@@ -65,26 +68,26 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"         APPROACH", u"", -1, 0},                // 16 APPROACH: not built
     {u"         GO AROUND", u"", -1, 0},               // 17 GO AROUND: not built
     {u"", u"", -1, 1},                                 // 18 PROGRESS: title set on entry
-    {u"      REF INDEX     ", u"", -1, 0},             // 19 REF INDEX: not built
-    {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4: not built
+    {u"      REF INDEX     ", u"", -1, 0},             // 19 REF INDEX
+    {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4
     {u" APPR TRANS    ", u"", -1, 0},                  // 21 APPR TRANS: not built
     {u" SID TRANS    ", u"", -1, 0},                   // 22 SID TRANS: not built
     {u"                     }", u"", -1, 0},           // 23 DIR TO: not built
     {u"    HOLD   ", u"", -1, 0},                      // 24 HOLD: not built
-    {u"    WAYPOINTS   ", u"", -1, 0},                 // 25 WAYPOINTS: not built
-    {u"    NAVAID   ", u"", -1, 0},                    // 26 NAVAID: not built
-    {u"DEFINED WAYPOINT", u"", -1, 0},                 // 27 DEFINED WAYPOINT: not built
-    {u"DEFINED NAVAID", u"", -1, 0},                   // 28 DEFINED NAVAID: not built
+    {u"    WAYPOINTS   ", u"", -1, 0},                 // 25 WAYPOINTS
+    {u"    NAVAID   ", u"", -1, 0},                    // 26 NAVAID
+    {u"DEFINED WAYPOINT", u"", -1, 0},                 // 27 DEFINED WAYPOINT
+    {u"DEFINED NAVAID", u"", -1, 0},                   // 28 DEFINED NAVAID
     {u"    DES FORECAST", u"", -1, 0},                 // 29 DES FORECAST
-    {u"     SELECT FILE", u"", -1, 0},                 // 30 SELECT FILE: not built
-    {u"  CLOSEST AIRPORTS ", u"", -1, 1},              // 31 CLOSEST AIRPORTS: not built
+    {u"     SELECT FILE", u"", -1, 0},                 // 30 SELECT FILE
+    {u"  CLOSEST AIRPORTS ", u"", -1, 1},              // 31 CLOSEST AIRPORTS
     {u"     FUEL PREDICTION", u"", -1, 1},             // 32 FUEL PREDICTION
-    {u"  MAINTENANCE PAGES 2/4", u"", 37, 1},          // 33 MAINTENANCE 2/4: not built
+    {u"  MAINTENANCE PAGES 2/4", u"", 37, 1},          // 33 MAINTENANCE 2/4
     {u"  PANEL INTERCONNECTION", u"", 35, 1},          // 34 PANEL INTERCONNECTION: not built
     {u"  PANEL INTERCON DEBUG", u"", 34, 1},           // 35 PANEL INTERCON DEBUG: not built
-    {u"", u"", -1, 0},                                 // 36 company routes: title set on entry; not built
-    {u"  MAINTENANCE PAGES 3/4", u"", 38, 1},          // 37 MAINTENANCE 3/4: not built
-    {u"  MAINTENANCE PAGES 4/4", u"", 20, 1},          // 38 MAINTENANCE 4/4: not built
+    {u"", u"", -1, 0},                                 // 36 company routes: title set on entry
+    {u"  MAINTENANCE PAGES 3/4", u"", 38, 1},          // 37 MAINTENANCE 3/4
+    {u"  MAINTENANCE PAGES 4/4", u"", 20, 1},          // 38 MAINTENANCE 4/4
 };
 
 // The routines the table gives as empty: they exist, so the engine treats the page as having
@@ -123,6 +126,15 @@ void CDU_InitPages() {
   CDU_InitFuelPredPage();
   CDU_InitStrategicPage();
   CDU_InitTacticalPage();
+  CDU_InitRefPage();
+  CDU_InitWaypointPage();
+  CDU_InitNavaidPage();
+  CDU_InitDefWaypointPage();
+  CDU_InitDefNavaidPage();
+  CDU_InitFileListPage();
+  CDU_InitClosestAirportsPage();
+  CDU_InitCoRoutePage();
+  CDU_InitMaintPages();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);

@@ -128,6 +128,11 @@ TEST_F(CduTest, AMessageRedrawsOnlyTheScratchpadRow) {
   EXPECT_EQ(CDU_DrawMask, 0);
 }
 
+// The REF INDEX page as the pilot sees it, which an unpowered FMS still shows.
+const std::vector<std::string> kRefIndexScreen = Lines({"      REF INDEX", " DEFINED         DEFINED", "<WAYPOINTS      NAVAIDS>", "",
+                                  "<WAYPOINTS      NAVAIDS>", " CLOSEST", "<AIRPORTS", "", "", "",
+                                  "< A/C STATUS      MAINT>", "", "               INTERCON>"});
+
 TEST_F(CduTest, UnpoweredFmsLeavesTheScreenBlankExceptOnItsOwnPages) {
   FMS_FlightPhase = FMS_PHASE_UNPOWERED;
   CDU_Redraw = 1;  // as the FMS reset of the lost power asks
@@ -136,7 +141,7 @@ TEST_F(CduTest, UnpoweredFmsLeavesTheScreenBlankExceptOnItsOwnPages) {
   EXPECT_FALSE(LitIn(*CDU_ScreenImage, 0, 0, CDU_ScreenImage->Width(), CDU_ScreenImage->Height()));
   CDU_KeyRef(nullptr, 0);
   Render();
-  EXPECT_EQ(cdutest::ScreenNow(), Lines({"      REF INDEX"}));
+  EXPECT_EQ(cdutest::ScreenNow(), kRefIndexScreen);
   EXPECT_TRUE(LitIn(*CDU_ScreenImage, 0, 0, CDU_ScreenImage->Width(), CDU_ScreenImage->Height()));
 }
 
@@ -197,7 +202,7 @@ TEST(CduBench, UnpoweredScreenIsBlankUntilRefIsPressedAndKeysTypeThroughTheirCom
   auto bench = CduBench();
   EXPECT_EQ(bench->cduScreen(), Lines({}));
   bench->pressCduKey("REF");
-  EXPECT_EQ(bench->cduScreen(), Lines({"      REF INDEX"}));
+  EXPECT_EQ(bench->cduScreen(), kRefIndexScreen);
   bench->typeCdu("AZ09-+/.").pressCduKey("CLR");
   EXPECT_EQ(bench->cduScreen()[kCduScratchpadRow], "AZ09-+/                 ");
   bench->holdCduClr(30);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,10 +23,10 @@ constexpr int DataRow(int line) { return 2 * line; }
 // EGLL, a long trip.
 class SpeedPages : public CduPagesTest {
  protected:
-  void AddHostData(const std::filesystem::path& meridane) override {
-    std::ofstream airports(meridane / "NavData" / "airports.txt", std::ios::app);
-    airports << "A,ZZSF,SOUTH FIELD,26.000000,-0.461389,120,6000,7000\n"
-                "R,18,180,9000,0,1,0,0,26.010000,-0.461389,120,3.00,0,0,0\n";
+  void PrepareRoot() override {
+    AppendToRootFile("Meridane/NavData/airports.txt",
+                     "A,ZZSF,SOUTH FIELD,26.000000,-0.461389,120,6000,7000\n"
+                     "R,18,180,9000,0,1,0,0,26.010000,-0.461389,120,3.00,0,0,0\n");
   }
   // A new city pair, then 10 t of block fuel and the take-off weight on INIT B (tonnes).
   void Plan(const char* cityPair, const char* grossWeight) {
