@@ -96,9 +96,9 @@ int32_t Clamped(int32_t count) { return std::clamp(count, 0, FPLN_LEG_SLOTS); }
 
 // Blanks up to `width` characters (at most 23).
 void PadTo(CduText& text, int width) {
-  int length = CDU_TextLength(text);
-  width = std::min(width, kCduTextMax);
-  for (; length < width; ++length) text[length] = u' ';
+  auto length = static_cast<size_t>(std::clamp(CDU_TextLength(text), 0, kCduTextMax));
+  auto end = static_cast<size_t>(std::clamp(width, 0, kCduTextMax));
+  for (; length < end; ++length) text[length] = u' ';
   text[length] = u'\0';
 }
 

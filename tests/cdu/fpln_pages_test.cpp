@@ -163,6 +163,40 @@ TEST_F(FplnPages, GoldenDiscontinuityAndHoldWithItsExitPrompt) {
   EXPECT_EQ(CDU_CurrentPage, CDU_HOLD);
 }
 
+TEST_F(FplnPages, LeftKeysDeleteInsertOrRefuse) {
+  LoadRoute();
+  const int32_t legs = FPLN_Primary.LegCount;
+  struct Case {
+    const char* typed;
+    const char* line;     // the ident of the row whose left key is pressed
+    const char* message;
+    int32_t legsAfter;    // relative to the plan before
+  };
+  const Case cases[] = {
+      {"XYZZY", "BIG", "NOT IN DATABASE", 0},
+      {"LAM", "EGKK", "", 0},      // nothing goes in front of the origin
+      {"CLR", "(T/C)", "", 0},     // a predicted point is no leg to delete
+      {"CLR", "EGKK", "", 0},      // the reference leg stays
+      {"CLR", "BIG", "", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " on " + c.line);
+    Keys({"FPLAN"});
+    ASSERT_GE(RowOf(c.line), 0);
+    if (std::string(c.typed) == "CLR") {
+      bench_->holdCduClr(0);
+    } else {
+      bench_->typeCdu(c.typed);
+    }
+    Keys({LeftKeyOf(c.line).c_str()});
+    EXPECT_EQ(Message(), c.message);
+    EXPECT_EQ(FPLN_Primary.LegCount, legs + c.legsAfter);
+    ClearScratchpad();
+  }
+  EXPECT_EQ(LegTo(u"BIG"), -1);
+  EXPECT_EQ(RowOf("BIG"), -1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Constraints
 // ---------------------------------------------------------------------------------------------
