@@ -2,6 +2,8 @@
 // of TACTICAL in the climb with a PRED TO level, over the sample London data (goals: under 50
 // microseconds each, no heap allocation). A counting
 // operator new reports the allocations made inside the timed loops; any is an error.
+// F-PLN A: a constraint typed on a waypoint of a full 256-leg primary plan with an alternate,
+// the key ending in the recompute of both plans and the page entered again (goal: under 2 ms).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,10 +11,13 @@
 #include <new>
 
 #include "cdu/cdu.h"
+#include "cdu/cdu_fpln.h"
 #include "cdu/cdu_progress.h"
 #include "cdu/cdu_strat.h"
 #include "fms/fms.h"
+#include "fms/fpln_edit.h"
 #include "fms/guidance.h"
+#include "fms/pred.h"
 #include "sample_plan.h"
 #include "systems/fuel.h"
 
@@ -81,6 +86,52 @@ void BM_FuelPredictionReentry(benchmark::State& state) { BM_PeriodicReentry<CDU_
 BENCHMARK(BM_ProgressReentry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FuelPredictionReentry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TacticalReentry)->Unit(benchmark::kMicrosecond);
+
+// A full primary plan (256 legs over the sample records, cycled) and an alternate of a few legs,
+// predicted at FL310. Runs after the benchmarks above: it resets the FMS and their sample plan.
+bool PrepareFullPlans() {
+  if (!benchplan::PrepareSamplePlan()) return false;
+  CDU_InitPageTable();
+  FlightPlan* primary = &FPLN_Primary;
+  primary->Origin = 0;
+  primary->Destination = NAV_RecordCount - 1;
+  FPLN_ResetToOriginDestination(primary);
+  FPLN_DeleteLeg(primary, 1);
+  for (int32_t i = 1; primary->LegCount < FPLN_MAX_LEGS; ++i) {
+    if (FPLN_WriteLeg(primary, primary->LegCount - 1, (i * 7) % NAV_RecordCount) == 0) return false;
+  }
+  FlightPlan* alternate = &FPLN_Alternate;
+  alternate->Origin = primary->Destination;
+  alternate->Destination = NAV_RecordCount / 2;
+  FPLN_ResetToOriginDestination(alternate);
+  FPLN_DeleteLeg(alternate, 1);
+  for (int32_t i = 1; i <= 8; ++i) {
+    if (FPLN_WriteLeg(alternate, alternate->LegCount - 1, (i * 5) % NAV_RecordCount) == 0) return false;
+  }
+  FMS_SetWeights(6000, 30000, -1);
+  FMS_SetZfwEntered(1);
+  PERF_UpdateWeights();
+  CDU_SetCruiseAltitude(primary, 31000);
+  FPLN_RecomputeAll();
+  return primary->LegCount == FPLN_MAX_LEGS && alternate->LegCount > 2;
+}
+
+// R2 of F-PLN A with "/FL120" typed: the constraint, the recompute of the primary and alternate
+// plans, F-PLN A entered again.
+void BM_FplnConstraintKeyRecomputesAll(benchmark::State& state) {
+  if (!PrepareFullPlans()) {
+    state.SkipWithError("the full plans could not be built over the sample data");
+    return;
+  }
+  CDU_FplnScroll = 0;
+  CDU_GotoPage(CDU_FPLAN_PAGE_A);
+  for (auto _ : state) {
+    CDU_SetText(CDU_Scratchpad, u"/FL120");
+    CDU_FplnPageALsk(CDU_KEY_R1 + 1, 0);
+  }
+  if (FPLN_Primary.LegCount != FPLN_MAX_LEGS) state.SkipWithError("the key changed the plan's legs");
+}
+BENCHMARK(BM_FplnConstraintKeyRecomputesAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

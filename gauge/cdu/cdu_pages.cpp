@@ -22,12 +22,14 @@
 #include "cdu/cdu.h"
 #include "cdu/cdu_engine.h"
 #include "cdu/cdu_files.h"
+#include "cdu/cdu_fpln.h"
 #include "cdu/cdu_init.h"
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_maint.h"
 #include "cdu/cdu_progress.h"
-#include "cdu/cdu_strat.h"
 #include "cdu/cdu_ref.h"
+#include "cdu/cdu_strat.h"
+#include "cdu/cdu_vertrev.h"
 
 namespace {
 
@@ -52,8 +54,8 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"", u"", -1, 0},                                 // 0 A/C STATUS: title by variant
     {u"         INIT        }", u"", 2, 1},            // 1 INIT A
     {u"         INIT        }", u"", 1, 1},            // 2 INIT B
-    {u"                     }", u" FROM", 4, 0},       // 3 F-PLN A: not built
-    {u"                     }", u" FROM   DIST", 3, 0},  // 4 F-PLN B: not built
+    {u"                     }", u" FROM", 4, 0},       // 3 F-PLN A
+    {u"                     }", u" FROM   DIST", 3, 0},  // 4 F-PLN B
     {u"   LAT REV      ", u"", -1, 0},                 // 5 LAT REV: not built
     {u"    DUPLICATE NAMES     ", u"", -1, 0},         // 6 DUPLICATE NAMES: not built
     {u"   AIRWAYS            ", u"", -1, 0},           // 7 AIRWAYS: not built
@@ -62,8 +64,8 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"          CLB          ", u"", -1, 1},          // 10 TACTICAL
     {u"     SID      ", u"", -1, 0},                   // 11 SID: not built
     {u"    STAR      ", u"", -1, 0},                   // 12 STAR: not built
-    {u"  VERT REV    ", u"", 14, 0},                   // 13 VERT REV: not built
-    {u"  VERT REV    ", u"", 13, 0},                   // 14 VERT REV B: not built
+    {u"  VERT REV    ", u"", 14, 0},                   // 13 VERT REV
+    {u"  VERT REV    ", u"", 13, 0},                   // 14 VERT REV B
     {u"         TAKEOFF", u"", -1, 0},                 // 15 TAKEOFF: not built
     {u"         APPROACH", u"", -1, 0},                // 16 APPROACH: not built
     {u"         GO AROUND", u"", -1, 0},               // 17 GO AROUND: not built
@@ -93,7 +95,6 @@ constexpr PageDefaults kPages[kCduPageCount] = {
 // The routines the table gives as empty: they exist, so the engine treats the page as having
 // them, and do nothing.
 int32_t EmptyEnter() { return 0; }
-void EmptyLeave() {}
 int32_t EmptyLsk(int32_t, uint32_t) { return 0; }
 
 // Fills one page record from its defaults: every other text empty, no routines, no context.
@@ -135,10 +136,13 @@ void CDU_InitPages() {
   CDU_InitClosestAirportsPage();
   CDU_InitCoRoutePage();
   CDU_InitMaintPages();
+  CDU_InitFplnPageA();
+  CDU_InitFplnPageB();
+  CDU_InitVertRevPageA();
+  CDU_InitVertRevPageB();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);
-  CDU_PageTable[CDU_FPLAN_PAGE_A].OnLeave = EmptyLeave;
   CDU_PageTable[CDU_PAGE_REF].OnEnter = EmptyEnter;
   CDU_PageTable[CDU_PAGE_REF].OnLeave = CDU_LeaveLinkedPage;
   CDU_PageTable[CDU_PAGE_CLOSEST_AIRPORTS].OnLsk = EmptyLsk;

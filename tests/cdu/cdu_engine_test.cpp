@@ -192,7 +192,8 @@ TEST_F(CduTest, ModeKeysEnterTheirPages) {
   CDU_FplnScroll = 5;
   CDU_KeyFplan(nullptr, 0);
   EXPECT_EQ(CDU_FplnScroll, 0);
-  EXPECT_EQ(ScreenNow(), Lines({" FROM                }"}));  // the small text over the title
+  // The small text over the title; the empty plans end at once.
+  EXPECT_EQ(ScreenNow(), Lines({" FROM                }", "", "--   END OF F-PLN    --", "", "--   NO ALTN F-PLN   --"}));
 }
 
 TEST_F(CduTest, ToApprEntersTakeoffUpToPhaseElevenAndApproachAfter) {
