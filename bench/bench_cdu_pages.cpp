@@ -6,10 +6,7 @@
 // the key ending in the recompute of both plans and the page entered again (goal: under 2 ms).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "cdu/cdu.h"
 #include "cdu/cdu_fpln.h"
 #include "cdu/cdu_progress.h"
@@ -20,19 +17,6 @@
 #include "fms/pred.h"
 #include "sample_plan.h"
 #include "systems/fuel.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Out of line, so that the compiler never pairs an inlined malloc with a free of its own.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,9 +48,9 @@ void BM_PeriodicReentry(benchmark::State& state) {
     return;
   }
   Refresh();  // the first entry may size what it keeps
-  long before = gAllocations.load();
+  long before = benchalloc::AllocationsSoFar();
   for (auto _ : state) benchmark::DoNotOptimize(Refresh());
-  long allocations = gAllocations.load() - before;
+  long allocations = benchalloc::AllocationsSoFar() - before;
   state.counters["allocations"] = static_cast<double>(allocations);
   if (allocations != 0) state.SkipWithError("the page allocated on the heap");
 }
