@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cdu/cdu_parse.h"
 #include "core/ic.h"
 #include "core/log.h"
 #include "display/du.h"
@@ -247,6 +248,16 @@ void CDU_TraceLsk(const char* pageName, int32_t key) {
 void CDU_ClearScratchpad() {
   CDU_SetText(CDU_Scratchpad, u"");
   CDU_ScratchRedraw = 1;
+}
+
+CduPage& CDU_Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
+
+std::u16string_view CDU_ScratchpadText() { return CDU_TextView(CDU_Scratchpad); }
+
+void CDU_AcceptEntry(int32_t page) {
+  CDU_Redraw = 1;
+  CDU_ClearScratchpad();
+  CDU_GotoPage(page);
 }
 
 void CDU_ShowMessage(int32_t message) {

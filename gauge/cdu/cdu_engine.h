@@ -218,6 +218,12 @@ void CDU_RefreshCruiseLevelTexts();
 // Rewrites the V1 and V2 texts of the take-off page. Not simulated yet: nothing.
 void CDU_FormatVSpeedTexts();
 void CDU_ClearScratchpad();
+// Page `id`'s record in CDU_PageTable.
+CduPage& CDU_Page(int32_t id);
+// The scratchpad's text, up to its end.
+std::u16string_view CDU_ScratchpadText();
+// The end of a key that took its entry: redraw, the scratchpad cleared, page `page` entered.
+void CDU_AcceptEntry(int32_t page);
 void CDU_ShowMessage(int32_t message);
 // Queues advisory `id` unless it is queued already or the queue is full; returns the position
 // examined.

@@ -72,8 +72,6 @@ struct ClosestSlot {
 // Tells every module that a state was loaded; handed over by the dispatch layer.
 void (*gStateLoadedNotifier)() = nullptr;
 
-CduPage& Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
-
 // An ident as 8-bit text, for a format.
 std::string IdentOf(int32_t record) {
   std::string out;
@@ -187,7 +185,7 @@ void CDU_OpenFileList(std::string_view pattern, CduFileChosen chosen, CduFileAcc
   gFilePattern.assign(pattern);
   gFileChosen = chosen;
   gFileAccepted = accepted;
-  CduPage& page = Page(CDU_PAGE_FILE_LIST);
+  CduPage& page = CDU_Page(CDU_PAGE_FILE_LIST);
   page.Context = gFilePattern.data();
   page.ReturnPage = static_cast<int8_t>(returnPage);
   CDU_FileListFirst = 0;
@@ -201,15 +199,15 @@ void CDU_LeaveCoRoutePage() { CDU_CoRoutePos = 0; }
 // ---------------------------------------------------------------------------------------------
 
 void CDU_InitFileListPage() {
-  CduPage& page = Page(CDU_PAGE_FILE_LIST);
+  CduPage& page = CDU_Page(CDU_PAGE_FILE_LIST);
   page.OnEnter = CDU_EnterFileListPage;
   page.OnLsk = CDU_FileListPageLsk;
 }
 
-void CDU_InitClosestAirportsPage() { Page(CDU_PAGE_CLOSEST_AIRPORTS).OnEnter = CDU_EnterClosestAirportsPage; }
+void CDU_InitClosestAirportsPage() { CDU_Page(CDU_PAGE_CLOSEST_AIRPORTS).OnEnter = CDU_EnterClosestAirportsPage; }
 
 void CDU_InitCoRoutePage() {
-  CduPage& page = Page(CDU_PAGE_CO_RTE_LIST);
+  CduPage& page = CDU_Page(CDU_PAGE_CO_RTE_LIST);
   CDU_SetText(page.Data[kCduL1], u"NONE");
   CDU_SetText(page.Data[kCduR6], u"RETURN>");
   page.OnEnter = CDU_EnterCoRoutePage;
@@ -230,7 +228,7 @@ int32_t CDU_EnterFileListPage() {
     if (i < CDU_FileListShown) names[static_cast<size_t>(i)].copy(slot, kCduFileNameBytes - 1);
   }
   CDU_ForEachRow(0, kCduFileListRows, 0, CDU_FileListShown, CDU_FormatFileRow, gFileNames.data(), CDU_PAGE_FILE_LIST, 0);
-  CduPage& page = Page(CDU_PAGE_FILE_LIST);
+  CduPage& page = CDU_Page(CDU_PAGE_FILE_LIST);
   page.ArrowDown = CDU_FileListShown == kCduFileListRows ? 1 : 0;
   page.ArrowUp = CDU_FileListFirst != 0 ? 1 : 0;
   return 0;
@@ -262,7 +260,7 @@ int32_t CDU_FileListPageLsk(int32_t key, uint32_t) {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CDU_EnterClosestAirportsPage() {
-  CduPage& page = Page(CDU_PAGE_CLOSEST_AIRPORTS);
+  CduPage& page = CDU_Page(CDU_PAGE_CLOSEST_AIRPORTS);
   const int32_t lat = NAV_FmsLat;
   const int32_t lon = NAV_FmsLon;
   const float magVar = NAV_MagVarAt(lat, lon);
@@ -292,7 +290,7 @@ int32_t CDU_EnterClosestAirportsPage() {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CDU_EnterCoRoutePage() {
-  CduPage& page = Page(CDU_PAGE_CO_RTE_LIST);
+  CduPage& page = CDU_Page(CDU_PAGE_CO_RTE_LIST);
   std::array<FplnCityPairName, FPLN_CITY_PAIR_SLOTS> names{};
   int count = ListCoRoutes(names);
   if (CDU_CoRoutePos >= count) CDU_CoRoutePos = 0;
@@ -323,7 +321,7 @@ int32_t CDU_EnterCoRoutePage() {
 }
 
 int32_t CDU_CoRoutePageLsk(int32_t key, uint32_t) {
-  const int32_t returnPage = Page(CDU_PAGE_CO_RTE_LIST).ReturnPage;
+  const int32_t returnPage = CDU_Page(CDU_PAGE_CO_RTE_LIST).ReturnPage;
   switch (key) {
     case kCduL6: {
       std::array<FplnCityPairName, FPLN_CITY_PAIR_SLOTS> names{};

@@ -86,8 +86,6 @@ constexpr std::u16string_view kClr = u"CLR";
 // The records of the last typed ident with several matches, for DUPLICATE NAMES.
 std::array<int32_t, kCduCandidateCapacity> gCandidates{};
 
-CduPage& Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
-std::u16string_view Scratch() { return CDU_TextView(CDU_Scratchpad); }
 int32_t Clamped(int32_t count) { return std::clamp(count, 0, FPLN_LEG_SLOTS); }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,7 +145,7 @@ struct RowCells {
   CduText& RightSmall;
 };
 RowCells CellsOf(int32_t pageId, int32_t row) {
-  CduPage& page = Page(pageId);
+  CduPage& page = CDU_Page(pageId);
   return {page.Label[row], page.Label[row + kRows], page.Data[row],
           page.Data[row + kRows], page.DataSmall[row], page.DataSmall[row + kRows]};
 }
@@ -512,7 +510,7 @@ namespace {
 
 int32_t RefreshPage(int32_t pageId, const char16_t* fromTitle, const char16_t* scrolledTitle,
                     void (*format)(int32_t, int32_t, int32_t)) {
-  CduPage& page = Page(pageId);
+  CduPage& page = CDU_Page(pageId);
   page.ArrowUp = CDU_FplnScroll != 0 ? 1 : 0;
   page.ArrowDown = CDU_FplnListSpan() <= CDU_FplnScroll + kRows ? 0 : 1;
   CDU_SetText(page.TitleSmall, CDU_FplnScroll == 0 ? fromTitle : scrolledTitle);
@@ -523,7 +521,7 @@ int32_t RefreshPage(int32_t pageId, const char16_t* fromTitle, const char16_t* s
 void EmptyLeave() {}
 
 void InitPage(int32_t pageId, const char16_t* titleSmall, int8_t nextPage, CduLskRoutine lsk, CduEnterRoutine enter) {
-  CduPage& page = Page(pageId);
+  CduPage& page = CDU_Page(pageId);
   CDU_SetText(page.Title, kTitle);
   CDU_SetText(page.TitleSmall, titleSmall);
   page.NextPage = nextPage;
@@ -538,7 +536,7 @@ void* LegContext(int32_t leg) { return reinterpret_cast<void*>(static_cast<intpt
 
 // Opens a revision page for a leg with its plan and the page to come back to.
 void OpenRevision(int32_t pageId, FlightPlan* plan, int32_t leg, int32_t returnPage) {
-  CduPage& page = Page(pageId);
+  CduPage& page = CDU_Page(pageId);
   page.Context = LegContext(leg);
   page.Context2 = plan;
   page.Param = 0;
@@ -563,18 +561,12 @@ bool OpenProcedurePage(const CduFplnLine& line, int32_t returnPage) {
 // VERT REV A or B for a leg: both pages get the leg, the plan and the F-PLN page to return to.
 void OpenVerticalRevision(const CduFplnLine& line, int32_t pageId, int32_t returnPage) {
   for (int32_t id : {CDU_VERT_REV, CDU_VERT_REV_B}) {
-    CduPage& page = Page(id);
+    CduPage& page = CDU_Page(id);
     page.Context = LegContext(line.Leg);
     page.Context2 = line.Plan;
     page.ReturnPage = static_cast<int8_t>(returnPage);
   }
   CDU_GotoPage(pageId);
-}
-
-void Accepted(int32_t page) {
-  CDU_Redraw = 1;
-  CDU_ClearScratchpad();
-  CDU_GotoPage(page);
 }
 
 // R1 on the top row's prompt. True when there was one to act on.
@@ -585,7 +577,7 @@ bool TopPromptKey() {
     case kPromptHoldResume:
     case kPromptHoldExit:
       FPLN_ToggleHoldExit(*prompt.Hold);
-      Accepted(CDU_FPLAN_PAGE_A);
+      CDU_AcceptEntry(CDU_FPLAN_PAGE_A);
       return true;
     case kPromptImmDescent:
       AFCAS_SetVerticalMode(kImmDescentCommand);
@@ -596,14 +588,14 @@ bool TopPromptKey() {
       CDU_GotoPage(CDU_FPLAN_PAGE_A);
       return true;
     case kPromptVs: {
-      if (Scratch().empty()) return true;
+      if (CDU_ScratchpadText().empty()) return true;
       int32_t vs = 0;
-      if (CDU_ReadWholeNumber(Scratch(), &vs) == 0 || vs < kMinImmDescentVs || vs > kMaxImmDescentVs) {
+      if (CDU_ReadWholeNumber(CDU_ScratchpadText(), &vs) == 0 || vs < kMinImmDescentVs || vs > kMaxImmDescentVs) {
         CDU_ShowMessage(CDU_MSG_ENTRY_OUT_OF_RANGE);
         return true;
       }
       AFCAS_SetImmDescentVs(vs);
-      Accepted(CDU_FPLAN_PAGE_A);
+      CDU_AcceptEntry(CDU_FPLAN_PAGE_A);
       return true;
     }
   }
@@ -614,7 +606,7 @@ bool TopPromptKey() {
 void CruiseLevelKey() {
   CduText left{};
   CduText right{};
-  if ((CDU_SplitSlashEntry(left, right, Scratch()) & 2) == 0) return;
+  if ((CDU_SplitSlashEntry(left, right, CDU_ScratchpadText()) & 2) == 0) return;
   int32_t altitude = 0;
   int32_t read = CDU_ReadAltitudeNumber(CDU_TextView(right), &altitude);
   if (read == CDU_ENTRY_NOTHING) return;
@@ -625,7 +617,7 @@ void CruiseLevelKey() {
   CDU_SetCruiseAltitude(&FPLN_Primary, altitude);
   CDU_RefreshCruiseLevelTexts();
   FPLN_RecomputeAll();
-  Accepted(CDU_FPLAN_PAGE_A);
+  CDU_AcceptEntry(CDU_FPLAN_PAGE_A);
 }
 
 // A right key of page A on a leg of the primary plan.
@@ -635,35 +627,35 @@ void PrimaryRightKey(const CduFplnLine& line) {
   if (kind > kLastDatabaseKind) {
     if (kind == FPLN_KIND_PROFILE_POINT) CruiseLevelKey();
     if (kind == FPLN_KIND_SPEED_LIMIT) {
-      CDU_EnterSpeedLimit(Scratch());
-      Accepted(CDU_FPLAN_PAGE_A);
+      CDU_EnterSpeedLimit(CDU_ScratchpadText());
+      CDU_AcceptEntry(CDU_FPLAN_PAGE_A);
     }
     return;
   }
   if (leg.Marker != 0) return;
-  if (Scratch() == kClr) {
+  if (CDU_ScratchpadText() == kClr) {
     if (line.Leg == FPLN_Primary.EtaRefLeg) return;
     CDU_ClearLegConstraints(line.Plan, line.Leg);
-    Accepted(CDU_FPLAN_PAGE_A);
+    CDU_AcceptEntry(CDU_FPLAN_PAGE_A);
     return;
   }
   CduText left{};
   CduText right{};
-  if (CDU_SplitSlashEntry(left, right, Scratch()) == 0) {
+  if (CDU_SplitSlashEntry(left, right, CDU_ScratchpadText()) == 0) {
     if (!OpenProcedurePage(line, CDU_FPLAN_PAGE_A)) OpenVerticalRevision(line, CDU_VERT_REV, CDU_FPLAN_PAGE_A);
     return;
   }
-  if (CDU_EnterLegConstraints(line.Plan, line.Leg, Scratch()) == CDU_ENTRY_TAKEN) Accepted(CDU_FPLAN_PAGE_A);
+  if (CDU_EnterLegConstraints(line.Plan, line.Leg, CDU_ScratchpadText()) == CDU_ENTRY_TAKEN) CDU_AcceptEntry(CDU_FPLAN_PAGE_A);
 }
 
 // A right key of page A on a leg of the missed approach or the alternate.
 void SecondaryRightKey(const CduFplnLine& line) {
   const FlightPlanLeg& leg = *LegOf(line);
   if (KindOf(line) > kLastDatabaseKind || leg.Marker != 0) return;
-  if (Scratch() == kClr) {
+  if (CDU_ScratchpadText() == kClr) {
     if (line.PlanKind == CDU_FPLN_MISSED && line.Leg == line.Plan->EtaRefLeg) return;
     CDU_ClearLegConstraints(line.Plan, line.Leg);
-    Accepted(CDU_FPLAN_PAGE_A);
+    CDU_AcceptEntry(CDU_FPLAN_PAGE_A);
     return;
   }
   if (!OpenProcedurePage(line, CDU_FPLAN_PAGE_A)) OpenVerticalRevision(line, CDU_VERT_REV, CDU_FPLAN_PAGE_A);
@@ -701,17 +693,17 @@ int32_t InsertionLeg(const CduFplnLine& line) {
 void InsertTypedWaypoint(const CduFplnLine& line, int32_t pageId) {
   int32_t leg = InsertionLeg(line);
   if (leg < 1) return;
-  CduPage& page = Page(pageId);
+  CduPage& page = CDU_Page(pageId);
   page.Context = LegContext(leg);
   page.Context2 = line.Plan;
   page.ReturnPage = static_cast<int8_t>(pageId);
   FplnEntryResult result;
-  FPLN_InsertScratchpadWaypoint(Scratch(), line.Plan, leg, 0, gCandidates, result);
+  FPLN_InsertScratchpadWaypoint(CDU_ScratchpadText(), line.Plan, leg, 0, gCandidates, result);
   switch (result.Action) {
-    case FPLN_ENTRY_INSERTED: Accepted(pageId); break;
+    case FPLN_ENTRY_INSERTED: CDU_AcceptEntry(pageId); break;
     case FPLN_ENTRY_SHORTENED: CDU_GotoPage(pageId); break;
     case FPLN_ENTRY_DUPLICATES: {
-      CduPage& duplicates = Page(CDU_DUPL_NAME);
+      CduPage& duplicates = CDU_Page(CDU_DUPL_NAME);
       duplicates.Context = LegContext(result.CandidateCount);
       duplicates.Context2 = gCandidates.data();
       duplicates.Param = 0;  // the choice's routine comes with the DUPLICATE NAMES page
@@ -735,21 +727,21 @@ void LeftKey(const CduFplnLine& line, int32_t pageId) {
   int32_t kind = KindOf(line);
   LOG_Printf("--> system state:\t\t%s", PlanTraceName(line.PlanKind));
   LOG_Printf("--> system state:\t\tCDU FPLAN WPT: %S, Type %d", record != nullptr ? record->Ident : u"", kind);
-  if (Scratch() == kClr) {
+  if (CDU_ScratchpadText() == kClr) {
     bool reference = line.PlanKind == CDU_FPLN_PRIMARY && line.Leg == FPLN_Primary.EtaRefLeg;
     if (reference || kind > kLastDatabaseKind) return;
     FPLN_DeleteLegAndRecompute(line.Plan, line.Leg);
-    Accepted(pageId);
+    CDU_AcceptEntry(pageId);
     return;
   }
   if (kind <= kLastDatabaseKind && leg->Marker == 0) {
     if (OpenProcedurePage(line, pageId)) return;
-    if (Scratch().empty()) {
+    if (CDU_ScratchpadText().empty()) {
       OpenRevision(CDU_LAT_REV, line.Plan, line.Leg, pageId);
       return;
     }
   }
-  if (!Scratch().empty()) InsertTypedWaypoint(line, pageId);
+  if (!CDU_ScratchpadText().empty()) InsertTypedWaypoint(line, pageId);
 }
 
 // What both pages' handlers share: the trace line, the slew keys and the left keys. True when
@@ -770,12 +762,12 @@ bool CommonKey(int32_t pageId, int32_t key, const char* pageName) {
 
 void CDU_InitFplnPageA() {
   InitPage(CDU_FPLAN_PAGE_A, u" FROM", CDU_FPLAN_PAGE_B, CDU_FplnPageALsk, CDU_RefreshFplnPageA);
-  Page(CDU_FPLAN_PAGE_A).OnLeave = EmptyLeave;
+  CDU_Page(CDU_FPLAN_PAGE_A).OnLeave = EmptyLeave;
 }
 
 void CDU_InitFplnPageB() {
   InitPage(CDU_FPLAN_PAGE_B, u" FROM   DIST", CDU_FPLAN_PAGE_A, CDU_FplnPageBLsk, CDU_RefreshFplnPageB);
-  CDU_SetText(Page(CDU_FPLAN_PAGE_B).Label[0], kWindHeader);
+  CDU_SetText(CDU_Page(CDU_FPLAN_PAGE_B).Label[0], kWindHeader);
 }
 
 int32_t CDU_RefreshFplnPageA() { return RefreshPage(CDU_FPLAN_PAGE_A, u" FROM", u"", CDU_FormatFplnLineA); }
@@ -801,7 +793,7 @@ int32_t CDU_FplnPageBLsk(int32_t key, uint32_t) {
   if (CommonKey(CDU_FPLAN_PAGE_B, key, "CDU_FPLAN_PAGE_B")) return 0;
   CduFplnLine line = CDU_FplnListLine(CDU_FplnScroll + key - kRows);
   const FlightPlanLeg* leg = LegOf(line);
-  if (leg == nullptr || KindOf(line) > kLastDatabaseKind || leg->Marker != 0 || Scratch() == kClr) return 0;
+  if (leg == nullptr || KindOf(line) > kLastDatabaseKind || leg->Marker != 0 || CDU_ScratchpadText() == kClr) return 0;
   OpenVerticalRevision(line, CDU_VERT_REV_B, CDU_FPLAN_PAGE_B);
   return 0;
 }

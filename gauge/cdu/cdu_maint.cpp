@@ -104,9 +104,6 @@ enum AxisReading { kAxisThrottle = 0, kAxisBrakeLeft, kAxisBrakeRight, kAxisSpee
 // Helpers
 // ---------------------------------------------------------------------------------------------
 
-CduPage& Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
-std::u16string_view Scratch() { return CDU_TextView(CDU_Scratchpad); }
-
 // The typed text as 8-bit (the stem check has kept it to ASCII).
 std::string Narrow(std::u16string_view text) {
   std::string out;
@@ -156,11 +153,11 @@ void SettingChanged(SettingsValFile file, int32_t page) {
 
 // The scratchpad as a file stem, or empty with "OPERATION FAILED" shown when it cannot be one.
 bool TypedStem(std::string& stem) {
-  if (!CDU_IsTypedFileStem(Scratch(), kStemMax)) {
+  if (!CDU_IsTypedFileStem(CDU_ScratchpadText(), kStemMax)) {
     CDU_ShowMessage(CDU_MSG_OPERATION_FAILED);
     return false;
   }
-  stem = Narrow(Scratch());
+  stem = Narrow(CDU_ScratchpadText());
   return true;
 }
 
@@ -168,7 +165,7 @@ std::u16string Widen(const std::string& text) { return std::u16string(text.begin
 
 void SaveState() {
   int saved = 0;
-  if (Scratch().empty()) {
+  if (CDU_ScratchpadText().empty()) {
     saved = STATE_Save(nullptr);
   } else {
     std::string stem;
@@ -186,7 +183,7 @@ void SaveState() {
 void LoadChosenState(const char16_t* fileName) { CDU_LoadNamedState(fileName); }
 
 void LoadState() {
-  if (Scratch().empty()) {
+  if (CDU_ScratchpadText().empty()) {
     CDU_OpenFileList(kStateFolderPattern, LoadChosenState, CDU_IsStateFileName, CDU_PAGE_MAINT);
     return;
   }
@@ -209,13 +206,13 @@ void PlanSaved(int saved) {
 void SaveRoute() {
   CduText route{};
   CduText flight{};
-  CDU_SplitSlashEntry(route, flight, Scratch());
+  CDU_SplitSlashEntry(route, flight, CDU_ScratchpadText());
   PlanSaved(FPLN_SaveRouteFile(Narrow(CDU_TextView(route)), Narrow(CDU_TextView(flight))));
 }
 
 void SaveHostPlan() {
   std::string stem;
-  if (Scratch().empty()) {
+  if (CDU_ScratchpadText().empty()) {
     CDU_ShowMessage(CDU_MSG_OPERATION_FAILED);
     return;
   }
@@ -239,7 +236,7 @@ bool IsListedPlanName(std::string_view name) { return os::IsSafeName(name, FPLN_
 
 // R5 and R6: a plan by typed name, or SELECT FILE on its folder.
 void LoadPlan(int32_t kind) {
-  if (Scratch().empty()) {
+  if (CDU_ScratchpadText().empty()) {
     std::string pattern = kRouteFolderPattern;
     if (kind == CDU_PLAN_HOST) {
       std::string folder;
@@ -264,12 +261,12 @@ void LoadPlan(int32_t kind) {
 
 // L5: the first officer's voice set, used from the next start.
 void VoiceSetKey() {
-  if (!CDU_IsTypedFileStem(Scratch(), kVoiceSetMax)) {
+  if (!CDU_IsTypedFileStem(CDU_ScratchpadText(), kVoiceSetMax)) {
     CDU_ShowMessage(CDU_MSG_OPERATION_FAILED);
     return;
   }
   std::string suffix(1, '.');
-  suffix += Narrow(Scratch());
+  suffix += Narrow(CDU_ScratchpadText());
   SET_FoSound.fill('\0');
   std::copy_n(suffix.begin(), std::min(suffix.size(), kFoSoundBytes), SET_FoSound.begin());
   SET_WriteFile(SETTINGS_FO_SOUND);
@@ -290,15 +287,15 @@ void IrsAlignKey() {
 // R1: a speed-brake axis value sent to the host, kept within the axis' range.
 void SpeedBrakeKey() {
   int32_t value = 0;
-  if (Scratch().empty()) return;
-  if (CDU_ReadWholeNumber(Scratch(), &value) == 0) {
+  if (CDU_ScratchpadText().empty()) return;
+  if (CDU_ReadWholeNumber(CDU_ScratchpadText(), &value) == 0) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return;
   }
   value = std::clamp(value, -kAxisLimit, kAxisLimit);
   FS_SendOwnKeyEvent(kEventAxisSpoilerSet, static_cast<uint32_t>(value));
   FS_SendOwnKeyEvent(kEventSpoilersArm, 0);
-  CDU_FormatText(Page(CDU_PAGE_MAINT3).Data[kCduR1], "%d", value);
+  CDU_FormatText(CDU_Page(CDU_PAGE_MAINT3).Data[kCduR1], "%d", value);
   CDU_ClearScratchpad();
 }
 
@@ -359,7 +356,7 @@ void CDU_InitMaintPages() {
       {CDU_PAGE_MAINT4, kCduL2, u"XPNDR MODE C", u">50KT"},
   };
   for (const Row& row : kRows) {
-    CduPage& page = Page(row.page);
+    CduPage& page = CDU_Page(row.page);
     CDU_SetText(page.Label[row.row], row.label);
     CDU_SetText(page.Data[row.row], row.data);
   }
@@ -375,8 +372,8 @@ void CDU_InitMaintPages() {
       {CDU_PAGE_MAINT4, CDU_EnterMaint4Page, CDU_Maint4PageLsk},
   };
   for (const Routines& routines : kRoutines) {
-    Page(routines.page).OnEnter = routines.enter;
-    Page(routines.page).OnLsk = routines.lsk;
+    CDU_Page(routines.page).OnEnter = routines.enter;
+    CDU_Page(routines.page).OnLsk = routines.lsk;
   }
 }
 
@@ -385,7 +382,7 @@ void CDU_InitMaintPages() {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CDU_EnterMaintPage() {
-  CDU_SetText(Page(CDU_PAGE_MAINT).Data[kCduL1], STATE_RestoreFlag != 0 ? u"YES" : u"NO");
+  CDU_SetText(CDU_Page(CDU_PAGE_MAINT).Data[kCduL1], STATE_RestoreFlag != 0 ? u"YES" : u"NO");
   return 0;
 }
 
@@ -412,7 +409,7 @@ int32_t CDU_MaintPageLsk(int32_t key, uint32_t) {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CDU_EnterMaint2Page() {
-  CduPage& page = Page(CDU_PAGE_MAINT2);
+  CduPage& page = CDU_Page(CDU_PAGE_MAINT2);
   const int trimRows[] = {kCduL2, kCduL3, kCduL4};
   const int deflectionRows[] = {kCduR2, kCduR3, kCduR4};
   for (int axis = 0; axis < HYDR_AXIS_COUNT; ++axis) {
@@ -436,7 +433,7 @@ int32_t CDU_Maint2PageLsk(int32_t key, uint32_t) {
     case kCduR6: CALL_ToggleOption(CALL_OPTION_FO_ACTIONS); ReEnter(CDU_PAGE_MAINT2); break;
     case kCduL6:
       LOG_Verbose = LOG_Verbose != 0 ? 0 : 1;
-      CDU_SetText(Page(CDU_PAGE_MAINT2).Data[kCduL6], OnOff(LOG_Verbose));
+      CDU_SetText(CDU_Page(CDU_PAGE_MAINT2).Data[kCduL6], OnOff(LOG_Verbose));
       ReEnter(CDU_PAGE_MAINT2);
       break;
     default: break;
@@ -449,7 +446,7 @@ int32_t CDU_Maint2PageLsk(int32_t key, uint32_t) {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CDU_EnterMaint3Page() {
-  CduPage& page = Page(CDU_PAGE_MAINT3);
+  CduPage& page = CDU_Page(CDU_PAGE_MAINT3);
   CDU_FormatText(page.Data[kCduL1], "%5.0f", ReadOwn(gAxes[kAxisThrottle]));
   CDU_FormatText(page.Data[kCduL2], "%5.0f", ReadOwn(gAxes[kAxisBrakeLeft]));
   CDU_FormatText(page.Data[kCduL3], "%5.0f", ReadOwn(gAxes[kAxisBrakeRight]));
@@ -501,7 +498,7 @@ int32_t CDU_Maint3PageLsk(int32_t key, uint32_t) {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CDU_EnterMaint4Page() {
-  CduPage& page = Page(CDU_PAGE_MAINT4);
+  CduPage& page = CDU_Page(CDU_PAGE_MAINT4);
   CDU_SetText(page.Data[kCduL1], SET_AbsSetting != 0 ? u"SYNCHRON" : u"DIFFERENT");
   CDU_SetText(page.Data[kCduL2], XPNDR_ReplyActive != 0 ? u"IAS>50KT" : u"ALL IAS");
   return 0;

@@ -117,16 +117,6 @@ DefinedState gDefined;
 // Helpers
 // ---------------------------------------------------------------------------------------------
 
-CduPage& Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
-std::u16string_view Scratch() { return CDU_TextView(CDU_Scratchpad); }
-
-// The end of a key that took its entry: redraw, scratchpad cleared, page again.
-void Accepted(int32_t page) {
-  CDU_Redraw = 1;
-  CDU_ClearScratchpad();
-  CDU_GotoPage(page);
-}
-
 // An ident as 8-bit text for a format.
 std::string IdentText(const char16_t* ident) {
   std::string out;
@@ -203,7 +193,7 @@ void FrequencyRow(CduText& out, int32_t hundredths) {
 
 // Fills WAYPOINTS or NAVAID from its search: the record shown, or the empty ident prompt.
 void ShowSearch(int32_t pageId, const SearchState& search, const char16_t* emptyIdent) {
-  CduPage& page = Page(pageId);
+  CduPage& page = CDU_Page(pageId);
   ClearRows(page);
   CDU_SetText(page.Label[kCduL1], u"IDENT");
   if (search.foundFlag == 0 || search.count == 0) {
@@ -232,7 +222,7 @@ void ShowSearch(int32_t pageId, const SearchState& search, const char16_t* empty
 // L1 searches, R2 and R3 step through what was found; the page is entered again after each.
 void SearchKey(int32_t pageId, SearchState& search, int32_t key, std::span<const int32_t> types) {
   if (key == kCduL1) {
-    std::u16string_view ident = Scratch();
+    std::u16string_view ident = CDU_ScratchpadText();
     if (ident.empty()) return;
     char16_t text[kNavIdentUnits] = {};
     int count = 0;
@@ -338,7 +328,7 @@ void NavaidRows(CduPage& page, const NavRecord& record) {
 
 int32_t EnterDefined(const DefinedKind& kind) {
   CollectUsedSlots(kind);
-  CduPage& page = Page(kind.page);
+  CduPage& page = CDU_Page(kind.page);
   ClearRows(page);
   CDU_SetText(page.Title, gDefined.composing != 0 ? kind.composingTitle : kind.title);
   CDU_SetText(page.TitleSmall, u"");
@@ -378,7 +368,7 @@ void PositionKey(const DefinedKind& kind, NavRecord& record) {
   CduText right{};
   int32_t lat = 0;
   int32_t lon = 0;
-  if (CDU_SplitSlashEntry(left, right, Scratch()) != 3 || CDU_ParseLatitudeEntry(&lat, CDU_TextView(left)) == 0 ||
+  if (CDU_SplitSlashEntry(left, right, CDU_ScratchpadText()) != 3 || CDU_ParseLatitudeEntry(&lat, CDU_TextView(left)) == 0 ||
       CDU_ParseLongitudeEntry(&lon, CDU_TextView(right)) == 0) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return;
@@ -395,7 +385,7 @@ void PositionKey(const DefinedKind& kind, NavRecord& record) {
   record.Lon = lon;
   record.MagVar = NAV_MagVarAt(lat, lon);
   record.CosLat = static_cast<float>(std::cos(lat / kMicroDegPerDeg * kRadPerDeg));
-  Accepted(kind.page);
+  CDU_AcceptEntry(kind.page);
 }
 
 // Splits "a/b/c" into its three parts; false unless there are exactly three.
@@ -415,7 +405,7 @@ void PlaceKey(NavRecord& record) {
   std::array<std::u16string_view, 3> parts;
   double bearing = 0.0;
   double distance = 0.0;
-  if (!SplitThree(Scratch(), parts) || parts[0].empty() || CDU_ReadDecimalNumber(parts[1], &bearing) == 0 ||
+  if (!SplitThree(CDU_ScratchpadText(), parts) || parts[0].empty() || CDU_ReadDecimalNumber(parts[1], &bearing) == 0 ||
       CDU_ReadDecimalNumber(parts[2], &distance) == 0) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return;
@@ -451,13 +441,13 @@ void PlaceKey(NavRecord& record) {
   record.Data[NAV_DATA_USER_REFERENCE] = placeIndex;
   record.Data[NAV_DATA_USER_BEARING] = static_cast<int32_t>(std::lround(bearing * kBearingTenths));
   record.Data[NAV_DATA_USER_DISTANCE] = static_cast<int32_t>(distance);
-  Accepted(CDU_PAGE_DEF_WAYPOINT);
+  CDU_AcceptEntry(CDU_PAGE_DEF_WAYPOINT);
 }
 
 // L3 of DEFINED NAVAID: a VOR frequency in 25 kHz channels or an NDB's whole kHz.
 void FrequencyKey(NavRecord& record) {
   int64_t thousandths = 0;
-  if (CDU_ReadThousandths(Scratch(), &thousandths) == 0) {
+  if (CDU_ReadThousandths(CDU_ScratchpadText(), &thousandths) == 0) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return;
   }
@@ -471,12 +461,12 @@ void FrequencyKey(NavRecord& record) {
     CDU_ShowMessage(CDU_MSG_ENTRY_OUT_OF_RANGE);
     return;
   }
-  Accepted(CDU_PAGE_DEF_NAVAID);
+  CDU_AcceptEntry(CDU_PAGE_DEF_NAVAID);
 }
 
 void ElevationKey(NavRecord& record) {
   int32_t elevation = 0;
-  if (CDU_ReadWholeNumber(Scratch(), &elevation) == 0) {
+  if (CDU_ReadWholeNumber(CDU_ScratchpadText(), &elevation) == 0) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return;
   }
@@ -485,14 +475,14 @@ void ElevationKey(NavRecord& record) {
     return;
   }
   record.Elevation = elevation;
-  Accepted(CDU_PAGE_DEF_NAVAID);
+  CDU_AcceptEntry(CDU_PAGE_DEF_NAVAID);
 }
 
 void ClassKey(NavRecord& record) {
   for (const ClassName& name : kClassNames) {
-    if (Scratch() == name.text) {
+    if (CDU_ScratchpadText() == name.text) {
       record.Type = name.type;
-      Accepted(CDU_PAGE_DEF_NAVAID);
+      CDU_AcceptEntry(CDU_PAGE_DEF_NAVAID);
       return;
     }
   }
@@ -501,7 +491,7 @@ void ClassKey(NavRecord& record) {
 
 void MeritKey(NavRecord& record) {
   int32_t merit = 0;
-  if (CDU_ReadWholeNumber(Scratch(), &merit) == 0) {
+  if (CDU_ReadWholeNumber(CDU_ScratchpadText(), &merit) == 0) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return;
   }
@@ -510,7 +500,7 @@ void MeritKey(NavRecord& record) {
     return;
   }
   record.Data[NAV_DATA_RANGE_CLASS] = kMeritClasses[static_cast<size_t>(merit - 1)];
-  Accepted(CDU_PAGE_DEF_NAVAID);
+  CDU_AcceptEntry(CDU_PAGE_DEF_NAVAID);
 }
 
 // R4 NEW: an empty record to compose.
@@ -591,7 +581,7 @@ void DefinedKey(const DefinedKind& kind, int32_t key) {
       return;
     default: break;
   }
-  if (key > kCduL6 || Scratch().empty()) return;
+  if (key > kCduL6 || CDU_ScratchpadText().empty()) return;
   NavRecord* record = ShownRecord();
   if (record == nullptr) return;
   if (!composing && record->InPlan != 0) {
@@ -601,12 +591,12 @@ void DefinedKey(const DefinedKind& kind, int32_t key) {
   bool navaid = kind.block == NAV_USER_NAVAID_BLOCK;
   switch (key) {
     case kCduL1:
-      if (Scratch().size() > static_cast<size_t>(kind.identMax)) {
+      if (CDU_ScratchpadText().size() > static_cast<size_t>(kind.identMax)) {
         CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
         return;
       }
-      SetIdent(record->Ident, Scratch());
-      Accepted(kind.page);
+      SetIdent(record->Ident, CDU_ScratchpadText());
+      CDU_AcceptEntry(kind.page);
       return;
     case kCduL2: PositionKey(kind, *record); return;
     case kCduL3:
@@ -632,13 +622,13 @@ void LeaveDefined(int (*save)()) {
 
 // Routes a REF INDEX prompt to its page, which returns to REF INDEX.
 void OpenFromRef(int32_t pageId) {
-  Page(pageId).ReturnPage = CDU_PAGE_REF;
+  CDU_Page(pageId).ReturnPage = CDU_PAGE_REF;
   CDU_GotoPage(pageId);
 }
 
 // The two DEFINED templates share their rows; the navaid page adds its four.
 void InitDefinedTemplate(const DefinedKind& kind) {
-  CduPage& page = Page(kind.page);
+  CduPage& page = CDU_Page(kind.page);
   CDU_SetText(page.Label[kCduL1], u"IDENT");
   CDU_SetText(page.Label[kCduL2], u"    LAT  LONG");
   CDU_SetText(page.Label[kCduR4], u"NEW");
@@ -662,7 +652,7 @@ void InitDefinedTemplate(const DefinedKind& kind) {
 // ---------------------------------------------------------------------------------------------
 
 void CDU_InitRefPage() {
-  CduPage& page = Page(CDU_PAGE_REF);
+  CduPage& page = CDU_Page(CDU_PAGE_REF);
   CDU_SetText(page.Label[kCduL1], u" DEFINED");
   CDU_SetText(page.Data[kCduL1], u"<WAYPOINTS");
   CDU_SetText(page.Data[kCduL2], u"<WAYPOINTS");
@@ -678,7 +668,7 @@ void CDU_InitRefPage() {
 }
 
 void CDU_InitWaypointPage() {
-  CduPage& page = Page(CDU_PAGE_WAYPOINT);
+  CduPage& page = CDU_Page(CDU_PAGE_WAYPOINT);
   CDU_SetText(page.Label[kCduL1], u"IDENT");
   CDU_SetText(page.Data[kCduL1], u"~~~~~");
   page.OnEnter = CDU_EnterWaypointPage;
@@ -687,7 +677,7 @@ void CDU_InitWaypointPage() {
 }
 
 void CDU_InitNavaidPage() {
-  CduPage& page = Page(CDU_PAGE_NAVAID);
+  CduPage& page = CDU_Page(CDU_PAGE_NAVAID);
   CDU_SetText(page.Label[kCduL1], u"IDENT");
   CDU_SetText(page.Label[kCduL2], u"    LAT  LONG");
   CDU_SetText(page.Label[kCduL3], u"FREQ");
@@ -702,7 +692,7 @@ void CDU_InitNavaidPage() {
 
 void CDU_InitDefWaypointPage() {
   InitDefinedTemplate(kDefinedWaypoint);
-  CduPage& page = Page(CDU_PAGE_DEF_WAYPOINT);
+  CduPage& page = CDU_Page(CDU_PAGE_DEF_WAYPOINT);
   page.OnEnter = CDU_EnterDefWaypointPage;
   page.OnLsk = CDU_DefWaypointPageLsk;
   page.OnLeave = CDU_SaveUserWaypoints;
@@ -710,7 +700,7 @@ void CDU_InitDefWaypointPage() {
 
 void CDU_InitDefNavaidPage() {
   InitDefinedTemplate(kDefinedNavaid);
-  CduPage& page = Page(CDU_PAGE_DEF_NAVAID);
+  CduPage& page = CDU_Page(CDU_PAGE_DEF_NAVAID);
   page.OnEnter = CDU_EnterDefNavaidPage;
   page.OnLsk = CDU_DefNavaidPageLsk;
   page.OnLeave = CDU_SaveUserNavaids;

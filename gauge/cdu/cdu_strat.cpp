@@ -107,10 +107,6 @@ constexpr int32_t kMaxDistanceNm = 999;
 
 constexpr std::u16string_view kClr = u"CLR";
 
-CduPage& Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
-
-std::u16string_view Scratch() { return CDU_TextView(CDU_Scratchpad); }
-
 int PartOf(int32_t phase) {
   if (phase <= FMS_PHASE_CLIMB) return kPartClimb;
   return phase == FMS_PHASE_CRUISE ? kPartCruise : kPartDescent;
@@ -220,7 +216,7 @@ void PredToLines(CduPage& page, int part) {
 // shown) when it is no speed or out of range.
 bool ReadSelectedSpeed() {
   int32_t value = -1;
-  int32_t knots = CDU_ParseSpeedEntry(&value, Scratch());
+  int32_t knots = CDU_ParseSpeedEntry(&value, CDU_ScratchpadText());
   if (knots == 0 && value < 0) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return false;
@@ -248,7 +244,7 @@ void ForgetSelectedSpeed() {
 }
 
 void SelectedSpeedKey() {
-  if (Scratch() == kClr) {
+  if (CDU_ScratchpadText() == kClr) {
     if (FMS_TacticalMode == FMS_TACTICAL_SELECTED) {
       CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
       return;
@@ -260,7 +256,7 @@ void SelectedSpeedKey() {
     return;
   }
   bool stored = CDU_SelectedSpeed.Cas >= 0;
-  if (!Scratch().empty()) {
+  if (!CDU_ScratchpadText().empty()) {
     if (!ReadSelectedSpeed()) return;
     CDU_ClearScratchpad();
   }
@@ -284,10 +280,10 @@ void TacticalModeKey(int32_t mode) {
 }
 
 void PredToKey() {
-  if (Scratch().empty()) return;
+  if (CDU_ScratchpadText().empty()) return;
   int32_t altitude = -1;
-  if (Scratch() != kClr) {
-    altitude = CDU_ParseAltitudeEntry(Scratch());
+  if (CDU_ScratchpadText() != kClr) {
+    altitude = CDU_ParseAltitudeEntry(CDU_ScratchpadText());
     if (altitude == kNoValue) {
       CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
       return;
@@ -306,13 +302,13 @@ void PredToKey() {
 
 int32_t CDU_TakeCostIndexEntry() {
   int32_t value = 0;
-  if (CDU_ReadWholeNumber(Scratch(), &value) == 0 || value < kMinCostIndex || value > kMaxCostIndex) {
+  if (CDU_ReadWholeNumber(CDU_ScratchpadText(), &value) == 0 || value < kMinCostIndex || value > kMaxCostIndex) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return 0;
   }
   FMS_SetCostIndex(value);
-  CDU_FormatText(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduL4], "%3d", value);
-  CDU_FormatText(Page(CDU_STRATEGIC).Data[kCduL1], "%3d", value);
+  CDU_FormatText(CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduL4], "%3d", value);
+  CDU_FormatText(CDU_Page(CDU_STRATEGIC).Data[kCduL1], "%3d", value);
   CDU_ClearScratchpad();
   CDU_StrategicChooseFirst();
   return 1;
@@ -325,7 +321,7 @@ void CDU_StrategicChooseFirst() { ChooseStrategy(FMS_STRATEGY_ECON); }
 // ---------------------------------------------------------------------------------------------
 
 void CDU_InitStrategicPage() {
-  CduPage& page = Page(CDU_STRATEGIC);
+  CduPage& page = CDU_Page(CDU_STRATEGIC);
   CDU_SetText(page.Label[kCduL1], u"COST INDEX");
   CDU_SetText(page.DataSmall[kCduL1], u"               AT DEST");
   CDU_SetText(page.Data[kCduL2], u"ECON");
@@ -338,7 +334,7 @@ void CDU_InitStrategicPage() {
 }
 
 void CDU_InitTacticalPage() {
-  CduPage& page = Page(CDU_TACTICAL);
+  CduPage& page = CDU_Page(CDU_TACTICAL);
   CDU_SetText(page.Label[kCduL4], u" SPD");
   CDU_SetText(page.Label[kCduL6], u"         TURB SPD");
   CDU_SetText(page.DataSmall[kCduL6], u"            250");
@@ -358,7 +354,7 @@ void CDU_InitTacticalPage() {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CDU_EnterStrategicPage() {
-  CduPage& page = Page(CDU_STRATEGIC);
+  CduPage& page = CDU_Page(CDU_STRATEGIC);
   int32_t active = std::clamp(FMS_StrategicMode, 0, kStrategyCount - 1);
   CDU_SetText(page.Title, kStrategies[active].Title);
   for (int32_t mode = 0; mode < kStrategyCount; ++mode) {
@@ -373,7 +369,7 @@ int32_t CDU_EnterStrategicPage() {
 }
 
 int32_t CDU_EnterTacticalPage() {
-  CduPage& page = Page(CDU_TACTICAL);
+  CduPage& page = CDU_Page(CDU_TACTICAL);
   int part = PartOf(FMS_FlightPhase);
   CDU_SetText(page.Title, kParts[part].Title);
   const char* strategy = ActiveStrategy().Name;
@@ -415,7 +411,7 @@ int32_t CDU_StrategicPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_STRATEGIC", key);
   switch (key) {
     case kCduL1:
-      if (Scratch().empty()) return 0;
+      if (CDU_ScratchpadText().empty()) return 0;
       if (CDU_TakeCostIndexEntry() != 0) {
         CDU_Redraw = 1;
         CDU_GotoPage(CDU_STRATEGIC);

@@ -63,16 +63,6 @@ constexpr const char16_t* kEmptyWind = u"*[  ]\u00B0/[  ]";
 constexpr const char16_t* kReturn = u"RETURN>";
 constexpr std::u16string_view kClr = u"CLR";
 
-CduPage& Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
-std::u16string_view Scratch() { return CDU_TextView(CDU_Scratchpad); }
-
-// The end of a key that took its entry: redraw, scratchpad cleared, `page` entered.
-void Accepted(int32_t page) {
-  CDU_Redraw = 1;
-  CDU_ClearScratchpad();
-  CDU_GotoPage(page);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Reading entries
 // ---------------------------------------------------------------------------------------------
@@ -301,7 +291,7 @@ int32_t CDU_EnterSpeedLimit(std::u16string_view text) {
 
 FlightPlan* CDU_RevisedPlan(int32_t pageId) {
   if (pageId < 0 || pageId >= kCduPageCount) return nullptr;
-  void* named = Page(pageId).Context2;
+  void* named = CDU_Page(pageId).Context2;
   for (FlightPlan* plan : {&FPLN_Primary, &FPLN_MissedApproach, &FPLN_Alternate}) {
     if (named == plan) return plan;
   }
@@ -311,7 +301,7 @@ FlightPlan* CDU_RevisedPlan(int32_t pageId) {
 int32_t CDU_RevisedLeg(int32_t pageId) {
   FlightPlan* plan = CDU_RevisedPlan(pageId);
   if (plan == nullptr) return -1;
-  auto leg = static_cast<int32_t>(reinterpret_cast<intptr_t>(Page(pageId).Context));
+  auto leg = static_cast<int32_t>(reinterpret_cast<intptr_t>(CDU_Page(pageId).Context));
   return ValidLeg(plan, leg) ? leg : -1;
 }
 
@@ -329,7 +319,7 @@ void FuelText(CduText& out, const char* label, double kilograms) {
 
 // The title and fuel labels both pages share; false when the page names no leg.
 bool FillHeader(int32_t pageId, double efobKg) {
-  CduPage& page = Page(pageId);
+  CduPage& page = CDU_Page(pageId);
   FlightPlan* plan = CDU_RevisedPlan(pageId);
   int32_t leg = CDU_RevisedLeg(pageId);
   if (plan == nullptr || leg < 0) return false;
@@ -343,18 +333,18 @@ bool FillHeader(int32_t pageId, double efobKg) {
 }
 
 void CommonTemplate(int32_t pageId) {
-  CduPage& page = Page(pageId);
+  CduPage& page = CDU_Page(pageId);
   CDU_SetText(page.Title, kTitle);
   CDU_SetText(page.TitleSmall, kTitleSmall);
   CDU_SetText(page.Data[kCduR6], kReturn);
 }
 
-void GoBack(int32_t pageId) { CDU_GotoPage(Page(pageId).ReturnPage); }
+void GoBack(int32_t pageId) { CDU_GotoPage(CDU_Page(pageId).ReturnPage); }
 
 }  // namespace
 
 void CDU_InitVertRevPageA() {
-  CduPage& page = Page(CDU_VERT_REV);
+  CduPage& page = CDU_Page(CDU_VERT_REV);
   CommonTemplate(CDU_VERT_REV);
   CDU_SetText(page.Label[kCduL2], u"SPD");
   CDU_SetText(page.Label[kCduL3], u"AT OR ABOVE");
@@ -369,7 +359,7 @@ void CDU_InitVertRevPageA() {
 }
 
 void CDU_InitVertRevPageB() {
-  CduPage& page = Page(CDU_VERT_REV_B);
+  CduPage& page = CDU_Page(CDU_VERT_REV_B);
   CommonTemplate(CDU_VERT_REV_B);
   CDU_SetText(page.Label[kCduL4], u" WIND");
   CDU_SetText(page.Data[kCduL4], kEmptyWind);
@@ -384,7 +374,7 @@ int32_t CDU_RefreshVertRevPageA() {
   if (plan == nullptr || index < 0) return 0;
   const FlightPlanLeg& leg = plan->Legs[index];
   FillHeader(CDU_VERT_REV, static_cast<double>(FMS_BlockFuel) - leg.FuelUsed);
-  CduPage& page = Page(CDU_VERT_REV);
+  CduPage& page = CDU_Page(CDU_VERT_REV);
   if (leg.HasSpeedConstraint != 0) {
     CDU_SetText(page.Data[kCduL1], u"CLR SPD");
     CDU_FormatText(page.Data[kCduL2], "%3d", leg.SpeedConstraint.Cas);
@@ -414,7 +404,7 @@ int32_t CDU_RefreshVertRevPageB() {
   if (plan == nullptr || index < 0) return 0;
   const FlightPlanLeg& leg = plan->Legs[index];
   FillHeader(CDU_VERT_REV_B, leg.Efob);
-  CduPage& page = Page(CDU_VERT_REV_B);
+  CduPage& page = CDU_Page(CDU_VERT_REV_B);
   if (leg.WindEntered != 0) {
     CDU_FormatText(page.Data[kCduL4], "%03d\xB0/%03d", leg.WindDir, leg.WindSpeed);
   } else {
@@ -433,8 +423,8 @@ int32_t CDU_VertRevPageALsk(int32_t key, uint32_t) {
   }
   if (plan == nullptr || index < 0) return 0;
   FlightPlanLeg& leg = plan->Legs[index];
-  bool empty = Scratch().empty();
-  const CduPage& page = Page(CDU_VERT_REV);
+  bool empty = CDU_ScratchpadText().empty();
+  const CduPage& page = CDU_Page(CDU_VERT_REV);
   switch (key) {
     case kCduL1:
       if (CDU_TextView(page.Data[kCduL1]) != u"CLR SPD") break;
@@ -446,14 +436,14 @@ int32_t CDU_VertRevPageALsk(int32_t key, uint32_t) {
       GoBack(CDU_VERT_REV);
       break;
     case kCduL2:
-      if (!empty && CDU_EnterSpeedConstraint(plan, index, Scratch()) == CDU_ENTRY_TAKEN) Accepted(CDU_VERT_REV);
+      if (!empty && CDU_EnterSpeedConstraint(plan, index, CDU_ScratchpadText()) == CDU_ENTRY_TAKEN) CDU_AcceptEntry(CDU_VERT_REV);
       break;
     case kCduL3:
     case kCduL4:
     case kCduL5: {
       static constexpr int32_t kKinds[] = {FPLN_ALT_AT_OR_ABOVE, FPLN_ALT_AT, FPLN_ALT_AT_OR_BELOW};
-      if (!empty && CDU_EnterAltConstraint(plan, index, Scratch(), kKinds[key - kCduL3]) == CDU_ENTRY_TAKEN) {
-        Accepted(page.ReturnPage);
+      if (!empty && CDU_EnterAltConstraint(plan, index, CDU_ScratchpadText(), kKinds[key - kCduL3]) == CDU_ENTRY_TAKEN) {
+        CDU_AcceptEntry(page.ReturnPage);
       }
       break;
     }
@@ -467,8 +457,8 @@ int32_t CDU_VertRevPageALsk(int32_t key, uint32_t) {
       GoBack(CDU_VERT_REV);
       break;
     case kCduR4:
-      CDU_EnterSpeedLimit(Scratch());
-      Accepted(CDU_VERT_REV);
+      CDU_EnterSpeedLimit(CDU_ScratchpadText());
+      CDU_AcceptEntry(CDU_VERT_REV);
       break;
     default:
       break;
@@ -484,9 +474,9 @@ int32_t CDU_VertRevPageBLsk(int32_t key, uint32_t) {
   }
   FlightPlan* plan = CDU_RevisedPlan(CDU_VERT_REV_B);
   int32_t index = CDU_RevisedLeg(CDU_VERT_REV_B);
-  if (key != kCduL4 || plan == nullptr || index < 0 || Scratch().empty()) return 0;
+  if (key != kCduL4 || plan == nullptr || index < 0 || CDU_ScratchpadText().empty()) return 0;
   FlightPlanLeg& leg = plan->Legs[index];
-  if (Scratch() == kClr) {
+  if (CDU_ScratchpadText() == kClr) {
     leg.WindSpeed = 0;
     leg.WindDir = 0;
     leg.WindEntered = 0;
@@ -495,7 +485,7 @@ int32_t CDU_VertRevPageBLsk(int32_t key, uint32_t) {
     CduText right{};
     int32_t direction = 0;
     int32_t speed = 0;
-    if (CDU_SplitSlashEntry(left, right, Scratch()) != 3 || CDU_ReadWholeNumber(CDU_TextView(left), &direction) == 0 ||
+    if (CDU_SplitSlashEntry(left, right, CDU_ScratchpadText()) != 3 || CDU_ReadWholeNumber(CDU_TextView(left), &direction) == 0 ||
         CDU_ReadWholeNumber(CDU_TextView(right), &speed) == 0 || direction < 0 || direction > kMaxWindDirDeg ||
         speed < 0 || speed > kMaxWindSpeedKt) {
       CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
@@ -506,6 +496,6 @@ int32_t CDU_VertRevPageBLsk(int32_t key, uint32_t) {
     leg.WindEntered = 1;
   }
   CDU_RecomputeAfterVerticalChange(plan);
-  Accepted(Page(CDU_VERT_REV_B).ReturnPage);
+  CDU_AcceptEntry(CDU_Page(CDU_VERT_REV_B).ReturnPage);
   return 0;
 }
