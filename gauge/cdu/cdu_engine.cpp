@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cdu/cdu_parse.h"
 #include "core/ic.h"
 #include "core/log.h"
 #include "display/du.h"
@@ -252,7 +251,9 @@ void CDU_ClearScratchpad() {
 
 CduPage& CDU_Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
 
-std::u16string_view CDU_ScratchpadText() { return CDU_TextView(CDU_Scratchpad); }
+std::u16string_view CDU_ScratchpadText() {
+  return std::u16string_view(CDU_Scratchpad, static_cast<size_t>(CDU_TextLength(CDU_Scratchpad)));
+}
 
 void CDU_AcceptEntry(int32_t page) {
   CDU_Redraw = 1;
