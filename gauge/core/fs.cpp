@@ -15,6 +15,7 @@
  */
 #include "core/fs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,21 @@ std::array<HostVarRecord, kHostVarCount> MakeHostVarTable() {
   return table;
 }
 
+// The place of each token in the peer's shared state, -1 for the tokens it does not carry.
+constexpr int32_t kSharedTokenLast = 868;
+constexpr std::array<int8_t, kSharedTokenLast + 1> MakeSharedStateIndex() {
+  std::array<int8_t, kSharedTokenLast + 1> index{};
+  for (int8_t& place : index) place = -1;
+  for (int i = 0; i < kSharedStateTokenCount; ++i) index[static_cast<size_t>(kSharedStateTokens[static_cast<size_t>(i)])] = static_cast<int8_t>(i);
+  return index;
+}
+constexpr std::array<int8_t, kSharedTokenLast + 1> kSharedStateIndex = MakeSharedStateIndex();
+
+int SharedStateIndex(int32_t tokenId) {
+  if (tokenId < 0 || tokenId > kSharedTokenLast) return -1;
+  return kSharedStateIndex[static_cast<size_t>(tokenId)];
+}
+
 // The panel windows the start-up pop-up bits stand for, in the order they are opened.
 struct StartupWindow {
   uint32_t bit;
@@ -63,6 +79,60 @@ constexpr int32_t kResetClosedWindows[] = {5001, 5010, 5021, 5011, 5023, 5050};
 }  // namespace
 
 std::array<HostVarRecord, kHostVarCount> FS_HostVarTable = MakeHostVarTable();
+
+// ---------------------------------------------------------------------------------------------
+// What the panel link takes from the host interface
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+static_assert(kLinkKeyEventFirst == kKeyEventFirst && kLinkKeyEventLast == kKeyEventFirst + kKeyEventCount - 1);
+
+double OwnHostValue(int32_t tokenId) {
+  HostVarRecord record{};
+  record.tokenId = tokenId;
+  FS_LookupVar(&record);
+  return record.value;
+}
+
+// The record of each shared token whose value the leader sends: the table's first of that token,
+// or, for a token the table lacks, one of the link's own, looked up when the values are taken.
+struct SharedRecords {
+  std::array<HostVarRecord*, kSharedStateTokenCount> record{};
+  std::array<HostVarRecord, kSharedStateTokenCount> own{};
+  std::array<bool, kSharedStateTokenCount> lookUp{};
+};
+
+SharedRecords MakeSharedRecords() {
+  SharedRecords shared;
+  for (size_t i = 0; i < kSharedStateTokens.size(); ++i) {
+    const int32_t token = kSharedStateTokens[i];
+    auto found = std::find_if(FS_HostVarTable.begin(), FS_HostVarTable.end(),
+                              [token](const HostVarRecord& record) { return record.tokenId == token; });
+    shared.own[i].tokenId = token;
+    shared.lookUp[i] = found == FS_HostVarTable.end();
+    shared.record[i] = shared.lookUp[i] ? &shared.own[i] : &*found;
+  }
+  return shared;
+}
+
+void SharedTokenValues(std::array<double, kSharedStateTokenCount>& values) {
+  static SharedRecords shared = MakeSharedRecords();
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (shared.lookUp[i]) FS_LookupVar(shared.record[i]);
+    values[i] = shared.record[i]->value;
+  }
+}
+
+[[maybe_unused]] const bool gHandedToLink = (IC_InstallHostServices({
+                                                 .triggerKeyEvent = FS_TriggerKeyEvent,
+                                                 .sendOwnKeyEvent = FS_SendOwnKeyEvent,
+                                                 .ownHostValue = OwnHostValue,
+                                                 .sharedTokenValues = SharedTokenValues,
+                                             }),
+                                             true);
+
+}  // namespace
 
 HostVarRecord* FS_HostVar(int32_t tokenId, int occurrence) {
   for (auto& record : FS_HostVarTable) {
@@ -82,21 +152,18 @@ void FS_LookupVar(HostVarRecord* record) {
 }
 
 bool FS_ApplySharedState(HostVarRecord* record, const uint8_t* sharedState) {
-  for (int i = 0; i < kSharedStateTokenCount; ++i) {
-    if (kSharedStateTokens[static_cast<size_t>(i)] != record->tokenId) continue;
-    double value;
-    std::memcpy(&value, sharedState + i * sizeof(double), sizeof value);
-    record->value = value;  // the previous value is left as it was
-    return true;
-  }
-  return false;
+  const int index = SharedStateIndex(record->tokenId);
+  if (index < 0) return false;
+  double value;
+  std::memcpy(&value, sharedState + index * sizeof(double), sizeof value);
+  record->value = value;  // the previous value is left as it was
+  return true;
 }
 
 HostVarRecord* FS_RefreshVar(HostVarRecord* record) {
   if (record == nullptr) return record;
   if (IC_NoControls == 1 && IC_GetState() >= IC_STATE_EXCHANGING) {
-    uint8_t shared[kSharedStateBytes];
-    if (IC_GetSharedState(shared) != 0) {
+    if (const uint8_t* shared = IC_SharedStateView(); shared != nullptr) {
       IC_SharedStateUsed = 1;
       if (FS_ApplySharedState(record, shared)) return record;
     }
@@ -149,8 +216,8 @@ int32_t FS_ReadOffset(uint32_t offset, uint32_t size, void* destination, uint32_
     return 0;
   }
   if (IC_NoControls == 1 && IC_GetState() >= IC_STATE_EXCHANGING) {
-    uint8_t shared[kSharedStateBytes];
-    if (IC_GetSharedState(shared) != 0 && FS_ReadSharedOffset(shared, offset, size, destination)) {
+    const uint8_t* shared = IC_SharedStateView();
+    if (shared != nullptr && FS_ReadSharedOffset(shared, offset, size, destination)) {
       if (result != nullptr) *result = 1;
       return 1;
     }

@@ -236,6 +236,28 @@ namespace {
 // The CDU loads states the pilot names; every module then publishes its state again.
 [[maybe_unused]] const bool gStateLoadedNotifierHandedOver =
     (CDU_SetStateLoadedNotifier([] { MASTER_Callback(nullptr, PANEL_SERVICE_STATE_LOADED, 0); }), true);
+// The panel link reaches the modules above it through the routines handed over here.
+[[maybe_unused]] const bool gLinkTargetsHandedOver = (IC_InstallLinkTargets({
+    .takeCommand = [](int32_t number, int32_t mouseIndex) {
+      if (XMLIF_PendingCommand.number != 0) return false;
+      XMLIF_PendingCommand = {number, mouseIndex};
+      return true;
+    },
+    .readOwnEfis = [](LinkEfisBytes& bytes) {
+      bytes = {EFIS_RangeIndex, EFIS_NdMode, static_cast<int8_t>(EFIS_AppVorSelect), EFIS_WxrBrightness,
+               EFIS_BrightnessUpper, EFIS_BrightnessLower};
+    },
+    .writePeerEfis = [](const LinkEfisBytes& bytes) {
+      EFIS_PeerPanelState = {bytes.ndMode, bytes.rangeIndex, bytes.appVorSelect, bytes.brightnessUpper,
+                             bytes.brightnessLower, bytes.wxrBrightness};
+    },
+    .resetControllers = [] { AFCAS_ResetControllers(); },
+    .readSurfaceOutputs = [](std::array<int16_t, 3>& outputs) { outputs = HYDR_ControlOutput; },
+    .readAirDataWords = [](uint16_t& offset02B8, uint32_t& offset02B4) {
+      offset02B8 = static_cast<uint16_t>(ADS_TasRaw);
+      offset02B4 = static_cast<uint32_t>(ADS_GroundSpeedRaw);
+    },
+}), true);
 
 }  // namespace
 

@@ -109,6 +109,8 @@ constexpr int32_t kLowPressure = 25000;
 // Axis inputs as the block keeps them (elevator, aileron, rudder, elevator trim), the autoflight
 // commands last applied and the surface outputs with their spare words.
 int16_t gTrimAxis = 0;
+// The throttle lever as the panel link sends it to the seat without the controls.
+int16_t gThrottleWord = 0;
 std::array<int16_t, 4> gAutoflightCommand{};
 int16_t gOutputSpare = 0;
 // The 36-byte position block (FSUIPC 0x0560) read each update for the panel link.
@@ -596,6 +598,7 @@ void FlightControls() {
     gAutoflightCommand = {AFCAS_ElevatorServoCommand, AFCAS_AileronServoCommand, AFCAS_RudderServoCommand, 0};
     const uint8_t written = static_cast<uint8_t>(Elevator() | Ailerons() | Rudder());
     HYDR_SetThrottle(-1);
+    gThrottleWord = Word16(SYS_HostToken(kTokenThrottle1));
     ThrottleDisplay();
     FSUIPC_Write(kOffsetDisconnect, 1, &written, &FSUIPC_Result);
   }
@@ -731,10 +734,8 @@ void OnInstall(GaugeHeader* gauge) {
   LOG_Write("HYDR install...");
   const bool shortBand = FS_GaugeParameterChar(gauge, 1) == '1';
   HYDR_TakeoffBand = {0.0f, shortBand ? 5.5f : 6.0f};
-  static double throttleWord = 0.0;
-  static double trimWord = 0.0;
   IC_SetControlSources(gPositionBlock.data(), 0, &HYDR_AxisInput[HYDR_ELEVATOR], &HYDR_AxisInput[HYDR_AILERON],
-                       &HYDR_AxisInput[HYDR_RUDDER], &throttleWord, &trimWord);
+                       &HYDR_AxisInput[HYDR_RUDDER], &gThrottleWord, &gTrimAxis);
   FSUIPC_Write(kOffsetDisconnect, 1, &kDisconnectAll, &FSUIPC_Result);
   for (int a = 0; a < HYDR_AXIS_COUNT; ++a) {
     FSUIPC_Read(kOffsetAxis[a], sizeof(int16_t), &HYDR_AxisInput[a], &FSUIPC_Result);

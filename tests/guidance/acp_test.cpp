@@ -175,12 +175,12 @@ TEST(AudioControlPanel, Com1ReceiveIsTheModulesOwnEventAndStaysOffTheLinkedSeat)
   auto panel = PoweredPanel();
   IC_State = IC_STATE_EXCHANGING;
   panel->frames(2);
-  const int32_t filtered = IC_FilteredKeyCount;
+  const int32_t queued = IC_SendEventBufCnt;
   const uint64_t sent = Sent(*panel, kKeyCom1);
   panel->bench().aircraft().comReceivers(false, false, false);
   panel->frames(3);
   EXPECT_EQ(Sent(*panel, kKeyCom1), sent + 1);
-  EXPECT_EQ(IC_FilteredKeyCount, filtered);
+  EXPECT_EQ(IC_SendEventBufCnt, queued);
   IC_State = 0;
 }
 

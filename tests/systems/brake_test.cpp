@@ -88,14 +88,17 @@ TEST(KeyEventHook, RoutesEachEventByWhoSentItAndWhatTheAircraftAllows) {
 
 TEST(KeyEventHook, OnlyTheCrewsEventsReachTheLinkOnceItExchanges) {
   PoweredBench bench;
-  Deliver(bench, 65607, 0, false);
-  EXPECT_EQ(IC_FilteredKeyCount, 0);  // the link is down
+  constexpr int32_t kSharedKey = 65700;  // an event both seats share
+  Deliver(bench, kSharedKey, 0, false);
+  EXPECT_EQ(IC_SendEventBufCnt, 0);  // the link is down
   IC_State = IC_STATE_EXCHANGING;
-  Deliver(bench, 65607, 0, true);
-  EXPECT_EQ(IC_FilteredKeyCount, 0);
+  Deliver(bench, kSharedKey, 0, true);
+  EXPECT_EQ(IC_SendEventBufCnt, 0);  // the module's own
   Deliver(bench, 65615, 0, false);
-  EXPECT_EQ(IC_FilteredKeyCount, 1);
-  EXPECT_EQ(IC_LastFilteredKey, 65615);
+  EXPECT_EQ(IC_SendEventBufCnt, 0);  // the trim switch stays on its seat
+  Deliver(bench, kSharedKey, 0, false);
+  ASSERT_EQ(IC_SendEventBufCnt, 1);
+  EXPECT_EQ(IC_SendEventBuf[0].id, kSharedKey);
 }
 
 TEST(KeyEventHook, SpeedBrakeOutIsPutBackWithClimbThrustAndTheGearUp) {
