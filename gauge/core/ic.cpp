@@ -188,10 +188,22 @@ void GetEntries(const uint8_t* p, std::array<LinkQueueEntry, kLinkFrameEntries>&
   }
 }
 
-bool InRanges(int32_t id, const auto& ranges) {
-  return std::any_of(std::begin(ranges), std::end(ranges),
-                     [id](const KeyRange& range) { return id >= range.first && id <= range.last; });
+// One byte per key event from the first kept one to the last: which of the two lists holds it.
+constexpr int32_t kKeptFirst = 65548;
+constexpr int32_t kKeptLast = 66648;
+constexpr uint8_t kKeptAlways = 1;
+constexpr uint8_t kKeptInNormalMode = 2;
+constexpr std::array<uint8_t, kKeptLast - kKeptFirst + 1> MakeKeptTable() {
+  std::array<uint8_t, kKeptLast - kKeptFirst + 1> table{};
+  for (const KeyRange& range : kKeptToSeat) {
+    for (int32_t id = range.first; id <= range.last; ++id) table[static_cast<size_t>(id - kKeptFirst)] |= kKeptAlways;
+  }
+  for (const KeyRange& range : kKeptUnlessTraining) {
+    for (int32_t id = range.first; id <= range.last; ++id) table[static_cast<size_t>(id - kKeptFirst)] |= kKeptInNormalMode;
+  }
+  return table;
 }
+constexpr auto kKeptTable = MakeKeptTable();
 
 // Clamps a count to the entries a frame holds; true when it had to.
 bool ClampCount(uint8_t& count) {
@@ -425,7 +437,9 @@ void IC_DecodeFrame(const uint8_t* bytes, LinkFrame& frame) {
 
 uint32_t IC_CheckFrame(LinkFrame& frame) {
   uint32_t faults = 0;
-  if (ClampCount(frame.commandCount) | ClampCount(frame.keyEventCount)) faults |= IC_FAULT_COUNTS;
+  const bool commandsClamped = ClampCount(frame.commandCount);
+  const bool keyEventsClamped = ClampCount(frame.keyEventCount);
+  if (commandsClamped || keyEventsClamped) faults |= IC_FAULT_COUNTS;
   if (DropInvalid(frame.commands, frame.commandCount, [](const LinkQueueEntry& entry) {
         return entry.id > 0 && entry.id <= kCommandNumberLast && entry.value >= 0 && entry.value <= kMouseIndexLast;
       })) {
@@ -460,7 +474,9 @@ uint32_t IC_CheckFrame(LinkFrame& frame) {
 // ---------------------------------------------------------------------------------------------
 
 bool IC_IsKeptToSeat(int32_t eventId) {
-  return InRanges(eventId, kKeptToSeat) || (IC_TrainingMode == 0 && InRanges(eventId, kKeptUnlessTraining));
+  if (eventId < kKeptFirst || eventId > kKeptLast) return false;
+  const uint8_t kept = kKeptTable[static_cast<size_t>(eventId - kKeptFirst)];
+  return (kept & kKeptAlways) != 0 || (IC_TrainingMode == 0 && (kept & kKeptInNormalMode) != 0);
 }
 
 void IC_QueueCommand(int32_t number, int32_t mouseIndex) {
