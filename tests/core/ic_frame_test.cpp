@@ -366,10 +366,28 @@ TEST(LinkQueues, FortyReceivedCommandsRunOneAStepInOrder) {
     EXPECT_EQ(IC_LastMouseCmd, 101 + i);
   }
   EXPECT_EQ(seat.feedAndRun().number, 0);
+}
+
+TEST(LinkQueues, DebugCountersShowTheQueuesAndTheLastItemsRun) {
+  LinkedSeat seat(true);
+  LinkFrame frame = WithCommands(201, 5);
+  frame.keyEvents[0] = {65700, 1};
+  frame.keyEvents[1] = {65703, 2};
+  frame.keyEventCount = 2;
+  seat.receive(frame);
+  seat.feedAndRun();
+  IC_QueueCommand(9, 1);
+  IC_QueueCommand(10, 1);
+  IC_QueueCommand(11, 1);
+  IC_QueueKeyEvent(65800, 0);
   IcDebugCounters counters{};
   IC_GetDebugCounters(counters);
-  EXPECT_EQ(counters.receivedCommands, 0);
-  EXPECT_EQ(counters.lastCommand, 140);
+  EXPECT_EQ(counters.receivedCommands, 4);
+  EXPECT_EQ(counters.receivedKeyEvents, 1);
+  EXPECT_EQ(counters.lastKeyEvent, 65700);
+  EXPECT_EQ(counters.lastCommand, 201);
+  EXPECT_EQ(counters.queuedCommands, 3);
+  EXPECT_EQ(counters.queuedKeyEvents, 1);
 }
 
 TEST(LinkQueues, ReceiveQueueDropsWhatDoesNotFit) {
@@ -657,7 +675,7 @@ TEST(LinkSharedState, TheFollowersParkingBrakeBrakesAndThrottleFollowTheLeadersB
 
 TEST(LinkSharedState, TheLeaderStoresItsHostValuesAndAirDataWordsForTheNextFrame) {
   auto bench = Bench::Powered();
-  bench->aircraft().ias(180.0).tas(200.0);
+  bench->aircraft().ias(180.0).tas(200.0).throttleLevers(5000.0, 5000.0).pilotAxes(-2000.0, 300.0, 0.0);
   bench->runFrames(3);
   IC_State = IC_STATE_EXCHANGING;
   IC_ExchangeSharedState();
@@ -671,5 +689,9 @@ TEST(LinkSharedState, TheLeaderStoresItsHostValuesAndAirDataWordsForTheNextFrame
   uint16_t tas = 0;
   std::memcpy(&tas, frame.sharedState.data() + kSharedStateOffset02B8, 2);
   EXPECT_EQ(tas, 200 * 128);
+  // The hydraulics' words go with it: the pilot's axes and the throttle lever.
+  EXPECT_EQ(frame.controlWords[IC_CW_ELEVATOR], -2000);
+  EXPECT_EQ(frame.controlWords[IC_CW_AILERON], 300);
+  EXPECT_EQ(frame.controlWords[IC_CW_THROTTLE], 5000);
   IC_State = 0;
 }
