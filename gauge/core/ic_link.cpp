@@ -123,6 +123,7 @@ void AcceptPartner() {
     return;
   }
   ResetExchange(0);
+  LOG_Printf("IC: partner %s connected", net::FormatIpv4(caller).c_str());
   SetState(IC_STATE_EXCHANGING, u"CLIENT CONNECTED");
 }
 
@@ -135,6 +136,7 @@ void FollowConnect() {
   }
   if (connected.status != net::Io::kDone) return Fail("IC: connect failed %d", connected.error);
   ResetExchange(2);
+  LOG_Printf("IC: connected to the server %s", net::FormatIpv4(gPartnerAddress).c_str());
   SetState(IC_STATE_SERVER_CONNECTED, u"SERVER CONNECTED");
 }
 
@@ -272,6 +274,7 @@ int32_t IC_Listen() {
     SetState(IC_STATE_BIND_ERROR, u"LISTNING ERR");
     return IC_STATE_BIND_ERROR;
   }
+  LOG_Printf("IC: waiting for the partner %s", net::FormatIpv4(gPartnerAddress).c_str());
   SetState(IC_STATE_WAIT_FOR_CLIENT, u"WAIT FOR CLIENT");
   return 0;
 }
@@ -296,6 +299,10 @@ int32_t IC_ConnectClient(std::string_view serverAddress, int32_t port) {
 }
 
 void IC_Disconnect() {
+  if (IC_State >= IC_STATE_SERVER_CONNECTED && gTransport != nullptr) {
+    LOG_Printf("IC: link closed: %llu frames received, %llu sent", static_cast<unsigned long long>(IC_FramesReceived),
+               static_cast<unsigned long long>(IC_FramesSent));
+  }
   if (gTransport != nullptr) gTransport->Close();
   gTransport = nullptr;
   gCollectedBytes = 0;
