@@ -57,6 +57,18 @@ void Usage() {
                "[--out DIR] [--csv FILE] [--fps N] [--realtime]\n");
 }
 
+// An option's whole number from `lowest` to `highest`; false, with the message, for anything else.
+bool ReadWhole(const std::string& option, const std::string& value, long lowest, long highest, int& out) {
+  char* end = nullptr;
+  long number = std::strtol(value.c_str(), &end, 10);
+  if (end == value.c_str() || *end != 0 || number < lowest || number > highest) {
+    std::fprintf(stderr, "simhost: %s takes a whole number from %ld to %ld\n", option.c_str(), lowest, highest);
+    return false;
+  }
+  out = static_cast<int>(number);
+  return true;
+}
+
 bool ParseArguments(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
@@ -83,21 +95,9 @@ bool ParseArguments(int argc, char** argv, Options& options) {
     } else if (argument == "--csv") {
       options.csv = value;
     } else if (argument == "--frames") {
-      char* end = nullptr;
-      long frames = std::strtol(value.c_str(), &end, 10);
-      if (end == value.c_str() || *end != 0 || frames < 0 || frames > 10000000) {
-        std::fprintf(stderr, "simhost: --frames takes a whole number from 0 to 10000000\n");
-        return false;
-      }
-      options.frames = static_cast<int>(frames);
+      if (!ReadWhole(argument, value, 0, 10000000, options.frames)) return false;
     } else if (argument == "--fps") {
-      char* end = nullptr;
-      long fps = std::strtol(value.c_str(), &end, 10);
-      if (end == value.c_str() || *end != 0 || fps < 1 || fps > 1000) {
-        std::fprintf(stderr, "simhost: --fps takes a whole number from 1 to 1000\n");
-        return false;
-      }
-      options.framesPerSecond = static_cast<int>(fps);
+      if (!ReadWhole(argument, value, 1, 1000, options.framesPerSecond)) return false;
     } else {
       std::fprintf(stderr, "simhost: unknown option %s\n", argument.c_str());
       return false;

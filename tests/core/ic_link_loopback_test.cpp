@@ -3,8 +3,6 @@
 // Each host is a simhost process (the module's words are the process's), paced in real time.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,23 +16,12 @@
 #include <string>
 #include <thread>
 
+#include "free_port.h"
 #include "host/bench.h"
 
 namespace {
 
 constexpr int kFramesPerSecond = 100;
-
-// A port nobody listens on right now, from the system.
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // One seat: its host folder, its pilot script and its run.
 class Seat {
@@ -120,7 +107,7 @@ void SetUpClient(Seat& client, const std::string& serverAddress, int port) {
 }  // namespace
 
 TEST(IcLinkLoopback, TwoHostsConnectAndExchangeFramesUntilOneStops) {
-  const int port = FreePort();
+  const int port = FreeTcpPort();
   Seat server("server");
   Seat client("client");
   SetUpServer(server, "127.0.0.1", port);
@@ -151,7 +138,7 @@ TEST(IcLinkLoopback, TwoHostsConnectAndExchangeFramesUntilOneStops) {
 }
 
 TEST(IcLinkLoopback, ServerRefusesACallerThatIsNotItsPartner) {
-  const int port = FreePort();
+  const int port = FreeTcpPort();
   Seat server("server");
   Seat stranger("stranger");
   SetUpServer(server, "127.0.0.2", port);  // the partner is another address

@@ -1,34 +1,18 @@
 // The panel link's TCP transport over the loopback interface, and the address reader.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "free_port.h"
 #include "platform/net/transport.h"
 
 namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001;
-
-// A port nobody listens on right now, from the system.
-uint16_t FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(kLoopback);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // Asks `call` again until it is no longer kWouldBlock (at most a few seconds).
 net::IoResult Until(const std::function<net::IoResult()>& call) {
@@ -46,7 +30,7 @@ struct Pair {
   uint32_t caller = 0;
 
   void Connect() {
-    const uint16_t port = FreePort();
+    const uint16_t port = FreeTcpPort();
     ASSERT_EQ(server->Open(), 0);
     ASSERT_EQ(server->Bind(port), 0);
     ASSERT_EQ(server->Listen(), 0);
@@ -124,14 +108,14 @@ TEST(NetTcp, PeerThatClosesIsSeenAndSendingToItRaisesNoSignal) {
 TEST(NetTcp, ConnectToAPortNobodyListensOnFails) {
   auto client = net::MakeTcpTransport();
   ASSERT_EQ(client->Open(), 0);
-  ASSERT_EQ(client->Connect(kLoopback, FreePort()), 0);
+  ASSERT_EQ(client->Connect(kLoopback, FreeTcpPort()), 0);
   net::IoResult result = Until([&] { return client->PollConnect(); });
   EXPECT_EQ(result.status, net::Io::kFailed);
   EXPECT_EQ(result.error, ECONNREFUSED);
 }
 
 TEST(NetTcp, BindToAPortWithAListenerFails) {
-  const uint16_t port = FreePort();
+  const uint16_t port = FreeTcpPort();
   auto first = net::MakeTcpTransport();
   auto second = net::MakeTcpTransport();
   ASSERT_EQ(first->Open(), 0);
