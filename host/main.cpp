@@ -1,7 +1,7 @@
 // simhost: the stand-in host as a program.
 //
 //   simhost --root DIR [--panel FILE] [--script FILE] [--module LIB] [--frames N] [--out DIR]
-//           [--csv FILE]
+//           [--csv FILE] [--fps N] [--realtime]
 //
 // Runs the gauge module on the host folder DIR (the module resolves its files under it, as it
 // would under the simulator's folder): loads the module, reads the panel configuration
@@ -11,7 +11,8 @@
 // When the script flies the flight model, --csv FILE records the flight a line a frame (time,
 // attitude, speeds, position, surface commands, throttle, N1).
 // The module's log is DIR/Meridane/Varkel/VEK_Skarn.log. The module's clock moves with the
-// frames, 18 a second, so a run is the same however fast the machine is.
+// frames, 18 a second (--fps N), so a run is the same however fast the machine is; --realtime
+// also holds each frame to its moment on the wall clock, so that two linked hosts keep pace.
 //
 // A set-up that cannot run as the simulator would run it ends with a message and exit code 1: a
 // module that cannot be loaded or whose records are incomplete, a panel configuration that is
@@ -46,18 +47,36 @@ struct Options {
   std::filesystem::path out;
   std::filesystem::path csv;
   int frames = 300;
+  int framesPerSecond = 18;
+  bool realTime = false;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: simhost --root DIR [--panel FILE] [--script FILE] [--module LIB] [--frames N] "
-               "[--out DIR] [--csv FILE]\n");
+               "[--out DIR] [--csv FILE] [--fps N] [--realtime]\n");
+}
+
+// An option's whole number from `lowest` to `highest`; false, with the message, for anything else.
+bool ReadWhole(const std::string& option, const std::string& value, long lowest, long highest, int& out) {
+  char* end = nullptr;
+  long number = std::strtol(value.c_str(), &end, 10);
+  if (end == value.c_str() || *end != 0 || number < lowest || number > highest) {
+    std::fprintf(stderr, "simhost: %s takes a whole number from %ld to %ld\n", option.c_str(), lowest, highest);
+    return false;
+  }
+  out = static_cast<int>(number);
+  return true;
 }
 
 bool ParseArguments(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") return false;
+    if (argument == "--realtime") {
+      options.realTime = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "simhost: %s needs a value\n", argument.c_str());
       return false;
@@ -76,13 +95,9 @@ bool ParseArguments(int argc, char** argv, Options& options) {
     } else if (argument == "--csv") {
       options.csv = value;
     } else if (argument == "--frames") {
-      char* end = nullptr;
-      long frames = std::strtol(value.c_str(), &end, 10);
-      if (end == value.c_str() || *end != 0 || frames < 0 || frames > 10000000) {
-        std::fprintf(stderr, "simhost: --frames takes a whole number from 0 to 10000000\n");
-        return false;
-      }
-      options.frames = static_cast<int>(frames);
+      if (!ReadWhole(argument, value, 0, 10000000, options.frames)) return false;
+    } else if (argument == "--fps") {
+      if (!ReadWhole(argument, value, 1, 1000, options.framesPerSecond)) return false;
     } else {
       std::fprintf(stderr, "simhost: unknown option %s\n", argument.c_str());
       return false;
@@ -134,11 +149,12 @@ int main(int argc, char** argv) {
     csv.imbue(std::locale::classic());
   }
   simhost::Host host;
+  host.SetFramesPerSecond(options.framesPerSecond);
   if (!host.LoadModule(module, message) || !host.LoadPanel(panel, message) || !host.Start(message)) {
     std::fprintf(stderr, "simhost: %s\n", message.c_str());
     return 1;
   }
-  simhost::RunScripted(host, actions, options.frames, csvPath.empty() ? nullptr : &csv);
+  simhost::RunScripted(host, actions, options.frames, csvPath.empty() ? nullptr : &csv, options.realTime);
   if (host.GaugesInstalled() == 0) {
     host.Stop();
     std::fprintf(stderr, "simhost: no gauge was installed: no window of %s that places a gauge of %s was shown\n",

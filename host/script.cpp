@@ -2,8 +2,10 @@
 #include "host/script.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "host/aircraft.h"
 #include "host/flight_model.h"
@@ -202,7 +204,10 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
   }
 }
 
-void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv) {
+void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv,
+                 bool realTime) {
+  const auto begin = std::chrono::steady_clock::now();
+  const auto framePeriod = std::chrono::microseconds(1000000 / host.FramesPerSecond());
   FlightModel model(host, [&host] { return SurfaceCommandsFromHost(host); });
   FlightState said = LevelCruise();
   bool flying = false;
@@ -227,6 +232,7 @@ void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t f
       model.step();
       if (csv != nullptr) model.writeCsvLine(*csv);
     }
+    if (realTime) std::this_thread::sleep_until(begin + framePeriod * (frame - 1));
     host.RunFrame();
   }
 }

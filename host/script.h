@@ -57,6 +57,9 @@ void ApplyScriptAction(Host& host, const ScriptAction& action);
 
 // Runs `frames` frames, applying each action before its frame. Once a `fly` line has run, the
 // flight model steps before every frame, and `csv`, when given, gets its record of the run.
-void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv = nullptr);
+// In real time each frame waits for its moment on the wall clock (the host's frame rate), so
+// that two hosts linked to each other keep pace.
+void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv = nullptr,
+                 bool realTime = false);
 
 }  // namespace simhost

@@ -18,7 +18,8 @@ host/ and config/ are graphs of their own over platform/ (the host also over the
 Checks (exit status 1 when one fails):
   - an include never runs up the layers of the module;
   - no include circle in host/ or config/, and none inside a layer of the module except the pairs
-    listed in ALLOWED_CIRCLES, where two cockpit modules call each other by design;
+    listed in ALLOWED_CIRCLES, where two cockpit modules call each other by design (and the panel
+    link's two halves, a circle of their own);
   - gauge/README.md's ownership table matches the tree: every shared word (an `extern` in a header
     of the module) carries a prefix of the table, is declared in a header the table gives for that
     prefix and defined in the source of that row; every row names at least one word.
@@ -41,6 +42,9 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
+    # The one pair outside the cockpit layer, allowed only as a circle of its own.
+    frozenset(("gauge/core/ic", "gauge/core/ic_link")):
+        "the link's connection hands whole frames to the frame side and takes the frames it builds; the frame side reads the link state",
     frozenset(("gauge/cdu/cdu_init", "gauge/cdu/cdu_strat")):
         "INIT A's cost index is the STRATEGIC page's entry, which chooses ECON; STRATEGIC shows its fuel in the INIT pages' weight unit",
     frozenset(("gauge/systems/elec", "gauge/guidance/xpndr")):
@@ -365,7 +369,7 @@ def check_circles(graph, label, allow_in_cockpit):
     problems = []
     for component in strongly_connected(graph):
         layers = {layer_of(m) for m in component}
-        if allow_in_cockpit and layers == {3}:
+        if allow_in_cockpit and (layers == {3} or frozenset(component) in ALLOWED_CIRCLES):
             pairs_allowed = all(frozenset((a, b)) in ALLOWED_CIRCLES
                                 for a in component for b in graph[a] if b in component)
             if pairs_allowed:

@@ -24,6 +24,7 @@
 #include "cdu/cdu_files.h"
 #include "cdu/cdu_fpln.h"
 #include "cdu/cdu_init.h"
+#include "cdu/cdu_intercon.h"
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_maint.h"
 #include "cdu/cdu_progress.h"
@@ -85,8 +86,8 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"  CLOSEST AIRPORTS ", u"", -1, 1},              // 31 CLOSEST AIRPORTS
     {u"     FUEL PREDICTION", u"", -1, 1},             // 32 FUEL PREDICTION
     {u"  MAINTENANCE PAGES 2/4", u"", 37, 1},          // 33 MAINTENANCE 2/4
-    {u"  PANEL INTERCONNECTION", u"", 35, 1},          // 34 PANEL INTERCONNECTION: not built
-    {u"  PANEL INTERCON DEBUG", u"", 34, 1},           // 35 PANEL INTERCON DEBUG: not built
+    {u"  PANEL INTERCONNECTION", u"", 35, 1},          // 34 PANEL INTERCONNECTION
+    {u"  PANEL INTERCON DEBUG", u"", 34, 1},           // 35 PANEL INTERCON DEBUG
     {u"", u"", -1, 0},                                 // 36 company routes: title set on entry
     {u"  MAINTENANCE PAGES 3/4", u"", 38, 1},          // 37 MAINTENANCE 3/4
     {u"  MAINTENANCE PAGES 4/4", u"", 20, 1},          // 38 MAINTENANCE 4/4
@@ -136,6 +137,7 @@ void CDU_InitPages() {
   CDU_InitClosestAirportsPage();
   CDU_InitCoRoutePage();
   CDU_InitMaintPages();
+  CDU_InitInterconPages();
   CDU_InitFplnPageA();
   CDU_InitFplnPageB();
   CDU_InitVertRevPageA();
@@ -148,6 +150,6 @@ void CDU_InitPages() {
   CDU_PageTable[CDU_PAGE_CLOSEST_AIRPORTS].OnLsk = EmptyLsk;
   CDU_PageTable[CDU_PAGE_INTERCON].OnLeave = CDU_LeaveLinkedPage;
   CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLeave = CDU_LeaveLinkedPage;
-  CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLsk = EmptyLsk;
+  CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLsk = EmptyLsk;  // the debug page's keys do nothing
   CDU_ResetAirwayEntries();  // AIRWAYS starts with no airway strung
 }

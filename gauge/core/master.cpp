@@ -300,6 +300,7 @@ void MASTER_ModuleInit() {
 }
 
 void MASTER_ModuleDeinit() {
+  IC_Disconnect();
   FreeFonts();
   SND_FreeAll();
   XMLIF_Shutdown();
