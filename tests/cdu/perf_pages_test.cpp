@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cdu/cdu_screen.h"
 #include "cdu_pages_fixture.h"
@@ -12,6 +13,7 @@
 #include "fms/fms.h"
 #include "fms/geodesy.h"
 #include "guidance/ads.h"
+#include "guidance/afcas.h"
 #include "platform/gfx/gfx.h"
 
 using cdupages::CduPagesTest;
@@ -339,4 +341,58 @@ TEST_F(PerfPages, ToApprOpensTakeoffUpToTheTakeoffAndApproachAfter) {
   FMS_SetFlightPhase(FMS_PHASE_INITIAL_CLIMB);
   Keys({"INIT", "TO/APPR"});
   EXPECT_EQ(Line(0), "         APPROACH");
+}
+
+namespace {
+
+// Whether the PFD repainted its V-speed line (where the speed tape writes the V1 and V2 texts)
+// while `change` ran or in the two frames after it (the PFD draws on every second frame).
+template <typename Change>
+bool VSpeedLineRepainted(simhost::Bench& bench, Change change) {
+  // The line's top in the PFD gauge's device pixels on the sample panel.
+  const double lineY = (14.8 - 3.2) * 328.0 * 3.38 / 205.0;
+  gfx::ClearCallLog();
+  gfx::EnableCallLog(true);
+  change();
+  bench.runFrames(2);
+  gfx::EnableCallLog(false);
+  bool repainted = false;
+  for (const gfx::CallRecord& r : gfx::CallLog()) {
+    repainted |= r.op == "FillRectangle" && std::abs(r.device.y - lineY) < 0.5 && r.device.x < 0.5;
+  }
+  return repainted;
+}
+
+}  // namespace
+
+TEST_F(PerfPages, TheSpeedTapeRepaintsTheVSpeedsAsTheyAreEntered) {
+  Route("EGKK/EGLL");
+  bench_->generatorsOn();
+  bench_->runFrames(4);  // the tape is drawn and steady at the gate
+  EXPECT_FALSE(VSpeedLineRepainted(*bench_, [] {}));
+  EXPECT_TRUE(VSpeedLineRepainted(*bench_, [&] { Enter("125", "L1"); }));
+  EXPECT_TRUE(VSpeedLineRepainted(*bench_, [&] { Enter("140", "L3"); }));
+  // Above the scale at the gate, the tape writes the marker texts.
+  EXPECT_EQ(gfx::ToUtf8(CDU_V1Text), "125V1");
+  EXPECT_EQ(gfx::ToUtf8(CDU_V2Text), "/140V2");
+}
+
+TEST_F(PerfPages, TheSpeedKnobStepsTheVSpeedsTheTakeoffPageShows) {
+  constexpr int kLeftClick = 1;
+  constexpr int kSpdSourceDown = 3, kSpdSourceUp = 4, kSpdKnobUp = 7;
+  Route("EGKK/EGLL");
+  Enter("125", "L1");
+  Enter("140", "L3");
+  bench_->clickCommand(kSpdSourceDown, kLeftClick);
+  ASSERT_EQ(AFCAS_SpdSource, 0);  // V1
+  bench_->clickCommand(kSpdKnobUp, kLeftClick);
+  EXPECT_EQ(CDU_V1Speed, 126);
+  EXPECT_EQ(Line(DataRow(1)).substr(0, 3), "126");
+  EXPECT_EQ(gfx::ToUtf8(CDU_V1Text), "126V1");
+  bench_->clickCommand(kSpdSourceUp, kLeftClick);
+  bench_->clickCommand(kSpdSourceUp, kLeftClick);
+  ASSERT_EQ(AFCAS_SpdSource, 2);  // V2
+  bench_->clickCommand(kSpdKnobUp, kLeftClick);
+  EXPECT_EQ(Line(DataRow(3)).substr(0, 4), "141 ");
+  EXPECT_EQ(gfx::ToUtf8(CDU_V2Text), "/141V2");
 }
