@@ -224,8 +224,9 @@ void SetFirstLegSpeed(int32_t casKt) {
 }
 
 // V1, VR or V2: 90-159 kt, "CLR" forgets the speed and the one remembered; an empty scratchpad
-// copies `copyFrom` when that is set (V1 and VR copy each other; V2 copies nothing).
-void VSpeedKey(int32_t& speed, int32_t& remembered, const int32_t* copyFrom) {
+// copies `copyFrom` when that is set (V1 and VR copy each other; V2 copies nothing). The first
+// leg's speed follows V2.
+void VSpeedKey(int32_t& speed, int32_t& remembered, const int32_t* copyFrom, bool firstLegFollows) {
   int32_t knots = 0;
   const Entry entry = ReadEntry(knots);
   switch (entry) {
@@ -247,7 +248,7 @@ void VSpeedKey(int32_t& speed, int32_t& remembered, const int32_t* copyFrom) {
       break;
   }
   if (speed >= 0) remembered = speed;
-  if (&speed == &CDU_V2Speed) SetFirstLegSpeed(std::max(speed, 0));
+  if (firstLegFollows) SetFirstLegSpeed(std::max(speed, 0));
   VSpeedsChanged();
 }
 
@@ -341,9 +342,9 @@ int32_t CDU_EnterTakeoffPage() {
 int32_t CDU_TakeoffPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_PAGE_TO", key);
   switch (key) {
-    case kCduL1: VSpeedKey(CDU_V1Speed, CDU_V1Remembered, &CDU_VRSpeed); break;
-    case kCduL2: VSpeedKey(CDU_VRSpeed, CDU_VrRemembered, &CDU_V1Speed); break;
-    case kCduL3: VSpeedKey(CDU_V2Speed, CDU_V2Remembered, nullptr); break;
+    case kCduL1: VSpeedKey(CDU_V1Speed, CDU_V1Remembered, &CDU_VRSpeed, false); break;
+    case kCduL2: VSpeedKey(CDU_VRSpeed, CDU_VrRemembered, &CDU_V1Speed, false); break;
+    case kCduL3: VSpeedKey(CDU_V2Speed, CDU_V2Remembered, nullptr, true); break;
     case kCduL4: FlapSpeedKey(CDU_PAGE_TO, FMS_SetFlapRetractSpeed); break;
     case kCduL6: FlapSpeedKey(CDU_PAGE_TO, FMS_SetVftoSpeed); break;
     case kCduR1: TakeoffShiftKey(); break;

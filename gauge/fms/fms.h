@@ -223,12 +223,12 @@ void FMS_ClearPfdIndication();
 double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt);
 
 // ---------------------------------------------------------------------------------------------
-// Words of the pages not built yet
+// Words of the FMS pages
 // ---------------------------------------------------------------------------------------------
 //
-// The INIT pages (cruise temperature), the approach page (configuration, wind correction), the
-// weight bookkeeping (landing weight) and the DES FORECAST page (winds), with the least the
-// predictions read.
+// The INIT pages (cruise temperature), the APPROACH page (configuration, wind correction), the
+// weight bookkeeping (landing weight), the DES FORECAST page (winds) and the TAKEOFF page (flap
+// speeds, takeoff altitudes, T.O SHIFT), with the least the predictions read.
 
 extern int32_t FMS_CruiseTemp;            // °C, kNoValue not entered
 extern int32_t FMS_CruiseTempEntered;     // 1 when FMS_CruiseTemp was entered
