@@ -15,7 +15,9 @@
  *     press, release and hold), 40 character keys, 12 line-select keys and two slew keys;
  *   - the refresh tick that re-enters periodic pages every 19 updates and the CLR hold timer,
  *     both run by the CDU module on every update, and the page guards checked before each
- *     render.
+ *     render;
+ *   - the takeoff speeds (V1, VR, V2), the ones the TAKEOFF page remembers, and the marker
+ *     texts the speed tape draws ("125V1", "/140V2").
  *
  * The screen (cdu_screen.cpp) reads CDU_ScreenLines, the scratchpad row text and the redraw
  * flags; page routines read and clear the scratchpad and report refusals through the message
@@ -24,6 +26,7 @@
 #include "cdu/cdu_engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/ic.h"
@@ -88,6 +91,9 @@ int32_t CDU_VRSpeed = -1;
 int32_t CDU_V2Speed = -1;
 CduText CDU_V1Text{};
 CduText CDU_V2Text{};
+int32_t CDU_V1Remembered = -1;
+int32_t CDU_VrRemembered = -1;
+int32_t CDU_V2Remembered = -1;
 
 namespace {
 
@@ -215,6 +221,9 @@ void CDU_ResetTakeoffSpeeds() {
   CDU_V1Speed = -1;
   CDU_VRSpeed = -1;
   CDU_V2Speed = -1;
+  CDU_V1Remembered = -1;
+  CDU_VrRemembered = -1;
+  CDU_V2Remembered = -1;
   CDU_SetText(CDU_V1Text, u"");
   CDU_SetText(CDU_V2Text, u"");
 }
@@ -452,5 +461,24 @@ void CDU_PressLsk(int32_t key, uint32_t mouseFlags) {
   SetBothRedraws();
 }
 
-// Not simulated yet.
-void CDU_FormatVSpeedTexts() {}
+namespace {
+
+// "<prefix><speed><suffix>", or "<prefix>---<suffix>" without a speed.
+void FormatVSpeedText(CduText& out, const char* prefix, int32_t knots, const char* suffix) {
+  char text[kCduTextUnits];
+  if (knots < 0) {
+    std::snprintf(text, sizeof text, "%s---%s", prefix, suffix);
+  } else {
+    std::snprintf(text, sizeof text, "%s%d%s", prefix, knots, suffix);
+  }
+  char16_t wide[kCduTextUnits] = {};
+  for (int i = 0; i < kCduTextMax && text[i] != '\0'; ++i) wide[i] = static_cast<char16_t>(text[i]);
+  CDU_SetText(out, wide);
+}
+
+}  // namespace
+
+void CDU_FormatVSpeedTexts() {
+  FormatVSpeedText(CDU_V1Text, "", CDU_V1Speed, "V1");
+  FormatVSpeedText(CDU_V2Text, "/", CDU_V2Speed, "V2");
+}

@@ -185,12 +185,17 @@ extern int32_t CDU_VRSpeed;
 extern int32_t CDU_V2Speed;
 extern CduText CDU_V1Text;
 extern CduText CDU_V2Text;
+// The takeoff speeds the TAKEOFF page showed last (kt, -1 none): it goes on showing them after
+// the FMS driver takes the speeds off the speed tape once they are passed.
+extern int32_t CDU_V1Remembered;
+extern int32_t CDU_VrRemembered;
+extern int32_t CDU_V2Remembered;
 
 // Pulls CDU_FplnScroll back inside the lines the three plans give; after every rebuilt display
 // sequence (the plan code calls it through FPLN_InstallPageRoutines).
 void CDU_ClampFplnScroll();
-// Forgets the takeoff speeds (-1, empty texts): on every FMS reset, and when a plan goes back to
-// its origin and destination.
+// Forgets the takeoff speeds and the remembered ones (-1, empty texts): on every FMS reset, and
+// when a plan goes back to its origin and destination.
 void CDU_ResetTakeoffSpeeds();
 
 // ---------------------------------------------------------------------------------------------
@@ -215,7 +220,8 @@ struct FlightPlan;
 void CDU_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt);
 // Rewrites the cruise-level texts of INIT A, INIT B and PROGRESS (cdu_init.cpp).
 void CDU_RefreshCruiseLevelTexts();
-// Rewrites the V1 and V2 texts of the take-off page. Not simulated yet: nothing.
+// Rewrites the speed tape's V1 and V2 marker texts from the speeds: "125V1" and "/140V2", or
+// "---V1" and "/---V2" without a speed. After every change of V1 or V2.
 void CDU_FormatVSpeedTexts();
 void CDU_ClearScratchpad();
 // Page `id`'s record in CDU_PageTable.

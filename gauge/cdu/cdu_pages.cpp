@@ -27,6 +27,7 @@
 #include "cdu/cdu_intercon.h"
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_maint.h"
+#include "cdu/cdu_perf.h"
 #include "cdu/cdu_progress.h"
 #include "cdu/cdu_ref.h"
 #include "cdu/cdu_strat.h"
@@ -67,9 +68,9 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"    STAR      ", u"", -1, 0},                   // 12 STAR: not built
     {u"  VERT REV    ", u"", 14, 0},                   // 13 VERT REV
     {u"  VERT REV    ", u"", 13, 0},                   // 14 VERT REV B
-    {u"         TAKEOFF", u"", -1, 0},                 // 15 TAKEOFF: not built
-    {u"         APPROACH", u"", -1, 0},                // 16 APPROACH: not built
-    {u"         GO AROUND", u"", -1, 0},               // 17 GO AROUND: not built
+    {u"         TAKEOFF", u"", -1, 0},                 // 15 TAKEOFF
+    {u"         APPROACH", u"", -1, 0},                // 16 APPROACH
+    {u"         GO AROUND", u"", -1, 0},               // 17 GO AROUND
     {u"", u"", -1, 1},                                 // 18 PROGRESS: title set on entry
     {u"      REF INDEX     ", u"", -1, 0},             // 19 REF INDEX
     {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4
@@ -142,6 +143,9 @@ void CDU_InitPages() {
   CDU_InitFplnPageB();
   CDU_InitVertRevPageA();
   CDU_InitVertRevPageB();
+  CDU_InitTakeoffPage();
+  CDU_InitApproachPage();
+  CDU_InitGoAroundPage();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);

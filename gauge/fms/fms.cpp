@@ -83,6 +83,11 @@ int32_t FMS_FlapRetractSpeed = -1;
 int32_t FMS_ThrRedAltitude = -1;
 int32_t FMS_AccelAltitude = -1;
 int32_t FMS_FlapRetractEntered = 0;
+int32_t FMS_ThrRedEntered = 0;
+int32_t FMS_AccelEntered = 0;
+int32_t FMS_VftoSpeed = -1;
+int32_t FMS_VftoEntered = 0;
+int32_t FMS_TakeoffShift = 0;
 int32_t FMS_RefLat = kNoValue;
 int32_t FMS_RefLon = kNoValue;
 
@@ -186,6 +191,33 @@ void FMS_SetInitSlewLon(int32_t longitude) { FMS_InitSlewLon = longitude; }
 void FMS_SetFobSource(int32_t source) { FMS_FobSource = source; }
 void FMS_SetThrRedAltitude(int32_t altitudeFt) { FMS_ThrRedAltitude = altitudeFt; }
 void FMS_SetAccelAltitude(int32_t altitudeFt) { FMS_AccelAltitude = altitudeFt; }
+void FMS_SetThrRedEntered(int32_t entered) { FMS_ThrRedEntered = entered; }
+void FMS_SetAccelEntered(int32_t entered) { FMS_AccelEntered = entered; }
+void FMS_SetTakeoffShift(int32_t active) { FMS_TakeoffShift = active; }
+void FMS_SetLandingConfig42(int32_t config42) { FMS_LandingConfig42 = config42; }
+void FMS_SetWindCorrection(int32_t knots) { FMS_WindCorrection = knots; }
+
+void FMS_SetFlapRetractSpeed(int32_t knots, int32_t entered) {
+  FMS_FlapRetractSpeed = knots;
+  FMS_FlapRetractEntered = entered;
+}
+
+void FMS_SetVftoSpeed(int32_t knots, int32_t entered) {
+  FMS_VftoSpeed = knots;
+  FMS_VftoEntered = entered;
+}
+
+void FMS_ResetTakeoffWords() {
+  FMS_SetFlapRetractSpeed(-1, 0);
+  FMS_SetVftoSpeed(-1, 0);
+  FMS_SetTakeoffShift(0);
+  FMS_SetThrRedAltitude(-1);
+  FMS_SetAccelAltitude(-1);
+  FMS_SetThrRedEntered(0);
+  FMS_SetAccelEntered(0);
+  FMS_SetLandingConfig42(1);
+  FMS_SetWindCorrection(0);
+}
 
 void FMS_SetVorPreselect(int receiver, int32_t frequency) {
   if (receiver >= 0 && receiver < FMS_VOR_PRESELECT_COUNT) FMS_VorPreselect[receiver] = frequency;

@@ -26,9 +26,10 @@
 //   FMS_VorPreselect     the PROGRESS page; the descent winds the DES FORECAST page; the
 //                        fuel-on-board source the FUEL PRED page;
 //   FMS_DragAdvisory     nobody yet: 0 (no advisory) until the descent predictions give one;
-//   the page words       (FMS_CruiseTemp to FMS_FlapRetractEntered) their CDU pages once those are
-//                        built, through setters of this module; until then they keep their start
-//                        values and the predictions (perf.cpp) only read them.
+//   the page words       (FMS_CruiseTemp to FMS_TakeoffShift) their CDU pages through setters of
+//                        this module (the TAKEOFF, APPROACH and GO AROUND pages, cdu_perf.cpp,
+//                        reset theirs through FMS_ResetTakeoffWords); the predictions (perf.cpp)
+//                        only read them.
 #pragma once
 
 #include <cstdint>
@@ -222,12 +223,12 @@ void FMS_ClearPfdIndication();
 double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt);
 
 // ---------------------------------------------------------------------------------------------
-// Words of the pages not built yet
+// Words of the FMS pages
 // ---------------------------------------------------------------------------------------------
 //
-// The INIT pages (cruise temperature), the approach page (configuration, wind correction), the
-// weight bookkeeping (landing weight) and the DES FORECAST page (winds), with the least the
-// predictions read.
+// The INIT pages (cruise temperature), the APPROACH page (configuration, wind correction), the
+// weight bookkeeping (landing weight), the DES FORECAST page (winds) and the TAKEOFF page (flap
+// speeds, takeoff altitudes, T.O SHIFT), with the least the predictions read.
 
 extern int32_t FMS_CruiseTemp;            // °C, kNoValue not entered
 extern int32_t FMS_CruiseTempEntered;     // 1 when FMS_CruiseTemp was entered
@@ -250,12 +251,29 @@ void FMS_SortDescentWinds();
 // The TAKEOFF page's FLP RETR entry: the flap-retraction speed (kt, -1 none) and whether the
 // pilot entered it (else the air-data system's table speed applies).
 extern int32_t FMS_FlapRetractSpeed;
-// The TAKEOFF page's thrust-reduction altitude (ft), -1 none.
+// The thrust-reduction and acceleration altitudes (ft, -1 none) of the TAKEOFF and GO AROUND
+// pages, and whether the pilot entered each (else it is derived from the origin's elevation).
 extern int32_t FMS_ThrRedAltitude;
-// The TAKEOFF page's acceleration altitude (ft), -1 none. Not simulated yet: no page enters it,
-// tests set it.
 extern int32_t FMS_AccelAltitude;
 extern int32_t FMS_FlapRetractEntered;
+extern int32_t FMS_ThrRedEntered;
+extern int32_t FMS_AccelEntered;
+// The VFTO entry (kt, -1 none) and whether it was entered; it decides only how the pages show
+// the green-dot speed.
+extern int32_t FMS_VftoSpeed;
+extern int32_t FMS_VftoEntered;
+// T.O SHIFT: 1 while the takeoff reference position stands 0.5 NM down the origin runway.
+extern int32_t FMS_TakeoffShift;
+void FMS_SetFlapRetractSpeed(int32_t knots, int32_t entered);
+void FMS_SetVftoSpeed(int32_t knots, int32_t entered);
+void FMS_SetTakeoffShift(int32_t active);
+void FMS_SetThrRedEntered(int32_t entered);
+void FMS_SetAccelEntered(int32_t entered);
+void FMS_SetLandingConfig42(int32_t config42);
+void FMS_SetWindCorrection(int32_t knots);
+// The FMS reset of the TAKEOFF, APPROACH and GO AROUND pages' words: nothing entered, no
+// altitudes, T.O SHIFT off, configuration 42, no wind correction.
+void FMS_ResetTakeoffWords();
 
 // The take-off reference position (micro-degrees, kNoValue until one is handed over), which the
 // inertial reference hands over when an alignment ends with a position entered.

@@ -473,6 +473,8 @@ int32_t GreenDot(double altitudeFt, double weightKg) {
 
 }  // namespace
 
+int32_t ADS_GrossWeightKg() { return Trunc32(gGrossWeightKg); }
+
 void ADS_ComputeSpeedLimits(int32_t grossWeightKg, AirDataRecord& record) {
   const double weight = grossWeightKg;
   const int k = FlapSegment();

@@ -107,6 +107,9 @@ int32_t ADS_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extra)
 // Fills words 7 to 12 (Vmax to Vmin) of `record` for gross weight `grossWeightKg`, and
 // ADS_TakeoffSafetySpeed. Called by the update for both sides and by the FMS pages.
 void ADS_ComputeSpeedLimits(int32_t grossWeightKg, AirDataRecord& record);
+// The gross weight (kg) the update computes the speed limits for, from the host's weight
+// variable; for a page that recomputes them while the FMS knows no weight.
+int32_t ADS_GrossWeightKg();
 
 // Publishes the standby baro setting in hPa and inches of mercury.
 void ADS_PublishBaroSetting();
