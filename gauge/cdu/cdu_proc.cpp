@@ -313,6 +313,42 @@ std::u16string ChosenTransition(const CduProcNameList& names, int32_t count, int
 
 const char16_t* OrNull(const std::u16string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// One transition list of a transition page.
+struct TransitionList {
+  const int32_t* count;
+  const int32_t* selection;
+  CduProcScroll scroll;
+};
+
+// What every transition page shows besides its columns: its title with the airport, "<INSERT"
+// while a transition is chosen from a list that is not empty, and the arrows of its lists.
+void FinishTransitionPage(int32_t pageId, const char16_t* title, const std::u16string& airport,
+                          std::initializer_list<TransitionList> lists) {
+  CduPage& page = CDU_Page(pageId);
+  CDU_SetText(page.Title, title + airport);
+  bool chosen = false;
+  page.ArrowUp = page.ArrowDown = 0;
+  for (const TransitionList& list : lists) {
+    int32_t first = Scroll(list.scroll);
+    chosen = chosen || Selected(*list.selection, *list.count) >= 0;
+    if (first != 0) page.ArrowUp = 1;
+    if (first + kTransRows < *list.count) page.ArrowDown = 1;
+  }
+  CDU_SetText(page.Data[kCduL6], chosen ? u"<INSERT" : u"");
+}
+
+// The slew keys of a transition page move each of its lists; false for another key.
+bool SlewTransitions(int32_t pageId, int32_t key, std::initializer_list<TransitionList> lists) {
+  if (key != CDU_KEY_SLEW_FORWARD && key != CDU_KEY_SLEW_BACK) return false;
+  for (const TransitionList& list : lists) SlewScroll(key, list.scroll, kTransRows, *list.count);
+  CDU_GotoPage(pageId);
+  return true;
+}
+
+constexpr TransitionList kApprTransList = {&CDU_ApprTransCount, &CDU_SelApprTrans, CDU_SCROLL_APPR_TRANS};
+constexpr TransitionList kStarTransList = {&CDU_StarTransCount, &CDU_SelStarTrans, CDU_SCROLL_STAR_TRANS};
+constexpr TransitionList kSidTransList = {&CDU_SidTransCount, &CDU_SelSidTrans, CDU_SCROLL_SID_TRANS};
+
 // Inserts the chosen STAR and approach into the plan (the STAR page's INSERT and APPR TRANS's).
 void InsertArrival(FlightPlan* plan, int32_t runway, const std::u16string& starTransition,
                    const std::u16string& approachTransition) {
@@ -667,19 +703,12 @@ int32_t CDU_StarPageLsk(int32_t key, uint32_t) {
 int32_t CDU_RefreshApprTransPage() {
   FlightPlan* plan = PagePlan(CDU_STAR_TRANS_PAGE);
   if (plan == nullptr) return 0;
-  CduPage& page = CDU_Page(CDU_STAR_TRANS_PAGE);
-  CDU_SetText(page.Title, kApprTransTitle + AirportIdent(plan->Destination));
-  bool starTransition = Selected(CDU_SelStarTrans, CDU_StarTransCount) >= 0;
-  bool approachTransition = Selected(CDU_SelApprTrans, CDU_ApprTransCount) >= 0;
-  CDU_SetText(page.Data[kCduL6], starTransition || approachTransition ? u"<INSERT" : u"");
   FillTransitionColumn(CDU_STAR_TRANS_PAGE, true, NameAt(CDU_ApprNames, CDU_ApprCount, CDU_SelAppr),
                        CDU_ApprTransNames, CDU_ApprTransCount, CDU_SelApprTrans, CDU_SCROLL_APPR_TRANS);
   FillTransitionColumn(CDU_STAR_TRANS_PAGE, false, NameAt(CDU_StarNames, CDU_StarCount, CDU_SelStar),
                        CDU_StarTransNames, CDU_StarTransCount, CDU_SelStarTrans, CDU_SCROLL_STAR_TRANS);
-  int32_t approachFirst = Scroll(CDU_SCROLL_APPR_TRANS);
-  int32_t starFirst = Scroll(CDU_SCROLL_STAR_TRANS);
-  page.ArrowUp = approachFirst != 0 || starFirst != 0 ? 1 : 0;
-  page.ArrowDown = approachFirst + kTransRows < CDU_ApprTransCount || starFirst + kTransRows < CDU_StarTransCount;
+  FinishTransitionPage(CDU_STAR_TRANS_PAGE, kApprTransTitle, AirportIdent(plan->Destination),
+                       {kApprTransList, kStarTransList});
   return 1;
 }
 
@@ -714,13 +743,7 @@ int32_t CDU_ApprTransPageLsk(int32_t key, uint32_t) {
     CDU_GotoPage(CDU_Page(CDU_STAR_PAGE).ReturnPage);
     return 1;
   }
-  if (key == CDU_KEY_SLEW_FORWARD || key == CDU_KEY_SLEW_BACK) {
-    SlewScroll(key, CDU_SCROLL_APPR_TRANS, kTransRows, CDU_ApprTransCount);
-    SlewScroll(key, CDU_SCROLL_STAR_TRANS, kTransRows, CDU_StarTransCount);
-    CDU_GotoPage(CDU_STAR_TRANS_PAGE);
-    return 1;
-  }
-  return 0;
+  return SlewTransitions(CDU_STAR_TRANS_PAGE, key, {kApprTransList, kStarTransList}) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -730,15 +753,9 @@ int32_t CDU_ApprTransPageLsk(int32_t key, uint32_t) {
 int32_t CDU_RefreshSidTransPage() {
   FlightPlan* plan = PagePlan(CDU_SID_TRANS_PAGE);
   if (plan == nullptr) return 0;
-  CduPage& page = CDU_Page(CDU_SID_TRANS_PAGE);
-  CDU_SetText(page.Title, kSidTransTitle + AirportIdent(plan->Destination));
-  bool chosen = Selected(CDU_SelSidTrans, CDU_SidTransCount) >= 0;
-  CDU_SetText(page.Data[kCduL6], chosen ? u"<INSERT" : u"");
   FillTransitionColumn(CDU_SID_TRANS_PAGE, false, NameAt(CDU_SidNames, CDU_SidCount, CDU_SelSid), CDU_SidTransNames,
                        CDU_SidTransCount, CDU_SelSidTrans, CDU_SCROLL_SID_TRANS);
-  int32_t first = Scroll(CDU_SCROLL_SID_TRANS);
-  page.ArrowUp = first != 0 ? 1 : 0;
-  page.ArrowDown = first + kTransRows < CDU_SidTransCount ? 1 : 0;
+  FinishTransitionPage(CDU_SID_TRANS_PAGE, kSidTransTitle, AirportIdent(plan->Destination), {kSidTransList});
   return 1;
 }
 
@@ -768,10 +785,5 @@ int32_t CDU_SidTransPageLsk(int32_t key, uint32_t) {
     CDU_GotoPage(CDU_Page(CDU_SID_PAGE).ReturnPage);
     return 1;
   }
-  if (key == CDU_KEY_SLEW_FORWARD || key == CDU_KEY_SLEW_BACK) {
-    SlewScroll(key, CDU_SCROLL_SID_TRANS, kTransRows, CDU_SidTransCount);
-    CDU_GotoPage(CDU_SID_TRANS_PAGE);
-    return 1;
-  }
-  return 0;
+  return SlewTransitions(CDU_SID_TRANS_PAGE, key, {kSidTransList}) ? 1 : 0;
 }
