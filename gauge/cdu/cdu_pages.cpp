@@ -28,6 +28,7 @@
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_maint.h"
 #include "cdu/cdu_perf.h"
+#include "cdu/cdu_proc.h"
 #include "cdu/cdu_progress.h"
 #include "cdu/cdu_ref.h"
 #include "cdu/cdu_strat.h"
@@ -64,8 +65,8 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"    PROC T    ", u"", -1, 0},                   // 8 PROC T: not built
     {u"        ECON CLB       ", u"", -1, 0},          // 9 STRATEGIC
     {u"          CLB          ", u"", -1, 1},          // 10 TACTICAL
-    {u"     SID      ", u"", -1, 0},                   // 11 SID: not built
-    {u"    STAR      ", u"", -1, 0},                   // 12 STAR: not built
+    {u"     SID      ", u"", -1, 0},                   // 11 SID
+    {u"    STAR      ", u"", -1, 0},                   // 12 STAR
     {u"  VERT REV    ", u"", 14, 0},                   // 13 VERT REV
     {u"  VERT REV    ", u"", 13, 0},                   // 14 VERT REV B
     {u"         TAKEOFF", u"", -1, 0},                 // 15 TAKEOFF
@@ -74,8 +75,8 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"", u"", -1, 1},                                 // 18 PROGRESS: title set on entry
     {u"      REF INDEX     ", u"", -1, 0},             // 19 REF INDEX
     {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4
-    {u" APPR TRANS    ", u"", -1, 0},                  // 21 APPR TRANS: not built
-    {u" SID TRANS    ", u"", -1, 0},                   // 22 SID TRANS: not built
+    {u" APPR TRANS    ", u"", -1, 0},                  // 21 APPR TRANS
+    {u" SID TRANS    ", u"", -1, 0},                   // 22 SID TRANS
     {u"                     }", u"", -1, 0},           // 23 DIR TO: not built
     {u"    HOLD   ", u"", -1, 0},                      // 24 HOLD: not built
     {u"    WAYPOINTS   ", u"", -1, 0},                 // 25 WAYPOINTS
@@ -146,6 +147,10 @@ void CDU_InitPages() {
   CDU_InitTakeoffPage();
   CDU_InitApproachPage();
   CDU_InitGoAroundPage();
+  CDU_InitSidPage();
+  CDU_InitStarPage();
+  CDU_InitApprTransPage();
+  CDU_InitSidTransPage();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);

@@ -523,18 +523,19 @@ void CDU_ForEachRow(int32_t rowOffset, int32_t count, int32_t first, int32_t tot
   }
 }
 
-void CDU_FillProcedureRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd, intptr_t,
+void CDU_FillProcedureRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd, intptr_t extra,
                           int32_t rowOffset) {
   int32_t row = i + rowOffset;
   CduPage* page = RowPage(pageId, row);
   if (page == nullptr) return;
+  int32_t text = row + (extra == kCduRowsPerSide ? kCduRowsPerSide : 0);
   if (pastEnd != 0 || list == nullptr) {
-    CDU_SetText(page->Data[row], u"");
+    CDU_SetText(page->Data[text], u"");
     return;
   }
   const CduProcedureName& name = static_cast<const CduProcedureName*>(list)[i + first];
-  CDU_SetText(page->Data[row], BoundedText(name, kCduProcedureNameUnits));
-  CDU_SetText(page->Label[row], u"");
+  CDU_SetText(page->Data[text], BoundedText(name, kCduProcedureNameUnits));
+  CDU_SetText(page->Label[text], u"");
 }
 
 void CDU_FillRunwayRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd, intptr_t,

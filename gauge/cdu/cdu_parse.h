@@ -125,7 +125,8 @@ void CDU_ForEachRow(int32_t rowOffset, int32_t count, int32_t first, int32_t tot
 // Procedure names are 11-unit texts, zero-terminated when shorter.
 inline constexpr int kCduProcedureNameUnits = 11;
 using CduProcedureName = char16_t[kCduProcedureNameUnits];
-// Left data row = the item's name from a CduProcedureName list; left label emptied.
+// Left data row = the item's name from a CduProcedureName list; left label emptied. With
+// `extra` kCduRowsPerSide the right data row and label instead.
 void CDU_FillProcedureRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
                           intptr_t extra, int32_t rowOffset);
 // Right data row = the designator of the runway whose index is the item's entry of an int32 list.

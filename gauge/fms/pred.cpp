@@ -882,7 +882,9 @@ void PROC_ResolveInterceptLegs(FlightPlan* plan, int32_t viaKind) {
   for (int32_t i = 1; i < std::min(plan->LegCount, FPLN_MAX_LEGS) - 1; ++i) {
     NavRecord* record = FPLN_LegRecord(plan, i);
     const NavRecord* previous = FPLN_LegRecord(plan, i - 1);
+    // A discontinuity repeating an intercept leg stays a discontinuity.
     if (record == nullptr || previous == nullptr || record->Type != NAV_TYPE_PROC_TO_INTERCEPT) continue;
+    if (plan->Legs[i].Marker != 0) continue;
     int32_t other = record->Data[PROC_DATA_NAVAID];
     int32_t course = record->Data[PROC_DATA_AUX];
     const NavRecord* toward = nullptr;

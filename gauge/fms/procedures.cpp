@@ -29,7 +29,8 @@
  * A leg line that lacks a field, or whose number field holds no finite number ("nan", "inf", a
  * number beyond a double, or no number at all), is logged with its file and line and skipped.
  * The airport ident is checked before it becomes part of the file's path; a file that cannot be
- * opened lists and loads nothing and is logged. When all records of the leg block are in use,
+ * opened, or is larger than 4 MB, lists and loads nothing and is logged. When all records of
+ * the leg block are in use,
  * further legs are refused and logged.
  */
 #include "fms/procedures.h"
@@ -56,6 +57,8 @@ namespace {
 
 constexpr const char* kProcFolder = "Meridane\\NavData\\Proc Jet\\";
 constexpr size_t kAirportIdentMax = 8;
+// The largest procedure file read: a large airport's file runs to several hundred kilobytes.
+constexpr size_t kMaxProcedureFileBytes = 4u * 1024u * 1024u;
 constexpr int kKindMax = 8;            // the first field of a line
 constexpr int kIdentMax = 8;           // fix and navaid idents kept
 constexpr int kNameMax = PROC_NAME_UNITS;
@@ -137,7 +140,7 @@ bool OpenProcedureFile(NavTextFile& file, const char16_t* airport) {
     return false;
   }
   std::string hostPath = std::string(kProcFolder) + ident + ".txt";
-  if (!NAV_OpenTextFile(file, hostPath)) {
+  if (!NAV_OpenTextFile(file, hostPath, kMaxProcedureFileBytes)) {
     LOG_Printf("Procedure file %s not found", hostPath.c_str());
     return false;
   }
@@ -199,6 +202,11 @@ bool NextHeader(NavTextFile& file, Header& header) {
 }
 
 bool RouteTypeIn(int32_t type, int32_t a, int32_t b, int32_t c) { return type == a || type == b || type == c; }
+
+// A header's runway field for both parallels ("RW09B") names the runway ("RW09L").
+bool BothParallels(std::string_view field, std::string_view runway) {
+  return field.size() >= 5 && field[4] == 'B' && runway.size() >= 4 && field.substr(0, 4) == runway.substr(0, 4);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Leg lines
@@ -616,8 +624,9 @@ int ListRoutes(std::span<ProcName> out, int& firstPassCount, const char16_t* air
   while (room && NextHeader(file, header)) {
     if (header.Kind != kind) continue;
     std::string_view field = header.Field3;
-    bool bothParallels = field.size() >= 5 && field[4] == 'B' && filter.size() >= 4 && field.substr(0, 4) == filter.substr(0, 4);
-    if (field == "ALL" || field == filter || bothParallels || filter == "ALL") room = AddUnique(out, count, header.Name);
+    if (field == "ALL" || field == filter || BothParallels(field, filter) || filter == "ALL") {
+      room = AddUnique(out, count, header.Name);
+    }
   }
   firstPassCount = count;
   NAV_RewindTextFile(file);
@@ -760,18 +769,20 @@ int PROC_LoadSidRunwayLegs(std::span<int32_t> indices, const char16_t* airport, 
   std::string wanted;
   if (!Narrow(runway, kNameMax, wanted)) return 0;
   return LoadBlock(indices, airport, sid, lat, lon, [&](const Header& h) {
-    return h.Kind == HEADER_SID && h.Field3 == wanted && RouteTypeIn(h.RouteType, 1, 4, 7);
+    return h.Kind == HEADER_SID && (h.Field3 == wanted || BothParallels(h.Field3, wanted)) &&
+           RouteTypeIn(h.RouteType, 1, 4, 7);
   });
 }
 
 // The header's runway field with "RW" taken off and a "B" (both parallels) read as the given
-// runway's side.
+// runway's side. A runway or enroute transition is never the common route, though its runway
+// field names the runway.
 int PROC_LoadSidCommonLegs(std::span<int32_t> indices, const char16_t* airport, const char16_t* runway,
                            const char16_t* sid, int32_t lat, int32_t lon) {
   std::string designator;
   if (!Narrow(runway, kNameMax, designator)) return 0;
   return LoadBlock(indices, airport, sid, lat, lon, [&](const Header& h) {
-    if (h.Kind != HEADER_SID) return false;
+    if (h.Kind != HEADER_SID || RouteTypeIn(h.RouteType, 1, 4, 7) || RouteTypeIn(h.RouteType, 3, 6, 9)) return false;
     std::string field(h.Field3);
     if (!field.empty() && field[0] == 'R') field.erase(0, std::min<size_t>(2, field.size()));
     if (field.size() > 2 && field[2] == 'B' && designator.size() > 2) field[2] = designator[2];
@@ -822,12 +833,12 @@ int PROC_LoadApproachTransitionLegs(std::span<int32_t> indices, const char16_t* 
   });
 }
 
-// After the approach's FINAL header, the IF line of the fix is searched on through the rest of
-// the file; the legs after it, up to the next header, are loaded.
+// After the approach's FINAL header, the IF line of the fix (or the first IF line) is searched
+// on through the rest of the file; the legs after it, up to the next header, are loaded.
 int PROC_LoadFinalApproachLegs(std::span<int32_t> indices, const char16_t* airport, const char16_t* fixIdent,
                                const char16_t* approach, int32_t lat, int32_t lon) {
   std::string name, fix;
-  if (!Narrow(approach, kNameMax, name) || !Narrow(fixIdent, kIdentMax, fix)) return 0;
+  if (!Narrow(approach, kNameMax, name) || (fixIdent != nullptr && !Narrow(fixIdent, kIdentMax, fix))) return 0;
   NavTextFile file;
   if (!OpenProcedureFile(file, airport)) return 0;
   Header header;
@@ -839,7 +850,8 @@ int PROC_LoadFinalApproachLegs(std::span<int32_t> indices, const char16_t* airpo
   while (!atFix && NAV_NextLine(file, line)) {
     std::string_view kind, ident;
     int position = NAV_NextField(kind, line, 0, kKindMax);
-    atFix = position >= 0 && kind == "IF" && NAV_NextField(ident, line, position, kIdentMax) >= 0 && ident == fix;
+    atFix = position >= 0 && kind == "IF" &&
+            (fixIdent == nullptr || (NAV_NextField(ident, line, position, kIdentMax) >= 0 && ident == fix));
   }
   if (!atFix) return 0;
   return ReadBlockLegs(file, indices, lat, lon, name);

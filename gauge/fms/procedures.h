@@ -62,10 +62,12 @@ int PROC_FindApproachRunway(int32_t airportRecord, const char16_t* approach);
 // their record indices in file order in `indices` (at most indices.size(); further legs are
 // not loaded). Positions are those of the airport, in micro-degrees.
 
-// The SID's runway transition; `runway` as in the file (RW18L).
+// The SID's runway transition; `runway` as in the file (RW18L), also served by a transition
+// for both parallels (RW18B).
 int PROC_LoadSidRunwayLegs(std::span<int32_t> indices, const char16_t* airport, const char16_t* runway,
                            const char16_t* sid, int32_t lat, int32_t lon);
-// The SID's common route for the runway designator (18L), or its "ALL" route.
+// The SID's common route for the runway designator (18L), or its "ALL" route; its runway and
+// enroute transitions are not common routes.
 int PROC_LoadSidCommonLegs(std::span<int32_t> indices, const char16_t* airport, const char16_t* runway,
                            const char16_t* sid, int32_t lat, int32_t lon);
 int PROC_LoadSidTransitionLegs(std::span<int32_t> indices, const char16_t* airport, const char16_t* transition,
@@ -81,7 +83,8 @@ int PROC_LoadStarRunwayLegs(std::span<int32_t> indices, const char16_t* airport,
 // The approach transition of that name, or the approach's first one when null.
 int PROC_LoadApproachTransitionLegs(std::span<int32_t> indices, const char16_t* airport, const char16_t* transition,
                                     const char16_t* approach, int32_t lat, int32_t lon);
-// The legs after the approach's IF line of the fix `fixIdent` (the IF itself is not loaded).
+// The legs after the approach's IF line of the fix `fixIdent`, or after its first IF line when
+// `fixIdent` is null (the IF itself is not loaded).
 int PROC_LoadFinalApproachLegs(std::span<int32_t> indices, const char16_t* airport, const char16_t* fixIdent,
                                const char16_t* approach, int32_t lat, int32_t lon);
 

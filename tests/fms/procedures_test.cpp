@@ -351,7 +351,10 @@ TEST_F(Procedures, LoadersTakeTheirBlock) {
   const Case kCases[] = {
       {"SID runway", PROC_LoadSidRunwayLegs, u"RW27R", u"ALPHA1", {"1000"}},
       {"SID runway, route type 4", PROC_LoadSidRunwayLegs, u"RW09B", u"BRAVO2", {"1000"}},
-      {"SID common, both parallels", PROC_LoadSidCommonLegs, u"09R", u"BRAVO2", {"1000"}},
+      {"SID runway, both parallels", PROC_LoadSidRunwayLegs, u"RW09R", u"BRAVO2", {"1000"}},
+      // RW09B names the runway but is BRAVO2's runway transition: its ALL route is the common one.
+      {"SID common, not the runway transition", PROC_LoadSidCommonLegs, u"09R", u"BRAVO2", {"BPK", "LAM"}},
+      {"SID common, for its runway", PROC_LoadSidCommonLegs, u"09L", u"CHARLIE3", {"BIG"}},
       {"SID common, ALL", PROC_LoadSidCommonLegs, u"27L", u"BRAVO2", {"BPK", "LAM"}},
       {"SID transition", PROC_LoadSidTransitionLegs, u"CLN", u"BRAVO2", {"CLN"}},
       {"STAR transition", PROC_LoadStarTransitionLegs, u"LOGAN", u"ECHO1", {"LOGAN"}},
@@ -379,6 +382,24 @@ TEST_F(Procedures, LoadersTakeTheirBlock) {
   // A caller's list shorter than the block takes what fits.
   std::vector<int32_t> one(1);
   EXPECT_EQ(PROC_LoadSidCommonLegs(one, Wide("EGLL"), u"27L", u"BRAVO2", kAirportLat, kAirportLon), 1);
+}
+
+// A large airport's file runs to hundreds of kilobytes; one past the bound is refused whole.
+TEST_F(Procedures, ALargeFileIsReadAndATooLargeOneRefused) {
+  std::string file;
+  for (int i = 0; file.size() < 600 * 1024; ++i) {
+    file += "STAR,PAD" + std::to_string(i) + ",ALL,2\n";
+    for (int leg = 0; leg < 20; ++leg) file += "TF,OCK,51.305000,-0.447222,0,OCK,0,0,0,0,0,0,0,0,0,0,0,0\n";
+  }
+  file += "SID,LAST1,ALL,2\nDF,BPK,51.749722,-0.106667,0,BPK,0,0,2,6000,0,0,0,0,0,0\n";
+  WriteProcedures("EGLL", file);
+  std::vector<int32_t> indices(4);
+  EXPECT_EQ(PROC_LoadSidCommonLegs(indices, Wide("EGLL"), u"27L", u"LAST1", kAirportLat, kAirportLon), 1);
+
+  file.append(4u * 1024u * 1024u, '\n');
+  WriteProcedures("EGLL", file);
+  EXPECT_EQ(PROC_LoadSidCommonLegs(indices, Wide("EGLL"), u"27L", u"LAST1", kAirportLat, kAirportLon), 0);
+  EXPECT_NE(Log().find("EGLL.txt not read"), std::string::npos) << Log();
 }
 
 TEST_F(Procedures, AMissingFileOrAnUnsafeIdentListsAndLoadsNothing) {
