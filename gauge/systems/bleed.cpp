@@ -298,7 +298,8 @@ void UpdatePackSound() {
     SND_SetVolume(kSoundPackNoise, SET_SoundMode + BLEED_PackSoundLevel);
   } else {
     if (SND_IsPlaying(kSoundPackNoise) != 0) SND_Stop(kSoundPackNoise, 0);
-    BLEED_PackSoundLevel = 0;
+    // Only a faded-out noise drops to 0: a level climbing through 10 must go on to be heard.
+    if (target <= kPackSoundAudible) BLEED_PackSoundLevel = 0;
   }
 }
 
