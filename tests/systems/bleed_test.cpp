@@ -151,6 +151,37 @@ TEST(BleedPacks, StarterStopsBothPacksAndAircondInopIsListedAndRemovedOnce) {
   EXPECT_EQ(AircondInopListed(), 1);
 }
 
+TEST(BleedPacks, AutoShutStopsThePacksLowInTheAirWhileAnEngineIsSlow) {
+  SystemsBench bench;
+  bench.batteryOn().groundPower().frames(1);
+  auto& aircraft = bench.bench().aircraft();
+  struct Case {
+    const char* what;
+    bool onGround;
+    int32_t altitudeFt, n1Engine2, autoShut;
+    int32_t running;
+  };
+  const Case kCases[] = {
+      {"air, 13499 ft, engine 2 at 14.9 %, AUTO SHUT on", false, 13499, 149, 1, 0},
+      {"the same with AUTO SHUT off", false, 13499, 149, 0, 1},
+      {"above 13499 ft", false, 13500, 149, 1, 1},
+      {"both engines above 14.9 %", false, 13499, 150, 1, 1},
+      {"on the ground", true, 13499, 149, 1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    aircraft.onGround(c.onGround);
+    BLEED_Switches[BLEED_SW_PACK1] = BLEED_Switches[BLEED_SW_PACK2] = 1;
+    BLEED_AirAvailable = 1;
+    ENG_N1[0].value = 900;
+    ENG_N1[1].value = c.n1Engine2;
+    ADS_AirData[0].Altitude = c.altitudeFt;
+    PRESS_AutoShutSwitch = c.autoShut;
+    BLEED_UpdateAircond();
+    EXPECT_EQ(BLEED_PackRunning, (std::array<int32_t, 2>{c.running, c.running}));
+  }
+}
+
 TEST(BleedPanel, DuctPressureFollowsEngineTermAndAltitudeAndTheWindowShowsWholePsi) {
   SystemsBench bench;
   bench.batteryOn().groundPower().frames(1);
