@@ -222,9 +222,22 @@ for _module in ("gauge/guidance/adf", "gauge/guidance/ads", "gauge/guidance/afca
                 "gauge/guidance/fac", "gauge/guidance/isdu", "gauge/guidance/mfds", "gauge/guidance/msu",
                 "gauge/guidance/srcsel", "gauge/guidance/vor", "gauge/systems/elec", "gauge/systems/eng",
                 "gauge/systems/fws", "gauge/systems/hydr", "gauge/systems/brake", "gauge/guidance/xpndr",
-                "gauge/systems/apu", "gauge/systems/fuel"):
+                "gauge/systems/apu", "gauge/systems/fuel", "gauge/systems/bleed"):
     ALLOWED_CIRCLES[frozenset((_module, "gauge/systems/system_common"))] = (
         "the shared named-variable and alert helpers, whose header names the warning system's records")
+# The bleed air, in the power-change circle: entries 1 and 2 of the notification.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/systems/elec", "gauge/systems/bleed")):
+        "a power change recomputes the ducts and the packs; the ducts, packs and lights read the buses",
+    frozenset(("gauge/systems/eng", "gauge/systems/bleed")):
+        "the starters take the ducts' air and recompute the supply; the ducts read N1, N2, the starters and reversers",
+    frozenset(("gauge/systems/apu", "gauge/systems/bleed")):
+        "the APU's bleed feeds the right duct; its start and stop recompute the supply",
+    frozenset(("gauge/systems/bleed", "gauge/systems/hydr")):
+        "a supply recompute tells the hydraulic pumps, as a power change does",
+    frozenset(("gauge/systems/bleed", "gauge/guidance/ads")):
+        "the duct pressure falls with the pressure altitude; the packs' restriction reads ADC 1's altitude",
+})
 # The landing gear and the ground-proximity warning, joined to the power-change circle through
 # the buses they read and the network's refresh of the GPWS lights.
 ALLOWED_CIRCLES.update({

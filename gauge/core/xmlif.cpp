@@ -51,6 +51,7 @@
 #include "guidance/vor.h"
 #include "guidance/xpndr.h"
 #include "systems/apu.h"
+#include "systems/bleed.h"
 #include "systems/brake.h"
 #include "systems/elec.h"
 #include "systems/eng.h"
@@ -152,8 +153,26 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(136, kEng, ENG_StarterEngine1), HANDLER(137, kEng, ENG_StarterEngine2),
     HANDLER(138, kEng, ENG_IgnitionUp),     HANDLER(139, kEng, ENG_IgnitionDown),
     HANDLER(140, kEng, ENG_ToggleStartArm), HANDLER(141, kEng, ENG_ToggleVibAltn),
-    BLOCK(143, 152, kPress),  BLOCK(153, 166, kBleed),  BLOCK(262, 262, kBleed),
-    BLOCK(419, 420, kBleed),  BLOCK(437, 437, kBleed),
+    BLOCK(143, 152, kPress),
+    // Air-conditioning panel: temperatures, bleed, packs, ground air, recirculation, oxygen.
+    HANDLER(153, kBleed, (BLEED_TempSelectorCommand<BLEED_TEMP_DISPLAY, -1>)),
+    HANDLER(154, kBleed, (BLEED_TempSelectorCommand<BLEED_TEMP_DISPLAY, 1>)),
+    HANDLER(155, kBleed, (BLEED_TempSelectorCommand<BLEED_TEMP_FLIGHT_DECK, -1>)),
+    HANDLER(156, kBleed, (BLEED_TempSelectorCommand<BLEED_TEMP_FLIGHT_DECK, 1>)),
+    HANDLER(157, kBleed, (BLEED_TempSelectorCommand<BLEED_TEMP_CABIN, -1>)),
+    HANDLER(158, kBleed, (BLEED_TempSelectorCommand<BLEED_TEMP_CABIN, 1>)),
+    HANDLER(159, kBleed, BLEED_SwitchCommand<BLEED_SW_BLEED1>),
+    HANDLER(160, kBleed, BLEED_SwitchCommand<BLEED_SW_BLEED2>),
+    HANDLER(161, kBleed, BLEED_SwitchCommand<BLEED_SW_APU>),
+    HANDLER(162, kBleed, BLEED_SwitchCommand<BLEED_SW_PACK1>),
+    HANDLER(163, kBleed, BLEED_SwitchCommand<BLEED_SW_PACK2>),
+    HANDLER(164, kBleed, BLEED_SwitchCommand<BLEED_SW_ECON>),
+    HANDLER(165, kBleed, BLEED_SwitchCommand<BLEED_SW_TEMP_CTL_1>),
+    HANDLER(166, kBleed, BLEED_SwitchCommand<BLEED_SW_TEMP_CTL_2>),
+    HANDLER(262, kBleed, BLEED_GroundAirSwitch),
+    HANDLER(419, kBleed, BLEED_SwitchCommand<BLEED_SW_RECIR_1>),
+    HANDLER(420, kBleed, BLEED_SwitchCommand<BLEED_SW_RECIR_2>),
+    HANDLER(437, kBleed, BLEED_OxygenSwitch),
     HANDLER(231, kApu, APU_SwitchOnStart),  HANDLER(232, kApu, APU_SwitchOff),
     HANDLER(240, kFuel, FUEL_PumpL1),       HANDLER(241, kFuel, FUEL_PumpL2),
     HANDLER(242, kFuel, FUEL_PumpR1),       HANDLER(243, kFuel, FUEL_PumpR2),

@@ -92,7 +92,7 @@ bool CanRun() { return FIRE_ApuDischargeSwitch == 0 && FIRE_ApuBottle >= kFireAp
 
 void PowerChanged() {
   ELEC_UpdateBuses();
-  BLEED_PowerChanged();
+  BLEED_UpdateSupply();
 }
 
 void PublishSwitch() { FS_SetNamedVar(gVarIds[VAR_SWITCH], APU_Switch); }

@@ -317,8 +317,8 @@ void NotifyEfisPanel() { EFIS_PublishPanel(EFIS_MinimumsSelector); }
 }  // namespace
 
 std::array<PowerNotification, kPowerNotificationCount> ELEC_PowerNotifications = {{
-    {"BLEED_PowerChanged", BLEED_PowerChanged},
-    {"BLEED_UpdateAircondInop", BLEED_UpdateAircondInop},
+    {"BLEED_UpdateSupply", BLEED_UpdateSupply},
+    {"BLEED_UpdateAircond", BLEED_UpdateAircond},
     {"PRESS_PowerChanged", PRESS_PowerChanged},
     {"ANTIICE_UpdateInopTexts", ANTIICE_UpdateInopTexts},
     {"HYDR_UpdatePumps", HYDR_UpdatePumps},
@@ -538,12 +538,12 @@ void ELEC_NotifyPowerChanged() {
 }
 
 void ELEC_RefreshPowerReaders() {
-  BLEED_PowerChanged();
-  BLEED_UpdateAircondInop();
+  BLEED_UpdateSupply();
+  BLEED_UpdateAircond();
   PRESS_PowerChanged();
   ANTIICE_UpdateInopTexts();
   HYDR_UpdatePumps();
-  BLEED_UpdatePackSound();
+  BLEED_RefreshPanel();
   BRAKE_PowerChanged();
   MFDU_ApplyBusPower();
   FUEL_Update();

@@ -8,9 +8,6 @@
 // Some words and routines also go by a second name; the name used in code is on the left:
 //
 //   ELEC_BatteryDischarging      ELEC_OnBattery
-//   BLEED_PowerChanged           BLEED_UpdateSupply
-//   BLEED_UpdateAircondInop      BLEED_UpdateAircond
-//   BLEED_UpdatePackSound        BLEED_RefreshPanel (the start-up refresh step after HYDR's)
 //   PRESS_PowerChanged           PRESS_Update
 //   ANTIICE_UpdateInopTexts      ANTIICE_Refresh
 //   ENG_UpdateFuelLeverLights    ENG_UpdateEmuxAlerts

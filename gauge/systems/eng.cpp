@@ -550,7 +550,7 @@ bool IgnitionPowered() {
 }
 
 void StarterChanged() {
-  BLEED_PowerChanged();
+  BLEED_UpdateSupply();
   MFDU_ApplyBusPower();
 }
 

@@ -753,13 +753,6 @@ void FlagField(PanelStateFile& file, int32_t& flag, const char* field) {
   STATE_CheckedField(file, flag, 0, 1, kModule, field);
 }
 
-// A text the module recomputes: written as held, its loaded bytes dropped.
-template <size_t N>
-void RecomputedText(PanelStateFile& file, const std::array<char, N>& text) {
-  std::array<char, N> bytes = text;
-  STATE_Bytes(file, bytes.data(), bytes.size());
-}
-
 // The block's one field list. The system words, texts, target pressures and the autoflight
 // commands are recomputed after every load; switches, latches, positions and states are restored,
 // each checked.
@@ -768,8 +761,8 @@ void HydrBlock(PanelStateFile& file) {
     for (int32_t word : words) SYS_RecomputedField(file, word);
   }
   for (int32_t& sw : gPumpSwitch) FlagField(file, sw, "pump switch");
-  for (const PressureText& text : gPressureText) RecomputedText(file, text);
-  for (const QuantityText& text : kQuantityText) RecomputedText(file, text);
+  for (const PressureText& text : gPressureText) SYS_RecomputedBytes(file, text);
+  for (const QuantityText& text : kQuantityText) SYS_RecomputedBytes(file, text);
   for (int32_t target : gTargetPressure) SYS_RecomputedField(file, target);
   for (int32_t& shown : HYDR_DisplayedPressure) STATE_CheckedField(file, shown, 0, kHydrSys2Pressure, kModule, "displayed pressure");
   BRAKE_AccumulatorField(file);

@@ -18,3 +18,7 @@ void PRESS_PowerChanged() {}
 
 // Not simulated yet: the cabin stays at sea-level pressure.
 int32_t PRESS_CabinAltitude = 0;
+
+// Not simulated yet: the switch off, the valve shut.
+int32_t PRESS_AutoShutSwitch = 0;
+int32_t PRESS_RamOpen = 0;

@@ -1,6 +1,7 @@
 // Cabin pressurisation.
 //
-// Owns PRESS_CabinAltitude (not simulated yet: it keeps its start value, which tests set).
+// Owns PRESS_CabinAltitude, PRESS_AutoShutSwitch and PRESS_RamOpen (not simulated yet: they keep
+// their start values, which tests set).
 #pragma once
 
 #include <cstdint>
@@ -21,3 +22,8 @@ void PRESS_PowerChanged();
 
 // The cabin altitude in feet. Not simulated yet: 0 (the cabin at sea-level pressure).
 extern int32_t PRESS_CabinAltitude;
+
+// The AIRCON AUTO SHUT switch (1 on: the packs stop on one engine low in the air) and the RAM air
+// valve (1 open). The bleed air's saved block keeps both. Not simulated yet: 0.
+extern int32_t PRESS_AutoShutSwitch;
+extern int32_t PRESS_RamOpen;

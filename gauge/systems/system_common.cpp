@@ -20,6 +20,7 @@
 #include "systems/system_common.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/fs.h"
 #include "core/state.h"
@@ -123,3 +124,8 @@ double SYS_HostToken(int32_t tokenId) {
 // ---------------------------------------------------------------------------------------------
 
 void SYS_RecomputedField(PanelStateFile& file, int32_t value) { STATE_Field(file, value); }
+
+void SYS_RecomputedBytes(PanelStateFile& file, std::span<const char> bytes) {
+  std::string copy(bytes.begin(), bytes.end());
+  STATE_Bytes(file, copy.data(), copy.size());
+}

@@ -100,3 +100,7 @@ double SYS_HostToken(int32_t tokenId);
 // A word the module recomputes after every load (a derived or reserved word): written as held,
 // its loaded value is read past and dropped.
 void SYS_RecomputedField(PanelStateFile& file, int32_t value);
+
+// A text or byte field the module rebuilds after every load: written as held, its loaded bytes
+// read past and dropped.
+void SYS_RecomputedBytes(PanelStateFile& file, std::span<const char> bytes);

@@ -256,8 +256,8 @@ TEST(ElectricalNetwork, EveryRecomputeTellsTheNineteenModulesInTheirFixedOrder) 
   using Routine = void (*)();
   const Routine kWrapped = nullptr;
   const std::vector<std::pair<std::string, Routine>> expected = {
-      {"BLEED_PowerChanged", BLEED_PowerChanged},
-      {"BLEED_UpdateAircondInop", BLEED_UpdateAircondInop},
+      {"BLEED_UpdateSupply", BLEED_UpdateSupply},
+      {"BLEED_UpdateAircond", BLEED_UpdateAircond},
       {"PRESS_PowerChanged", PRESS_PowerChanged},
       {"ANTIICE_UpdateInopTexts", ANTIICE_UpdateInopTexts},
       {"HYDR_UpdatePumps", HYDR_UpdatePumps},

@@ -27,11 +27,12 @@ constexpr int kLeftRelease = 5;  // MOUSE_LEFTRELEASE
 constexpr int32_t kKeyStarter1 = 66300;
 constexpr int kBattery = 91;
 constexpr int kGroundPowerEpc = 107;
+constexpr int kGroundAir = 262;
 
 int gBusRecomputes = 0;
 void CountRecompute() { ++gBusRecomputes; }
-// Counts bus recomputes through the first power notification, which the bleed air has not taken
-// over yet (its routine does nothing).
+// Counts bus recomputes through the first power notification in place of the bleed supply's
+// recompute (the starters recompute the supply themselves).
 struct RecomputeCounter {
   PowerNotification saved = ELEC_PowerNotifications[0];
   RecomputeCounter() {
@@ -45,7 +46,9 @@ struct RecomputeCounter {
 
 TEST(EngineStart, StarterRunsTheHostUntilN1PassesFiveThenTheGeneratorComesOnLine) {
   GroundBench bench;
-  BLEED_AirAvailable = 1;
+  bench.bench().aircraft().parkingBrake(true);
+  bench.click(kGroundAir);
+  ASSERT_EQ(BLEED_AirAvailable, 1);
   bench.click(kStartArm).click(kStarter1).click(kStarter1, kLeftRelease);
   ASSERT_EQ(ENG_StarterEngaged[0], 1);
   EXPECT_EQ(ENG_StarterEngaged[1], 0);
@@ -76,13 +79,14 @@ TEST(EngineStart, StarterRunsTheHostUntilN1PassesFiveThenTheGeneratorComesOnLine
 
 TEST(EngineStart, ARequestWithoutStartAirWaitsForAirAndStartArmOffDropsIt) {
   GroundBench bench;
-  BLEED_AirAvailable = 0;
+  bench.bench().aircraft().parkingBrake(true);
+  ASSERT_EQ(BLEED_AirAvailable, 0);  // no engine, APU or ground air
   bench.click(kStartArm).click(kStarter1).frames(20);
   EXPECT_EQ(ENG_StarterEngaged[0], 0);
   EXPECT_EQ(ENG_StartRequest[0], 1);
   EXPECT_EQ(bench.host().KeyEventCount(kKeyStarter1), 0u);
-  BLEED_AirAvailable = 1;
-  bench.frames(1);
+  bench.click(kGroundAir).frames(1);
+  EXPECT_EQ(BLEED_AirAvailable, 1);
   EXPECT_EQ(ENG_StarterEngaged[0], 1);
 
   // START ARM off: engaged and request cleared, the demand taken back.

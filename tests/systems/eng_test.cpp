@@ -23,6 +23,7 @@ namespace {
 constexpr int kDcBus2Tru = 98;  // TRU 2 switch: DC bus 2 follows it on ground power
 constexpr int kStarter1 = 136;
 constexpr int kStartArm = 140;
+constexpr int kGroundAir = 262;
 
 // A powered bench on the ground with both engines at idle: N1 60 %, N2 70 %, TGT 400 deg C, no
 // thrust, levers forward of reverse; the warning phase lets every engine alert through.
@@ -115,9 +116,9 @@ TEST_F(Engines, LimitsFollowReverserAndStarter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lever);
     bench_->aircraft().throttleLevers(c.lever, 0);
-    if (c.starter != 0) {  // a start of engine 1 below 5 % N1: START ARM, start air, the switch
-      bench_->aircraft().engineN1(0, 2);
-      BLEED_AirAvailable = 1;
+    if (c.starter != 0) {  // a start of engine 1 below 5 % N1: START ARM, ground air, the switch
+      bench_->aircraft().engineN1(0, 2).parkingBrake(true);
+      if (BLEED_ExtAir == 0) bench_->clickCommand(kGroundAir, 1);
       if (ENG_StartArm == 0) bench_->clickCommand(kStartArm, 1);
       bench_->clickCommand(kStarter1, 1);
     } else {

@@ -97,7 +97,7 @@ class SystemsBench {
 struct GroundBench : SystemsBench {
   static constexpr int kTru1 = 97;
   static constexpr int kTru2 = 98;
-  GroundBench() {
+  explicit GroundBench(std::initializer_list<int32_t> soundIds = {}) : SystemsBench(soundIds) {
     bench().aircraft().onGround(true);
     batteryOn().groundPower();
     bench().acCrossTiesOn();
