@@ -279,12 +279,14 @@ void Graphics::EndContainer(GraphicsContainer container) { Restore(container); }
 // Clip
 // ---------------------------------------------------------------------------------------------
 
-// The pixels inside one clip, as rectangles. Cairo clips to a set of boxes much faster than to
-// a curved path, and draws an operation that lies inside one box without clipping it at all;
-// the rectangles are merged into bands, so the straight middle of a round clip is one box.
+// The pixels inside one clip, as rectangles and as runs of each row. Cairo clips to a set of
+// boxes much faster than to a curved path, and draws an operation that lies inside one box
+// without clipping it at all; the rectangles are merged into bands, so the straight middle of a
+// round clip is one box. The runs serve the shapes this layer draws into the picture itself.
 struct Graphics::ClipShape {
   std::vector<ClipItem> items;
   cairo_region_t* region = nullptr;
+  ClipRows rows;
   uint64_t lastUse = 0;
 
   ClipShape() = default;
@@ -317,13 +319,13 @@ struct Graphics::ClipShape {
   }
 };
 
-// The region of the present clip items: cairo's own clip of the items, without antialiasing
-// (a pixel is inside when its centre is), painted into a mask and read back row by row.
-cairo_region_t* Graphics::ClipRegion() {
+// The shape of the present clip items: cairo's own clip of the items, without antialiasing (a
+// pixel is inside when its centre is), painted into a mask and read back row by row.
+Graphics::ClipShape& Graphics::CurrentClipShape() {
   for (auto& shape : clipShapes_) {
     if (shape->Matches(state_->clip)) {
       shape->lastUse = ++clipUses_;
-      return shape->region;
+      return *shape;
     }
   }
   if (clipShapes_.size() >= kCachedClipShapes) {
@@ -367,25 +369,35 @@ cairo_region_t* Graphics::ClipRegion() {
   cairo_destroy(m);
   cairo_surface_flush(mask);
 
+  auto shape = std::make_unique<ClipShape>();
+  ClipRows& rows = shape->rows;
+  rows.top = top;
+  rows.left = left;
+  rows.right = left + boxWidth;
+  rows.first.reserve(size_t(boxHeight) + 1);
   std::vector<cairo_rectangle_int_t> spans;
   const unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
   for (int y = 0; data && y < boxHeight; ++y) {
+    rows.first.push_back(uint32_t(rows.runs.size()));
     const unsigned char* row = data + ptrdiff_t(y) * stride;
     for (int x = 0; x < boxWidth;) {
       while (x < boxWidth && row[x] == 0) ++x;
       const int start = x;
       while (x < boxWidth && row[x] != 0) ++x;
-      if (x > start) spans.push_back({left + start, top + y, x - start, 1});
+      if (x > start) {
+        spans.push_back({left + start, top + y, x - start, 1});
+        rows.runs.push_back({left + start, left + x});
+      }
     }
   }
+  rows.first.push_back(uint32_t(rows.runs.size()));
   cairo_surface_destroy(mask);
 
-  auto shape = std::make_unique<ClipShape>();
   shape->items = state_->clip;
   shape->region = cairo_region_create_rectangles(spans.data(), int(spans.size()));
   shape->lastUse = ++clipUses_;
-  return clipShapes_.emplace_back(std::move(shape))->region;
+  return *clipShapes_.emplace_back(std::move(shape));
 }
 
 void Graphics::ApplyClip() {
@@ -394,7 +406,7 @@ void Graphics::ApplyClip() {
   cairo_reset_clip(cr_);
   if (!state_->clip.empty()) {
     cairo_identity_matrix(cr_);
-    const cairo_region_t* region = ClipRegion();
+    const cairo_region_t* region = CurrentClipShape().region;
     const int boxes = cairo_region_num_rectangles(region);
     for (int i = 0; i < boxes; ++i) {
       cairo_rectangle_int_t box;
@@ -669,7 +681,7 @@ bool Graphics::StrokeDirectly(const LinePen& pen) {
     if (figure.points.size() >= 2) figures.push_back({std::move(figure.points), figure.closed});
   }
   std::vector<std::vector<PointF>> corners;
-  const cairo_region_t* clip = state_->clip.empty() ? nullptr : ClipRegion();
+  const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
   if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &corners)) return false;
   cairo_new_path(cr_);
   for (const std::vector<PointF>& corner : corners) {
@@ -677,6 +689,37 @@ bool Graphics::StrokeDirectly(const LinePen& pen) {
     for (size_t k = 1; k < corner.size(); ++k) cairo_line_to(cr_, corner[k].x, corner[k].y);
   }
   return true;
+}
+
+// Fills the current path (device space, identity transform) straight into the picture when it
+// is one convex polygon filled with an opaque colour (see lines.h) and Cairo has no fast way
+// for it: a turned or slanted shape, or a box in a clip of more than one box. Without
+// antialiasing only a box on whole pixels, which covers the same pixels either way.
+bool Graphics::FillDirectly(const Brush& brush) {
+  if (brush.GetKind() != Brush::Kind::Solid) return false;
+  std::vector<Figure> figures;
+  if (!ReadFigures(cr_, &figures)) return false;
+  const Figure* only = nullptr;
+  for (const Figure& figure : figures) {
+    if (figure.points.size() < 2) continue;  // a move alone fills nothing
+    if (only != nullptr) return false;
+    only = &figure;
+  }
+  if (only == nullptr) return false;
+  std::span<const PointF> points = only->points;
+  if (only->closed) points = points.first(points.size() - 1);
+  bool box = true, wholePixels = true;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const PointF& p = points[i];
+    const PointF& q = points[(i + 1) % points.size()];
+    box = box && (p.x == q.x || p.y == q.y);
+    wholePixels = wholePixels && p.x == std::floor(p.x) && p.y == std::floor(p.y);
+  }
+  if (cairo_get_antialias(cr_) == CAIRO_ANTIALIAS_NONE && !(box && wholePixels)) return false;
+  const ClipShape* shape = state_->clip.empty() ? nullptr : &CurrentClipShape();
+  // Cairo fills a box inside a box with its own fast path.
+  if (box && (shape == nullptr || cairo_region_num_rectangles(shape->region) <= 1)) return false;
+  return FillConvexDirectly(target_->Surface(), shape != nullptr ? &shape->rows : nullptr, brush.Color(), points);
 }
 
 Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
@@ -757,6 +800,11 @@ Status Graphics::Fill(const Brush& brush, const Path& path, const char* op) {
   path.AppendTo(cr_);
   cairo_identity_matrix(cr_);
   RecordPath(op, brush.Color());
+  if (FillDirectly(brush)) {
+    cairo_new_path(cr_);
+    ApplyMatrix();
+    return Status::Ok;
+  }
   SetSource(brush);
   cairo_set_fill_rule(cr_, path.GetFillMode() == FillMode::Alternate ? CAIRO_FILL_RULE_EVEN_ODD
                                                                       : CAIRO_FILL_RULE_WINDING);

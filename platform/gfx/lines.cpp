@@ -1,8 +1,10 @@
-// Antialiased straight lines drawn directly into an image surface (see lines.h).
+// Antialiased straight lines and convex polygons drawn directly into an image surface (see
+// lines.h).
 //
-// A line's outline is a parallelogram. The signed area each of its edges cuts off to its right
-// is accumulated in every pixel the edge crosses, and a running sum along each row then gives
-// each pixel's covered area. Only the columns a row's edges touched are summed.
+// A line's outline is a parallelogram. The signed area each of an outline's edges cuts off to
+// its right is accumulated in every pixel the edge crosses, and a running sum along each row
+// then gives each pixel's covered area. Only the columns a row's edges touched are summed; the
+// columns between them have the coverage the sum reached, and are written as one run.
 #include "platform/gfx/lines.h"
 
 #include <cairo.h>
@@ -11,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace gfx {
@@ -19,17 +22,17 @@ namespace {
 
 // Dash walking treats what is left of a dash below this (stroke units) as none.
 constexpr double kDashEpsilon = 1e-9;
+// Polygons reaching farther from the picture (pixels) are left to Cairo.
+constexpr double kMaxDirectCoordinate = 1e6;
 
-// x * a / 255, rounded, for 8-bit values.
-inline uint32_t Mul255(uint32_t x, uint32_t a) {
-  const uint32_t t = x * a + 0x80;
-  return (t + (t >> 8)) >> 8;
-}
+// The most separate column ranges a row keeps of the edges that crossed it; more are merged.
+constexpr int kRowRanges = 4;
 
-// The coverage of one line's outline over the pixels it may reach, and the picture it goes to.
+// The coverage of outlines over the pixels they may reach, and the picture it goes to. The
+// cells are kept zeroed between outlines: compositing a row clears what its edges wrote.
 class Coverage {
  public:
-  Coverage(cairo_surface_t* surface, const cairo_region_t* clip, Argb colour)
+  Coverage(cairo_surface_t* surface, const ClipRows* clip, Argb colour)
       : data_(cairo_image_surface_get_data(surface)),
         stride_(cairo_image_surface_get_stride(surface)),
         width_(cairo_image_surface_get_width(surface)),
@@ -39,21 +42,32 @@ class Coverage {
 
   bool Usable() const { return data_ != nullptr && stride_ > 0; }
 
-  // Fills the parallelogram `q` and composites it.
-  void Fill(const std::array<PointF, 4>& q) {
+  // Fills the polygon `q` (its area counted once, whichever way it turns) and composites it.
+  void Fill(std::span<const PointF> q) {
     const RectF box = BoundingBox(q);
     if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) {
       return;
     }
-    left_ = int(std::max(0.0, std::floor(box.x)));
-    top_ = int(std::max(0.0, std::floor(box.y)));
-    const int right = int(std::min(double(width_), std::ceil(box.x + box.width)));
-    const int bottom = int(std::min(double(height_), std::ceil(box.y + box.height)));
+    // Only what the clip keeps is worked on; edges left of it still count, as running down
+    // its left side.
+    int x0 = 0, x1 = width_, y0 = 0, y1 = height_;
+    if (clip_ != nullptr) {
+      x0 = std::max(x0, clip_->left);
+      x1 = std::min(x1, clip_->right);
+      y0 = std::max(y0, clip_->top);
+      y1 = std::min(y1, clip_->top + clip_->Rows());
+    }
+    left_ = int(std::max(double(x0), std::floor(box.x)));
+    top_ = int(std::max(double(y0), std::floor(box.y)));
+    const int right = int(std::min(double(x1), std::ceil(box.x + box.width)));
+    const int bottom = int(std::min(double(y1), std::ceil(box.y + box.height)));
     if (right <= left_ || bottom <= top_) return;
     columns_ = right - left_ + 1;  // one more for what falls past the last pixel
     rows_ = bottom - top_;
-    cells_.assign(size_t(columns_) * size_t(rows_), 0.0);
-    touched_.assign(size_t(rows_), {columns_, -1});
+    std::vector<double>& cells = Cells();
+    if (cells.size() < size_t(columns_) * size_t(rows_)) cells.resize(size_t(columns_) * size_t(rows_), 0.0);
+    cells_ = cells.data();
+    touched_.assign(size_t(rows_), Touched{});
     AddPolygon(q);
     Composite();
   }
@@ -61,6 +75,43 @@ class Coverage {
   void Finish(cairo_surface_t* surface) const { cairo_surface_mark_dirty(surface); }
 
  private:
+  // The column ranges of a row that its edges wrote to, disjoint.
+  struct Touched {
+    int n = 0;
+    std::array<std::pair<int, int>, kRowRanges> ranges;  // first and last column
+  };
+
+  static std::vector<double>& Cells() {
+    thread_local std::vector<double> cells;
+    return cells;
+  }
+
+  // Notes that the edges wrote to columns [a, b] of row y.
+  void Touch(int y, int a, int b) {
+    Touched& t = touched_[size_t(y)];
+    for (;;) {
+      int k = -1;
+      for (int i = 0; i < t.n && k < 0; ++i) {
+        if (a <= t.ranges[i].second + 1 && b + 1 >= t.ranges[i].first) k = i;
+      }
+      if (k < 0 && t.n < kRowRanges) break;
+      if (k < 0) {  // full: the nearest range takes this one and the gap between them
+        int gap = std::numeric_limits<int>::max();
+        for (int i = 0; i < t.n; ++i) {
+          const int g = std::max(t.ranges[i].first - b, a - t.ranges[i].second);
+          if (g < gap) {
+            gap = g;
+            k = i;
+          }
+        }
+      }
+      a = std::min(a, t.ranges[k].first);
+      b = std::max(b, t.ranges[k].second);
+      t.ranges[k] = t.ranges[--t.n];
+    }
+    t.ranges[t.n++] = {a, b};
+  }
+
   // Adds the polygon's edges, turned so that its area counts positive.
   void AddPolygon(std::span<const PointF> p) {
     double area = 0.0;
@@ -109,16 +160,14 @@ class Coverage {
       const double xaFloor = std::floor(xa), xbCeil = std::ceil(xb);
       const int ia = int(xaFloor), ib = int(xbCeil);
       double* row = &cells_[size_t(y) * size_t(columns_)];
-      auto& [lo, hi] = touched_[size_t(y)];
-      lo = std::min(lo, ia);
-      hi = std::max(hi, std::min(ib, columns_ - 1));
       if (ib <= ia + 1) {
         const double middle = 0.5 * (xa + xb) - xaFloor;
         row[ia] += d - d * middle;
         if (ia + 1 < columns_) row[ia + 1] += d * middle;
-        hi = std::max(hi, std::min(ia + 1, columns_ - 1));
+        Touch(y, ia, std::min(ia + 1, columns_ - 1));
         continue;
       }
+      Touch(y, ia, ib);
       const double s = 1.0 / (xb - xa);
       const double fa = xa - xaFloor;
       const double a0 = 0.5 * s * (1.0 - fa) * (1.0 - fa);
@@ -138,49 +187,159 @@ class Coverage {
     }
   }
 
-  // The colour over the picture with each pixel's coverage, inside the clip.
-  void Composite() {
-    cairo_rectangle_int_t box{left_, top_, columns_ - 1, rows_};
-    const cairo_region_overlap_t overlap =
-        clip_ != nullptr ? cairo_region_contains_rectangle(clip_, &box) : CAIRO_REGION_OVERLAP_IN;
-    if (overlap == CAIRO_REGION_OVERLAP_OUT) return;
-    for (int y = 0; y < rows_; ++y) {
-      const auto [lo, hi] = touched_[size_t(y)];
-      const int py = top_ + y;
-      auto* pixels = reinterpret_cast<uint32_t*>(data_ + ptrdiff_t(py) * stride_);
-      const double* row = &cells_[size_t(y) * size_t(columns_)];
-      double sum = 0.0;
-      for (int x = lo; x <= hi && x < columns_ - 1; ++x) {
-        sum += row[x];
-        const uint32_t m = uint32_t(std::min(1.0, std::fabs(sum)) * 255.0 + 0.5);
-        if (m == 0) continue;
-        const int px = left_ + x;
-        if (overlap == CAIRO_REGION_OVERLAP_PART && !cairo_region_contains_point(clip_, px, py)) continue;
-        Blend(pixels[px], m);
+  // One row of the picture as it is written: pixels and runs of one coverage, inside the clip.
+  class RowWriter {
+   public:
+    RowWriter(uint32_t* pixels, std::span<const ClipRows::Run> runs, bool whole, Argb colour)
+        : pixels_(pixels), runs_(runs), whole_(whole), colour_(colour) {}
+
+    void Pixel(int px, uint32_t m) {
+      if (m == 0) return;
+      if (!whole_) {
+        while (next_ < runs_.size() && runs_[next_].x1 <= px) ++next_;
+        if (next_ == runs_.size() || runs_[next_].x0 > px) return;
+      }
+      Blend(pixels_[px], m);
+    }
+
+    // Pixels [px0, px1) with coverage m.
+    void Run(int px0, int px1, uint32_t m) {
+      if (m == 0) return;
+      if (whole_) {
+        Span(px0, px1, m);
+        return;
+      }
+      while (next_ < runs_.size() && runs_[next_].x1 <= px0) ++next_;
+      for (size_t k = next_; k < runs_.size() && runs_[k].x0 < px1; ++k) {
+        Span(std::max(px0, runs_[k].x0), std::min(px1, runs_[k].x1), m);
       }
     }
-  }
 
-  // The opaque colour over the pixel with coverage m (premultiplied).
-  void Blend(uint32_t& pixel, uint32_t m) const {
-    const uint32_t keep = 255 - m;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      out |= std::min(255u, Mul255((colour_ >> shift) & 0xFF, m) + Mul255((pixel >> shift) & 0xFF, keep)) << shift;
+   private:
+    void Span(int px0, int px1, uint32_t m) {
+      if (px0 >= px1) return;
+      if (m == 255) {
+        std::fill(pixels_ + px0, pixels_ + px1, colour_);
+        return;
+      }
+      for (int px = px0; px < px1; ++px) Blend(pixels_[px], m);
     }
-    pixel = out;
+
+    // The opaque colour over the pixel with coverage m (premultiplied), all four channels at
+    // once in 16-bit lanes: each is colour * m / 255 + pixel * (255 - m) / 255, both rounded,
+    // at most 255.
+    void Blend(uint32_t& pixel, uint32_t m) const {
+      if (m == 255) {
+        pixel = colour_;
+        return;
+      }
+      const uint64_t t = Spread(colour_) * m + kHalves;
+      const uint64_t u = Spread(pixel) * (255 - m) + kHalves;
+      uint64_t v = Narrow(t) + Narrow(u);
+      v |= ((v >> 8) & kLaneOnes) * 0xFF;  // 256 becomes 255
+      v &= kLaneBytes;
+      pixel = uint32_t((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) | ((v >> 24) & 0xFF000000));
+    }
+
+    static constexpr uint64_t kLaneBytes = 0x00FF00FF00FF00FFull;
+    static constexpr uint64_t kLaneOnes = 0x0001000100010001ull;
+    static constexpr uint64_t kHalves = 0x0080008000800080ull;
+    // 0xAARRGGBB as 0x00AA00RR00GG00BB.
+    static uint64_t Spread(uint32_t p) {
+      const uint64_t x = p;
+      return (x & 0xFF) | ((x & 0xFF00) << 8) | ((x & 0xFF0000) << 16) | ((x & 0xFF000000) << 24);
+    }
+    // (t + (t >> 8)) >> 8 in every lane: x * a / 255 rounded, from x * a + 128.
+    static uint64_t Narrow(uint64_t t) { return ((t + ((t >> 8) & kLaneBytes)) >> 8) & kLaneBytes; }
+
+    uint32_t* pixels_;
+    std::span<const ClipRows::Run> runs_;
+    size_t next_ = 0;
+    bool whole_;
+    Argb colour_;
+  };
+
+  static uint32_t Level(double sum) { return uint32_t(std::min(1.0, std::fabs(sum)) * 255.0 + 0.5); }
+
+  // The colour over the picture with each pixel's coverage, inside the clip; the cells are
+  // cleared on the way. Between the ranges its edges wrote to, a row's coverage stays the same.
+  void Composite() {
+    for (int y = 0; y < rows_; ++y) {
+      Touched& t = touched_[size_t(y)];
+      if (t.n == 0) continue;
+      std::sort(t.ranges.begin(), t.ranges.begin() + t.n);
+      const int py = top_ + y;
+      RowWriter writer(reinterpret_cast<uint32_t*>(data_ + ptrdiff_t(py) * stride_),
+                       clip_ != nullptr ? clip_->Row(py) : std::span<const ClipRows::Run>{}, clip_ == nullptr,
+                       colour_);
+      double* row = &cells_[size_t(y) * size_t(columns_)];
+      double sum = 0.0;
+      int from = t.ranges[0].first;
+      for (int i = 0; i < t.n; ++i) {
+        const auto [a, b] = t.ranges[i];
+        if (a > from) writer.Run(left_ + from, left_ + a, Level(sum));
+        for (int x = a; x <= b; ++x) {
+          sum += row[x];
+          row[x] = 0.0;
+          if (x < columns_ - 1) writer.Pixel(left_ + x, Level(sum));
+        }
+        from = b + 1;
+      }
+    }
   }
 
   unsigned char* data_;
   int stride_;
   int width_;
   int height_;
-  const cairo_region_t* clip_;
+  const ClipRows* clip_;
   Argb colour_;  // opaque, so premultiplied as it is
-  std::vector<double> cells_;
-  std::vector<std::pair<int, int>> touched_;  // the columns each row's edges reached
+  double* cells_ = nullptr;
+  std::vector<Touched> touched_;
   int left_ = 0, top_ = 0, columns_ = 0, rows_ = 0;
 };
+
+// Whether the device surface can be written directly with `colour`.
+bool DirectTarget(cairo_surface_t* surface, Argb colour) {
+  return surface != nullptr && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+         cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && (colour >> 24) == 0xFF;
+}
+
+// Whether the closed polygon turns one way only and goes round once (repeated points and
+// straight runs allowed).
+bool Convex(std::span<const PointF> p) {
+  std::vector<PointF> edges;
+  edges.reserve(p.size());
+  for (size_t i = 0; i < p.size(); ++i) {
+    const PointF& a = p[i];
+    const PointF& b = p[(i + 1) % p.size()];
+    if (a.x != b.x || a.y != b.y) edges.push_back({b.x - a.x, b.y - a.y});
+  }
+  if (edges.size() < 3) return false;
+  int turn = 0, xFlips = 0, yFlips = 0;
+  double lastX = 0.0, lastY = 0.0;
+  for (const PointF& e : edges) {
+    if (e.x != 0.0) lastX = e.x;
+    if (e.y != 0.0) lastY = e.y;
+  }
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const PointF& e = edges[i];
+    const PointF& f = edges[(i + 1) % edges.size()];
+    const double cross = e.x * f.y - e.y * f.x;
+    const int sign = cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
+    if (sign != 0 && turn != 0 && sign != turn) return false;
+    if (sign != 0) turn = sign;
+    if (e.x != 0.0) {
+      if ((e.x > 0.0) != (lastX > 0.0)) ++xFlips;
+      lastX = e.x;
+    }
+    if (e.y != 0.0) {
+      if ((e.y > 0.0) != (lastY > 0.0)) ++yFlips;
+      lastY = e.y;
+    }
+  }
+  return turn != 0 && xFlips <= 2 && yFlips <= 2;
+}
 
 // The parallelogram of the straight line a-b (device points): half the pen's width either side.
 std::array<PointF, 4> LineOutline(const PointF& a, const PointF& b, const LinePen& pen) {
@@ -229,13 +388,9 @@ std::vector<std::vector<PointF>> Dashes(std::span<const PointF> points, const Li
 
 }  // namespace
 
-bool StrokeLinesDirectly(cairo_surface_t* surface, const cairo_region_t* clip, const LinePen& pen,
+bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
                          std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* corners) {
-  if (surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || (pen.colour >> 24) != 0xFF ||
-      !(pen.width > 0.0) || !std::isfinite(pen.width)) {
-    return false;
-  }
+  if (!DirectTarget(surface, pen.colour) || !(pen.width > 0.0) || !std::isfinite(pen.width)) return false;
   double period = 0.0;
   for (const double d : pen.dashes) {
     if (!(d >= 0.0) || !std::isfinite(d)) return false;
@@ -257,9 +412,24 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const cairo_region_t* clip, c
         corners->push_back(line);
         continue;
       }
-      coverage.Fill(LineOutline(line[0], line[1], pen));
+      const std::array<PointF, 4> outline = LineOutline(line[0], line[1], pen);
+      coverage.Fill(outline);
     }
   }
+  coverage.Finish(surface);
+  return true;
+}
+
+bool FillConvexDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour, std::span<const PointF> points) {
+  if (!DirectTarget(surface, colour)) return false;
+  for (const PointF& p : points) {
+    if (!(std::fabs(p.x) <= kMaxDirectCoordinate) || !(std::fabs(p.y) <= kMaxDirectCoordinate)) return false;
+  }
+  if (!Convex(points)) return false;
+  cairo_surface_flush(surface);
+  Coverage coverage(surface, clip, colour);
+  if (!coverage.Usable()) return false;
+  coverage.Fill(points);
   coverage.Finish(surface);
   return true;
 }

@@ -1,4 +1,5 @@
-// Antialiased straight lines drawn directly into an image surface (the layer's own use).
+// Antialiased straight lines and convex polygons drawn directly into an image surface (the
+// layer's own use).
 //
 // Cairo rasterises a stroke by sampling each pixel row of its outline fifteen times wherever an
 // edge starts or ends inside the row: the hundreds of short edges of a dashed route cost it
@@ -8,6 +9,10 @@
 // composited over the picture with that coverage, inside the clip. The coverage differs from
 // Cairo's sampled coverage by a few levels on the edges at most. Polylines are left to Cairo,
 // which covers the overlap of their segments exactly once.
+//
+// A filled convex polygon (a rectangle under any transform, most of all) is covered the same
+// way; the runs of a row between its edges are filled whole, so a large fill costs little more
+// than the pixels it writes.
 #pragma once
 
 #include <span>
@@ -16,7 +21,6 @@
 #include "platform/gfx/types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo_region cairo_region_t;
 
 namespace gfx {
 
@@ -34,13 +38,36 @@ struct LineFigure {
   bool closed = false;
 };
 
-// Strokes `figures` into `surface` (ARGB32) inside `clip` (device pixels; null for the whole
-// picture): solid figures of one segment, or the dashes of open figures, each starting at the
+// A clip as the runs of pixels inside it, row by row (device pixels).
+struct ClipRows {
+  struct Run {
+    int x0;  // the first pixel inside
+    int x1;  // the first pixel past the run
+  };
+  int top = 0;                  // the first row
+  int left = 0, right = 0;      // the columns [left, right) that every run lies within
+  std::vector<uint32_t> first;  // row top + k has the runs [first[k], first[k + 1])
+  std::vector<Run> runs;
+
+  int Rows() const { return first.empty() ? 0 : int(first.size()) - 1; }
+  std::span<const Run> Row(int y) const {
+    if (y < top || y >= top + Rows()) return {};
+    return std::span<const Run>(runs).subspan(first[size_t(y - top)], first[size_t(y - top) + 1] - first[size_t(y - top)]);
+  }
+};
+
+// Strokes `figures` into `surface` (ARGB32) inside `clip` (null for the whole picture): solid figures of one segment, or the dashes of open figures, each starting at the
 // start of the pattern. The dashes that turn a corner of their figure are not drawn but given
 // back in `corners`, as polylines, for the caller to stroke solid with their joins. False, with
 // nothing drawn, unless the surface is an ARGB32 image, the colour opaque, the pattern usable,
 // no figure closed and every solid figure a single segment.
-bool StrokeLinesDirectly(cairo_surface_t* surface, const cairo_region_t* clip, const LinePen& pen,
+bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
                          std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* corners);
+
+// Fills the polygon `points` (device pixels, closed implicitly) with `colour`, antialiased by the
+// area it covers in each pixel, inside `clip` (null for the whole picture). False, with nothing
+// drawn, unless the surface is an ARGB32 image, the colour opaque and the polygon convex with
+// finite points.
+bool FillConvexDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour, std::span<const PointF> points);
 
 }  // namespace gfx

@@ -345,6 +345,51 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
   }
 }
 
+// Filled shapes show Cairo's pixels within a few levels of antialiasing, whether this layer
+// fills them itself (turned or slanted convex shapes, and boxes inside a clip of more than one
+// box) or leaves them to Cairo (a star, whose middle the alternate fill leaves empty).
+// Without antialiasing a box on whole pixels shows exactly Cairo's pixels.
+TEST(GfxBrushes, FilledShapesShowCairosPixels) {
+  struct Case {
+    const char* name;
+    std::vector<gfx::PointF> points;
+    double turnDeg;
+    bool roundClip;
+    bool smooth;
+  };
+  const Case cases[] = {
+      {"a turned rectangle", {{30, 20}, {70, 20}, {70, 60}, {30, 60}}, 17, false, true},
+      {"a turned rectangle in a round clip", {{10, 30}, {95, 30}, {95, 90}, {10, 90}}, -28, true, true},
+      {"a box on fractions of pixels in a round clip", {{12.3, 20.6}, {80.7, 20.6}, {80.7, 66.2}, {12.3, 66.2}}, 0,
+       true, true},
+      {"a slanted triangle reaching out of the picture", {{-30, -10}, {60, 40}, {20, 130}}, 0, false, true},
+      {"a star, its middle left empty", {{50, 5}, {76, 85}, {8, 35}, {92, 35}, {24, 85}}, 0, false, true},
+      {"a box on whole pixels in a round clip, not smoothed", {{10, 10}, {90, 10}, {90, 70}, {10, 70}}, 0, true,
+       false},
+  };
+  constexpr gfx::Argb kCairosRed = 0xFEFF0000;  // not opaque, so always filled by Cairo
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas direct, cairo;
+    for (Canvas* canvas : {&direct, &cairo}) {
+      canvas->g.SetSmoothingMode(c.smooth ? gfx::SmoothingMode::AntiAlias : gfx::SmoothingMode::None);
+      if (c.roundClip) {
+        gfx::Path round;
+        round.AddEllipse({5, 5, 90, 90});
+        canvas->g.SetClip(round);
+      }
+      canvas->g.TranslateTransform(50, 50);
+      canvas->g.RotateTransform(c.turnDeg);
+      canvas->g.TranslateTransform(-50, -50);
+    }
+    direct.g.FillPolygon(gfx::SolidBrush(kRed), c.points);
+    cairo.g.FillPolygon(gfx::SolidBrush(kCairosRed), c.points);
+    const int levels = c.smooth ? 16 : 1;  // Cairo samples fifteen rows a pixel
+    EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, levels), 0);
+    EXPECT_GT(Painted(direct.bitmap), 1000);
+  }
+}
+
 // Polylines stroked together show what separate DrawLines show where they do not meet, and are
 // logged as one DrawLines each; counts that do not fit the points draw nothing.
 TEST(GfxPens, PolylinesStrokedTogetherMatchSeparateLinesAndAreLoggedEachAlone) {
