@@ -4,7 +4,8 @@
 // The state that Save/Restore and containers keep is held here, not in Cairo's own save stack,
 // because GDI+-style states can be restored out of order and a container's transform and clip
 // stack on top of the outer ones. The clip is a list of device-space paths (each one narrowing
-// the picture, or cut out of it); whenever it changes, Cairo's clip is built again from the list.
+// the picture, or cut out of it); whenever it changes, drawing goes on with the Cairo context
+// kept for that clip, or a new one clipped to it.
 // Items of the enclosing containers stay at the front of the list, so a Replace or a reset
 // inside a container never widens the clip past the container's.
 //
@@ -165,18 +166,19 @@ struct Graphics::Text {
 
 Graphics::Graphics(Bitmap* target) : target_(target), state_(std::make_unique<State>()) {
   if (!target_ || !target_->Surface()) return;
-  cr_ = cairo_create(target_->Surface());
-  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr_);
-    cr_ = nullptr;
+  cairo_t* cr = cairo_create(target_->Surface());
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
     return;
   }
+  cr_ = unclipped_ = cr;
   ApplyQuality();
 }
 
 Graphics::~Graphics() {
   text_.reset();
-  if (cr_) cairo_destroy(cr_);
+  clipShapes_.clear();
+  if (unclipped_) cairo_destroy(unclipped_);
 }
 
 Status Graphics::GetStatus() const { return Ready() ? Status::Ok : Status::InvalidParameter; }
@@ -287,6 +289,7 @@ struct Graphics::ClipShape {
   std::vector<ClipItem> items;
   cairo_region_t* region = nullptr;
   ClipRows rows;
+  cairo_t* cr = nullptr;  // a context on the picture clipped to them, made when first drawn with
   uint64_t lastUse = 0;
 
   ClipShape() = default;
@@ -294,6 +297,7 @@ struct Graphics::ClipShape {
   ClipShape& operator=(const ClipShape&) = delete;
   ~ClipShape() {
     if (region) cairo_region_destroy(region);
+    if (cr) cairo_destroy(cr);
   }
 
   bool Matches(const std::vector<ClipItem>& clip) const {
@@ -400,23 +404,32 @@ Graphics::ClipShape& Graphics::CurrentClipShape() {
   return *clipShapes_.emplace_back(std::move(shape));
 }
 
+// Draws on with the context of the present clip: the unclipped one, or the clip shape's own,
+// whose Cairo clip is built once, when the shape is first drawn with. Setting a clip again, or
+// coming back to one from a container, costs a lookup.
 void Graphics::ApplyClip() {
   if (!Ready()) return;
   cairo_new_path(cr_);
-  cairo_reset_clip(cr_);
-  if (!state_->clip.empty()) {
-    cairo_identity_matrix(cr_);
-    const cairo_region_t* region = CurrentClipShape().region;
-    const int boxes = cairo_region_num_rectangles(region);
-    for (int i = 0; i < boxes; ++i) {
-      cairo_rectangle_int_t box;
-      cairo_region_get_rectangle(region, i, &box);
-      cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
+  if (state_->clip.empty()) {
+    cr_ = unclipped_;
+  } else {
+    ClipShape& shape = CurrentClipShape();
+    if (shape.cr == nullptr) {
+      shape.cr = cairo_create(target_->Surface());
+      const int boxes = cairo_region_num_rectangles(shape.region);
+      for (int i = 0; i < boxes; ++i) {
+        cairo_rectangle_int_t box;
+        cairo_region_get_rectangle(shape.region, i, &box);
+        cairo_rectangle(shape.cr, box.x, box.y, box.width, box.height);
+      }
+      if (boxes == 0) cairo_rectangle(shape.cr, 0.0, 0.0, 0.0, 0.0);  // nothing is left
+      cairo_set_fill_rule(shape.cr, CAIRO_FILL_RULE_WINDING);
+      cairo_clip(shape.cr);
     }
-    if (boxes == 0) cairo_rectangle(cr_, 0.0, 0.0, 0.0, 0.0);  // nothing is left
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(cr_);
+    cr_ = shape.cr;
   }
+  cairo_new_path(cr_);
+  ApplyQuality();
   ApplyMatrix();
 }
 

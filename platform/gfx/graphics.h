@@ -312,7 +312,8 @@ class Graphics {
   void RecordPath(const char* op, Argb argb);
 
   Bitmap* target_ = nullptr;
-  cairo_t* cr_ = nullptr;
+  cairo_t* cr_ = nullptr;         // the context drawn with: unclipped_ or the present clip shape's
+  cairo_t* unclipped_ = nullptr;
   std::unique_ptr<State> state_;
   std::vector<std::pair<uint32_t, State>> saved_;
   uint32_t nextToken_ = 1;
