@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 #include "platform/gfx/calllog.h"
@@ -92,13 +93,50 @@ struct Graphics::TextContext {
   PangoContext* context = nullptr;
   std::unordered_map<std::string, Cached> layouts;
   uint64_t lastUse = 0;
+  // Glyph outlines flattened for this scale, in world units about the glyph's origin, by font
+  // (held) and glyph.
+  std::map<std::pair<PangoFont*, PangoGlyph>, std::vector<std::vector<PointF>>> outlines;
 
   TextContext() = default;
   TextContext(const TextContext&) = delete;
   TextContext& operator=(const TextContext&) = delete;
   ~TextContext() {
     for (auto& entry : layouts) g_object_unref(entry.second.layout);
+    for (auto& entry : outlines) g_object_unref(entry.first.first);
     if (context) g_object_unref(context);
+  }
+
+  // The outline of `glyph` of `font`; empty when the glyph has none (a blank) or it cannot be
+  // read.
+  const std::vector<std::vector<PointF>>& Outline(PangoFont* font, PangoGlyph glyph) {
+    auto it = outlines.find({font, glyph});
+    if (it != outlines.end()) return it->second;
+    g_object_ref(font);
+    std::vector<std::vector<PointF>>& contours = outlines[{font, glyph}];
+    cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+    if (scaled == nullptr || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return contours;
+    // Flattened in pixels of this scale, so that curves are as fine as Cairo draws them.
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    const cairo_matrix_t m = ToCairo(matrix);
+    cairo_set_matrix(cr, &m);
+    cairo_set_scaled_font(cr, scaled);
+    const cairo_glyph_t g{glyph, 0.0, 0.0};
+    cairo_glyph_path(cr, &g, 1);
+    cairo_path_t* path = cairo_copy_path_flat(cr);
+    if (path->status == CAIRO_STATUS_SUCCESS) {
+      for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* d = &path->data[i];
+        if (d->header.type == CAIRO_PATH_MOVE_TO) contours.emplace_back();
+        if ((d->header.type == CAIRO_PATH_MOVE_TO || d->header.type == CAIRO_PATH_LINE_TO) && !contours.empty()) {
+          contours.back().push_back({d[1].point.x, d[1].point.y});
+        }
+      }
+    }
+    cairo_path_destroy(path);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return contours;
   }
 
   bool Fits(const Matrix& m, bool wantSingleBit) const {
@@ -1121,6 +1159,7 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
     AppendCallRecord({"DrawString", DeviceBounds(box), brush.Color(), font.FamilyName(),
                       font.Size(), ToUtf8(text)});
   }
+  if (ShowTurnedTextDirectly(rect, x, y, brush)) return Status::Ok;
   cairo_save(cr_);
   if (rect.width > 0.0 || rect.height > 0.0) {
     // Clip to the rectangle in the direction(s) it limits.
@@ -1141,6 +1180,65 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
   cairo_new_path(cr_);
   cairo_restore(cr_);
   return Status::Ok;
+}
+
+// Shows the present layout at (x, y) straight into the picture when the transform turns or
+// shears it, a case in which Cairo renders every glyph anew for each angle: each glyph's outline,
+// kept flattened, is filled where Cairo would place its image (its origin on the nearest whole
+// pixel) with the area it covers, as FreeType covers it. False, with nothing drawn, for
+// upright text, text without antialiasing, a brush that is not an opaque colour, text that
+// reaches out of its layout rectangle, and a glyph without an outline in the font.
+bool Graphics::ShowTurnedTextDirectly(const RectF& rect, double x, double y, const Brush& brush) {
+  const Matrix m = Effective();
+  if ((m.m12 == 0.0 && m.m21 == 0.0) || brush.GetKind() != Brush::Kind::Solid || (brush.Color() >> 24) != 0xFF) {
+    return false;
+  }
+  if (state_->hint == TextRenderingHint::SingleBitPerPixel || state_->hint == TextRenderingHint::SingleBitPerPixelGridFit) {
+    return false;
+  }
+  PangoLayout* layout = text_->current;
+  PangoRectangle ink;
+  pango_layout_get_extents(layout, &ink, nullptr);
+  const double inkX = x + double(ink.x) / PANGO_SCALE, inkY = y + double(ink.y) / PANGO_SCALE;
+  if (rect.width > 0.0 && (inkX < rect.x || inkX + double(ink.width) / PANGO_SCALE > rect.x + rect.width)) return false;
+  if (rect.height > 0.0 && (inkY < rect.y || inkY + double(ink.height) / PANGO_SCALE > rect.y + rect.height)) return false;
+
+  TextContext& context = CurrentTextContext();
+  std::vector<std::vector<PointF>> contours;
+  bool drawable = true;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    if (run == nullptr) continue;  // the end of a line
+    PangoRectangle logical;
+    pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+    const int baseline = pango_layout_iter_get_baseline(iter);
+    int along = logical.x;
+    for (int i = 0; i < run->glyphs->num_glyphs && drawable; ++i) {
+      const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+      const double gx = x + double(along + info.geometry.x_offset) / PANGO_SCALE;
+      const double gy = y + double(baseline + info.geometry.y_offset) / PANGO_SCALE;
+      along += info.geometry.width;
+      if (info.glyph == PANGO_GLYPH_EMPTY) continue;
+      if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
+        drawable = false;
+        break;
+      }
+      const PointF origin = m.Apply({gx, gy});
+      const PointF pixel{std::floor(origin.x + 0.5), std::floor(origin.y + 0.5)};
+      for (const std::vector<PointF>& outline : context.Outline(run->item->analysis.font, info.glyph)) {
+        std::vector<PointF>& contour = contours.emplace_back();
+        contour.reserve(outline.size());
+        for (const PointF& p : outline) {
+          contour.push_back({pixel.x + m.m11 * p.x + m.m21 * p.y, pixel.y + m.m12 * p.x + m.m22 * p.y});
+        }
+      }
+    }
+  } while (drawable && pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  if (!drawable) return false;
+  const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
+  return FillOutlinesDirectly(target_->Surface(), clip, brush.Color(), contours);
 }
 
 Status Graphics::MeasureString(std::u16string_view text, const Font& font, const RectF& rect,

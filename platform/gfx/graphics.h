@@ -310,6 +310,7 @@ class Graphics {
                     const StringFormat* format, double* offsetX, double* offsetY,
                     RectF* bounds);
   void RecordPath(const char* op, Argb argb);
+  bool ShowTurnedTextDirectly(const RectF& rect, double x, double y, const Brush& brush);
 
   Bitmap* target_ = nullptr;
   cairo_t* cr_ = nullptr;         // the context drawn with: unclipped_ or the present clip shape's

@@ -44,9 +44,31 @@ class Coverage {
 
   // Fills the polygon `q` (its area counted once, whichever way it turns) and composites it.
   void Fill(std::span<const PointF> q) {
-    const RectF box = BoundingBox(q);
+    if (!Prepare(BoundingBox(q))) return;
+    AddPolygon(q);
+    Composite();
+  }
+
+  // Fills the contours within `box`, each edge as it runs, and composites them.
+  void FillContours(std::span<const std::vector<PointF>> contours, const RectF& box) {
+    if (!Prepare(box)) return;
+    for (const std::vector<PointF>& contour : contours) {
+      for (size_t i = 0; i < contour.size(); ++i) {
+        const PointF& a = contour[i];
+        const PointF& b = contour[(i + 1) % contour.size()];
+        AddEdge(a.x - left_, a.y - top_, b.x - left_, b.y - top_);
+      }
+    }
+    Composite();
+  }
+
+  void Finish(cairo_surface_t* surface) const { cairo_surface_mark_dirty(surface); }
+
+ private:
+  // Sets up the cells for the pixels of `box` the picture and the clip keep; false for none.
+  bool Prepare(const RectF& box) {
     if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) {
-      return;
+      return false;
     }
     // Only what the clip keeps is worked on; edges left of it still count, as running down
     // its left side.
@@ -61,20 +83,16 @@ class Coverage {
     top_ = int(std::max(double(y0), std::floor(box.y)));
     const int right = int(std::min(double(x1), std::ceil(box.x + box.width)));
     const int bottom = int(std::min(double(y1), std::ceil(box.y + box.height)));
-    if (right <= left_ || bottom <= top_) return;
+    if (right <= left_ || bottom <= top_) return false;
     columns_ = right - left_ + 1;  // one more for what falls past the last pixel
     rows_ = bottom - top_;
     std::vector<double>& cells = Cells();
     if (cells.size() < size_t(columns_) * size_t(rows_)) cells.resize(size_t(columns_) * size_t(rows_), 0.0);
     cells_ = cells.data();
     touched_.assign(size_t(rows_), Touched{});
-    AddPolygon(q);
-    Composite();
+    return true;
   }
 
-  void Finish(cairo_surface_t* surface) const { cairo_surface_mark_dirty(surface); }
-
- private:
   // The column ranges of a row that its edges wrote to, disjoint.
   struct Touched {
     int n = 0;
@@ -305,6 +323,13 @@ bool DirectTarget(cairo_surface_t* surface, Argb colour) {
          cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && (colour >> 24) == 0xFF;
 }
 
+// Whether every point lies within reach of the picture.
+bool WithinReach(std::span<const PointF> points) {
+  return std::all_of(points.begin(), points.end(), [](const PointF& p) {
+    return std::fabs(p.x) <= kMaxDirectCoordinate && std::fabs(p.y) <= kMaxDirectCoordinate;
+  });
+}
+
 // Whether the closed polygon turns one way only and goes round once (repeated points and
 // straight runs allowed).
 bool Convex(std::span<const PointF> p) {
@@ -421,15 +446,33 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
 }
 
 bool FillConvexDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour, std::span<const PointF> points) {
-  if (!DirectTarget(surface, colour)) return false;
-  for (const PointF& p : points) {
-    if (!(std::fabs(p.x) <= kMaxDirectCoordinate) || !(std::fabs(p.y) <= kMaxDirectCoordinate)) return false;
-  }
-  if (!Convex(points)) return false;
+  if (!DirectTarget(surface, colour) || !WithinReach(points) || !Convex(points)) return false;
   cairo_surface_flush(surface);
   Coverage coverage(surface, clip, colour);
   if (!coverage.Usable()) return false;
   coverage.Fill(points);
+  coverage.Finish(surface);
+  return true;
+}
+
+bool FillOutlinesDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour,
+                          std::span<const std::vector<PointF>> contours) {
+  if (!DirectTarget(surface, colour)) return false;
+  double x0 = kMaxDirectCoordinate, y0 = kMaxDirectCoordinate, x1 = -kMaxDirectCoordinate, y1 = -kMaxDirectCoordinate;
+  for (const std::vector<PointF>& contour : contours) {
+    if (!WithinReach(contour)) return false;
+    for (const PointF& p : contour) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  if (x1 < x0) return true;  // nothing to fill
+  cairo_surface_flush(surface);
+  Coverage coverage(surface, clip, colour);
+  if (!coverage.Usable()) return false;
+  coverage.FillContours(contours, {x0, y0, x1 - x0, y1 - y0});
   coverage.Finish(surface);
   return true;
 }

@@ -70,4 +70,11 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
 // finite points.
 bool FillConvexDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour, std::span<const PointF> points);
 
+// Fills the outlines `contours` (device pixels, each closed implicitly) with `colour` in the same
+// way, an area that contours cover more than once counted once: outlines whose holes turn the
+// other way, as glyphs' do. False, with nothing drawn, unless the surface is an ARGB32 image,
+// the colour opaque and every point finite and within reach of the picture.
+bool FillOutlinesDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour,
+                          std::span<const std::vector<PointF>> contours);
+
 }  // namespace gfx
