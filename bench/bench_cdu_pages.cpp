@@ -1,31 +1,22 @@
-// CDU in-flight pages: the periodic re-entry of PROGRESS and of FUEL PREDICTION in cruise over
-// the sample London data (goals: under 50 microseconds each, no heap allocation). A counting
+// CDU in-flight pages: the periodic re-entry of PROGRESS and of FUEL PREDICTION in cruise, and
+// of TACTICAL in the climb with a PRED TO level, over the sample London data (goals: under 50
+// microseconds each, no heap allocation). A counting
 // operator new reports the allocations made inside the timed loops; any is an error.
+// F-PLN A: a constraint typed on a waypoint of a full 256-leg primary plan with an alternate,
+// the key ending in the recompute of both plans and the page entered again (goal: under 2 ms).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "cdu/cdu.h"
+#include "cdu/cdu_fpln.h"
 #include "cdu/cdu_progress.h"
+#include "cdu/cdu_strat.h"
 #include "fms/fms.h"
+#include "fms/fpln_edit.h"
 #include "fms/guidance.h"
+#include "fms/pred.h"
 #include "sample_plan.h"
 #include "systems/fuel.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Out of line, so that the compiler never pairs an inlined malloc with a free of its own.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -57,17 +48,74 @@ void BM_PeriodicReentry(benchmark::State& state) {
     return;
   }
   Refresh();  // the first entry may size what it keeps
-  long before = gAllocations.load();
+  long before = benchalloc::AllocationsSoFar();
   for (auto _ : state) benchmark::DoNotOptimize(Refresh());
-  long allocations = gAllocations.load() - before;
+  long allocations = benchalloc::AllocationsSoFar() - before;
   state.counters["allocations"] = static_cast<double>(allocations);
   if (allocations != 0) state.SkipWithError("the page allocated on the heap");
 }
 
+// TACTICAL in the climb, with a stored selected speed and a PRED TO level, so that every row
+// is written.
+int32_t EnterTacticalInClimb() {
+  FMS_SetFlightPhase(FMS_PHASE_CLIMB);
+  FMS_SetLevelMarkerAltitude(25000);
+  CDU_SelectedSpeed = {250, 0.65f, 29000};
+  return CDU_EnterTacticalPage();
+}
+
 void BM_ProgressReentry(benchmark::State& state) { BM_PeriodicReentry<CDU_RefreshProgressPage>(state); }
+void BM_TacticalReentry(benchmark::State& state) { BM_PeriodicReentry<EnterTacticalInClimb>(state); }
 void BM_FuelPredictionReentry(benchmark::State& state) { BM_PeriodicReentry<CDU_RefreshFuelPredPage>(state); }
 BENCHMARK(BM_ProgressReentry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FuelPredictionReentry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TacticalReentry)->Unit(benchmark::kMicrosecond);
+
+// A full primary plan (256 legs over the sample records, cycled) and an alternate of a few legs,
+// predicted at FL310. Runs after the benchmarks above: it resets the FMS and their sample plan.
+bool PrepareFullPlans() {
+  if (!benchplan::PrepareSamplePlan()) return false;
+  CDU_InitPageTable();
+  FlightPlan* primary = &FPLN_Primary;
+  primary->Origin = 0;
+  primary->Destination = NAV_RecordCount - 1;
+  FPLN_ResetToOriginDestination(primary);
+  FPLN_DeleteLeg(primary, 1);
+  for (int32_t i = 1; primary->LegCount < FPLN_MAX_LEGS; ++i) {
+    if (FPLN_WriteLeg(primary, primary->LegCount - 1, (i * 7) % NAV_RecordCount) == 0) return false;
+  }
+  FlightPlan* alternate = &FPLN_Alternate;
+  alternate->Origin = primary->Destination;
+  alternate->Destination = NAV_RecordCount / 2;
+  FPLN_ResetToOriginDestination(alternate);
+  FPLN_DeleteLeg(alternate, 1);
+  for (int32_t i = 1; i <= 8; ++i) {
+    if (FPLN_WriteLeg(alternate, alternate->LegCount - 1, (i * 5) % NAV_RecordCount) == 0) return false;
+  }
+  FMS_SetWeights(6000, 30000, -1);
+  FMS_SetZfwEntered(1);
+  PERF_UpdateWeights();
+  CDU_SetCruiseAltitude(primary, 31000);
+  FPLN_RecomputeAll();
+  return primary->LegCount == FPLN_MAX_LEGS && alternate->LegCount > 2;
+}
+
+// R2 of F-PLN A with "/FL120" typed: the constraint, the recompute of the primary and alternate
+// plans, F-PLN A entered again.
+void BM_FplnConstraintKeyRecomputesAll(benchmark::State& state) {
+  if (!PrepareFullPlans()) {
+    state.SkipWithError("the full plans could not be built over the sample data");
+    return;
+  }
+  CDU_FplnScroll = 0;
+  CDU_GotoPage(CDU_FPLAN_PAGE_A);
+  for (auto _ : state) {
+    CDU_SetText(CDU_Scratchpad, u"/FL120");
+    CDU_FplnPageALsk(CDU_KEY_R1 + 1, 0);
+  }
+  if (FPLN_Primary.LegCount != FPLN_MAX_LEGS) state.SkipWithError("the key changed the plan's legs");
+}
+BENCHMARK(BM_FplnConstraintKeyRecomputesAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,29 +4,13 @@
 // operator new reports the allocations made inside the timed loops; any is an error.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "fms/fms.h"
 #include "fms/fpln_edit.h"
 #include "fms/guidance.h"
 #include "fms/navdb.h"
 #include "fms/pred.h"
 #include "sample_plan.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Out of line, so that the compiler never pairs an inlined malloc with a free of its own.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,12 +38,12 @@ void Recompute(benchmark::State& state) {
     state.SkipWithError("the sample plan could not be built");
     return;
   }
-  const long before = gAllocations.load();
+  const long before = benchalloc::AllocationsSoFar();
   for (auto _ : state) {
     FPLN_Recompute(&FPLN_Primary);
     benchmark::DoNotOptimize(FPLN_Primary.TripFuel);
   }
-  const long allocations = gAllocations.load() - before;
+  const long allocations = benchalloc::AllocationsSoFar() - before;
   state.counters["allocations"] = static_cast<double>(allocations);
   if (FPLN_Primary.TripFuel < 0) state.SkipWithError("the plan was not predicted");
   if (allocations != 0) state.SkipWithError("the recompute allocated");

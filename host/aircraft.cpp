@@ -286,6 +286,7 @@ constexpr int32_t kTokenParkingBrake = 323;
 constexpr int32_t kTokenGear[3] = {332, 333, 334};
 constexpr double kParkingBrakeSetValue = 32767.0;
 constexpr double kGearDownValue = 16383.0;
+constexpr int32_t kTokenGearHandle = 331;
 constexpr uint32_t kOffsetAxes[3] = {0x3328, 0x332A, 0x332C};
 constexpr uint32_t kOffsetSurfaces[3] = {0x0BB2, 0x0BB6, 0x0BBA};
 constexpr uint32_t kOffsetTakenOver = 0x310A;
@@ -350,6 +351,13 @@ Aircraft& Aircraft::gearDown(bool down) {
   for (int32_t token : kTokenGear) host_.SetToken(token, down ? kGearDownValue : 0.0);
   return *this;
 }
+
+double Aircraft::gearLegPosition(int leg) const {
+  constexpr int32_t kTokenLeg[3] = {333, 332, 334};
+  return leg >= 0 && leg < 3 ? host_.Token(kTokenLeg[leg]) : 0.0;
+}
+
+double Aircraft::gearHandlePosition() const { return host_.Token(kTokenGearHandle); }
 
 namespace {
 

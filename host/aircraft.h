@@ -16,7 +16,7 @@
 // 0x02B8, 2 bytes), ground speed in m/s x 65536 (0x02B4),
 // mass in slugs (0x30C8); the flap handle 0..16383 (329), the speed-brake handle 0..16383 (325),
 // the parking brake 0 or 32767 (323), the brake pedals 0..16383 (320, 321), the gear legs 0 up,
-// 16383 down (332, 333, 334), the elevator trim in radians (783); the pilot's control axes
+// 16383 down (332, 333, 334) and the gear handle 0 up, 16383 down (331), the elevator trim in radians (783); the pilot's control axes
 // (FSUIPC 0x3328, 0x332A, 0x332C) and the module's surface commands (0x0BB2, 0x0BB6, 0x0BBA)
 // with the axes it took over (0x310A), signed 16-bit.
 #pragma once
@@ -102,6 +102,10 @@ class Aircraft {
   Aircraft& parkingBrake(bool set);
   bool parkingBrakeSet() const;
   Aircraft& gearDown(bool down);
+  // Where the legs stand (0 left main, 1 nose, 2 right main; 0 up, 16383 down) and the host's
+  // gear handle (0 up, 16383 down), which the gear keys move (host/key_table.h).
+  double gearLegPosition(int leg) const;
+  double gearHandlePosition() const;
   // The COM radios (0 or 1): active and standby frequency in MHz (118.000 to 136.975 in 25 kHz
   // steps), which the host keeps as BCD words (tokens 23, 617, 870, 871); a frequency outside the
   // band is written as the host's -1, no frequency. Read back in MHz (-1 for no frequency).

@@ -462,6 +462,7 @@ void Host::RunFrame() {
   WriteUtcTokens();
   TellWindowChanges();
   DeliverKeyEvents();
+  StepGear();
   radio_.Answer(radioHost_);
   AdvanceTraffic();
   // Updates: every installed gauge, its window shown or not, in install order.
@@ -568,7 +569,7 @@ void Host::KillGauge(PlacedGauge& gauge) {
 
 void Host::UpdateGauge(PlacedGauge& gauge) {
   GaugeHeader* header = gauge.header;
-  Send(gauge, PANEL_SERVICE_PRE_UPDATE);
+  Send(gauge, PANEL_SERVICE_PRE_UPDATE, updateExtra_);
   header->updateRoutine(header);
   Send(gauge, PANEL_SERVICE_POST_UPDATE);
 }
@@ -835,15 +836,27 @@ void Host::PressKeyEvent(int32_t id, uint32_t value) {
   pendingKeyEvents_.push_back({id, value, KeyEvent::Source::Pilot});
 }
 
+namespace {
+// The host's token variables as the key table reads and writes them.
+struct HostKeyTokens : KeyTokens {
+  explicit HostKeyTokens(Host& h) : host(h) {}
+  double Token(int32_t tokenId) const override { return host.Token(tokenId); }
+  void SetToken(int32_t tokenId, double value) override { host.SetToken(tokenId, value); }
+  Host& host;
+};
+}  // namespace
+
 void Host::ApplyKeyEvent(int32_t id, uint32_t value) {
-  struct Tokens : KeyTokens {
-    explicit Tokens(Host& h) : host(h) {}
-    double Token(int32_t tokenId) const override { return host.Token(tokenId); }
-    void SetToken(int32_t tokenId, double value) override { host.SetToken(tokenId, value); }
-    Host& host;
-  } tokens(*this);
+  HostKeyTokens tokens(*this);
   keyTable_.Apply(tokens, id, value);
   radio_.OnKeyEvent(id, value);
+  if (id == kKeyGearUp || id == kKeyGearDown) gearTravelling_ = true;
+}
+
+void Host::StepGear() {
+  if (!gearTravelling_) return;
+  HostKeyTokens tokens(*this);
+  gearTravelling_ = StepGearLegs(tokens);
 }
 
 PanelWindow* Host::FindWindow(int32_t id) {

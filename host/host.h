@@ -114,6 +114,8 @@ class Host {
   // One frame: window changes, pending key events, updates, draws.
   void RunFrame();
   void RunFrames(int64_t count);
+  // The extra word every update message (PRE_UPDATE) carries; 0 unless a test sets it.
+  void SetUpdateExtra(uint32_t extra) { updateExtra_ = extra; }
   // Kills every installed gauge and stops the module.
   void Stop();
   bool Started() const { return started_; }
@@ -255,6 +257,8 @@ class Host {
   // The host acts on a key event as it receives it (its key table moves levers, the radio world
   // retunes), before any handler sees it.
   void ApplyKeyEvent(int32_t id, uint32_t value);
+  // One frame of the gear legs' travel after a gear key (host/key_table.h).
+  void StepGear();
   void AdvanceTraffic();
   PanelWindow* FindWindow(int32_t id);
   const PanelWindow* FindWindow(int32_t id) const;
@@ -312,6 +316,9 @@ class Host {
   std::vector<KeyEvent> deliveringKeyEvents_;
   std::vector<std::pair<KeyEventHandler, void*>> keyHandlers_;
   KeyTable keyTable_ = KeyTable::Standard();
+  // True from a gear key until the legs stand at the handle.
+  bool gearTravelling_ = false;
+  uint32_t updateExtra_ = 0;
 
   RecentRecord<ServiceCall> calls_{kRecentEntries};
   std::array<uint64_t, kServiceCount> callCounts_{};

@@ -24,6 +24,9 @@ constexpr double kHandleFull = 16383.0;
 constexpr double kFlapsSetStep = 4096.0;   // a detent a step of the flaps-set value
 constexpr double kAxisFull = 16383.0;
 constexpr double kTrimLimitRadians = 0.3;
+constexpr int32_t kTokenGearHandle = 331;
+constexpr int32_t kTokenGearLegs[3] = {333, 332, 334};
+constexpr double kGearDown = 16383.0;
 
 void SetFlapDetent(KeyTokens& host, int detent) {
   host.SetToken(kTokenFlapHandle, kFlapDetentHandle[static_cast<size_t>(std::clamp(detent, 0, kFlapDetentCount - 1))]);
@@ -198,7 +201,22 @@ KeyTable KeyTable::Standard() {
   table.Set(kKeyStarter2, Starter(1));
   table.Set(kKeyFuelSelector1, FuelSelector(0));
   table.Set(kKeyFuelSelector2, FuelSelector(1));
+  table.Set(kKeyGearUp, [](KeyTokens& host, int32_t) { host.SetToken(kTokenGearHandle, 0.0); });
+  table.Set(kKeyGearDown, [](KeyTokens& host, int32_t) { host.SetToken(kTokenGearHandle, kGearDown); });
   return table;
+}
+
+bool StepGearLegs(KeyTokens& host) {
+  const double target = host.Token(kTokenGearHandle) > kGearDown / 2.0 ? kGearDown : 0.0;
+  constexpr double kStep = kGearDown / kGearTravelFrames;
+  bool moving = false;
+  for (int32_t token : kTokenGearLegs) {
+    const double leg = std::clamp(host.Token(token), 0.0, kGearDown);
+    const double next = leg < target ? std::min(leg + kStep, target) : std::max(leg - kStep, target);
+    host.SetToken(token, next);
+    moving = moving || next != target;
+  }
+  return moving;
 }
 
 KeyAction StartupCheckAnswered() {

@@ -8,6 +8,10 @@
 // parking brake (token 323) is 0 or 32767; the elevator trim (token 783) moves kTrimStepRadians a
 // key; the throttle key (65697) sets both levers (tokens 128 and 163, below 0 in reverse).
 //
+// The gear keys (66080 down, 66079 up) move the gear handle (token 331, 0 up, 16383 down); the
+// host then moves its three legs (tokens 333 left main, 332 nose, 334 right main) towards the
+// handle over kGearTravelFrames frames (StepGearLegs, run once a frame after a gear key).
+//
 // A test may replace or remove any entry (a host that ignores the flap keys, say).
 #pragma once
 
@@ -37,6 +41,10 @@ inline constexpr int32_t kKeyParkingBrake = 65752;
 inline constexpr int32_t kKeyTrimNoseUp = 65615;
 inline constexpr int32_t kKeyTrimNoseDown = 65607;
 inline constexpr int32_t kKeyStartupCheck = 66241;
+inline constexpr int32_t kKeyGearUp = 66079;
+inline constexpr int32_t kKeyGearDown = 66080;
+// Frames a leg takes from up to down or back.
+inline constexpr int kGearTravelFrames = 36;
 
 // COM radios and audio selection (tokens 23, 617, 870, 871 the COM frequencies as BCD words
 // without the leading 1; 623 the audio selection bits; 874, 875 the COM receivers, 876 both).
@@ -121,6 +129,9 @@ KeyAction StartupCheckAnswered();
 // -1 for what is no frequency.
 double ComWordOfKhz(int khz);
 int ComKhzOfWord(double word);
+
+// One frame of the legs' travel towards the gear handle; false once every leg stands at it.
+bool StepGearLegs(KeyTokens& host);
 
 // The detent nearest a flap handle position.
 int NearestFlapDetent(double handle);

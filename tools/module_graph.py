@@ -41,6 +41,8 @@ DISPATCH = {"gauge/core/master", "gauge/core/xmlif", "gauge/core/layout", "gauge
 
 # Cockpit modules that call each other by design; each pair is named with the reason.
 ALLOWED_CIRCLES = {
+    frozenset(("gauge/cdu/cdu_init", "gauge/cdu/cdu_strat")):
+        "INIT A's cost index is the STRATEGIC page's entry, which chooses ECON; STRATEGIC shows its fuel in the INIT pages' weight unit",
     frozenset(("gauge/systems/elec", "gauge/guidance/xpndr")):
         "a power change refreshes the transponders, which go off or run their self-test with their buses",
     frozenset(("gauge/guidance/xpndr", "gauge/guidance/tcas")):
@@ -59,6 +61,8 @@ ALLOWED_CIRCLES = {
         "a power change recomputes the MFDU pages; the TRP windows go blank with the essential bus",
     frozenset(("gauge/display/mfdu", "gauge/systems/eng")):
         "the MFDU and TRP show the engines' indications (joined to the power-change circle through the buses)",
+    frozenset(("gauge/display/mfdu", "gauge/systems/apu")):
+        "the APU page shows the APU's state, speed and exhaust temperature (the APU sits in the power-change circle)",
     frozenset(("gauge/display/mfdu", "gauge/guidance/afcas")):
         "the engine page shows the thrust rating and the autothrottle's EPR target (the autoflight sits in the power-change circle)",
     frozenset(("gauge/systems/elec", "gauge/systems/eng")):
@@ -217,6 +221,36 @@ for _module in ("gauge/guidance/adf", "gauge/guidance/ads", "gauge/guidance/afca
                 "gauge/systems/apu", "gauge/systems/fuel"):
     ALLOWED_CIRCLES[frozenset((_module, "gauge/systems/system_common"))] = (
         "the shared named-variable and alert helpers, whose header names the warning system's records")
+# The landing gear and the ground-proximity warning, joined to the power-change circle through
+# the buses they read and the network's refresh of the GPWS lights.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/systems/lgs", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/gpws", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/lgs", "gauge/systems/elec")):
+        "the gear moves and its lights burn only with their buses (in the power-change circle)",
+    frozenset(("gauge/systems/lgs", "gauge/systems/hydr")):
+        "the gear moves with hydraulic system 1; the climb-thrust check reads the down-and-locked word",
+    frozenset(("gauge/guidance/ads", "gauge/systems/lgs")):
+        "Vmax drops to the gear-down placard with the gear lever down",
+    frozenset(("gauge/systems/brake", "gauge/systems/lgs")):
+        "the speed brakes stay in with climb thrust and the gear up",
+    frozenset(("gauge/systems/elec", "gauge/systems/gpws")):
+        "a power change republishes the GPWS lights, which go dark with their buses",
+    frozenset(("gauge/systems/gpws", "gauge/guidance/ads")):
+        "the modes read the radio altitude, airspeed, vertical speed and height offset",
+    frozenset(("gauge/systems/gpws", "gauge/guidance/efis")):
+        "the callouts say minimums at the EFIS panel's decision height",
+    frozenset(("gauge/systems/gpws", "gauge/guidance/isdu")):
+        "the bank-angle mode reads IRS 1's bank",
+    frozenset(("gauge/systems/gpws", "gauge/guidance/vor")):
+        "the glideslope mode reads the ILS receiver's deviations",
+    frozenset(("gauge/systems/gpws", "gauge/systems/hydr")):
+        "the altitude-loss and terrain-clearance modes read the flap position",
+    frozenset(("gauge/systems/gpws", "gauge/systems/lgs")):
+        "the terrain-closure and terrain-clearance modes read the gear's down-and-locked word",
+})
 
 
 def source_files(root, folders):

@@ -80,6 +80,8 @@ int32_t CDU_ScrollDownFlag = 0;
 int32_t CDU_ClrHoldTimer = 0;
 int32_t CDU_RefreshCountdown = 0;
 
+int32_t CDU_FileListFirst = 0;
+int32_t CDU_FileListShown = 0;
 int32_t CDU_FplnScroll = 0;
 int32_t CDU_V1Speed = -1;
 int32_t CDU_VRSpeed = -1;
@@ -247,6 +249,18 @@ void CDU_ClearScratchpad() {
   CDU_ScratchRedraw = 1;
 }
 
+CduPage& CDU_Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
+
+std::u16string_view CDU_ScratchpadText() {
+  return std::u16string_view(CDU_Scratchpad, static_cast<size_t>(CDU_TextLength(CDU_Scratchpad)));
+}
+
+void CDU_AcceptEntry(int32_t page) {
+  CDU_Redraw = 1;
+  CDU_ClearScratchpad();
+  CDU_GotoPage(page);
+}
+
 void CDU_ShowMessage(int32_t message) {
   CDU_MessageIndex = message;
   CDU_ScratchRedraw = 1;
@@ -383,7 +397,9 @@ int32_t CDU_KeyNextPage(MousePoint*, uint32_t) {
       CDU_GotoPage(page.NextPage);
     }
   } else if (CDU_CurrentPage == CDU_PAGE_FILE_LIST) {
-    // The SELECT FILE page pages its own list (not built yet): it is entered again.
+    // SELECT FILE: a full page moves on by six names, a last page goes back to the first.
+    constexpr int32_t kFileListRows = 6;
+    CDU_FileListFirst = CDU_FileListShown == kFileListRows ? CDU_FileListFirst + kFileListRows : 0;
     CDU_GotoPage(CDU_PAGE_FILE_LIST);
   } else {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);

@@ -2,7 +2,8 @@
 // and the advisory queue.
 //
 // Owns the CDU_ words declared below, defined in cdu_engine.cpp and written by the CDU only:
-// the engine's own routines and keys; the page routines (cdu_pages.cpp, cdu_latrev.cpp and the
+// the engine's own routines and keys (SELECT FILE's list position with the page's routines,
+// cdu_files.cpp); the page routines (cdu_pages.cpp, cdu_latrev.cpp and the
 // row fillers of cdu_parse.h) fill their pages' records in CDU_PageTable; the screen
 // (cdu_screen.cpp) and the module callback (cdu.cpp) set and clear the redraw flags and the
 // advisory shown; the flight guidance panel's speed knob steps CDU_V1Speed and CDU_V2Speed.
@@ -171,6 +172,11 @@ inline constexpr int32_t kCduRefreshUpdates = 18;   // refresh countdown restart
 extern int32_t CDU_ClrHoldTimer;
 extern int32_t CDU_RefreshCountdown;
 
+// SELECT FILE: the first match listed and the names on the page (0-6). NEXT PAGE pages the
+// list; the page itself (cdu_files.cpp) moves it with the slew keys and opens it at 0.
+extern int32_t CDU_FileListFirst;
+extern int32_t CDU_FileListShown;
+
 // Lines the F-PLN pages are scrolled past the FROM line; FPLAN puts them back to 0.
 extern int32_t CDU_FplnScroll;
 // Takeoff speeds in knots (-1 none) and their texts, read by the displays.
@@ -212,6 +218,12 @@ void CDU_RefreshCruiseLevelTexts();
 // Rewrites the V1 and V2 texts of the take-off page. Not simulated yet: nothing.
 void CDU_FormatVSpeedTexts();
 void CDU_ClearScratchpad();
+// Page `id`'s record in CDU_PageTable.
+CduPage& CDU_Page(int32_t id);
+// The scratchpad's text, up to its end.
+std::u16string_view CDU_ScratchpadText();
+// The end of a key that took its entry: redraw, the scratchpad cleared, page `page` entered.
+void CDU_AcceptEntry(int32_t page);
 void CDU_ShowMessage(int32_t message);
 // Queues advisory `id` unless it is queued already or the queue is full; returns the position
 // examined.

@@ -55,7 +55,6 @@ namespace {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-
 constexpr int32_t kLongBodyVariant = 2;
 constexpr double kKgPerTonne = 1000.0;
 constexpr double kKgPerThousandPounds = 453.1;
@@ -75,8 +74,6 @@ constexpr int32_t kMinCruiseTemp = -70;
 constexpr int32_t kMaxCruiseTemp = -20;
 constexpr int32_t kMaxWindDir = 359;
 constexpr int32_t kMaxWindSpeed = 199;
-constexpr int32_t kMinCostIndex = 1;
-constexpr int32_t kMaxCostIndex = 100;
 // ISA temperature at the cruise altitude: 15 - 1.98 per 1000 ft, -56.5 above the tropopause.
 constexpr double kIsaSeaLevelC = 15.0;
 constexpr double kIsaLapsePerKft = 1.98;
@@ -109,9 +106,6 @@ constexpr const char16_t* kNoFlightNumber = u"~~~~";
 // Text helpers
 // ---------------------------------------------------------------------------------------------
 
-CduPage& Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
-
-
 // A wide text of at most `units` characters as 8-bit text for a format.
 std::string Text8(const char16_t* text, int units) {
   std::string out;
@@ -123,19 +117,10 @@ std::string TextOf(const CduText& text) { return Text8(text, kCduTextMax); }
 
 std::string RecordIdent(int32_t nav) { return FPLN_ValidRecord(nav) ? IdentText(NAV_Records[nav].Ident) : std::string(); }
 
-
-std::u16string_view Scratch() { return CDU_TextView(CDU_Scratchpad); }
-bool ScratchIs(std::u16string_view text) { return Scratch() == text; }
+bool ScratchIs(std::u16string_view text) { return CDU_ScratchpadText() == text; }
 
 // A weight in the shown unit.
 double Shown(double kilograms) { return kilograms / CDU_WeightDivisor(); }
-
-// The end of a line-select key that took its entry: redraw, scratchpad cleared, page again.
-void Accepted(int32_t page) {
-  CDU_Redraw = 1;
-  CDU_ClearScratchpad();
-  CDU_GotoPage(page);
-}
 
 // The first airport record of an ident, -1 none.
 int32_t FindAirport(std::u16string_view ident) {
@@ -177,7 +162,7 @@ void FlightLevelText(CduText& out, int32_t altitudeFt, const char* none) {
 // the alternate's origin, the takeoff altitudes, the descent winds, preflight.
 void SetUpNewRoute(int32_t alternateDestination) {
   FlightPlan& primary = FPLN_Primary;
-  CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
+  CduPage& initA = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A);
   CDU_FormatText(initA.Data[kCduR1], "%s/%s", RecordIdent(primary.Origin).c_str(), RecordIdent(primary.Destination).c_str());
   if (alternateDestination >= 0) CDU_FormatText(initA.Data[kCduR2], "%s", RecordIdent(alternateDestination).c_str());
   if (FPLN_ValidRecord(primary.Origin)) {
@@ -199,8 +184,8 @@ void SetUpNewRoute(int32_t alternateDestination) {
 // ---------------------------------------------------------------------------------------------
 
 void SetFplnTitles(const char16_t* title) {
-  CDU_SetText(Page(CDU_FPLAN_PAGE_A).Title, title);
-  CDU_SetText(Page(CDU_FPLAN_PAGE_B).Title, title);
+  CDU_SetText(CDU_Page(CDU_FPLAN_PAGE_A).Title, title);
+  CDU_SetText(CDU_Page(CDU_FPLAN_PAGE_B).Title, title);
 }
 
 void CoRouteKey() {
@@ -208,12 +193,12 @@ void CoRouteKey() {
     CDU_SetCoRouteText(FPLN_Primary.LegCount >= 2 ? u"       " : kNoCoRoute);
     CDU_SetText(CDU_FlightNumber, kNoFlightNumber);
     SetFplnTitles(u"");
-    Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+    CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_A);
     return;
   }
   CduText left{};
   CduText right{};
-  int32_t parts = CDU_SplitSlashEntry(left, right, Scratch());
+  int32_t parts = CDU_SplitSlashEntry(left, right, CDU_ScratchpadText());
   if ((parts & 2) != 0) {
     if (CDU_TextLength(right) > kFlightNumberMax) {
       CDU_ShowMessage(CDU_MSG_OPERATION_FAILED);
@@ -222,8 +207,8 @@ void CoRouteKey() {
     CDU_SetText(CDU_FlightNumber, CDU_TextView(right));
     CduText title{};
     CDU_FormatText(title, "               %s   }", TextOf(right).c_str());
-    CDU_SetText(Page(CDU_FPLAN_PAGE_A).Title, CDU_TextView(title));
-    CDU_SetText(Page(CDU_FPLAN_PAGE_B).Title, CDU_TextView(title));
+    CDU_SetText(CDU_Page(CDU_FPLAN_PAGE_A).Title, CDU_TextView(title));
+    CDU_SetText(CDU_Page(CDU_FPLAN_PAGE_B).Title, CDU_TextView(title));
   }
   if ((parts & 1) != 0) {
     std::string name = IdentText(left);
@@ -235,13 +220,13 @@ void CoRouteKey() {
     CDU_SetCoRouteText(left);
     if (CDU_LoadFlightPlanFile(CDU_PLAN_COMPANY_ROUTE, fileName, CDU_AIRCRAFT_INIT_PAGE_A) == 0) return;
   }
-  Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+  CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_A);
 }
 
 void FromToKey() {
   CduText left{};
   CduText right{};
-  int32_t parts = CDU_SplitSlashEntry(left, right, Scratch());
+  int32_t parts = CDU_SplitSlashEntry(left, right, CDU_ScratchpadText());
   int32_t origin = (parts & 1) != 0 ? FindAirport(CDU_TextView(left)) : -1;
   int32_t destination = (parts & 2) != 0 ? FindAirport(CDU_TextView(right)) : -1;
   if (origin < 0 || destination < 0) {
@@ -251,7 +236,7 @@ void FromToKey() {
   // The old route's marks go before the reset forgets its legs.
   FPLN_MarkPlanRecords(&FPLN_Primary, 0);
   CDU_InitPageTable();
-  CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
+  CduPage& initA = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A);
   CDU_SetCoRouteText(u"       ");
   SetFplnTitles(u"");
   CDU_SetText(initA.Data[kCduR2], u"~~~~~");
@@ -267,13 +252,13 @@ void FromToKey() {
   FMS_SetReferencePosition(side1[IRS_LATITUDE], side1[IRS_LONGITUDE]);
   FPLN_MarkPlanRecords(&primary, 1);
   CDU_ClearScratchpad();
-  Page(CDU_PAGE_CO_RTE_LIST).ReturnPage = CDU_AIRCRAFT_INIT_PAGE_A;
+  CDU_Page(CDU_PAGE_CO_RTE_LIST).ReturnPage = CDU_AIRCRAFT_INIT_PAGE_A;
   CDU_GotoPage(CDU_PAGE_CO_RTE_LIST);
 }
 
 void AlternateKey() {
   if (FPLN_Primary.LegCount < 2) return;
-  int32_t airport = FindAirport(Scratch());
+  int32_t airport = FindAirport(CDU_ScratchpadText());
   if (airport < 0) {
     CDU_ShowMessage(CDU_MSG_NOT_IN_DATABASE);
     return;
@@ -281,21 +266,21 @@ void AlternateKey() {
   FPLN_Alternate.Origin = FPLN_Primary.Destination;
   FPLN_Alternate.Destination = airport;
   FPLN_ResetToOriginDestination(&FPLN_Alternate);
-  CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
+  CduPage& initA = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A);
   CDU_FormatText(initA.Data[kCduR2], "%s", RecordIdent(airport).c_str());
   CDU_SetText(initA.Data[kCduL2], u"");
-  Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+  CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_A);
 }
 
 void PositionKey(bool longitude) {
-  if (Scratch().empty()) {
+  if (CDU_ScratchpadText().empty()) {
     FMS_SetInitSlewLon(longitude ? 1 : 0);
     CDU_RefreshPositionTexts();
     CDU_GotoPage(CDU_AIRCRAFT_INIT_PAGE_A);
     return;
   }
   int32_t value = 0;
-  int32_t ok = longitude ? CDU_ParseLongitudeEntry(&value, Scratch()) : CDU_ParseLatitudeEntry(&value, Scratch());
+  int32_t ok = longitude ? CDU_ParseLongitudeEntry(&value, CDU_ScratchpadText()) : CDU_ParseLatitudeEntry(&value, CDU_ScratchpadText());
   if (ok == 0) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return;
@@ -307,19 +292,11 @@ void PositionKey(bool longitude) {
   }
   FMS_SetInitSlewLon(longitude ? 1 : 0);
   CDU_RefreshPositionTexts();
-  Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+  CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_A);
 }
 
 void CostIndexKey() {
-  int32_t value = 0;
-  if (CDU_ReadWholeNumber(Scratch(), &value) == 0 || value < kMinCostIndex || value > kMaxCostIndex) {
-    CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
-    return;
-  }
-  FMS_SetCostIndex(value);
-  CDU_FormatText(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduL4], "%3d", value);
-  CDU_StrategicChooseFirst();
-  Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+  if (CDU_TakeCostIndexEntry() != 0) CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_A);
 }
 
 // A cruise level typed on INIT A (CRZ FL), INIT B (OPT FL CRZ) or PROGRESS.
@@ -327,11 +304,11 @@ void TakeCruiseLevel(int32_t altitudeFt, int32_t page) {
   CDU_SetCruiseAltitude(&FPLN_Primary, altitudeFt);
   CDU_RefreshCruiseLevelTexts();
   FPLN_RecomputeAll();
-  Accepted(page);
+  CDU_AcceptEntry(page);
 }
 
 void CruiseLevelKey() {
-  int32_t altitude = ReadCruiseLevel(Scratch(), kMinCruiseFt);
+  int32_t altitude = ReadCruiseLevel(CDU_ScratchpadText(), kMinCruiseFt);
   if (altitude == kNoValue) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return;
@@ -340,9 +317,9 @@ void CruiseLevelKey() {
 }
 
 void AlignIrsKey() {
-  if (CDU_TextView(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduR4]).empty()) return;
+  if (CDU_TextView(CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduR4]).empty()) return;
   ISDU_SetPresentPosition(FMS_InitLat, FMS_InitLon);
-  Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+  CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_A);
 }
 
 void SlewKey(int32_t step) {
@@ -394,18 +371,18 @@ void AfterWeightEntry(int32_t page) {
 void TaxiKey() {
   int64_t kg = 0;
   bool outOfRange = false;
-  if (!ReadFuel(Scratch(), kg, outOfRange)) {
+  if (!ReadFuel(CDU_ScratchpadText(), kg, outOfRange)) {
     CDU_ShowMessage(outOfRange ? CDU_MSG_ENTRY_OUT_OF_RANGE : CDU_MSG_NOT_ALLOWED);
     return;
   }
   FMS_SetTaxiFuel(static_cast<int32_t>(kg));
-  Accepted(CDU_AIRCRAFT_INIT_PAGE_B);
+  CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_B);
 }
 
 void BlockKey() {
   int64_t kg = 0;
   bool outOfRange = false;
-  if (!ReadFuel(Scratch(), kg, outOfRange)) {
+  if (!ReadFuel(CDU_ScratchpadText(), kg, outOfRange)) {
     CDU_ShowMessage(outOfRange ? CDU_MSG_ENTRY_OUT_OF_RANGE : CDU_MSG_NOT_ALLOWED);
     return;
   }
@@ -415,7 +392,7 @@ void BlockKey() {
 
 void WeightKey(bool zeroFuel) {
   int64_t kg = 0;
-  if (CDU_ReadWeightEntry(Scratch(), &kg) == 0) {
+  if (CDU_ReadWeightEntry(CDU_ScratchpadText(), &kg) == 0) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return;
   }
@@ -434,17 +411,17 @@ void WeightKey(bool zeroFuel) {
 
 void CgKey() {
   double value = 0.0;
-  if (CDU_ReadDecimalNumber(Scratch(), &value) == 0 || value < kMinCgPercent || value > kMaxCgPercent) {
+  if (CDU_ReadDecimalNumber(CDU_ScratchpadText(), &value) == 0 || value < kMinCgPercent || value > kMaxCgPercent) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return;
   }
   FMS_SetCgPercent(static_cast<float>(value));
-  Accepted(CDU_AIRCRAFT_INIT_PAGE_B);
+  CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_B);
 }
 
 void OptLevelKey() {
   int32_t n = 0;
-  if (CDU_ReadWholeNumber(Scratch(), &n) == 0) {
+  if (CDU_ReadWholeNumber(CDU_ScratchpadText(), &n) == 0) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return;
   }
@@ -551,7 +528,7 @@ int32_t CDU_TakeCruiseWindEntry() {
     return 0;
   }
   FMS_SetCruiseWind(direction, speed);
-  CDU_FormatText(Page(CDU_AIRCRAFT_INIT_PAGE_A).DataSmall[kCduR6], "%03d\xB0/%3d", direction, speed);
+  CDU_FormatText(CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A).DataSmall[kCduR6], "%03d\xB0/%3d", direction, speed);
   return 1;
 }
 
@@ -579,16 +556,16 @@ int32_t CDU_ReadWeightEntry(std::u16string_view text, int64_t* kilograms) {
 void CDU_SetCruiseAltitude(FlightPlan* plan, int32_t altitudeFt) {
   if (plan == nullptr) return;
   FPLN_ApplyCruiseAltitude(plan, altitudeFt);
-  CduText& wind = Page(CDU_AIRCRAFT_INIT_PAGE_A).DataSmall[kCduR6];
+  CduText& wind = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A).DataSmall[kCduR6];
   if (FMS_CruiseWindDir != 0 || FMS_CruiseWindSpeed != 0) {
     CDU_FormatText(wind, "%03d\xB0/%3d", FMS_CruiseWindDir, FMS_CruiseWindSpeed);
   }
-  std::copy(std::begin(wind), std::end(wind), Page(CDU_PAGE_FUEL_PRED).DataSmall[kCduR6]);
+  std::copy(std::begin(wind), std::end(wind), CDU_Page(CDU_PAGE_FUEL_PRED).DataSmall[kCduR6]);
 }
 
 void CDU_RefreshCruiseLevelTexts() {
   const FlightPlan& primary = FPLN_Primary;
-  CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
+  CduPage& initA = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A);
   CduText& crz = initA.Data[kCduL5];
   FlightLevelText(crz, primary.CruiseAltitude, "-----");
 
@@ -605,10 +582,10 @@ void CDU_RefreshCruiseLevelTexts() {
 
   CduText opt{};
   FlightLevelText(opt, primary.OptAltitude, "-----");
-  CDU_FormatText(Page(CDU_AIRCRAFT_INIT_PAGE_B).Data[kCduR6], "%s  %s", TextOf(opt).c_str(), TextOf(crz).c_str());
+  CDU_FormatText(CDU_Page(CDU_AIRCRAFT_INIT_PAGE_B).Data[kCduR6], "%s  %s", TextOf(opt).c_str(), TextOf(crz).c_str());
 
   // The maximum level is kept in hundreds of feet x 1000 (PERF_MaxLevel), as INIT B shows it.
-  CduPage& progress = Page(CDU_PAGE_PROG);
+  CduPage& progress = CDU_Page(CDU_PAGE_PROG);
   CduText max{};
   FlightLevelText(max, primary.MaxAltitude < 0 ? -1 : primary.MaxAltitude / 10, "  ---");
   CDU_FormatText(progress.Data[kCduL1], "%s    %s", TextOf(crz).c_str(), TextOf(max).c_str());
@@ -616,7 +593,7 @@ void CDU_RefreshCruiseLevelTexts() {
 }
 
 void CDU_RefreshPositionTexts() {
-  CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
+  CduPage& initA = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A);
   char16_t lat[kCduPositionTextUnits] = {};
   char16_t lon[kCduPositionTextUnits] = {};
   if (FMS_InitLat == kNoValue) {
@@ -658,7 +635,7 @@ int32_t CDU_FormatFobText(CduText* text) {
 }
 
 void CDU_FormatFuelPlanLines() {
-  CduPage& initB = Page(CDU_AIRCRAFT_INIT_PAGE_B);
+  CduPage& initB = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_B);
   const FlightPlan& primary = FPLN_Primary;
   if (FMS_BlockFuel < 0) {
     CDU_SetText(initB.Data[kCduR1], u"~~.~");
@@ -732,13 +709,15 @@ void CDU_FormatFuelPlanLines() {
 }
 
 void CDU_FormatWeightLines(int32_t weightResult) {
-  CduPage& initB = Page(CDU_AIRCRAFT_INIT_PAGE_B);
+  CduPage& initB = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_B);
   int32_t maxLevel = FPLN_Primary.MaxAltitude / 1000;
   if (weightResult == PERF_WEIGHTS_MISSING) {
     CDU_FormatText(initB.Data[kCduR5], "%.1f", FMS_CgPercent);
-    return;
+    // A weight entered before the block fuel is shown; the other stays unknown.
+    if (FMS_ZeroFuelWeight < 0 && FMS_GrossWeight < 0) return;
+  } else {
+    CDU_FormatText(initB.Data[kCduR5], "%d   %.1f", maxLevel, FMS_CgPercent);
   }
-  CDU_FormatText(initB.Data[kCduR5], "%d   %.1f", maxLevel, FMS_CgPercent);
   auto weight = [](CduText& out, int32_t kg) {
     if (kg < 0) {
       CDU_SetText(out, u"~~.~");
@@ -810,7 +789,7 @@ int32_t CDU_LoadFlightPlanFile(int32_t kind, std::string_view fileName, int32_t 
 // ---------------------------------------------------------------------------------------------
 
 void CDU_InitStatusPage() {
-  CduPage& page = Page(CDU_PAGE_AC_STATUS);
+  CduPage& page = CDU_Page(CDU_PAGE_AC_STATUS);
   bool longBody = FMS_AircraftVariant == kLongBodyVariant;
   CDU_SetText(page.Label[kCduL1], u"  ENG");
   CDU_SetText(page.Data[kCduR1], longBody ? u"RX-3 MOD-B15" : u"RX-3 MOD-A15");
@@ -827,7 +806,7 @@ void CDU_InitStatusPage() {
 }
 
 void CDU_InitInitAPage() {
-  CduPage& page = Page(CDU_AIRCRAFT_INIT_PAGE_A);
+  CduPage& page = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A);
   CDU_SetText(page.Label[kCduL1], u"  CO RTE/FLT");
   CDU_SetText(page.Data[kCduL1], u"~~~~~~~/~~~~");
   CDU_SetText(page.Label[kCduR1], u"FROM/ TO  ");
@@ -853,7 +832,7 @@ void CDU_InitInitAPage() {
 }
 
 void CDU_InitInitBPage() {
-  CduPage& page = Page(CDU_AIRCRAFT_INIT_PAGE_B);
+  CduPage& page = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_B);
   CDU_SetText(page.Label[kCduL1], u"TAXI");
   CDU_SetText(page.Data[kCduL1], u"0.2");
   CDU_SetText(page.Label[kCduR1], u"FOB   BLOCK");
@@ -887,7 +866,7 @@ void CDU_InitInitBPage() {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CDU_EnterInitAPage() {
-  CduPage& page = Page(CDU_AIRCRAFT_INIT_PAGE_A);
+  CduPage& page = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A);
   CDU_SetText(page.Title, page.NextPage == -1 ? u"         INIT        " : u"         INIT        }");
   bool aligning = false;
   for (const IrsRecord& side : IRS_SideWords) {
@@ -901,13 +880,13 @@ int32_t CDU_EnterInitAPage() {
 
 int32_t CDU_InitAPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_AIRCRAFT_INIT_PAGE_A", key);
-  bool empty = Scratch().empty();
+  bool empty = CDU_ScratchpadText().empty();
   switch (key) {
     case kCduL1: if (!empty) CoRouteKey(); break;
     case kCduL2:
       if (empty) break;
-      if (ScratchIs(u"0")) CDU_SetText(Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduL2], u"");
-      Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+      if (ScratchIs(u"0")) CDU_SetText(CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A).Data[kCduL2], u"");
+      CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_A);
       break;
     case kCduL3: PositionKey(false); break;
     case kCduL4: if (!empty) CostIndexKey(); break;
@@ -920,12 +899,12 @@ int32_t CDU_InitAPageLsk(int32_t key, uint32_t) {
       if (empty || CDU_TakeCruiseTempEntry() == 0) break;
       CDU_RefreshCruiseLevelTexts();
       FPLN_RecomputeAll();
-      Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+      CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_A);
       break;
     case kCduR6:
       if (empty || CDU_TakeCruiseWindEntry() == 0) break;
       FPLN_RecomputeAll();
-      Accepted(CDU_AIRCRAFT_INIT_PAGE_A);
+      CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_A);
       break;
     case CDU_KEY_SLEW_FORWARD: SlewKey(kSlewStepMicroDeg); break;
     case CDU_KEY_SLEW_BACK: SlewKey(-kSlewStepMicroDeg); break;
@@ -935,7 +914,7 @@ int32_t CDU_InitAPageLsk(int32_t key, uint32_t) {
 }
 
 int32_t CDU_EnterInitBPage() {
-  CDU_FormatFobText(&Page(CDU_AIRCRAFT_INIT_PAGE_B).DataSmall[kCduR1]);
+  CDU_FormatFobText(&CDU_Page(CDU_AIRCRAFT_INIT_PAGE_B).DataSmall[kCduL1]);
   CDU_FormatFuelPlanLines();
   CDU_FormatWeightLines(PERF_UpdateWeights());
   return 0;
@@ -943,14 +922,14 @@ int32_t CDU_EnterInitBPage() {
 
 int32_t CDU_InitBPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_AIRCRAFT_INIT_PAGE_B", key);
-  if (Scratch().empty()) {
+  if (CDU_ScratchpadText().empty()) {
     CDU_Redraw = 1;
     return 0;
   }
   switch (key) {
     case kCduL1: TaxiKey(); break;
-    case kCduL3: if (CDU_TakeReserveEntry() != 0) Accepted(CDU_AIRCRAFT_INIT_PAGE_B); break;
-    case kCduL5: if (CDU_TakeFinalEntry() != 0) Accepted(CDU_AIRCRAFT_INIT_PAGE_B); break;
+    case kCduL3: if (CDU_TakeReserveEntry() != 0) CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_B); break;
+    case kCduL5: if (CDU_TakeFinalEntry() != 0) CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_B); break;
     case kCduR1: BlockKey(); break;
     case kCduR2: WeightKey(true); break;
     case kCduR3: WeightKey(false); break;

@@ -21,9 +21,15 @@
 
 #include "cdu/cdu.h"
 #include "cdu/cdu_engine.h"
+#include "cdu/cdu_files.h"
+#include "cdu/cdu_fpln.h"
 #include "cdu/cdu_init.h"
 #include "cdu/cdu_latrev.h"
+#include "cdu/cdu_maint.h"
 #include "cdu/cdu_progress.h"
+#include "cdu/cdu_ref.h"
+#include "cdu/cdu_strat.h"
+#include "cdu/cdu_vertrev.h"
 
 namespace {
 
@@ -48,48 +54,47 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"", u"", -1, 0},                                 // 0 A/C STATUS: title by variant
     {u"         INIT        }", u"", 2, 1},            // 1 INIT A
     {u"         INIT        }", u"", 1, 1},            // 2 INIT B
-    {u"                     }", u" FROM", 4, 0},       // 3 F-PLN A: not built
-    {u"                     }", u" FROM   DIST", 3, 0},  // 4 F-PLN B: not built
+    {u"                     }", u" FROM", 4, 0},       // 3 F-PLN A
+    {u"                     }", u" FROM   DIST", 3, 0},  // 4 F-PLN B
     {u"   LAT REV      ", u"", -1, 0},                 // 5 LAT REV: not built
     {u"    DUPLICATE NAMES     ", u"", -1, 0},         // 6 DUPLICATE NAMES: not built
     {u"   AIRWAYS            ", u"", -1, 0},           // 7 AIRWAYS: not built
     {u"    PROC T    ", u"", -1, 0},                   // 8 PROC T: not built
-    {u"        ECON CLB       ", u"", -1, 0},          // 9 STRATEGIC: not built
-    {u"          CLB          ", u"", -1, 1},          // 10 TACTICAL: not built
+    {u"        ECON CLB       ", u"", -1, 0},          // 9 STRATEGIC
+    {u"          CLB          ", u"", -1, 1},          // 10 TACTICAL
     {u"     SID      ", u"", -1, 0},                   // 11 SID: not built
     {u"    STAR      ", u"", -1, 0},                   // 12 STAR: not built
-    {u"  VERT REV    ", u"", 14, 0},                   // 13 VERT REV: not built
-    {u"  VERT REV    ", u"", 13, 0},                   // 14 VERT REV B: not built
+    {u"  VERT REV    ", u"", 14, 0},                   // 13 VERT REV
+    {u"  VERT REV    ", u"", 13, 0},                   // 14 VERT REV B
     {u"         TAKEOFF", u"", -1, 0},                 // 15 TAKEOFF: not built
     {u"         APPROACH", u"", -1, 0},                // 16 APPROACH: not built
     {u"         GO AROUND", u"", -1, 0},               // 17 GO AROUND: not built
     {u"", u"", -1, 1},                                 // 18 PROGRESS: title set on entry
-    {u"      REF INDEX     ", u"", -1, 0},             // 19 REF INDEX: not built
-    {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4: not built
+    {u"      REF INDEX     ", u"", -1, 0},             // 19 REF INDEX
+    {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4
     {u" APPR TRANS    ", u"", -1, 0},                  // 21 APPR TRANS: not built
     {u" SID TRANS    ", u"", -1, 0},                   // 22 SID TRANS: not built
     {u"                     }", u"", -1, 0},           // 23 DIR TO: not built
     {u"    HOLD   ", u"", -1, 0},                      // 24 HOLD: not built
-    {u"    WAYPOINTS   ", u"", -1, 0},                 // 25 WAYPOINTS: not built
-    {u"    NAVAID   ", u"", -1, 0},                    // 26 NAVAID: not built
-    {u"DEFINED WAYPOINT", u"", -1, 0},                 // 27 DEFINED WAYPOINT: not built
-    {u"DEFINED NAVAID", u"", -1, 0},                   // 28 DEFINED NAVAID: not built
+    {u"    WAYPOINTS   ", u"", -1, 0},                 // 25 WAYPOINTS
+    {u"    NAVAID   ", u"", -1, 0},                    // 26 NAVAID
+    {u"DEFINED WAYPOINT", u"", -1, 0},                 // 27 DEFINED WAYPOINT
+    {u"DEFINED NAVAID", u"", -1, 0},                   // 28 DEFINED NAVAID
     {u"    DES FORECAST", u"", -1, 0},                 // 29 DES FORECAST
-    {u"     SELECT FILE", u"", -1, 0},                 // 30 SELECT FILE: not built
-    {u"  CLOSEST AIRPORTS ", u"", -1, 1},              // 31 CLOSEST AIRPORTS: not built
+    {u"     SELECT FILE", u"", -1, 0},                 // 30 SELECT FILE
+    {u"  CLOSEST AIRPORTS ", u"", -1, 1},              // 31 CLOSEST AIRPORTS
     {u"     FUEL PREDICTION", u"", -1, 1},             // 32 FUEL PREDICTION
-    {u"  MAINTENANCE PAGES 2/4", u"", 37, 1},          // 33 MAINTENANCE 2/4: not built
+    {u"  MAINTENANCE PAGES 2/4", u"", 37, 1},          // 33 MAINTENANCE 2/4
     {u"  PANEL INTERCONNECTION", u"", 35, 1},          // 34 PANEL INTERCONNECTION: not built
     {u"  PANEL INTERCON DEBUG", u"", 34, 1},           // 35 PANEL INTERCON DEBUG: not built
-    {u"", u"", -1, 0},                                 // 36 company routes: title set on entry; not built
-    {u"  MAINTENANCE PAGES 3/4", u"", 38, 1},          // 37 MAINTENANCE 3/4: not built
-    {u"  MAINTENANCE PAGES 4/4", u"", 20, 1},          // 38 MAINTENANCE 4/4: not built
+    {u"", u"", -1, 0},                                 // 36 company routes: title set on entry
+    {u"  MAINTENANCE PAGES 3/4", u"", 38, 1},          // 37 MAINTENANCE 3/4
+    {u"  MAINTENANCE PAGES 4/4", u"", 20, 1},          // 38 MAINTENANCE 4/4
 };
 
 // The routines the table gives as empty: they exist, so the engine treats the page as having
 // them, and do nothing.
 int32_t EmptyEnter() { return 0; }
-void EmptyLeave() {}
 int32_t EmptyLsk(int32_t, uint32_t) { return 0; }
 
 // Fills one page record from its defaults: every other text empty, no routines, no context.
@@ -120,10 +125,24 @@ void CDU_InitPages() {
   CDU_InitProgressPage();
   CDU_InitDesForecastPage();
   CDU_InitFuelPredPage();
+  CDU_InitStrategicPage();
+  CDU_InitTacticalPage();
+  CDU_InitRefPage();
+  CDU_InitWaypointPage();
+  CDU_InitNavaidPage();
+  CDU_InitDefWaypointPage();
+  CDU_InitDefNavaidPage();
+  CDU_InitFileListPage();
+  CDU_InitClosestAirportsPage();
+  CDU_InitCoRoutePage();
+  CDU_InitMaintPages();
+  CDU_InitFplnPageA();
+  CDU_InitFplnPageB();
+  CDU_InitVertRevPageA();
+  CDU_InitVertRevPageB();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);
-  CDU_PageTable[CDU_FPLAN_PAGE_A].OnLeave = EmptyLeave;
   CDU_PageTable[CDU_PAGE_REF].OnEnter = EmptyEnter;
   CDU_PageTable[CDU_PAGE_REF].OnLeave = CDU_LeaveLinkedPage;
   CDU_PageTable[CDU_PAGE_CLOSEST_AIRPORTS].OnLsk = EmptyLsk;

@@ -90,7 +90,6 @@ namespace {
 // Constants and helpers
 // ---------------------------------------------------------------------------------------------
 
-
 // VDEV: rounded toward zero to 50 ft, within +-9999.
 constexpr int32_t kVdevStepFt = 50;
 constexpr int32_t kVdevLimitFt = 9999;
@@ -119,11 +118,6 @@ constexpr int32_t kTokenOnGround = 60;
 constexpr int32_t kDestinationTimeAt = 11;
 constexpr int32_t kEtaHourFactor = 256;
 
-CduPage& Page(int32_t id) { return CDU_PageTable[static_cast<size_t>(id)]; }
-
-std::u16string_view Scratch() { return CDU_TextView(CDU_Scratchpad); }
-
-
 // Writes a wide text into a line buffer from `at`, within the line.
 int Put(char16_t* line, int at, const char16_t* text) {
   while (at < kNavLineUnits - 1 && *text != 0) line[at++] = *text++;
@@ -132,12 +126,6 @@ int Put(char16_t* line, int at, const char16_t* text) {
 int Put(char16_t* line, int at, const char* text) {
   while (at < kNavLineUnits - 1 && *text != 0) line[at++] = static_cast<char16_t>(*text++);
   return at;
-}
-
-void Accepted(int32_t page) {
-  CDU_Redraw = 1;
-  CDU_ClearScratchpad();
-  CDU_GotoPage(page);
 }
 
 bool OnGround() {
@@ -295,19 +283,19 @@ void DestinationLine(CduPage& page) {
 
 // The VOR preselection of a receiver's word.
 void PreselectKey(int receiver) {
-  if (Scratch().empty()) return;
-  if (Scratch() == u"CLR") {
+  if (CDU_ScratchpadText().empty()) return;
+  if (CDU_ScratchpadText() == u"CLR") {
     FMS_SetVorPreselect(receiver, 0);
-    Accepted(CDU_PAGE_PROG);
+    CDU_AcceptEntry(CDU_PAGE_PROG);
     return;
   }
   int64_t khz = 0;
-  if (CDU_ReadThousandths(Scratch(), &khz) == 0) {
+  if (CDU_ReadThousandths(CDU_ScratchpadText(), &khz) == 0) {
     // An ident: the nearest VOR-class record of that ident.
     char16_t ident[kNavIdentUnits] = {};
-    if (Scratch().size() < kNavIdentUnits) std::copy(Scratch().begin(), Scratch().end(), ident);
+    if (CDU_ScratchpadText().size() < kNavIdentUnits) std::copy(CDU_ScratchpadText().begin(), CDU_ScratchpadText().end(), ident);
     int32_t found[kCduCandidateCapacity];
-    int count = Scratch().size() < kNavIdentUnits ? NAV_FindIdent(found, ident) : 0;
+    int count = CDU_ScratchpadText().size() < kNavIdentUnits ? NAV_FindIdent(found, ident) : 0;
     GEO_SortByDistance(found, count, static_cast<float>(NAV_FmsLat), static_cast<float>(NAV_FmsLon));
     for (int i = 0; i < count; ++i) {
       const NavRecord* record = Record(found[i]);
@@ -325,12 +313,12 @@ void PreselectKey(int receiver) {
     return;
   }
   FMS_SetVorPreselect(receiver, static_cast<int32_t>(khz / kKhzPerWord));
-  Accepted(CDU_PAGE_PROG);
+  CDU_AcceptEntry(CDU_PAGE_PROG);
 }
 
 void ProgressCruiseKey() {
-  if (Scratch().empty()) return;
-  int32_t altitude = CDU_ReadProgressCruiseLevel(Scratch());
+  if (CDU_ScratchpadText().empty()) return;
+  int32_t altitude = CDU_ReadProgressCruiseLevel(CDU_ScratchpadText());
   if (altitude == kNoValue) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
   } else {
@@ -344,7 +332,7 @@ void ProgressCruiseKey() {
 }
 
 void PositionUpdateKey() {
-  if (Scratch().empty()) {
+  if (CDU_ScratchpadText().empty()) {
     if (CDU_PosUpdateState == CDU_POS_UPDATE_NONE) {
       CDU_PosUpdateState = CDU_POS_UPDATE_FROZEN;
       CDU_PosUpdateRecord.Lat = NAV_FmsLat;
@@ -356,9 +344,9 @@ void PositionUpdateKey() {
     CDU_GotoPage(CDU_PAGE_PROG);
     return;
   }
-  if (CDU_ResolvePlaceEntry(&CDU_PosUpdateRecord, Scratch(), 0, CDU_ProgUpdateChosen) == 1) {
+  if (CDU_ResolvePlaceEntry(&CDU_PosUpdateRecord, CDU_ScratchpadText(), 0, CDU_ProgUpdateChosen) == 1) {
     CDU_PosUpdateState = CDU_POS_UPDATE_OFFERED;
-    Accepted(CDU_PAGE_PROG);
+    CDU_AcceptEntry(CDU_PAGE_PROG);
   }
 }
 
@@ -380,23 +368,23 @@ void UpdatePositionKey() {
   FMS_SetPositionBias(static_cast<int32_t>(CDU_PosUpdateRecord.Lat - inertialLat),
                       WrapLongitude(static_cast<int64_t>(CDU_PosUpdateRecord.Lon) - inertialLon));
   CDU_PosUpdateState = CDU_POS_UPDATE_NONE;
-  Accepted(CDU_PAGE_PROG);
+  CDU_AcceptEntry(CDU_PAGE_PROG);
 }
 
 void PlaceKey() {
-  if (Scratch().empty()) return;
-  if (Scratch() == u"CLR") {
+  if (CDU_ScratchpadText().empty()) return;
+  if (CDU_ScratchpadText() == u"CLR") {
     CDU_ProgressPlaceSet = 0;
-    Accepted(CDU_PAGE_PROG);
+    CDU_AcceptEntry(CDU_PAGE_PROG);
     return;
   }
   if (FMS_PositionMode < FMS_POSITION_IRS) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return;
   }
-  if (CDU_ResolvePlaceEntry(&CDU_ProgressPlace, Scratch(), 0, CDU_ProgNavaidChosen) == 1) {
+  if (CDU_ResolvePlaceEntry(&CDU_ProgressPlace, CDU_ScratchpadText(), 0, CDU_ProgNavaidChosen) == 1) {
     CDU_ProgressPlaceSet = 1;
-    Accepted(CDU_PAGE_PROG);
+    CDU_AcceptEntry(CDU_PAGE_PROG);
   }
 }
 
@@ -424,7 +412,7 @@ void WindText(CduText& out, const char16_t* head, const int32_t* entry) {
 void ForecastKey(int entry) {
   CduText left{};
   CduText right{};
-  if (CDU_SplitSlashEntry(left, right, Scratch()) != 3) {
+  if (CDU_SplitSlashEntry(left, right, CDU_ScratchpadText()) != 3) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return;
   }
@@ -547,7 +535,7 @@ void AfterFuelEntry() {
 
 void GrossWeightKey() {
   int64_t kg = 0;
-  if (CDU_ReadWeightEntry(Scratch(), &kg) == 0) return;
+  if (CDU_ReadWeightEntry(CDU_ScratchpadText(), &kg) == 0) return;
   if (kg < kMinGrossKg || kg > kMaxGrossKg) {
     CDU_ShowMessage(CDU_MSG_ENTRY_OUT_OF_RANGE);
     return;
@@ -563,8 +551,8 @@ void GrossWeightKey() {
 void FuelOnBoardKey() {
   CduText left{};
   CduText right{};
-  int32_t parts = Scratch() == u"CLR" ? 2 : CDU_SplitSlashEntry(left, right, Scratch());
-  if (Scratch() == u"CLR") CDU_SetText(right, u"FF+FQ");
+  int32_t parts = CDU_ScratchpadText() == u"CLR" ? 2 : CDU_SplitSlashEntry(left, right, CDU_ScratchpadText());
+  if (CDU_ScratchpadText() == u"CLR") CDU_SetText(right, u"FF+FQ");
   if (parts == 3) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return;
@@ -599,7 +587,7 @@ void FuelOnBoardKey() {
   } else if (FMS_CurrentWeight >= 0) {
     FMS_SetWeights(FMS_BlockFuel, FMS_CurrentWeight - tanks - correction, FMS_GrossWeight);
   }
-  CDU_FormatText(Page(CDU_AIRCRAFT_INIT_PAGE_B).Data[kCduR1], "%.1f", Shown(block));
+  CDU_FormatText(CDU_Page(CDU_AIRCRAFT_INIT_PAGE_B).Data[kCduR1], "%.1f", Shown(block));
   AfterFuelEntry();
 }
 
@@ -610,7 +598,7 @@ void FuelOnBoardKey() {
 // ---------------------------------------------------------------------------------------------
 
 void CDU_InitProgressPage() {
-  CduPage& page = Page(CDU_PAGE_PROG);
+  CduPage& page = CDU_Page(CDU_PAGE_PROG);
   const char16_t* labels[] = {u" CRZ      MAX", u" OFST            FUEL", u"      BRG /DIST", u"", u"DIST             DES", u""};
   const char16_t* data[] = {u"---       ---", u"*[ ]", u"", u"----.--/-----.--", u"", u"---"};
   const char16_t* rightData[] = {u"---", u"PRED>", u"", u"", u"FORECAST>", u""};
@@ -627,7 +615,7 @@ void CDU_InitProgressPage() {
 }
 
 void CDU_InitDesForecastPage() {
-  CduPage& page = Page(CDU_PAGE_DESCENT_FORECAST);
+  CduPage& page = CDU_Page(CDU_PAGE_DESCENT_FORECAST);
   CDU_SetText(page.Label[kCduL2], u" ALT  /    WIND");
   for (int row : {kCduL2, kCduL3, kCduL4}) CDU_SetText(page.Data[row], u"[   ]/[  ]\u00B0/[  ]");
   CDU_SetText(page.Data[kCduL5], u"----/[  ]\u00B0/[  ]");
@@ -636,7 +624,7 @@ void CDU_InitDesForecastPage() {
 }
 
 void CDU_InitFuelPredPage() {
-  CduPage& page = Page(CDU_PAGE_FUEL_PRED);
+  CduPage& page = CDU_Page(CDU_PAGE_FUEL_PRED);
   const char16_t* left[] = {u" AT         GMT", u"", u"GW           FOB", u"RTE RSV/%", u"FINAL/TIME", u"EXTRA/TIME"};
   const char16_t* right[] = {u"EFOB", u"", u"", u"", u"TEMP/TROPO", u"CRZ WIND"};
   for (int row = 0; row < kCduRowsPerSide; ++row) {
@@ -652,7 +640,7 @@ void CDU_InitFuelPredPage() {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CDU_RefreshProgressPage() {
-  CduPage& page = Page(CDU_PAGE_PROG);
+  CduPage& page = CDU_Page(CDU_PAGE_PROG);
   ProgressTitle(page);
   CruiseOrDeviationLine(page);
   NavigationLine(page);
@@ -663,7 +651,7 @@ int32_t CDU_RefreshProgressPage() {
 }
 
 int32_t CDU_RefreshDesForecastPage() {
-  CduPage& page = Page(CDU_PAGE_DESCENT_FORECAST);
+  CduPage& page = CDU_Page(CDU_PAGE_DESCENT_FORECAST);
   for (int entry = 0; entry < FMS_DESCENT_WIND_LEVELS; ++entry) {
     const int32_t* wind = FMS_DescentWindLevels[entry];
     CduText& row = page.Data[kCduL2 + entry];
@@ -685,15 +673,15 @@ int32_t CDU_RefreshDesForecastPage() {
 }
 
 int32_t CDU_RefreshFuelPredPage() {
-  CduPage& page = Page(CDU_PAGE_FUEL_PRED);
+  CduPage& page = CDU_Page(CDU_PAGE_FUEL_PRED);
   int32_t fob = CDU_FormatFobText(nullptr);
   CDU_FormatFuelPlanLines();
   CDU_FormatWeightLines(PERF_UpdateWeights());
   DestinationFuelLine(page);
   AlternateFuelLine(page);
   WeightAndFobLine(page, fob);
-  const CduPage& initB = Page(CDU_AIRCRAFT_INIT_PAGE_B);
-  const CduPage& initA = Page(CDU_AIRCRAFT_INIT_PAGE_A);
+  const CduPage& initB = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_B);
+  const CduPage& initA = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A);
   CopyRow(page, kCduL4, initB, kCduL3);
   CopyRow(page, kCduL5, initB, kCduL5);
   CopyRow(page, kCduL6, initB, kCduL6);
@@ -725,14 +713,14 @@ int32_t CDU_ProgressPageLsk(int32_t key, uint32_t) {
 
 int32_t CDU_DesForecastPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_PAGE_DESCENT_FORECAST", key);
-  if (Scratch().empty() || key < kCduL2 || key > kCduL5) return 0;
+  if (CDU_ScratchpadText().empty() || key < kCduL2 || key > kCduL5) return 0;
   ForecastKey(key - kCduL2);
   return 0;
 }
 
 int32_t CDU_FuelPredPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_PAGE_FUEL_PRED", key);
-  if (Scratch().empty()) return 0;
+  if (CDU_ScratchpadText().empty()) return 0;
   switch (key) {
     case kCduL3: GrossWeightKey(); break;
     case kCduL4:
@@ -740,24 +728,24 @@ int32_t CDU_FuelPredPageLsk(int32_t key, uint32_t) {
       CDU_FormatFuelPlanLines();
       CDU_RefreshCruiseLevelTexts();
       FPLN_RecomputeAll();
-      Accepted(CDU_PAGE_FUEL_PRED);
+      CDU_AcceptEntry(CDU_PAGE_FUEL_PRED);
       break;
     case kCduL5:
       if (CDU_TakeFinalEntry() == 0) break;
       CDU_FormatFuelPlanLines();
-      Accepted(CDU_PAGE_FUEL_PRED);
+      CDU_AcceptEntry(CDU_PAGE_FUEL_PRED);
       break;
     case kCduR3: FuelOnBoardKey(); break;
     case kCduR5:
       if (CDU_TakeCruiseTempEntry() == 0) break;
       CDU_RefreshCruiseLevelTexts();
       FPLN_RecomputeAll();
-      Accepted(CDU_PAGE_FUEL_PRED);
+      CDU_AcceptEntry(CDU_PAGE_FUEL_PRED);
       break;
     case kCduR6:
       if (CDU_TakeCruiseWindEntry() == 0) break;
       FPLN_RecomputeAll();
-      Accepted(CDU_PAGE_FUEL_PRED);
+      CDU_AcceptEntry(CDU_PAGE_FUEL_PRED);
       break;
     default: break;
   }

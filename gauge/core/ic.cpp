@@ -1,17 +1,16 @@
 // The panel interconnection: not simulated yet. The link never comes up.
 #include "core/ic.h"
 
+#include <algorithm>
+
 int32_t IC_NoControls = 0;
 int32_t IC_SharedStateUsed = 0;
 int32_t IC_LinkUp = 0;
-int32_t IC_State = 0;
+int32_t IC_SkipFrames = 0;
+int32_t IC_TrainingMode = 0;
 int32_t IC_FilteredKeyCount = 0;
 int32_t IC_LastFilteredKey = 0;
 
-// Not simulated yet.
-void IC_Poll(int32_t) {}
-// Not simulated yet: the link is down unless a test says otherwise.
-int32_t IC_GetState() { return IC_State; }
 // Not simulated yet: the event is only counted.
 void IC_FilterKeyEvent(int32_t eventId, uint32_t, void*) {
   ++IC_FilteredKeyCount;
@@ -28,3 +27,15 @@ void IC_ExchangeSharedState() {}
 void IC_QueueCommand(int32_t, int32_t) {}
 // Not simulated yet: nothing is ever received.
 int32_t IC_GetSharedState(uint8_t*) { return 0; }
+// Not simulated yet: an empty frame.
+void IC_BuildFrame(uint8_t* frame) { std::fill_n(frame, kLinkFrameBytes, uint8_t{0}); }
+// Not simulated yet.
+void IC_ReceiveFrame(const uint8_t*) {}
+// Not simulated yet.
+void IC_FeedReceivedItems() {}
+// Not simulated yet.
+void IC_RequestControls() {}
+// Not simulated yet.
+void IC_SetIsolate(int32_t) {}
+// Not simulated yet: nothing is counted.
+void IC_GetDebugCounters(IcDebugCounters& counters) { counters = {}; }

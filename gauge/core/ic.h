@@ -1,7 +1,7 @@
 // The panel interconnection between two linked simulators.
 //
-// Owns the IC_* words: IC_NoControls and IC_State, written only by this module (the link is not
-// simulated yet: tests set IC_State and read what the key filter took); IC_SharedStateUsed, set by
+// Owns the IC_* words but the connection's (ic_link.h): IC_NoControls, written only by this module
+// (the link is not simulated yet: tests read what the key filter took); IC_SharedStateUsed, set by
 // the host interface when it answers a token from the peer's shared state; IC_LinkUp, written
 // only by the MASTER gauge's exchange step, which follows the link state.
 #pragma once
@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdint>
 
-// Link states: 106 and above means connected and exchanging.
-inline constexpr int32_t IC_STATE_EXCHANGING = 106;
+#include "core/ic_link.h"
+
+// One frame of the link, the same fixed size in both directions.
+inline constexpr int kLinkFrameBytes = 1063;
 
 // The leader's host values carried to the follower: 60 doubles in the order of
 // kSharedStateTokens, then the two bytes of FSUIPC offset 0x02B8 at byte 480 and the four of
@@ -31,17 +33,40 @@ extern int32_t IC_SharedStateUsed;
 // 1 once the link state has reached IC_STATE_EXCHANGING, 0 again when it falls below.
 extern int32_t IC_LinkUp;
 
-// The link state IC_GetState reports. Not simulated yet: 0, the link is down.
-extern int32_t IC_State;
+// Received frames still to be skipped after a client connects (the connection sets it, each
+// applied frame lowers it).
+extern int32_t IC_SkipFrames;
+// 1 while the CDU's TRAINING mode is on.
+extern int32_t IC_TrainingMode;
 // The key events the key filter took for the linked simulator, and the id of the last. Not
 // simulated yet: only counted.
 extern int32_t IC_FilteredKeyCount;
 extern int32_t IC_LastFilteredKey;
 
-// One step of the link on the host tick.
-void IC_Poll(int32_t tick);
-// The link state.
-int32_t IC_GetState();
+// The counters the CDU's link debug page shows, in its order.
+struct IcDebugCounters {
+  int32_t receivedCommands;
+  int32_t receivedKeyEvents;
+  int32_t lastKeyEvent;
+  int32_t lastCommand;
+  int32_t queuedCommands;
+  int32_t queuedKeyEvents;
+};
+
+// Writes the next frame to send (kLinkFrameBytes). Not simulated yet: an empty frame.
+void IC_BuildFrame(uint8_t* frame);
+// Takes one whole received frame (kLinkFrameBytes): queues its items and applies it. Not
+// simulated yet: ignored.
+void IC_ReceiveFrame(const uint8_t* frame);
+// Runs one received command and one received key event (once per exchange step). Not simulated
+// yet: nothing is received.
+void IC_FeedReceivedItems();
+// Asks for the controls on the seat without them. Not simulated yet.
+void IC_RequestControls();
+// Isolates this seat: nothing is queued for the peer and nothing received is run. Not simulated yet.
+void IC_SetIsolate(int32_t isolate);
+// Fills the debug counters. Not simulated yet: all 0.
+void IC_GetDebugCounters(IcDebugCounters& counters);
 // The throttle position the seat with the controls sent last (0..16383).
 int32_t IC_GetPeerThrottle();
 // One step of the shared-state exchange.

@@ -30,6 +30,7 @@
 #include "core/master.h"
 
 #include "cdu/cdu.h"
+#include "cdu/cdu_files.h"
 #include "core/calibration.h"
 #include "core/fs.h"
 #include "core/ic.h"
@@ -232,6 +233,9 @@ namespace {
 // The saved state names no module: it takes the layout of its files when the library is loaded,
 // before the host (or a test) can start the module or read or write a file.
 [[maybe_unused]] const bool gStateLayoutHandedOver = (STATE_SetLayout(LAYOUT_SavedState), true);
+// The CDU loads states the pilot names; every module then publishes its state again.
+[[maybe_unused]] const bool gStateLoadedNotifierHandedOver =
+    (CDU_SetStateLoadedNotifier([] { MASTER_Callback(nullptr, PANEL_SERVICE_STATE_LOADED, 0); }), true);
 
 }  // namespace
 

@@ -56,6 +56,7 @@
 #include "systems/eng.h"
 #include "systems/fuel.h"
 #include "systems/fws.h"
+#include "systems/gpws.h"
 #include "systems/hydr.h"
 
 std::array<MouseCallback, kCommandSlots> XMLIF_CommandTable{};
@@ -134,7 +135,9 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(54, kAfcas, AFCAS_NavButton),      HANDLER(248, kAfcas, AFCAS_NoAutolandReset),
     HANDLER(408, kAfcas, AFCAS_Fd2Switch),     HANDLER(409, kAfcas, AFCAS_Fd2SwitchDown),
     BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
-    BLOCK(71, 76, kGpws),     BLOCK(448, 448, kGpws),
+    HANDLER(71, kGpws, GPWS_NoAction), HANDLER(72, kGpws, GPWS_TerrainButton), HANDLER(73, kGpws, GPWS_GsInhibitButton),
+    HANDLER(74, kGpws, GPWS_TestButton), HANDLER(75, kGpws, GPWS_FlapOverrideSwitch), HANDLER(76, kGpws, GPWS_OffSwitch),
+    HANDLER(448, kGpws, GPWS_TestButton),
     HANDLER(80, kMfds, MFDS_EngButton),          HANDLER(81, kMfds, MFDS_StatusButton),
     HANDLER(82, kMfds, MFDS_ApuButton),          HANDLER(83, kMfds, MFDS_WxrButton),
     HANDLER(84, kMfds, MFDS_BrightnessADown),    HANDLER(85, kMfds, MFDS_BrightnessAUp),

@@ -125,9 +125,9 @@ constexpr std::array<PenStyle, MFDU_PEN_COUNT> kPens = {{
     {MFDU_COLOUR_CYAN, 0.3},
 }};
 // The system set's pens.
-constexpr std::array<MfduPen, 7> kSystemPens = {MFDU_PEN_WHITE, MFDU_PEN_BACKGROUND, MFDU_PEN_GREEN,
+constexpr std::array<MfduPen, 8> kSystemPens = {MFDU_PEN_WHITE, MFDU_PEN_BACKGROUND, MFDU_PEN_GREEN,
                                                 MFDU_PEN_GREEN_WIDE, MFDU_PEN_AMBER, MFDU_PEN_AMBER_WIDE,
-                                                MFDU_PEN_RED};
+                                                MFDU_PEN_RED, MFDU_PEN_RED_WIDE};
 
 // True for the engine page's set.
 bool IsEngineSet(const MfduPageSet& set) { return &set == &MFDU_EngineSet; }
@@ -238,6 +238,26 @@ std::array<gfx::Argb, MFDU_COLOUR_COUNT> MFDU_ColoursForBrightness(const std::ar
   return out;
 }
 
+void MFDU_MarkChanged(MfduPageSet& set) {
+  if (set.element != nullptr) set.element->flags |= IMAGE_ON_SCREEN_REDRAW;
+}
+
+void MFDU_Fill(MfduPageSet& set, const gfx::RectF& rect, MfduColour colour) {
+  if (set.graphics == nullptr || set.brushes[colour] == nullptr) return;
+  set.graphics->FillRectangle(*set.brushes[colour], rect);
+}
+
+void MFDU_Line(MfduPageSet& set, MfduPen pen, double x1, double y1, double x2, double y2) {
+  if (set.graphics == nullptr || set.pens[pen] == nullptr) return;
+  set.graphics->DrawLine(*set.pens[pen], x1, y1, x2, y2);
+}
+
+void MFDU_Text(MfduPageSet& set, std::u16string_view text, const gfx::RectF& rect, MfduColour colour, MfduFont font) {
+  const gfx::Font* f = set.fonts[font].get();
+  if (set.graphics == nullptr || f == nullptr || set.brushes[colour] == nullptr || text.empty()) return;
+  set.graphics->DrawString(text, *f, rect, nullptr, *set.brushes[colour]);
+}
+
 void MFDU_ReleaseEngineSet() { ReleaseSet(MFDU_EngineSet); }
 void MFDU_ReleaseSystemSet() { ReleaseSet(MFDU_SystemSet); }
 
@@ -275,25 +295,6 @@ void MFDU_SetupSystemSet(GaugeHeader* gauge) {
   MFDU_PrepareSystemPage(MFDU_SystemPagePrepared);
   MarkAlertAreasDirty();
   MFDU_InvalidateSystemCache();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Multifunction display units: system pages (not simulated yet)
-// ---------------------------------------------------------------------------------------------
-
-// Not simulated yet: every system page shows its background only.
-void MFDU_PrepareSystemPage(int32_t page) {
-  if (MFDU_SystemSet.graphics != nullptr) {
-    MFDU_SystemSet.graphics->Clear(MFDU_SystemSet.colours[MFDU_COLOUR_BACKGROUND]);
-    MFDU_SystemSet.element->flags |= IMAGE_ON_SCREEN_REDRAW;
-  }
-  MFDU_SystemPagePrepared = page;
-  MFDU_InvalidateSystemCache();
-}
-
-// Not simulated yet: prepares a changed page and draws nothing on it.
-void MFDU_DrawSystemPage() {
-  if (MFDU_SecondaryPage != MFDU_SystemPagePrepared) MFDU_PrepareSystemPage(MFDU_SecondaryPage);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/gauge_api.h"
 #include "platform/gfx/gfx.h"
@@ -82,6 +83,15 @@ extern int32_t& MFDU_EngineSetupPending;
 extern int32_t& MFDU_SystemSetupPending;
 extern int32_t& MFDU_EnginePagePrepared;
 extern int32_t& MFDU_SystemPagePrepared;
+
+// Painting through a set's objects, for both pages: without the set's graphics, or the pen,
+// brush or font a step names, the step paints nothing. A draw that painted marks the element
+// changed for the host to copy it again.
+void MFDU_MarkChanged(MfduPageSet& set);
+void MFDU_Fill(MfduPageSet& set, const gfx::RectF& rect, MfduColour colour = MFDU_COLOUR_BACKGROUND);
+void MFDU_Line(MfduPageSet& set, MfduPen pen, double x1, double y1, double x2, double y2);
+void MFDU_Text(MfduPageSet& set, std::u16string_view text, const gfx::RectF& rect, MfduColour colour,
+               MfduFont font = MFDU_FONT_BASE);
 
 // Effective pages: the engine page (1 shown, 0 blank) and the system page (0 blank, 1 STATUS,
 // 2 engine secondary, 3 APU, 4 weather radar), from bus power and the selector's request.
@@ -175,7 +185,10 @@ double MFDU_TgtToScale(int32_t celsius);
 // The alert area's twelve line slots as drawn (empty: none), slot 11 the footer.
 inline constexpr int kMfduAlertSlots = 12;
 
-// The system pages (not simulated yet: the page is cleared and nothing drawn on it).
+// The system pages (mfdu_system.cpp): preparing clears the page (pages 2 and 3 draw their
+// legends), stores it as prepared, invalidates the cache and marks the alert service's lists for
+// redraw; a draw prepares a changed page, then draws the upper area on its redraw flag and the
+// changed items of the lower area.
 void MFDU_PrepareSystemPage(int32_t page);
 void MFDU_DrawSystemPage();
 

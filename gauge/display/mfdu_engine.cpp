@@ -52,25 +52,10 @@ namespace {
 // font a step paints nothing. A draw that painted marks the element for the host to copy.
 MfduPageSet& Set() { return MFDU_EngineSet; }
 
-void MarkChanged() {
-  if (Set().element != nullptr) Set().element->flags |= IMAGE_ON_SCREEN_REDRAW;
-}
-
-void Fill(const gfx::RectF& rect, MfduColour colour = MFDU_COLOUR_BACKGROUND) {
-  if (Set().graphics == nullptr || Set().brushes[colour] == nullptr) return;
-  Set().graphics->FillRectangle(*Set().brushes[colour], rect);
-}
-
-void Line(MfduPen pen, double x1, double y1, double x2, double y2) {
-  if (Set().graphics == nullptr || Set().pens[pen] == nullptr) return;
-  Set().graphics->DrawLine(*Set().pens[pen], x1, y1, x2, y2);
-}
-
-void Text(std::u16string_view text, const gfx::RectF& rect, MfduColour colour) {
-  const gfx::Font* font = Set().fonts[MFDU_FONT_BASE].get();
-  if (Set().graphics == nullptr || font == nullptr || Set().brushes[colour] == nullptr || text.empty()) return;
-  Set().graphics->DrawString(text, *font, rect, nullptr, *Set().brushes[colour]);
-}
+void MarkChanged() { MFDU_MarkChanged(Set()); }
+void Fill(const gfx::RectF& rect, MfduColour colour = MFDU_COLOUR_BACKGROUND) { MFDU_Fill(Set(), rect, colour); }
+void Line(MfduPen pen, double x1, double y1, double x2, double y2) { MFDU_Line(Set(), pen, x1, y1, x2, y2); }
+void Text(std::u16string_view text, const gfx::RectF& rect, MfduColour colour) { MFDU_Text(Set(), text, rect, colour); }
 
 // An ASCII text as a drawn text.
 std::u16string Wide(std::string_view text) { return std::u16string(text.begin(), text.end()); }

@@ -18,3 +18,7 @@ void WXR_FreeDatabase() {}
 // Not simulated yet: the radar draws nothing.
 void WXR_SetBrightness(int32_t) {}
 void WXR_SetRange(int32_t) {}
+
+// Not simulated yet: the radar display stays off and shows no terrain.
+int32_t WXR_Brightness = 0;
+int32_t WXR_TerrainMode = 0;

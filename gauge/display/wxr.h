@@ -1,6 +1,7 @@
 // Weather radar.
 //
-// Owns no shared word yet.
+// Owns WXR_Brightness and WXR_TerrainMode (not simulated yet: tests set them until the weather
+// radar lands; the ground-proximity warning's terrain button toggles the terrain mode).
 #pragma once
 
 #include <cstdint>
@@ -18,3 +19,8 @@ void WXR_FreeDatabase();
 // The EFIS panel's weather-radar brightness (0 to 125) and ND range index (0 to 6).
 void WXR_SetBrightness(int32_t brightness);
 void WXR_SetRange(int32_t rangeIndex);
+
+// The radar display brightness, 0 (the radar display is off) to 125. Not simulated yet: 0.
+extern int32_t WXR_Brightness;
+// Not 0 while the radar picture shows terrain; only while the brightness is above 0.
+extern int32_t WXR_TerrainMode;

@@ -118,6 +118,12 @@ void PERF_ScheduleFromCas(SpeedSchedule& schedule) {
   schedule.CrossoverAltitude = PERF_CrossoverAltitude(schedule.Cas, schedule.Mach);
 }
 
+SpeedSchedule PERF_ScheduleOfCas(int32_t casKt) {
+  SpeedSchedule schedule{casKt, 0.0f, 0};
+  PERF_ScheduleFromCas(schedule);
+  return schedule;
+}
+
 void PERF_ScheduleFromMach(SpeedSchedule& schedule) {
   auto cas = static_cast<int32_t>((schedule.Mach - kRuleMach) * kRuleKtPerMach + kRuleCasKt);
   schedule.Cas = std::min(cas, kRuleMaxCasKt);

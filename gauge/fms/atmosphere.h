@@ -48,6 +48,8 @@ int32_t PERF_CrossoverAltitude(int32_t casKt, float mach);
 
 // Completes a schedule from its CAS: Mach by the system's rule, then the crossover.
 void PERF_ScheduleFromCas(SpeedSchedule& schedule);
+// A new schedule of `casKt` with the Mach of the rule and their crossover altitude.
+SpeedSchedule PERF_ScheduleOfCas(int32_t casKt);
 // Completes a schedule from its Mach: CAS by the system's rule, then the crossover.
 void PERF_ScheduleFromMach(SpeedSchedule& schedule);
 // Sets the no-constraint schedule.

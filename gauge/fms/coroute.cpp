@@ -43,6 +43,7 @@
 #include "fms/coroute.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -324,17 +325,21 @@ int FPLN_ListCityPairRouteFiles(std::span<FplnCityPairName, FPLN_CITY_PAIR_SLOTS
   return count;
 }
 
-int FPLN_ListFiles(std::string_view pattern, std::span<std::string> names, int skip) {
+int FPLN_ListFiles(std::string_view pattern, std::span<std::string> names, int skip,
+                   bool (*accepted)(std::string_view name)) {
   size_t slash = pattern.find_last_of('\\');
   std::string_view folder = slash == std::string_view::npos ? std::string_view{} : pattern.substr(0, slash);
   std::string_view wildcard = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
   if (folder.empty() || skip < 0) return 0;
-  std::vector<std::string> found =
-      os::ListFolder(folder, wildcard, names.size() + static_cast<size_t>(skip));
+  // The names skipped are counted among those listed, so the whole listing is taken.
+  std::vector<std::string> found = os::ListFolder(folder, wildcard, SIZE_MAX);
   int count = 0;
-  for (size_t k = static_cast<size_t>(skip); k < found.size() && count < static_cast<int>(names.size()); ++k) {
-    if (found[k].size() >= FPLN_FILE_NAME_BYTES) continue;
-    names[static_cast<size_t>(count++)] = found[k];
+  int usable = 0;
+  for (const std::string& name : found) {
+    if (count == static_cast<int>(names.size())) break;
+    if (name.size() >= FPLN_FILE_NAME_BYTES || (accepted != nullptr && !accepted(name))) continue;
+    if (usable++ < skip) continue;
+    names[static_cast<size_t>(count++)] = name;
   }
   return count;
 }

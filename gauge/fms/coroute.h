@@ -50,8 +50,10 @@ int FPLN_FindRouteFileByCoRoute(std::string& fileName, std::string_view routeNam
 int FPLN_ListCityPairRouteFiles(std::span<FplnCityPairName, FPLN_CITY_PAIR_SLOTS> names, std::string_view origin,
                                 std::string_view destination);
 // The names of the files matching a host folder pattern ("Meridane\Flightplans\Jets\*.rte"),
-// sorted, skipping the first `skip`, at most names.size(); 0 when nothing matches.
-int FPLN_ListFiles(std::string_view pattern, std::span<std::string> names, int skip);
+// sorted, skipping the first `skip`, at most names.size(); 0 when nothing matches. Names longer
+// than a file-name buffer, and names `accepted` refuses (when given), are not counted.
+int FPLN_ListFiles(std::string_view pattern, std::span<std::string> names, int skip,
+                   bool (*accepted)(std::string_view name) = nullptr);
 // A route file's route as the company-route list page shows it: 24-unit lines of two items, at
 // most 128 (and lines.size()); 0 when the file cannot be read.
 int FPLN_ReadRouteFileText(std::span<FplnRouteLine> lines, std::string_view fileName, std::string_view origin,

@@ -6,7 +6,8 @@
  * its module callback. What belongs to none of those in particular lives here: the flight phase
  * the CDU's FMS driver steps through power-up and reset (0 unpowered, 1 starting, 2 reset
  * pending, 10 preflight, then the phases of flight), the aircraft variant its defaults choose,
- * the approach speed of the predictions, and the words of the FMS pages that are not built yet.
+ * the approach speed of the predictions, the speed strategy and tactical speeds, and the words
+ * of the FMS pages that are not built yet.
  *
  * Every word is written through a setter of this file, so that a search for the setter finds
  * every writer; the start values below are those of a module that has just been loaded.
@@ -53,7 +54,10 @@ int32_t FMS_ExtraFuel = -1;
 int32_t FMS_InitSlewLon = 0;
 int32_t FMS_FobSource = FMS_FOB_FF_FQ;
 int32_t FMS_FuelCorrection = 0;
-int32_t FMS_TacticalMode = 0;
+int32_t FMS_StrategicMode = FMS_STRATEGY_ECON;
+SpeedSchedule FMS_ClimbSpeedDefault = {280, 0.7f, 27634};
+SpeedSchedule FMS_DescentSpeedDefault = {280, 0.7f, 27634};
+int32_t FMS_TacticalMode = FMS_TACTICAL_STRATEGIC;
 int32_t FMS_CostIndex = -1;
 int32_t FMS_ApproachSpeedMode = 0;
 int32_t FMS_SpeedMode = 0;
@@ -67,9 +71,6 @@ int32_t FMS_VorPreselect[FMS_VOR_PRESELECT_COUNT] = {0, 0};
 // The words of the pages not built yet (fms.h).
 int32_t FMS_CruiseTemp = kNoValue;
 int32_t FMS_CruiseTempEntered = 0;
-int32_t FMS_StrategicMode = 0;
-SpeedSchedule FMS_ClimbSpeedDefault = {280, 0.7f, 27634};
-SpeedSchedule FMS_DescentSpeedDefault = {280, 0.7f, 27634};
 int32_t FMS_LandingWeight = -1;
 int32_t FMS_LandingConfig42 = 1;
 int32_t FMS_WindCorrection = 0;
@@ -132,11 +133,15 @@ void FMS_SetApproachSpeedMode(int32_t mode) { FMS_ApproachSpeedMode = mode; }
 
 void FMS_SetSpeedMode(int32_t mode) { FMS_SpeedMode = mode; }
 
-void FMS_ClearTacticalTargets() {
-  FMS_TacticalMode = 0;
+void FMS_ClearTacticalSpeeds() {
+  FMS_TacticalMode = FMS_TACTICAL_STRATEGIC;
   FMS_ClimbSpeed.Cas = 0;
   FMS_CruiseSpeed.Cas = 0;
   FMS_DescentSpeed.Cas = 0;
+}
+
+void FMS_ClearTacticalTargets() {
+  FMS_ClearTacticalSpeeds();
   FMS_LevelMarkerAltitude = -1;
 }
 
@@ -179,7 +184,6 @@ void FMS_SetZfwEntered(int32_t entered) { FMS_ZfwEntered = entered; }
 void FMS_SetExtraFuel(int32_t kilograms) { FMS_ExtraFuel = kilograms; }
 void FMS_SetInitSlewLon(int32_t longitude) { FMS_InitSlewLon = longitude; }
 void FMS_SetFobSource(int32_t source) { FMS_FobSource = source; }
-void FMS_SetStrategicMode(int32_t mode) { FMS_StrategicMode = mode; }
 void FMS_SetThrRedAltitude(int32_t altitudeFt) { FMS_ThrRedAltitude = altitudeFt; }
 void FMS_SetAccelAltitude(int32_t altitudeFt) { FMS_AccelAltitude = altitudeFt; }
 
@@ -245,6 +249,34 @@ void FMS_ResetPageWords() {
 // ---------------------------------------------------------------------------------------------
 // Speeds
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The tactical schedule that a phase's speeds act on.
+SpeedSchedule& TacticalSpeedOf(int32_t phase) {
+  if (phase <= FMS_PHASE_CLIMB) return FMS_ClimbSpeed;
+  if (phase == FMS_PHASE_CRUISE) return FMS_CruiseSpeed;
+  return FMS_DescentSpeed;
+}
+
+}  // namespace
+
+void FMS_SetStrategy(int32_t mode, int32_t climbCasKt, int32_t descentCasKt) {
+  FMS_StrategicMode = mode;
+  FMS_ClimbSpeedDefault = PERF_ScheduleOfCas(climbCasKt);
+  FMS_DescentSpeedDefault = PERF_ScheduleOfCas(descentCasKt);
+}
+
+void FMS_ResetStrategy() {
+  FMS_SetStrategy(FMS_STRATEGY_ECON, FMS_DEFAULT_STRATEGIC_CAS_KT, FMS_DEFAULT_STRATEGIC_CAS_KT);
+}
+
+const SpeedSchedule& FMS_TacticalSpeedOf(int32_t phase) { return TacticalSpeedOf(phase); }
+
+void FMS_SetTacticalSpeed(int32_t mode, int32_t phase, const SpeedSchedule& schedule) {
+  FMS_TacticalMode = mode;
+  TacticalSpeedOf(phase) = schedule;
+}
 
 double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt) {
   return altitudeFt > schedule.CrossoverAltitude ? static_cast<double>(schedule.Mach)

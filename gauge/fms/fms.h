@@ -20,6 +20,9 @@
 //   the INIT words       the cost index, the cruise wind and temperature, the fuel plan, the CG,
 //                        the slew choice: the INIT A, INIT B and FUEL PRED pages through their
 //                        setters; FMS_ResetPageWords on every FMS reset;
+//   the speed words      the strategy and tactical speeds the STRATEGIC and TACTICAL pages,
+//                        which reset them on every FMS reset; the FMS driver clears the
+//                        tactical targets at the top of climb and of descent;
 //   FMS_VorPreselect     the PROGRESS page; the descent winds the DES FORECAST page; the
 //                        fuel-on-board source the FUEL PRED page;
 //   FMS_DragAdvisory     nobody yet: 0 (no advisory) until the descent predictions give one;
@@ -148,17 +151,22 @@ void FMS_SetZfwEntered(int32_t entered);
 void FMS_SetExtraFuel(int32_t kilograms);
 void FMS_SetInitSlewLon(int32_t longitude);
 void FMS_SetFobSource(int32_t source);
-void FMS_SetStrategicMode(int32_t mode);
 void FMS_SetThrRedAltitude(int32_t altitudeFt);
 void FMS_SetAccelAltitude(int32_t altitudeFt);
 // The FMS reset of the INIT and in-flight pages' words: the start values of the table in each
 // word's comment, the descent winds not entered, the VOR preselections none.
 void FMS_ResetPageWords();
 
-// Speed modes: the STRATEGIC page's mode (FMS_StrategicMode below), the TACTICAL page's mode and
-// schedules, the approach speed mode, and the word the PROGRESS page shows: the approach mode
-// + 5 when set, else the tactical mode + 2 when set, else the strategic mode.
-extern int32_t FMS_TacticalMode;
+// Speed modes: the STRATEGIC page's strategy and its climb and descent schedules, the TACTICAL
+// page's mode and schedules, the approach speed mode, and the word the PROGRESS page shows: the
+// approach mode + 5 when set, else the tactical mode + 2 when set, else the strategic mode.
+enum FmsStrategicMode : int32_t { FMS_STRATEGY_ECON = 0, FMS_STRATEGY_MIN_FUEL = 1, FMS_STRATEGY_MIN_TIME = 2 };
+enum FmsTacticalMode : int32_t { FMS_TACTICAL_STRATEGIC = 0, FMS_TACTICAL_MAX = 1, FMS_TACTICAL_SELECTED = 2 };
+extern int32_t FMS_StrategicMode;  // FmsStrategicMode
+// The strategic climb and descent schedules (280 kt, Mach 0.70, their crossover after a reset).
+extern SpeedSchedule FMS_ClimbSpeedDefault;
+extern SpeedSchedule FMS_DescentSpeedDefault;
+extern int32_t FMS_TacticalMode;  // FmsTacticalMode
 // The INIT A page's cost index, 1 to 100 (50 after the FMS reset; -1 before the first reset).
 extern int32_t FMS_CostIndex;
 extern int32_t FMS_ApproachSpeedMode;  // 1 on the glide path, 2 decelerating, 0 otherwise
@@ -168,7 +176,20 @@ extern SpeedSchedule FMS_CruiseSpeed;
 extern SpeedSchedule FMS_DescentSpeed;
 void FMS_SetApproachSpeedMode(int32_t mode);
 void FMS_SetSpeedMode(int32_t mode);
-// The tactical targets go: tactical mode 0, the three tactical CAS 0, the level marker -1.
+// Chooses a strategy with its climb and descent CAS (kt); each schedule's Mach and crossover are
+// completed by the CAS rule.
+void FMS_SetStrategy(int32_t mode, int32_t climbCasKt, int32_t descentCasKt);
+// The strategy of an FMS reset: ECON at 280 kt.
+inline constexpr int32_t FMS_DEFAULT_STRATEGIC_CAS_KT = 280;
+void FMS_ResetStrategy();
+// The tactical schedule of a flight phase: the climb up to phase 30, the cruise at 40, the
+// descent after.
+const SpeedSchedule& FMS_TacticalSpeedOf(int32_t phase);
+// Sets the tactical mode and the schedule of the phase's part of the flight.
+void FMS_SetTacticalSpeed(int32_t mode, int32_t phase, const SpeedSchedule& schedule);
+// The tactical speeds go: tactical mode 0, the three tactical CAS 0.
+void FMS_ClearTacticalSpeeds();
+// The tactical targets go: the tactical speeds and the level marker (-1).
 void FMS_ClearTacticalTargets();
 
 // The altitude of the level marker (ft), -1 none.
@@ -204,16 +225,12 @@ double FMS_SpeedAtAltitude(const SpeedSchedule& schedule, int32_t altitudeFt);
 // Words of the pages not built yet
 // ---------------------------------------------------------------------------------------------
 //
-// The INIT pages (cruise temperature), the STRATEGIC page (mode), the FMS driver (default climb
-// speed), the approach page (configuration, wind correction), the weight bookkeeping (landing
-// weight) and the DES FORECAST page (winds), with the least the predictions read.
+// The INIT pages (cruise temperature), the approach page (configuration, wind correction), the
+// weight bookkeeping (landing weight) and the DES FORECAST page (winds), with the least the
+// predictions read.
 
 extern int32_t FMS_CruiseTemp;            // °C, kNoValue not entered
 extern int32_t FMS_CruiseTempEntered;     // 1 when FMS_CruiseTemp was entered
-extern int32_t FMS_StrategicMode;         // 2 = MIN TIME
-extern SpeedSchedule FMS_ClimbSpeedDefault;
-// The default descent schedule: 280 kt, the Mach of the CAS rule, its crossover altitude.
-extern SpeedSchedule FMS_DescentSpeedDefault;
 extern int32_t FMS_LandingWeight;         // kg, -1 none
 extern int32_t FMS_LandingConfig42;       // 0 flaps 25, 1 flaps 42
 extern int32_t FMS_WindCorrection;        // kt

@@ -1383,3 +1383,8 @@ FplnWaypointEntry FPLN_EnterBearingDistanceWaypoint(FlightPlan* plan, int32_t p,
   const int32_t data[3] = {place, static_cast<int32_t>(bearingDeg * 10.0), static_cast<int32_t>(distanceNm)};
   return InsertUserWaypoint(plan, p, NAV_TYPE_PLACE_BEARING_DISTANCE, name, lat, lon, data);
 }
+
+void FPLN_ToggleHoldExit(NavRecord& hold) {
+  if (hold.Type != NAV_TYPE_PROC_HOLD) return;
+  hold.Data[kStartLat] = hold.Data[kStartLat] != 0 ? 0 : 1;
+}

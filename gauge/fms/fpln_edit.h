@@ -97,6 +97,10 @@ int FPLN_SequenceLegs(FlightPlan* plan);
 // (its point is then fixed at the aircraft); short of it its predicted point is kept ahead.
 int FPLN_CheckWaypointPassed(FlightPlan* plan);
 
+// The pilot's exit request of a hold (its record's exit word): asked for when it was not, and
+// withdrawn when it was. Records of another kind are left alone.
+void FPLN_ToggleHoldExit(NavRecord& hold);
+
 // Entry into a hold for the present ground track: 0 direct, 1 teardrop legs, 2 procedure turn.
 int GUID_HoldEntryType(const NavRecord& hold);
 

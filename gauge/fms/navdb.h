@@ -301,6 +301,12 @@ constexpr const char* NAV_USER_NAVAID_FILE = "Meridane\\Varkel\\UserNavAid.txt";
 int NAV_AppendUserWaypoint(int32_t index);
 // The same for "Meridane\Varkel\UserNavAid.txt".
 int NAV_AppendUserNavaid(int32_t index);
+// Writes "userwpt.txt" anew from every used user-waypoint slot in slot order, leaving out the
+// plan editor's scratchpad waypoints (idents beginning "PD" or "LL"), through a temporary file.
+// 1 written; 0 not (the old file is kept, the records stay in memory).
+int NAV_SaveUserWaypoints();
+// The same for "UserNavAid.txt" and every used user-navaid slot.
+int NAV_SaveUserNavaids();
 // Counts the record at the next user-waypoint slot (N + 32 + NAV_UserWaypointCount), which the
 // caller has filled, as a user waypoint and appends its line to the file. It counts for this
 // flight even when the file cannot be written. Returns what NAV_AppendUserWaypoint returns.

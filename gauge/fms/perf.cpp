@@ -96,6 +96,10 @@ constexpr int32_t kBandStepKg = 2000;
 constexpr int32_t kWeightBandFirstKg = 26000;
 constexpr int32_t kElevationBandLowFt = 3500;
 constexpr int32_t kApproachSpeedMarginKt = 5;
+constexpr double kEconBaseCasKt = 280.0;
+constexpr int32_t kEconHeaviestKg = 42000;
+constexpr int32_t kEconMiddleBand = 4;
+constexpr double kEconPerWeightBand = 0.017777;
 
 // ---------------------------------------------------------------------------------------------
 // Table access
@@ -455,6 +459,16 @@ int32_t PERF_OptimumLevel(float tripDistanceNm, int32_t weightBand, float descen
     if (crossover < result) result = crossover / 100 * 100;
   }
   return result;
+}
+
+// The weight correction is 1.7777 % per 2000 kg band away from the middle band (34000 kg).
+int32_t PERF_EconCas(int32_t costIndex, float tripDistanceNm, int32_t grossWeightKg) {
+  double cas = std::trunc(static_cast<double>(PERF_CostIndexFactor(costIndex)) * kEconBaseCasKt);
+  if (tripDistanceNm > PERF_ECON_LONG_TRIP_NM) {
+    int32_t band = PERF_TableIndex(grossWeightKg, kWeightBandFirstKg, kEconHeaviestKg, kBandStepKg);
+    cas = std::trunc(cas * (1.0 + kEconPerWeightBand * (band - kEconMiddleBand)));
+  }
+  return static_cast<int32_t>(cas);
 }
 
 int32_t PERF_MaxLevel(int32_t weightKg) {

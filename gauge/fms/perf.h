@@ -142,6 +142,12 @@ int32_t PERF_OptimumLevel(float tripDistanceNm, int32_t weightBand, float descen
 // Maximum level for the weight (kg) at the entered ISA deviation, × 1000 (hundreds of feet).
 int32_t PERF_MaxLevel(int32_t weightKg);
 
+// The ECON climb and descent CAS (kt) of a cost index (1 to 100): 280 kt scaled by the cost
+// index factor; a trip longer than PERF_ECON_LONG_TRIP_NM is flown faster the heavier the
+// aircraft (26000 to 42000 kg in 2000 kg steps, +-7 % at the ends).
+constexpr float PERF_ECON_LONG_TRIP_NM = 1200.0f;
+int32_t PERF_EconCas(int32_t costIndex, float tripDistanceNm, int32_t grossWeightKg);
+
 // Fuel (kg) for holding `minutes` at the alternate, and its inverse.
 int32_t PERF_FinalReserveFuel(float minutes);
 int32_t PERF_FinalReserveTime(float fuelKg);

@@ -156,13 +156,6 @@ int32_t Truncate(float value, int32_t fallback) {
   return static_cast<int32_t>(std::clamp(value, -2.0e9f, 2.0e9f));
 }
 
-// A schedule from a CAS: the Mach of the system's rule and their crossover altitude.
-SpeedSchedule ScheduleOfCas(int32_t cas) {
-  SpeedSchedule schedule{cas, 0.0f, 0};
-  PERF_ScheduleFromCas(schedule);
-  return schedule;
-}
-
 // The lower of two schedules, compared by CAS, or by Mach when a crossover altitude is negative.
 SpeedSchedule LowerSpeed(const SpeedSchedule& a, const SpeedSchedule& b) {
   if (a.CrossoverAltitude < 0 || b.CrossoverAltitude < 0) return b.Mach < a.Mach ? b : a;
@@ -342,7 +335,7 @@ bool Climb(Profile& p) {
     SpeedSchedule v = LowerSpeed(p.Climb, leg.SpeedLimit);
     ClimbStep step = ClimbLeg(p, leg, previousFt, v);
     while (step.AltitudeFt < static_cast<float>(leg.AltLow) && v.Cas > kSlowestClimbKt) {
-      v = ScheduleOfCas(std::max(v.Cas - kClimbSlowdownStepKt, kSlowestClimbKt));
+      v = PERF_ScheduleOfCas(std::max(v.Cas - kClimbSlowdownStepKt, kSlowestClimbKt));
       step = ClimbLeg(p, leg, previousFt, v);
     }
     float top = std::min(static_cast<float>(leg.AltHigh), cruise);
@@ -380,7 +373,7 @@ bool Climb(Profile& p) {
     leg.PredTime = Truncate(time, 0);
     leg.FuelUsed = Truncate(fuel, 0);
     bool limitApplies = leg.PredAltitude < FMS_SpeedLimitAlt && FMS_SpeedLimit < v.Cas;
-    leg.PredSpeed = limitApplies ? ScheduleOfCas(FMS_SpeedLimit) : v;
+    leg.PredSpeed = limitApplies ? PERF_ScheduleOfCas(FMS_SpeedLimit) : v;
     leg.TargetSpeed = leg.PredSpeed;
     if (leg.WindEntered == 0) leg.WindSpeed = leg.WindDir = 0;
     leg.Segment = 0;
@@ -462,7 +455,7 @@ bool Descend(Profile& p) {
       next.VnavValue = next.PredAltitude;
     } else {
       int32_t approach = FMS_Vapp > kLowestApproachKt ? FMS_Vapp : kDefaultApproachKt;
-      v = ScheduleOfCas(approach);
+      v = PERF_ScheduleOfCas(approach);
       leg.SpeedLimit = LowerSpeed(leg.SpeedLimit, v);
       altitude = static_cast<float>(PERF_ApproachSegment(out, toGo, next.Distance, p.DestinationFt));
       altitude = std::clamp(altitude, static_cast<float>(leg.AltLow), static_cast<float>(std::max(leg.AltHigh, leg.AltLow)));
@@ -487,7 +480,7 @@ bool Descend(Profile& p) {
       pseudo.VnavDistance = next.VnavDistance;
       pseudo.VnavValue = next.VnavValue;
       pseudo.TargetSpeed = next.PredSpeed;
-      next.TargetSpeed = ScheduleOfCas(FMS_SpeedLimit);
+      next.TargetSpeed = PERF_ScheduleOfCas(FMS_SpeedLimit);
       if (v.Cas > FMS_SpeedLimit) {
         next.VnavDistance += kDecelerationNm + (next.CumDistance - limitPoint.Point.DistanceNm);
         next.VnavValue = FMS_SpeedLimitAlt;
@@ -641,7 +634,7 @@ bool PointLeg(FlightPlanLeg& out, const FlightPlan* plan, int32_t j, const PredP
   out.CumDistance = point.DistanceNm;
   out.PredTime = Truncate(point.TimeMin, 0);
   out.FuelUsed = Truncate(point.FuelKg, 0);
-  out.PredSpeed = ScheduleOfCas(point.Cas);
+  out.PredSpeed = PERF_ScheduleOfCas(point.Cas);
   out.TargetSpeed = out.PredSpeed;
   out.PredAltitude = point.Altitude;
   out.WindSpeed = before.WindSpeed;
@@ -954,7 +947,7 @@ int PRED_PlaceLevelOffPoint(int32_t r, FlightPlan* plan) {
   PlaceOnLeg(record, plan, j, bestX - plan->Legs[j - 1].CumDistance);
   FlightPlanLeg& pseudo = plan->Legs[FPLN_LEG_INTERCEPT];
   pseudo.CumDistance = bestX;
-  pseudo.PredSpeed = ScheduleOfCas(plan->Legs[j].PredSpeed.Cas);
+  pseudo.PredSpeed = PERF_ScheduleOfCas(plan->Legs[j].PredSpeed.Cas);
   pseudo.PredTime = -1;
   pseudo.PredAltitude = Truncate(bestProjected, 0);
   pseudo.CosLat = record.CosLat;
@@ -967,8 +960,13 @@ int PRED_PlaceLevelOffPoint(int32_t r, FlightPlan* plan) {
 
 int32_t PERF_UpdateWeights() {
   if (FMS_BlockFuel < 0) {
-    FMS_SetWeights(FMS_BlockFuel, -1, -1);
-    return PERF_WEIGHTS_MISSING;
+    // Without block fuel the weight the pilot did not enter cannot be derived. The entered one
+    // stays (clearing it would lose the entry) and is checked against its own limit.
+    const bool zeroFuelEntered = FMS_ZfwEntered != 0;
+    const int32_t entered = zeroFuelEntered ? FMS_ZeroFuelWeight : FMS_GrossWeight;
+    FMS_SetWeights(FMS_BlockFuel, zeroFuelEntered ? entered : -1, zeroFuelEntered ? -1 : entered);
+    const int32_t limit = PerfWeightLimits[zeroFuelEntered ? PERF_LIMIT_ZERO_FUEL : PERF_LIMIT_TAKEOFF];
+    return entered > limit ? PERF_WEIGHTS_LIMIT : PERF_WEIGHTS_MISSING;
   }
   if (FMS_ZeroFuelWeight < 0) {
     if (FMS_GrossWeight < 0) return PERF_WEIGHTS_MISSING;

@@ -4,8 +4,9 @@
  * The pilot defines up to 32 waypoints and 32 navaids of their own on the CDU. They live in the
  * user blocks of NAV_Records and survive a restart in two text files in "Meridane\Varkel\",
  * read at module start by the waypoint and navaid line readers (navdata_files.cpp). The CDU
- * pages and the flight-plan code add a line with the two append functions here; rewriting a
- * whole file (empty it, append every slot in use) is theirs.
+ * pages and the flight-plan code add a line with the two append functions here; leaving a
+ * DEFINED page writes its whole file anew from the slots in use (NAV_SaveUserWaypoints,
+ * NAV_SaveUserNavaids), without the plan editor's scratchpad waypoints ("PD", "LL").
  *
  *   userwpt.txt      WPT01,52.500000,4.250000,0,1,AMS,12,270.500000,0      (place/bearing/distance)
  *                    WPT02,51.000000,-1.500000,0,4,LON,90.000000,0,0       (place-bearing)
@@ -59,12 +60,16 @@ void AppendInt(std::string& line, int64_t value) {
 }
 
 // The ident as stored, one byte a unit; false when it is empty or holds a unit that would break
-// the line (a comma, a control character, anything outside printable ASCII).
+// the line (a comma, a control character, anything outside printable ASCII), which leaves
+// `line` as it was.
 bool AppendIdent(std::string& line, const char16_t* ident) {
   size_t start = line.size();
   for (int i = 0; i < kNavIdentUnits && ident[i] != 0; ++i) {
     char16_t unit = ident[i];
-    if (unit <= 0x20 || unit >= 0x7F || unit == u',') return false;
+    if (unit <= 0x20 || unit >= 0x7F || unit == u',') {
+      line.resize(start);
+      return false;
+    }
     line += static_cast<char>(unit);
   }
   return line.size() > start;
@@ -94,6 +99,81 @@ bool AppendLine(const char* hostPath, const std::string& line) {
 const NavRecord* RecordAt(int32_t index) {
   if (NAV_Records == nullptr || index < 0 || index >= NAV_RecordCapacity) return nullptr;
   return &NAV_Records[index];
+}
+
+// One line of "userwpt.txt": nine fields, the kind-dependent ones after "0". False (nothing
+// added) when the ident cannot stand in a line.
+bool WaypointLine(const NavRecord& record, std::string& line) {
+  line.reserve(line.size() + kLineReserve);
+  if (!AppendIdent(line, record.Ident)) return false;
+  line += ',';
+  AppendFixed(line, record.Lat / kMicroDegPerDeg);
+  line += ',';
+  AppendFixed(line, record.Lon / kMicroDegPerDeg);
+  line += ",0,";
+
+  const NavRecord* reference = RecordAt(record.Data[NAV_DATA_USER_REFERENCE]);
+  std::string referenceIdent;
+  if (reference == nullptr || !AppendIdent(referenceIdent, reference->Ident)) referenceIdent.assign(1, '0');
+  double bearing = record.Data[NAV_DATA_USER_BEARING] / 10.0;
+  if (record.Type == NAV_TYPE_PLACE_BEARING_DISTANCE) {
+    line += "1," + referenceIdent + ",";
+    AppendInt(line, record.Data[NAV_DATA_USER_DISTANCE]);
+    line += ',';
+    AppendFixed(line, bearing);
+    line += ",0";
+  } else if (record.Type == NAV_TYPE_PLACE_BEARING_BEARING) {
+    line += "4," + referenceIdent + ",";
+    AppendFixed(line, bearing);
+    line += ",0,0";
+  } else {
+    line += "0,0,0,0,0";
+  }
+  line += '\n';
+  return true;
+}
+
+// One line of "UserNavAid.txt" in the field order of "navaids.txt".
+bool NavaidLine(const NavRecord& record, std::string& line) {
+  line.reserve(line.size() + kLineReserve);
+  if (!AppendIdent(line, record.Ident)) return false;
+  line += ",USER DEF,";
+  AppendFixed(line, record.Data[NAV_DATA_FREQUENCY] / 100.0);
+  switch (record.Type) {
+    case 1: case 4: line += ",1,1,"; break;
+    case 2: case 5: line += ",1,0,"; break;
+    case 3: line += ",0,1,"; break;
+    default: line += ",0,0,"; break;
+  }
+  AppendInt(line, int64_t{record.Data[NAV_DATA_RANGE_CLASS]} * kRangeNmPerClass);
+  line += ',';
+  AppendFixed(line, record.Lat / kMicroDegPerDeg);
+  line += ',';
+  AppendFixed(line, record.Lon / kMicroDegPerDeg);
+  line += ',';
+  AppendInt(line, record.Elevation);
+  line += ",XXX\n";
+  return true;
+}
+
+// Writes a user file anew from the used slots of its block, in slot order, through a temporary
+// file. `line` adds a slot's line, or nothing for a slot left out; false for a slot that
+// cannot be written, which is logged and passed over.
+template <typename LineBuilder>
+int RewriteUserFile(const char* hostPath, int block, LineBuilder line) {
+  std::filesystem::path path = os::HostPath(hostPath);
+  if (path.empty() || NAV_Records == nullptr) return 0;
+  std::string bytes;
+  for (int slot = 0; slot < NAV_BLOCK_SLOTS; ++slot) {
+    const NavRecord* record = RecordAt(NAV_RecordCount + block + slot);
+    if (record == nullptr || record->Type < 0) continue;
+    if (!line(*record, bytes)) LOG_Printf("%s: user slot %d left out, its ident cannot be written", hostPath, slot);
+  }
+  if (!os::WriteFileAtomically(path, bytes)) {
+    LOG_Printf("%s could not be written", hostPath);
+    return 0;
+  }
+  return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,34 +217,8 @@ bool AngleOf(double degrees, double minutes, double sign, double limit, int32_t&
 // One line of "userwpt.txt": nine fields, the kind-dependent ones after "0".
 int NAV_AppendUserWaypoint(int32_t index) {
   const NavRecord* record = RecordAt(index);
-  if (record == nullptr) return 0;
   std::string line;
-  line.reserve(kLineReserve);
-  if (!AppendIdent(line, record->Ident)) return 0;
-  line += ',';
-  AppendFixed(line, record->Lat / kMicroDegPerDeg);
-  line += ',';
-  AppendFixed(line, record->Lon / kMicroDegPerDeg);
-  line += ",0,";
-
-  const NavRecord* reference = RecordAt(record->Data[NAV_DATA_USER_REFERENCE]);
-  std::string referenceIdent;
-  if (reference == nullptr || !AppendIdent(referenceIdent, reference->Ident)) referenceIdent.assign(1, '0');
-  double bearing = record->Data[NAV_DATA_USER_BEARING] / 10.0;
-  if (record->Type == NAV_TYPE_PLACE_BEARING_DISTANCE) {
-    line += "1," + referenceIdent + ",";
-    AppendInt(line, record->Data[NAV_DATA_USER_DISTANCE]);
-    line += ',';
-    AppendFixed(line, bearing);
-    line += ",0";
-  } else if (record->Type == NAV_TYPE_PLACE_BEARING_BEARING) {
-    line += "4," + referenceIdent + ",";
-    AppendFixed(line, bearing);
-    line += ",0,0";
-  } else {
-    line += "0,0,0,0,0";
-  }
-  line += '\n';
+  if (record == nullptr || !WaypointLine(*record, line)) return 0;
   return AppendLine(NAV_USER_WAYPOINT_FILE, line) ? 1 : 0;
 }
 
@@ -174,31 +228,24 @@ int NAV_AddUserWaypoint(int32_t index) {
   return written;
 }
 
-// One line of "UserNavAid.txt" in the field order of "navaids.txt".
 int NAV_AppendUserNavaid(int32_t index) {
   const NavRecord* record = RecordAt(index);
-  if (record == nullptr) return 0;
   std::string line;
-  line.reserve(kLineReserve);
-  if (!AppendIdent(line, record->Ident)) return 0;
-  line += ",USER DEF,";
-  AppendFixed(line, record->Data[NAV_DATA_FREQUENCY] / 100.0);
-  switch (record->Type) {
-    case 1: case 4: line += ",1,1,"; break;
-    case 2: case 5: line += ",1,0,"; break;
-    case 3: line += ",0,1,"; break;
-    default: line += ",0,0,"; break;
-  }
-  AppendInt(line, int64_t{record->Data[NAV_DATA_RANGE_CLASS]} * kRangeNmPerClass);
-  line += ',';
-  AppendFixed(line, record->Lat / kMicroDegPerDeg);
-  line += ',';
-  AppendFixed(line, record->Lon / kMicroDegPerDeg);
-  line += ',';
-  AppendInt(line, record->Elevation);
-  line += ",XXX\n";
+  if (record == nullptr || !NavaidLine(*record, line)) return 0;
   return AppendLine(NAV_USER_NAVAID_FILE, line) ? 1 : 0;
 }
+
+int NAV_SaveUserWaypoints() {
+  return RewriteUserFile(NAV_USER_WAYPOINT_FILE, NAV_USER_WAYPOINT_BLOCK, [](const NavRecord& record, std::string& line) {
+    // The plan editor's scratchpad waypoints live for one flight only.
+    if ((record.Ident[0] == u'P' && record.Ident[1] == u'D') || (record.Ident[0] == u'L' && record.Ident[1] == u'L')) {
+      return true;
+    }
+    return WaypointLine(record, line);
+  });
+}
+
+int NAV_SaveUserNavaids() { return RewriteUserFile(NAV_USER_NAVAID_FILE, NAV_USER_NAVAID_BLOCK, NavaidLine); }
 
 // ---------------------------------------------------------------------------------------------
 // Position text

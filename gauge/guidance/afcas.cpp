@@ -1537,6 +1537,12 @@ void AFCAS_SetVerticalMode(int32_t command) {
   if (setsIndication) FMS_ClearPfdIndication();
 }
 
+void AFCAS_SetImmDescentVs(int32_t feetPerMinute) { AFCAS_ImmDescentVs = feetPerMinute; }
+
+void AFCAS_ActivateDecel() {
+  if (AFCAS_DecelState == 1) AFCAS_DecelState = 2;
+}
+
 void AFCAS_CancelProfile() {
   if (ProfMode()) {
     if (AFCAS_VerticalMode == 0x40) AFCAS_SetVerticalMode(11);

@@ -393,6 +393,10 @@ void AFCAS_SetApState(int32_t command);
 // Lateral commands 1..27 and vertical commands 1..43; any other number runs only the epilogue.
 void AFCAS_SetLateralMode(int32_t command);
 void AFCAS_SetVerticalMode(int32_t command);
+// The immediate descent's target vertical speed (ft/min), as the F-PLN page enters it.
+void AFCAS_SetImmDescentVs(int32_t feetPerMinute);
+// Starts the deceleration the autoflight offers (AFCAS_DecelState 1 becomes 2); nothing otherwise.
+void AFCAS_ActivateDecel();
 // Speed commands 1..26 and autothrottle commands 1..18 (afcas_speed.cpp); any other number only
 // republishes the SPD SEL or the ATS light.
 void AFCAS_SetSpeedMode(int32_t command);

@@ -33,5 +33,11 @@ void ANTIICE_SetProbeHeat(int32_t) {}
 void ANTIICE_SetEngine1(int32_t) {}
 void ANTIICE_SetEngine2(int32_t) {}
 
+// Not simulated yet: every switch off, no demand.
+std::array<int32_t, 2> ANTIICE_EngineSwitch{};
+int32_t ANTIICE_TailSwitch = 0;
+int32_t ANTIICE_WingSwitch = 0;
+int32_t ANTIICE_BleedLoad = 0;
+
 // Not simulated yet: no ice on the engines.
 std::array<int32_t, 2> ANTIICE_EngineIce{};

@@ -56,6 +56,14 @@ void ANTIICE_SetProbeHeat(int32_t mode);
 void ANTIICE_SetEngine1(int32_t mode);
 void ANTIICE_SetEngine2(int32_t mode);
 
+// The anti-ice switches the bleed air counts as demands (engine 1, engine 2; tail; wing), each 0
+// off or 1 on, and that demand, ANTIICE_BleedLoad (100 for each of wing and tail heating, 150 for
+// each engine). Not simulated yet: all 0.
+extern std::array<int32_t, 2> ANTIICE_EngineSwitch;
+extern int32_t ANTIICE_TailSwitch;
+extern int32_t ANTIICE_WingSwitch;
+extern int32_t ANTIICE_BleedLoad;
+
 // Ice on each engine's inlet (engine 1, engine 2): raises the vibration the engine page shows.
 // Not simulated yet: 0.
 extern std::array<int32_t, 2> ANTIICE_EngineIce;

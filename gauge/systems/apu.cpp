@@ -219,6 +219,9 @@ void Step() {
         APU_BleedAvailable = 1;
         AFCAS_FoCalloutRequest = kCalloutBleed;
       }
+      // The ground state the bleed was just set from: a take-off on the next update is a change
+      // from it, even when the value held since install was already "in the air".
+      gLastOnGround = TokenInt(kTokenOnGround);
       PowerChanged();
       break;
     case APU_STATE_BLEED: {

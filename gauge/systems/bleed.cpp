@@ -25,3 +25,4 @@ void BLEED_UpdatePackSound() {}
 // Not simulated yet: no start air; the demand is only kept.
 int32_t BLEED_AirAvailable = 0;
 int32_t BLEED_StarterDemand = 0;
+std::array<int32_t, 2> BLEED_DuctPressurized{};

@@ -4,6 +4,7 @@
 // start values, which tests set until the bleed air lands).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gauge_api.h"
@@ -30,6 +31,8 @@ void BLEED_UpdatePackSound();
 
 // Air in either duct, 0 or 1; also the engines' start air. Not simulated yet: 0 (no air).
 extern int32_t BLEED_AirAvailable;
+// Each duct pressurised (left, right), 0 or 1. Not simulated yet: 0.
+extern std::array<int32_t, 2> BLEED_DuctPressurized;
 // The starters' air demand: the engines add 300 when a starter engages and take 300 off (never
 // below 0) when one disengages. Not simulated yet: only kept.
 inline constexpr int32_t kBleedStarterDemandStep = 300;

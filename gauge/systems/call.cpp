@@ -15,3 +15,16 @@ void CALL_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: the latch is never set.
 int32_t CALL_StdCalloutLatch = 0;
+
+// Not simulated yet: the options are kept and toggled, nothing reads them.
+int32_t CALL_CabinCallsOn = 1;
+int32_t CALL_FoCalloutOn = 1;
+int32_t CALL_FoActionsOn = 1;
+
+void CALL_ToggleOption(int32_t option) {
+  int32_t* word = option == CALL_OPTION_CABIN_CALLS  ? &CALL_CabinCallsOn
+                  : option == CALL_OPTION_FO_CALLOUT ? &CALL_FoCalloutOn
+                  : option == CALL_OPTION_FO_ACTIONS ? &CALL_FoActionsOn
+                                                     : nullptr;
+  if (word != nullptr) *word = *word != 0 ? 0 : 1;
+}

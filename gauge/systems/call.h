@@ -1,6 +1,8 @@
 // Cabin calls and first-officer callouts.
 //
-// Owns CALL_StdCalloutLatch, written only by this module.
+// Owns CALL_StdCalloutLatch, written only by this module, and the three crew options
+// CALL_CabinCallsOn, CALL_FoCalloutOn and CALL_FoActionsOn, which the CDU's maintenance page
+// toggles through CALL_ToggleOption.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +20,13 @@ void CALL_LoadState(PanelStateFile& file);
 // 1 while the first officer's STD callout is latched (the baro STD buttons then ask for none).
 // Not simulated yet: 0, nothing is latched.
 extern int32_t CALL_StdCalloutLatch;
+
+// The crew options of the maintenance page 2/4, 1 on (the start value), 0 off: cabin calls,
+// the first officer's callouts and the first officer's actions. Not simulated yet: nothing reads
+// them; tests set them until the cabin calls and callouts are built.
+extern int32_t CALL_CabinCallsOn;
+extern int32_t CALL_FoCalloutOn;
+extern int32_t CALL_FoActionsOn;
+enum CallOption : int32_t { CALL_OPTION_CABIN_CALLS = 0, CALL_OPTION_FO_CALLOUT, CALL_OPTION_FO_ACTIONS };
+// Switches one option on or off; an unknown option changes nothing.
+void CALL_ToggleOption(int32_t option);

@@ -15,3 +15,6 @@ void PRESS_LoadState(PanelStateFile&) {}
 
 // Not simulated yet: nothing to recompute.
 void PRESS_PowerChanged() {}
+
+// Not simulated yet: the cabin stays at sea-level pressure.
+int32_t PRESS_CabinAltitude = 0;

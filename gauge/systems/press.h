@@ -1,6 +1,6 @@
 // Cabin pressurisation.
 //
-// Owns no shared word yet.
+// Owns PRESS_CabinAltitude (not simulated yet: it keeps its start value, which tests set).
 #pragma once
 
 #include <cstdint>
@@ -18,3 +18,6 @@ void PRESS_LoadState(PanelStateFile& file);
 // Recomputes the pressurisation after a power change.
 // A step of the refresh after a saved state is loaded.
 void PRESS_PowerChanged();
+
+// The cabin altitude in feet. Not simulated yet: 0 (the cabin at sea-level pressure).
+extern int32_t PRESS_CabinAltitude;

@@ -178,7 +178,7 @@ TEST_F(CduTest, ModeKeysEnterTheirPages) {
       {CDU_KeyInit, CDU_AIRCRAFT_INIT_PAGE_A, "         INIT        }"},
       {CDU_KeyDirTo, CDU_DIR_TO_PAGE, "                     }"},
       {CDU_KeyRef, CDU_PAGE_REF, "      REF INDEX"},
-      {CDU_KeyStrat, CDU_STRATEGIC, "        ECON CLB"},
+      {CDU_KeyStrat, CDU_STRATEGIC, "        ECON"},
       {CDU_KeyTact, CDU_TACTICAL, "          CLB"},
       {CDU_KeyProgress, CDU_PAGE_PROG, "       ECON CLB"},
   };
@@ -192,7 +192,8 @@ TEST_F(CduTest, ModeKeysEnterTheirPages) {
   CDU_FplnScroll = 5;
   CDU_KeyFplan(nullptr, 0);
   EXPECT_EQ(CDU_FplnScroll, 0);
-  EXPECT_EQ(ScreenNow(), Lines({" FROM                }"}));  // the small text over the title
+  // The small text over the title; the empty plans end at once.
+  EXPECT_EQ(ScreenNow(), Lines({" FROM                }", "", "--   END OF F-PLN    --", "", "--   NO ALTN F-PLN   --"}));
 }
 
 TEST_F(CduTest, ToApprEntersTakeoffUpToPhaseElevenAndApproachAfter) {
@@ -337,6 +338,7 @@ TEST_F(CduTest, PeriodicPageIsEnteredAgainOnEveryNineteenthUpdateOnly) {
 
 TEST_F(CduTest, LongPageTextsAreCutAndRightTextsEndOnTheLastCell) {
   CduPage& page = CDU_PageTable[CDU_TACTICAL];
+  page = CduPage{};  // a blank page without routines
   CDU_SetText(page.Title, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   CDU_SetText(page.Label[0], u" LEFT");
   CDU_SetText(page.Label[6], u"RIGHT  ");  // trailing blanks are not counted

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ class CduPagesTest : public ::testing::Test {
     for (const char* folder : {"NavData", "Flightplans"}) {
       std::filesystem::copy(sample / folder, root_ / "Meridane" / folder, std::filesystem::copy_options::recursive);
     }
+    PrepareRoot();
     simhost::BenchOptions options;
     options.root = root_;
     switch (Preset()) {
@@ -41,6 +44,20 @@ class CduPagesTest : public ::testing::Test {
     bench_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+  }
+
+  // Adds what a fixture needs to the host folder before the module starts and reads it.
+  virtual void PrepareRoot() {}
+  // Appends `text` to a file under the host folder ("Meridane/NavData/waypoints.txt").
+  void AppendToRootFile(const std::string& relative, const std::string& text) {
+    std::filesystem::create_directories((root_ / relative).parent_path());
+    std::ofstream out(root_ / relative, std::ios::app | std::ios::binary);
+    out << text;
+  }
+  // A file under the host folder, whole; empty when it is missing.
+  std::string ReadRootFile(const std::string& relative) const {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   // The bench preset a fixture starts from: powered at the gate, aligned at the gate (with an

@@ -56,6 +56,7 @@ constexpr double kScale = 4.653;
 
 TEST_F(CduTest, RowsArePaintedOneStringPerFontAtTheirPlaces) {
   CduPage& page = CDU_PageTable[CDU_TACTICAL];
+  page = CduPage{};  // a blank page without routines
   CDU_SetText(page.Title, u"    PROGRESS");
   CDU_SetText(page.TitleSmall, u"                  1/2");
   CDU_SetText(page.Label[5], u" LBL");
@@ -127,6 +128,11 @@ TEST_F(CduTest, AMessageRedrawsOnlyTheScratchpadRow) {
   EXPECT_EQ(CDU_DrawMask, 0);
 }
 
+// The REF INDEX page as the pilot sees it, which an unpowered FMS still shows.
+const std::vector<std::string> kRefIndexScreen = Lines({"      REF INDEX", " DEFINED         DEFINED", "<WAYPOINTS      NAVAIDS>", "",
+                                  "<WAYPOINTS      NAVAIDS>", " CLOSEST", "<AIRPORTS", "", "", "",
+                                  "< A/C STATUS      MAINT>", "", "               INTERCON>"});
+
 TEST_F(CduTest, UnpoweredFmsLeavesTheScreenBlankExceptOnItsOwnPages) {
   FMS_FlightPhase = FMS_PHASE_UNPOWERED;
   CDU_Redraw = 1;  // as the FMS reset of the lost power asks
@@ -135,7 +141,7 @@ TEST_F(CduTest, UnpoweredFmsLeavesTheScreenBlankExceptOnItsOwnPages) {
   EXPECT_FALSE(LitIn(*CDU_ScreenImage, 0, 0, CDU_ScreenImage->Width(), CDU_ScreenImage->Height()));
   CDU_KeyRef(nullptr, 0);
   Render();
-  EXPECT_EQ(cdutest::ScreenNow(), Lines({"      REF INDEX"}));
+  EXPECT_EQ(cdutest::ScreenNow(), kRefIndexScreen);
   EXPECT_TRUE(LitIn(*CDU_ScreenImage, 0, 0, CDU_ScreenImage->Width(), CDU_ScreenImage->Height()));
 }
 
@@ -196,7 +202,7 @@ TEST(CduBench, UnpoweredScreenIsBlankUntilRefIsPressedAndKeysTypeThroughTheirCom
   auto bench = CduBench();
   EXPECT_EQ(bench->cduScreen(), Lines({}));
   bench->pressCduKey("REF");
-  EXPECT_EQ(bench->cduScreen(), Lines({"      REF INDEX"}));
+  EXPECT_EQ(bench->cduScreen(), kRefIndexScreen);
   bench->typeCdu("AZ09-+/.").pressCduKey("CLR");
   EXPECT_EQ(bench->cduScreen()[kCduScratchpadRow], "AZ09-+/                 ");
   bench->holdCduClr(30);

@@ -235,9 +235,19 @@ TEST_F(InitB, WeightEntriesAgainstTheirLimitsInWholeKilograms) {
   EXPECT_EQ(FMS_ZeroFuelWeight, -1);
   ClearScratchpad();
 
-  // Without block fuel the weights cannot be checked against the variant: taken.
-  Enter("36.74", "R2");
+  // Without block fuel a zero-fuel weight is kept and shown, the gross weight unknown; one
+  // over the variant's MZFW (32.655 t) is kept under the message.
+  Enter("30.0", "R2");
   EXPECT_EQ(ScratchRow(), "");
+  EXPECT_EQ(FMS_ZeroFuelWeight, 30000);
+  EXPECT_EQ(Line(DataRow(2)).substr(20), "30.0");
+  EXPECT_EQ(Line(DataRow(3)).substr(20), "~~.~");
+  Enter("36.74", "R2");
+  EXPECT_EQ(FMS_ZeroFuelWeight, 36740);
+  EXPECT_EQ(ScratchRow(), "ENTRY OUT OF RANGE");
+  bench_->pressCduKey("CLR");
+  EXPECT_EQ(ScratchRow(), "36.74");
+  ClearScratchpad();
 
   Enter("10.48", "R1");
   EXPECT_EQ(ScratchRow(), "ENTRY OUT OF RANGE");
@@ -249,7 +259,9 @@ TEST_F(InitB, WeightEntriesAgainstTheirLimitsInWholeKilograms) {
 
   // With block fuel the variant's MZFW (32.655 t) is exceeded: stored, and the scratchpad
   // kept under the message.
+  Enter("30.0", "R2");
   Enter("5.0", "R1");
+  EXPECT_EQ(ScratchRow(), "");
   EXPECT_EQ(FMS_BlockFuel, 5000);
   Enter("36.74", "R2");
   EXPECT_EQ(FMS_ZeroFuelWeight, 36740);

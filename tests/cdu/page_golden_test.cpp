@@ -82,11 +82,11 @@ TEST_F(CduPagesTest, GoldenInitBOverTheZeroFuelWeightLimit) {
   Keys({"INIT", "NEXT PAGE"});
   Enter("5.0", "R1");
   Enter("36.74", "R2");
-  // The bench's wing tanks hold 1500 gallons each: the fuel on board shows over the block.
+  // The bench's wing tanks hold 1500 gallons each: the fuel on board under FOB, beside the block.
   EXPECT_EQ(Trimmed(Screen()), Screen14({
       "         INIT        }",
       "TAXI         FOB   BLOCK",
-      "0.2                 9.11",
+      "0.2          9.11    5.0",
       "TRIP/TIME    MZFW    ZFW",
       "----/----     32.7  36.7",
       "RTE RSV/%    MTOW   TOGW",

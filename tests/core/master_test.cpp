@@ -46,9 +46,12 @@ TEST(Master, LogShowsStartInstallsInOrderAndEnd) {
   EXPECT_EQ(log[2], "0.9.2");
 
   // MASTER first, then the display selector it installs itself, then the 35 in their order,
-  // then the display-unit gauges and the CDU views of the shown windows in panel order.
+  // then the display-unit gauges and the CDU views of the shown windows in panel order. The
+  // landing gear installs without a line.
   std::vector<std::string> expected = {"MASTER", "MFDS"};
-  for (const ModuleEntry& module : MASTER_Modules) expected.push_back(module.name);
+  for (const ModuleEntry& module : MASTER_Modules) {
+    if (std::string(module.name) != "LGS") expected.push_back(module.name);
+  }
   expected.insert(expected.end(), {"DU UPPER DISP", "DU L DISP ", "MFDU_L", "CDU DISP", "CDU DISP VCP"});
   EXPECT_EQ(InstallLines(log), expected);
 

@@ -40,6 +40,25 @@ inline void LoggedDraw() {
   gfx::EnableCallLog(false);
 }
 
+// One system-page draw with the call log on, from an empty log.
+inline void LoggedSystemDraw() {
+  gfx::ClearCallLog();
+  gfx::EnableCallLog(true);
+  MFDU_DrawSystemPage();
+  gfx::EnableCallLog(false);
+}
+
+// Clicks XML command `command` with the call log on, through the click's own frame and the two
+// after it, so that whichever half of the draws a unit draws on, its answer to the click is in
+// the log.
+inline void LoggedClick(simhost::Bench& bench, int command, int mouseIndex = 1) {
+  gfx::ClearCallLog();
+  gfx::EnableCallLog(true);
+  bench.clickCommand(command, mouseIndex);
+  bench.runFrames(2);
+  gfx::EnableCallLog(false);
+}
+
 // How many pixels of a gauge's first element differ from the MFDU background colour.
 inline int PaintedPixels(const ElementHeader* element) {
   if (element == nullptr || element->surface == nullptr) return -1;

@@ -120,6 +120,32 @@ TEST(NdTraffic, TheModeLegendSaysOffTaOnlyFailedAndAboveOrBelow) {
   }
 }
 
+TEST(NdTraffic, TheLegendLeavesTestWhenTheSelfTestEnds) {
+  auto bench = NdPowered();
+  TrafficMap();
+  XPNDR_TcasMode = 0;
+  NoTraffic();
+  XPNDR_Mode[0] = XPNDR_MODE_CODE;
+  NdFrame();
+  EXPECT_NE(FindText("OFF"), nullptr);
+  struct Step {
+    int32_t unitMode;
+    std::vector<std::string> legend;
+  };
+  for (const Step& s : {Step{kXpndrTcasTestRunning, {"TCAS", "TEST"}},
+                        Step{XPNDR_MODE_TEST_END, {}}, Step{XPNDR_MODE_CODE, {"TCAS", "OFF"}}}) {
+    SCOPED_TRACE(s.unitMode);
+    XPNDR_Mode[0] = s.unitMode;
+    NdFrame(false);
+    for (const std::string& text : s.legend) {
+      EXPECT_NE(FindText(text), nullptr) << text;
+    }
+    if (s.legend.empty()) {
+      EXPECT_EQ(FindText("TCAS"), nullptr);  // still the test: not drawn again
+    }
+  }
+}
+
 TEST(NdTraffic, AnAdvisoryBeyondTheRangeShownIsOffScaleOneWithinItIsNot) {
   auto bench = NdPowered();
   struct Case {

@@ -347,24 +347,28 @@ TEST_F(Predictions, TheInterceptPointNeedsGroundSpeed) {
 TEST_F(Predictions, WeightBookkeeping) {
   struct Case {
     const char* Name;
-    int32_t Block, Zfw, Gross, TripFuel;
+    int32_t Block, Zfw, Gross, ZfwEntered, TripFuel;
     int32_t Result, WantZfw, WantGross, WantLanding;
   };
   const Case cases[] = {
-      {"no block fuel", -1, 30000, 38000, 500, 2, -1, -1, -2},
-      {"neither weight", 8000, -1, -1, 500, 2, -1, -1, -2},
-      {"zero-fuel weight from the gross weight", 8000, -1, 36000, -1, 0, 28200, 36000, -1},
-      {"gross weight from the zero-fuel weight", 8000, 28200, -1, 1000, 0, 28200, 36000, 35000},
-      {"landing weight 39920 is predicted", 9000, -1, 40000, 80, 0, 31200, 40000, 39920},
-      {"landing weight 39921 is not", 9000, -1, 40000, 79, 1, 31200, 40000, -1},
-      {"zero-fuel weight over the limit", 3000, 37000, -1, 1000, 1, 37000, 39800, 38800},
-      {"gross weight over the limit", 9000, -1, 44500, 5000, 1, 35700, 44500, 39500},
+      {"no block fuel: the entered gross weight stays", -1, 30000, 38000, 0, 500, 2, -1, 38000, -2},
+      {"no block fuel: the entered zero-fuel weight stays", -1, 30000, 38000, 1, 500, 2, 30000, -1, -2},
+      {"no block fuel, zero-fuel weight over the limit", -1, 36741, -1, 1, 500, 1, 36741, -1, -2},
+      {"no block fuel, gross weight over the limit", -1, -1, 44451, 0, 500, 1, -1, 44451, -2},
+      {"neither weight", 8000, -1, -1, 0, 500, 2, -1, -1, -2},
+      {"zero-fuel weight from the gross weight", 8000, -1, 36000, 0, -1, 0, 28200, 36000, -1},
+      {"gross weight from the zero-fuel weight", 8000, 28200, -1, 1, 1000, 0, 28200, 36000, 35000},
+      {"landing weight 39920 is predicted", 9000, -1, 40000, 0, 80, 0, 31200, 40000, 39920},
+      {"landing weight 39921 is not", 9000, -1, 40000, 0, 79, 1, 31200, 40000, -1},
+      {"zero-fuel weight over the limit", 3000, 37000, -1, 1, 1000, 1, 37000, 39800, 38800},
+      {"gross weight over the limit", 9000, -1, 44500, 0, 5000, 1, 35700, 44500, 39500},
   };
   PERF_SelectVariant(2);  // the long body's limits: take-off 44450 kg, zero fuel 36740 kg
   PERF_Tables = tables_.get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     FMS_SetWeights(c.Block, c.Zfw, c.Gross);
+    FMS_ZfwEntered = c.ZfwEntered;
     FMS_SetLandingWeight(-2);
     FPLN_Primary.TripFuel = c.TripFuel;
     EXPECT_EQ(PERF_UpdateWeights(), c.Result);

@@ -90,6 +90,25 @@ TEST(ApuSequence, OffShutsDownSpoolsDownAndClosesTheDoors) {
   EXPECT_EQ(APU_Speed, 0);
 }
 
+TEST(ApuSequence, BleedFollowsTakeoffAndLandingWhileAvailableWithBleed) {
+  GroundBench bench;
+  Ready(bench);
+  Start(bench);
+  ASSERT_LT(UpdatesUntil(bench, APU_STATE_BLEED), kMaxUpdates);
+  ASSERT_EQ(APU_BleedAvailable, 1);
+  struct Case {
+    bool onGround;
+    int32_t bleed;
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 1}, Case{false, 0}}) {
+    SCOPED_TRACE(c.onGround ? "landed" : "airborne");
+    bench.bench().aircraft().onGround(c.onGround);
+    bench.frames(1);
+    EXPECT_EQ(APU_State, APU_STATE_BLEED);
+    EXPECT_EQ(APU_BleedAvailable, c.bleed);
+  }
+}
+
 TEST(ApuSequence, EssentialBusLostInSpoolUpShutsDownAndRepublishesTheSwitch) {
   GroundBench bench;
   Ready(bench);
