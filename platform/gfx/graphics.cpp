@@ -721,9 +721,9 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
 }  // namespace
 
 // Strokes the current path (device space, identity transform) straight into the picture when
-// it is a single straight line or dashed straight lines (see lines.h), leaving as the current
-// path the dashes that turn a corner, to be stroked solid; false, with the path as it was,
-// when the path or the pen cannot be drawn that way.
+// its figures are open polylines (see lines.h), leaving as the current path the lines to be
+// stroked solid by Cairo; false, with the path as it was, when the path or the pen cannot be
+// drawn that way.
 bool Graphics::StrokeDirectly(const LinePen& pen) {
   std::vector<Figure> read;
   if (!ReadFigures(cr_, &read)) return false;
@@ -731,13 +731,13 @@ bool Graphics::StrokeDirectly(const LinePen& pen) {
   for (Figure& figure : read) {
     if (figure.points.size() >= 2) figures.push_back({std::move(figure.points), figure.closed});
   }
-  std::vector<std::vector<PointF>> corners;
+  std::vector<std::vector<PointF>> refused;
   const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
-  if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &corners)) return false;
+  if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &refused)) return false;
   cairo_new_path(cr_);
-  for (const std::vector<PointF>& corner : corners) {
-    cairo_move_to(cr_, corner[0].x, corner[0].y);
-    for (size_t k = 1; k < corner.size(); ++k) cairo_line_to(cr_, corner[k].x, corner[k].y);
+  for (const std::vector<PointF>& line : refused) {
+    cairo_move_to(cr_, line[0].x, line[0].y);
+    for (size_t k = 1; k < line.size(); ++k) cairo_line_to(cr_, line[k].x, line[k].y);
   }
   return true;
 }
@@ -826,7 +826,8 @@ Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
   }
   if (cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE && std::isfinite(widthPx)) {
     const Matrix fromStroke = thinnest ? Matrix{} : Matrix{m.m11, m.m12, m.m21, m.m22, 0.0, 0.0};
-    const LinePen direct{toStroke, fromStroke, width, std::span<const double>(dashes, pattern.size()), pen.Color()};
+    const LinePen direct{toStroke, fromStroke, width, std::span<const double>(dashes, pattern.size()), pen.Color(),
+                         cairo_get_miter_limit(cr_)};
     if (StrokeDirectly(direct)) {
       if (!thinnest) ApplyMatrix();
       cairo_set_line_width(cr_, width);

@@ -49,6 +49,24 @@ class Coverage {
     Composite();
   }
 
+  // Fills the polygons `pieces`, each counted positive, and composites them once: pieces that
+  // share an edge cover its pixels exactly, and a pixel inside more than one is covered once.
+  void FillPieces(std::span<const std::vector<PointF>> pieces) {
+    if (pieces.empty() || pieces[0].empty()) return;
+    double x0 = pieces[0][0].x, y0 = pieces[0][0].y, x1 = x0, y1 = y0;
+    for (const std::vector<PointF>& q : pieces) {
+      for (const PointF& p : q) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+    }
+    if (!Prepare({x0, y0, x1 - x0, y1 - y0})) return;
+    for (const std::vector<PointF>& q : pieces) AddPolygon(q);
+    Composite();
+  }
+
   // Fills the contours within `box`, each edge as it runs, and composites them.
   void FillContours(std::span<const std::vector<PointF>> contours, const RectF& box) {
     if (!Prepare(box)) return;
@@ -148,7 +166,8 @@ class Coverage {
 
   // Accumulates the signed area the edge (ax, ay) -> (bx, by), in box pixels, covers to its
   // right. A part left of the box runs down its left side instead, which covers the same
-  // pixels of the box.
+  // pixels of the box; a part right of it runs down the column past its last pixel, which
+  // covers none of them.
   void AddEdge(double ax, double ay, double bx, double by) {
     if (ay == by) return;
     if ((ax < 0.0 && bx > 0.0) || (ax > 0.0 && bx < 0.0)) {
@@ -158,6 +177,14 @@ class Coverage {
       return;
     }
     if (ax <= 0.0 && bx <= 0.0) ax = bx = 0.0;
+    const double last = columns_ - 1;
+    if ((ax < last && bx > last) || (ax > last && bx < last)) {
+      const double y = ay + (by - ay) * ((last - ax) / (bx - ax));
+      AddEdge(ax, ay, last, y);
+      AddEdge(last, y, bx, by);
+      return;
+    }
+    if (ax >= last && bx >= last) ax = bx = last;
     double dir = 1.0;
     if (ay > by) {
       std::swap(ax, bx);
@@ -165,7 +192,6 @@ class Coverage {
       dir = -1.0;
     }
     const double dxdy = (bx - ax) / (by - ay);
-    const double last = columns_ - 1;
     const int yStart = std::max(0, int(std::floor(ay)));
     const int yEnd = std::min(rows_, int(std::ceil(by)));
     double x = ax + dxdy * (std::max(double(yStart), ay) - ay);
@@ -366,14 +392,78 @@ bool Convex(std::span<const PointF> p) {
   return turn != 0 && xFlips <= 2 && yFlips <= 2;
 }
 
-// The parallelogram of the straight line a-b (device points): half the pen's width either side.
-std::array<PointF, 4> LineOutline(const PointF& a, const PointF& b, const LinePen& pen) {
-  const PointF vs = pen.toStroke.Apply({b.x - a.x, b.y - a.y});
-  const double length = std::hypot(vs.x, vs.y);
-  if (!(length > 0.0) || !std::isfinite(length)) return {a, a, a, a};
-  const double half = pen.width / 2.0 / length;
-  const PointF o = pen.fromStroke.Apply({-vs.y * half, vs.x * half});
-  return {{{a.x + o.x, a.y + o.y}, {b.x + o.x, b.y + o.y}, {b.x - o.x, b.y - o.y}, {a.x - o.x, a.y - o.y}}};
+// The pieces of a solid open polyline's outline (device points), which tile it without
+// overlapping: each segment's band between its two ends, a butt end across the line and a
+// corner cut along the bisector of the turn, out to the mitre's tip, or to its bevel where the
+// mitre would reach past `miterLimit` half-widths, as Cairo joins them. Segments of no length
+// are passed over. False for a polyline whose pieces would overlap (a turn so sharp, or a
+// segment so short, that the cuts cross).
+bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vector<std::vector<PointF>>* pieces) {
+  const double h = pen.width / 2.0;
+  std::vector<PointF> q;  // the points in stroke units, without repeats
+  q.reserve(points.size());
+  for (const PointF& p : points) {
+    const PointF s = pen.toStroke.Apply(p);
+    if (!q.empty()) {
+      const double length = std::hypot(s.x - q.back().x, s.y - q.back().y);
+      if (!std::isfinite(length)) return false;
+      if (!(length > 0.0)) continue;
+    }
+    q.push_back(s);
+  }
+  if (q.size() < 2) return true;
+  auto normal = [&q](size_t i) {  // the left unit normal of segment i
+    const double dx = q[i + 1].x - q[i].x, dy = q[i + 1].y - q[i].y, length = std::hypot(dx, dy);
+    return PointF{-dy / length, dx / length};
+  };
+  auto at = [](const PointF& v, const PointF& n, double k) { return PointF{v.x + n.x * k, v.y + n.y * k}; };
+  // The cut across vertex k from the left side to the right, as the segment before it ends
+  // (`before`) or the one after it starts.
+  auto cut = [&](size_t k, bool before, std::vector<PointF>* out) {
+    const PointF& v = q[k];
+    if (k == 0 || k + 1 == q.size()) {
+      const PointF n = normal(k == 0 ? 0 : k - 1);
+      out->push_back(at(v, n, h));
+      out->push_back(at(v, n, -h));
+      return true;
+    }
+    const PointF n1 = normal(k - 1), n2 = normal(k);
+    const double cross = n1.x * n2.y - n1.y * n2.x;  // the turn's sense, as the directions'
+    const double dot = n1.x * n2.x + n1.y * n2.y;
+    if (!(dot > -1.0 + 1e-9)) return false;  // turned back on itself
+    if (cross == 0.0) {
+      out->push_back(at(v, n1, h));
+      out->push_back(at(v, n1, -h));
+      return true;
+    }
+    const double side = cross > 0.0 ? -1.0 : 1.0;  // the outside of the turn: right, or left
+    const PointF o{(n1.x + n2.x) * side * h, (n1.y + n2.y) * side * h};
+    const PointF inner = at(v, o, -1.0 / (1.0 + dot));
+    std::vector<PointF> outer;  // from the side line out to the bisector
+    const PointF own = at(v, before ? n1 : n2, side * h);
+    if (2.0 <= pen.miterLimit * pen.miterLimit * (1.0 + dot)) {
+      outer = {at(v, o, 1.0 / (1.0 + dot))};
+    } else {
+      outer = {own, at(v, o, 0.5)};
+    }
+    if (side > 0.0) {
+      out->insert(out->end(), outer.begin(), outer.end());
+      out->push_back(inner);
+    } else {
+      out->push_back(inner);
+      out->insert(out->end(), outer.rbegin(), outer.rend());
+    }
+    return true;
+  };
+  for (size_t i = 0; i + 1 < q.size(); ++i) {
+    std::vector<PointF> start, end;
+    if (!cut(i, false, &start) || !cut(i + 1, true, &end)) return false;
+    std::vector<PointF>& piece = pieces->emplace_back(end);
+    piece.insert(piece.end(), start.rbegin(), start.rend());
+    if (!Convex(piece)) return false;
+    for (PointF& p : piece) p = pen.fromStroke.Apply(p);
+  }
+  return true;
 }
 
 // The dashes of an open polyline, each as a polyline of its own (one that turns a corner keeps
@@ -414,8 +504,9 @@ std::vector<std::vector<PointF>> Dashes(std::span<const PointF> points, const Li
 }  // namespace
 
 bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
-                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* corners) {
+                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* refused) {
   if (!DirectTarget(surface, pen.colour) || !(pen.width > 0.0) || !std::isfinite(pen.width)) return false;
+  if (!(pen.miterLimit >= 1.0) || !std::isfinite(pen.miterLimit)) return false;
   double period = 0.0;
   for (const double d : pen.dashes) {
     if (!(d >= 0.0) || !std::isfinite(d)) return false;
@@ -424,21 +515,19 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
   const bool dashed = !pen.dashes.empty();
   if (dashed && !(period > kDashEpsilon)) return false;
   for (const LineFigure& figure : figures) {
-    if (figure.closed || (!dashed && figure.points.size() != 2)) return false;
+    if (figure.closed || !WithinReach(figure.points)) return false;
   }
-  cairo_surface_flush(surface);
   Coverage coverage(surface, clip, pen.colour);
   if (!coverage.Usable()) return false;
+  cairo_surface_flush(surface);
+  std::vector<std::vector<PointF>> pieces;
   for (const LineFigure& figure : figures) {
     const std::vector<std::vector<PointF>> lines =
         dashed ? Dashes(figure.points, pen) : std::vector<std::vector<PointF>>{figure.points};
     for (const std::vector<PointF>& line : lines) {
-      if (line.size() > 2) {
-        corners->push_back(line);
-        continue;
-      }
-      const std::array<PointF, 4> outline = LineOutline(line[0], line[1], pen);
-      coverage.Fill(outline);
+      pieces.clear();
+      if (PolylinePieces(line, pen, &pieces)) coverage.FillPieces(pieces);
+      else refused->push_back(line);
     }
   }
   coverage.Finish(surface);

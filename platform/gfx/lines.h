@@ -7,8 +7,10 @@
 // parallelogram (butt ends, its width and dashes measured in the pen's units, as Cairo measures
 // them); here the exact area it covers in every pixel is accumulated and the pen's colour is
 // composited over the picture with that coverage, inside the clip. The coverage differs from
-// Cairo's sampled coverage by a few levels on the edges at most. Polylines are left to Cairo,
-// which covers the overlap of their segments exactly once.
+// Cairo's sampled coverage by a few levels on the edges at most. A polyline is cut at each
+// corner along the bisector of its turn into bands that tile it, the mitre or bevel of the
+// join on their outer ends, so that no pixel is covered twice; where two polylines cross, their
+// edges are blended one over the other.
 //
 // A filled convex polygon (a rectangle under any transform, most of all) is covered the same
 // way; the runs of a row between its edges are filled whole, so a large fill costs little more
@@ -30,6 +32,7 @@ struct LinePen {
   double width = 1.0;              // stroke units
   std::span<const double> dashes;  // on, off, on, ... in stroke units; empty for a solid line
   Argb colour = 0;
+  double miterLimit = 10.0;        // the longest mitre, in half-widths, before a join is bevelled
 };
 
 // A polyline in device pixels; a closed one ends with its first point again.
@@ -56,13 +59,15 @@ struct ClipRows {
   }
 };
 
-// Strokes `figures` into `surface` (ARGB32) inside `clip` (null for the whole picture): solid figures of one segment, or the dashes of open figures, each starting at the
-// start of the pattern. The dashes that turn a corner of their figure are not drawn but given
-// back in `corners`, as polylines, for the caller to stroke solid with their joins. False, with
-// nothing drawn, unless the surface is an ARGB32 image, the colour opaque, the pattern usable,
-// no figure closed and every solid figure a single segment.
+// Strokes the open `figures` into `surface` (ARGB32) inside `clip` (null for the whole
+// picture), with butt ends and mitred joins (bevelled past the pen's mitre limit): a solid
+// figure as one line, a dashed one dash by dash, each figure starting at the start of the
+// pattern. A line whose pieces would overlap (a turn almost back on itself, or a segment
+// shorter than its corners' cuts) is not drawn but given back in `refused`, for the caller to
+// stroke solid. False, with nothing drawn, unless the surface is an ARGB32 image, the colour
+// opaque, the pattern usable, no figure closed and every point within reach of the picture.
 bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
-                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* corners);
+                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* refused);
 
 // Fills the polygon `points` (device pixels, closed implicitly) with `colour`, antialiased by the
 // area it covers in each pixel, inside `clip` (null for the whole picture). False, with nothing

@@ -293,10 +293,11 @@ std::vector<std::vector<gfx::PointF>> DashParts(const std::vector<gfx::PointF>& 
   return parts;
 }
 
-// Antialiased straight lines show Cairo's pixels: a dashed line shows its dashes drawn one by
-// one as solid lines by Cairo's stroker (which draws every pen that is not opaque), and a
-// single line the same line, within a few levels of antialiasing, under a turned and unevenly
-// scaled transform, at the thinnest width, inside a clip and out of the picture.
+// Antialiased lines show Cairo's pixels: a dashed line shows its dashes drawn one by one as
+// solid lines by Cairo's stroker (which draws every pen that is not opaque), and a single line
+// or a polyline with its mitred or bevelled joins the same line, within a few levels of
+// antialiasing, under a turned and unevenly scaled transform, at the thinnest width, inside a
+// clip and out of the picture.
 TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
   struct Case {
     const char* name;
@@ -317,6 +318,12 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
       {"a wide line from out of the picture", gfx::DashStyle::Solid, {}, 3.0, 1, 1, 0, {{-20, 10}, {50, 30}}, false},
       {"a line turned, scaled unevenly and clipped", gfx::DashStyle::Solid, {}, 1.2, 1.8, 2.6, -35, {{5, 20}, {40, 10}},
        true},
+      {"a polyline whose corners are mitred, and bevelled past the limit", gfx::DashStyle::Solid, {}, 3.0, 1, 1, 0,
+       {{10, 10}, {90, 20}, {15, 24}, {15, 85}, {80, 90}, {88, 60}, {88, 60}, {92, 58}}, false},
+      {"a polyline turned, scaled unevenly and clipped", gfx::DashStyle::Solid, {}, 1.5, 1.4, 0.8, 25,
+       {{10, 5}, {60, 10}, {20, 40}, {70, 60}}, true},
+      {"the thinnest polyline, a hairpin and a straight run", gfx::DashStyle::Solid, {}, 0.0, 1, 1, 0,
+       {{5, 50}, {60, 50}, {20, 50.5}, {30, 70}, {40, 90}}, false},
   };
   constexpr gfx::Argb kCairosRed = 0xFEFF0000;
   for (const Case& c : cases) {
@@ -363,6 +370,7 @@ TEST(GfxBrushes, FilledShapesShowCairosPixels) {
       {"a box on fractions of pixels in a round clip", {{12.3, 20.6}, {80.7, 20.6}, {80.7, 66.2}, {12.3, 66.2}}, 0,
        true, true},
       {"a slanted triangle reaching out of the picture", {{-30, -10}, {60, 40}, {20, 130}}, 0, false, true},
+      {"a slanted triangle reaching out of a round clip on the right", {{40, 20}, {140, 45}, {40, 70}}, 0, true, true},
       {"a star, its middle left empty", {{50, 5}, {76, 85}, {8, 35}, {92, 35}, {24, 85}}, 0, false, true},
       {"a box on whole pixels in a round clip, not smoothed", {{10, 10}, {90, 10}, {90, 70}, {10, 70}}, 0, true,
        false},
