@@ -4,7 +4,8 @@
 // The state that Save/Restore and containers keep is held here, not in Cairo's own save stack,
 // because GDI+-style states can be restored out of order and a container's transform and clip
 // stack on top of the outer ones. The clip is a list of device-space paths (each one narrowing
-// the picture, or cut out of it); whenever it changes, Cairo's clip is built again from the list.
+// the picture, or cut out of it); whenever it changes, drawing goes on with the Cairo context
+// kept for that clip, or a new one clipped to it.
 // Items of the enclosing containers stay at the front of the list, so a Replace or a reset
 // inside a container never widens the clip past the container's.
 //
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 #include "platform/gfx/calllog.h"
@@ -91,13 +93,50 @@ struct Graphics::TextContext {
   PangoContext* context = nullptr;
   std::unordered_map<std::string, Cached> layouts;
   uint64_t lastUse = 0;
+  // Glyph outlines flattened for this scale, in world units about the glyph's origin, by font
+  // (held) and glyph.
+  std::map<std::pair<PangoFont*, PangoGlyph>, std::vector<std::vector<PointF>>> outlines;
 
   TextContext() = default;
   TextContext(const TextContext&) = delete;
   TextContext& operator=(const TextContext&) = delete;
   ~TextContext() {
     for (auto& entry : layouts) g_object_unref(entry.second.layout);
+    for (auto& entry : outlines) g_object_unref(entry.first.first);
     if (context) g_object_unref(context);
+  }
+
+  // The outline of `glyph` of `font`; empty when the glyph has none (a blank) or it cannot be
+  // read.
+  const std::vector<std::vector<PointF>>& Outline(PangoFont* font, PangoGlyph glyph) {
+    auto it = outlines.find({font, glyph});
+    if (it != outlines.end()) return it->second;
+    g_object_ref(font);
+    std::vector<std::vector<PointF>>& contours = outlines[{font, glyph}];
+    cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+    if (scaled == nullptr || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return contours;
+    // Flattened in pixels of this scale, so that curves are as fine as Cairo draws them.
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    const cairo_matrix_t m = ToCairo(matrix);
+    cairo_set_matrix(cr, &m);
+    cairo_set_scaled_font(cr, scaled);
+    const cairo_glyph_t g{glyph, 0.0, 0.0};
+    cairo_glyph_path(cr, &g, 1);
+    cairo_path_t* path = cairo_copy_path_flat(cr);
+    if (path->status == CAIRO_STATUS_SUCCESS) {
+      for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* d = &path->data[i];
+        if (d->header.type == CAIRO_PATH_MOVE_TO) contours.emplace_back();
+        if ((d->header.type == CAIRO_PATH_MOVE_TO || d->header.type == CAIRO_PATH_LINE_TO) && !contours.empty()) {
+          contours.back().push_back({d[1].point.x, d[1].point.y});
+        }
+      }
+    }
+    cairo_path_destroy(path);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return contours;
   }
 
   bool Fits(const Matrix& m, bool wantSingleBit) const {
@@ -165,18 +204,19 @@ struct Graphics::Text {
 
 Graphics::Graphics(Bitmap* target) : target_(target), state_(std::make_unique<State>()) {
   if (!target_ || !target_->Surface()) return;
-  cr_ = cairo_create(target_->Surface());
-  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr_);
-    cr_ = nullptr;
+  cairo_t* cr = cairo_create(target_->Surface());
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
     return;
   }
+  cr_ = unclipped_ = cr;
   ApplyQuality();
 }
 
 Graphics::~Graphics() {
   text_.reset();
-  if (cr_) cairo_destroy(cr_);
+  clipShapes_.clear();
+  if (unclipped_) cairo_destroy(unclipped_);
 }
 
 Status Graphics::GetStatus() const { return Ready() ? Status::Ok : Status::InvalidParameter; }
@@ -279,12 +319,15 @@ void Graphics::EndContainer(GraphicsContainer container) { Restore(container); }
 // Clip
 // ---------------------------------------------------------------------------------------------
 
-// The pixels inside one clip, as rectangles. Cairo clips to a set of boxes much faster than to
-// a curved path, and draws an operation that lies inside one box without clipping it at all;
-// the rectangles are merged into bands, so the straight middle of a round clip is one box.
+// The pixels inside one clip, as rectangles and as runs of each row. Cairo clips to a set of
+// boxes much faster than to a curved path, and draws an operation that lies inside one box
+// without clipping it at all; the rectangles are merged into bands, so the straight middle of a
+// round clip is one box. The runs serve the shapes this layer draws into the picture itself.
 struct Graphics::ClipShape {
   std::vector<ClipItem> items;
   cairo_region_t* region = nullptr;
+  ClipRows rows;
+  cairo_t* cr = nullptr;  // a context on the picture clipped to them, made when first drawn with
   uint64_t lastUse = 0;
 
   ClipShape() = default;
@@ -292,6 +335,7 @@ struct Graphics::ClipShape {
   ClipShape& operator=(const ClipShape&) = delete;
   ~ClipShape() {
     if (region) cairo_region_destroy(region);
+    if (cr) cairo_destroy(cr);
   }
 
   bool Matches(const std::vector<ClipItem>& clip) const {
@@ -317,13 +361,13 @@ struct Graphics::ClipShape {
   }
 };
 
-// The region of the present clip items: cairo's own clip of the items, without antialiasing
-// (a pixel is inside when its centre is), painted into a mask and read back row by row.
-cairo_region_t* Graphics::ClipRegion() {
+// The shape of the present clip items: cairo's own clip of the items, without antialiasing (a
+// pixel is inside when its centre is), painted into a mask and read back row by row.
+Graphics::ClipShape& Graphics::CurrentClipShape() {
   for (auto& shape : clipShapes_) {
     if (shape->Matches(state_->clip)) {
       shape->lastUse = ++clipUses_;
-      return shape->region;
+      return *shape;
     }
   }
   if (clipShapes_.size() >= kCachedClipShapes) {
@@ -367,44 +411,63 @@ cairo_region_t* Graphics::ClipRegion() {
   cairo_destroy(m);
   cairo_surface_flush(mask);
 
+  auto shape = std::make_unique<ClipShape>();
+  ClipRows& rows = shape->rows;
+  rows.top = top;
+  rows.left = left;
+  rows.right = left + boxWidth;
+  rows.first.reserve(size_t(boxHeight) + 1);
   std::vector<cairo_rectangle_int_t> spans;
   const unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
   for (int y = 0; data && y < boxHeight; ++y) {
+    rows.first.push_back(uint32_t(rows.runs.size()));
     const unsigned char* row = data + ptrdiff_t(y) * stride;
     for (int x = 0; x < boxWidth;) {
       while (x < boxWidth && row[x] == 0) ++x;
       const int start = x;
       while (x < boxWidth && row[x] != 0) ++x;
-      if (x > start) spans.push_back({left + start, top + y, x - start, 1});
+      if (x > start) {
+        spans.push_back({left + start, top + y, x - start, 1});
+        rows.runs.push_back({left + start, left + x});
+      }
     }
   }
+  rows.first.push_back(uint32_t(rows.runs.size()));
   cairo_surface_destroy(mask);
 
-  auto shape = std::make_unique<ClipShape>();
   shape->items = state_->clip;
   shape->region = cairo_region_create_rectangles(spans.data(), int(spans.size()));
   shape->lastUse = ++clipUses_;
-  return clipShapes_.emplace_back(std::move(shape))->region;
+  return *clipShapes_.emplace_back(std::move(shape));
 }
 
+// Draws on with the context of the present clip: the unclipped one, or the clip shape's own,
+// whose Cairo clip is built once, when the shape is first drawn with. Setting a clip again, or
+// coming back to one from a container, costs a lookup.
 void Graphics::ApplyClip() {
   if (!Ready()) return;
   cairo_new_path(cr_);
-  cairo_reset_clip(cr_);
-  if (!state_->clip.empty()) {
-    cairo_identity_matrix(cr_);
-    const cairo_region_t* region = ClipRegion();
-    const int boxes = cairo_region_num_rectangles(region);
-    for (int i = 0; i < boxes; ++i) {
-      cairo_rectangle_int_t box;
-      cairo_region_get_rectangle(region, i, &box);
-      cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
+  if (state_->clip.empty()) {
+    cr_ = unclipped_;
+  } else {
+    ClipShape& shape = CurrentClipShape();
+    if (shape.cr == nullptr) {
+      shape.cr = cairo_create(target_->Surface());
+      const int boxes = cairo_region_num_rectangles(shape.region);
+      for (int i = 0; i < boxes; ++i) {
+        cairo_rectangle_int_t box;
+        cairo_region_get_rectangle(shape.region, i, &box);
+        cairo_rectangle(shape.cr, box.x, box.y, box.width, box.height);
+      }
+      if (boxes == 0) cairo_rectangle(shape.cr, 0.0, 0.0, 0.0, 0.0);  // nothing is left
+      cairo_set_fill_rule(shape.cr, CAIRO_FILL_RULE_WINDING);
+      cairo_clip(shape.cr);
     }
-    if (boxes == 0) cairo_rectangle(cr_, 0.0, 0.0, 0.0, 0.0);  // nothing is left
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(cr_);
+    cr_ = shape.cr;
   }
+  cairo_new_path(cr_);
+  ApplyQuality();
   ApplyMatrix();
 }
 
@@ -658,9 +721,9 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
 }  // namespace
 
 // Strokes the current path (device space, identity transform) straight into the picture when
-// it is a single straight line or dashed straight lines (see lines.h), leaving as the current
-// path the dashes that turn a corner, to be stroked solid; false, with the path as it was,
-// when the path or the pen cannot be drawn that way.
+// its figures are open polylines (see lines.h), leaving as the current path the lines to be
+// stroked solid by Cairo; false, with the path as it was, when the path or the pen cannot be
+// drawn that way.
 bool Graphics::StrokeDirectly(const LinePen& pen) {
   std::vector<Figure> read;
   if (!ReadFigures(cr_, &read)) return false;
@@ -668,15 +731,46 @@ bool Graphics::StrokeDirectly(const LinePen& pen) {
   for (Figure& figure : read) {
     if (figure.points.size() >= 2) figures.push_back({std::move(figure.points), figure.closed});
   }
-  std::vector<std::vector<PointF>> corners;
-  const cairo_region_t* clip = state_->clip.empty() ? nullptr : ClipRegion();
-  if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &corners)) return false;
+  std::vector<std::vector<PointF>> refused;
+  const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
+  if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &refused)) return false;
   cairo_new_path(cr_);
-  for (const std::vector<PointF>& corner : corners) {
-    cairo_move_to(cr_, corner[0].x, corner[0].y);
-    for (size_t k = 1; k < corner.size(); ++k) cairo_line_to(cr_, corner[k].x, corner[k].y);
+  for (const std::vector<PointF>& line : refused) {
+    cairo_move_to(cr_, line[0].x, line[0].y);
+    for (size_t k = 1; k < line.size(); ++k) cairo_line_to(cr_, line[k].x, line[k].y);
   }
   return true;
+}
+
+// Fills the current path (device space, identity transform) straight into the picture when it
+// is one convex polygon filled with an opaque colour (see lines.h) and Cairo has no fast way
+// for it: a turned or slanted shape, or a box in a clip of more than one box. Without
+// antialiasing only a box on whole pixels, which covers the same pixels either way.
+bool Graphics::FillDirectly(const Brush& brush) {
+  if (brush.GetKind() != Brush::Kind::Solid) return false;
+  std::vector<Figure> figures;
+  if (!ReadFigures(cr_, &figures)) return false;
+  const Figure* only = nullptr;
+  for (const Figure& figure : figures) {
+    if (figure.points.size() < 2) continue;  // a move alone fills nothing
+    if (only != nullptr) return false;
+    only = &figure;
+  }
+  if (only == nullptr) return false;
+  std::span<const PointF> points = only->points;
+  if (only->closed) points = points.first(points.size() - 1);
+  bool box = true, wholePixels = true;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const PointF& p = points[i];
+    const PointF& q = points[(i + 1) % points.size()];
+    box = box && (p.x == q.x || p.y == q.y);
+    wholePixels = wholePixels && p.x == std::floor(p.x) && p.y == std::floor(p.y);
+  }
+  if (cairo_get_antialias(cr_) == CAIRO_ANTIALIAS_NONE && !(box && wholePixels)) return false;
+  const ClipShape* shape = state_->clip.empty() ? nullptr : &CurrentClipShape();
+  // Cairo fills a box inside a box with its own fast path.
+  if (box && (shape == nullptr || cairo_region_num_rectangles(shape->region) <= 1)) return false;
+  return FillConvexDirectly(target_->Surface(), shape != nullptr ? &shape->rows : nullptr, brush.Color(), points);
 }
 
 Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
@@ -732,7 +826,8 @@ Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
   }
   if (cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE && std::isfinite(widthPx)) {
     const Matrix fromStroke = thinnest ? Matrix{} : Matrix{m.m11, m.m12, m.m21, m.m22, 0.0, 0.0};
-    const LinePen direct{toStroke, fromStroke, width, std::span<const double>(dashes, pattern.size()), pen.Color()};
+    const LinePen direct{toStroke, fromStroke, width, std::span<const double>(dashes, pattern.size()), pen.Color(),
+                         cairo_get_miter_limit(cr_)};
     if (StrokeDirectly(direct)) {
       if (!thinnest) ApplyMatrix();
       cairo_set_line_width(cr_, width);
@@ -757,6 +852,11 @@ Status Graphics::Fill(const Brush& brush, const Path& path, const char* op) {
   path.AppendTo(cr_);
   cairo_identity_matrix(cr_);
   RecordPath(op, brush.Color());
+  if (FillDirectly(brush)) {
+    cairo_new_path(cr_);
+    ApplyMatrix();
+    return Status::Ok;
+  }
   SetSource(brush);
   cairo_set_fill_rule(cr_, path.GetFillMode() == FillMode::Alternate ? CAIRO_FILL_RULE_EVEN_ODD
                                                                       : CAIRO_FILL_RULE_WINDING);
@@ -1060,6 +1160,7 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
     AppendCallRecord({"DrawString", DeviceBounds(box), brush.Color(), font.FamilyName(),
                       font.Size(), ToUtf8(text)});
   }
+  if (ShowTurnedTextDirectly(rect, x, y, brush)) return Status::Ok;
   cairo_save(cr_);
   if (rect.width > 0.0 || rect.height > 0.0) {
     // Clip to the rectangle in the direction(s) it limits.
@@ -1080,6 +1181,65 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
   cairo_new_path(cr_);
   cairo_restore(cr_);
   return Status::Ok;
+}
+
+// Shows the present layout at (x, y) straight into the picture when the transform turns or
+// shears it, a case in which Cairo renders every glyph anew for each angle: each glyph's outline,
+// kept flattened, is filled where Cairo would place its image (its origin on the nearest whole
+// pixel) with the area it covers, as FreeType covers it. False, with nothing drawn, for
+// upright text, text without antialiasing, a brush that is not an opaque colour, text that
+// reaches out of its layout rectangle, and a glyph without an outline in the font.
+bool Graphics::ShowTurnedTextDirectly(const RectF& rect, double x, double y, const Brush& brush) {
+  const Matrix m = Effective();
+  if ((m.m12 == 0.0 && m.m21 == 0.0) || brush.GetKind() != Brush::Kind::Solid || (brush.Color() >> 24) != 0xFF) {
+    return false;
+  }
+  if (state_->hint == TextRenderingHint::SingleBitPerPixel || state_->hint == TextRenderingHint::SingleBitPerPixelGridFit) {
+    return false;
+  }
+  PangoLayout* layout = text_->current;
+  PangoRectangle ink;
+  pango_layout_get_extents(layout, &ink, nullptr);
+  const double inkX = x + double(ink.x) / PANGO_SCALE, inkY = y + double(ink.y) / PANGO_SCALE;
+  if (rect.width > 0.0 && (inkX < rect.x || inkX + double(ink.width) / PANGO_SCALE > rect.x + rect.width)) return false;
+  if (rect.height > 0.0 && (inkY < rect.y || inkY + double(ink.height) / PANGO_SCALE > rect.y + rect.height)) return false;
+
+  TextContext& context = CurrentTextContext();
+  std::vector<std::vector<PointF>> contours;
+  bool drawable = true;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    if (run == nullptr) continue;  // the end of a line
+    PangoRectangle logical;
+    pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+    const int baseline = pango_layout_iter_get_baseline(iter);
+    int along = logical.x;
+    for (int i = 0; i < run->glyphs->num_glyphs && drawable; ++i) {
+      const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+      const double gx = x + double(along + info.geometry.x_offset) / PANGO_SCALE;
+      const double gy = y + double(baseline + info.geometry.y_offset) / PANGO_SCALE;
+      along += info.geometry.width;
+      if (info.glyph == PANGO_GLYPH_EMPTY) continue;
+      if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
+        drawable = false;
+        break;
+      }
+      const PointF origin = m.Apply({gx, gy});
+      const PointF pixel{std::floor(origin.x + 0.5), std::floor(origin.y + 0.5)};
+      for (const std::vector<PointF>& outline : context.Outline(run->item->analysis.font, info.glyph)) {
+        std::vector<PointF>& contour = contours.emplace_back();
+        contour.reserve(outline.size());
+        for (const PointF& p : outline) {
+          contour.push_back({pixel.x + m.m11 * p.x + m.m21 * p.y, pixel.y + m.m12 * p.x + m.m22 * p.y});
+        }
+      }
+    }
+  } while (drawable && pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  if (!drawable) return false;
+  const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
+  return FillOutlinesDirectly(target_->Surface(), clip, brush.Color(), contours);
 }
 
 Status Graphics::MeasureString(std::u16string_view text, const Font& font, const RectF& rect,

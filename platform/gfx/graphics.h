@@ -35,7 +35,6 @@
 #include "platform/gfx/types.h"
 
 typedef struct _cairo cairo_t;
-typedef struct _cairo_region cairo_region_t;
 
 namespace gfx {
 
@@ -294,13 +293,15 @@ class Graphics {
   bool Ready() const;
   void ApplyMatrix();
   void ApplyClip();
-  cairo_region_t* ClipRegion();
+  ClipShape& CurrentClipShape();
   void ApplyQuality();
   void AddClip(const Path& path, bool exclude);
   void SetSource(const Brush& brush);
   Matrix Effective() const;
   RectF DeviceBounds(const RectF& world) const;
   bool StrokeDirectly(const LinePen& pen);
+  // Fills the current path (device space) straight into the picture; false when Cairo must.
+  bool FillDirectly(const Brush& brush);
   // Strokes `path`; logs it as `op` unless that is null (the caller logged it).
   Status Stroke(const Pen& pen, const Path& path, const char* op);
   Status Fill(const Brush& brush, const Path& path, const char* op);
@@ -309,9 +310,11 @@ class Graphics {
                     const StringFormat* format, double* offsetX, double* offsetY,
                     RectF* bounds);
   void RecordPath(const char* op, Argb argb);
+  bool ShowTurnedTextDirectly(const RectF& rect, double x, double y, const Brush& brush);
 
   Bitmap* target_ = nullptr;
-  cairo_t* cr_ = nullptr;
+  cairo_t* cr_ = nullptr;         // the context drawn with: unclipped_ or the present clip shape's
+  cairo_t* unclipped_ = nullptr;
   std::unique_ptr<State> state_;
   std::vector<std::pair<uint32_t, State>> saved_;
   uint32_t nextToken_ = 1;

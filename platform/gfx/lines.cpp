@@ -1,8 +1,10 @@
-// Antialiased straight lines drawn directly into an image surface (see lines.h).
+// Antialiased straight lines and convex polygons drawn directly into an image surface (see
+// lines.h).
 //
-// A line's outline is a parallelogram. The signed area each of its edges cuts off to its right
-// is accumulated in every pixel the edge crosses, and a running sum along each row then gives
-// each pixel's covered area. Only the columns a row's edges touched are summed.
+// A line's outline is a parallelogram. The signed area each of an outline's edges cuts off to
+// its right is accumulated in every pixel the edge crosses, and a running sum along each row
+// then gives each pixel's covered area. Only the columns a row's edges touched are summed; the
+// columns between them have the coverage the sum reached, and are written as one run.
 #include "platform/gfx/lines.h"
 
 #include <cairo.h>
@@ -11,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace gfx {
@@ -19,17 +22,17 @@ namespace {
 
 // Dash walking treats what is left of a dash below this (stroke units) as none.
 constexpr double kDashEpsilon = 1e-9;
+// Polygons reaching farther from the picture (pixels) are left to Cairo.
+constexpr double kMaxDirectCoordinate = 1e6;
 
-// x * a / 255, rounded, for 8-bit values.
-inline uint32_t Mul255(uint32_t x, uint32_t a) {
-  const uint32_t t = x * a + 0x80;
-  return (t + (t >> 8)) >> 8;
-}
+// The most separate column ranges a row keeps of the edges that crossed it; more are merged.
+constexpr int kRowRanges = 4;
 
-// The coverage of one line's outline over the pixels it may reach, and the picture it goes to.
+// The coverage of outlines over the pixels they may reach, and the picture it goes to. The
+// cells are kept zeroed between outlines: compositing a row clears what its edges wrote.
 class Coverage {
  public:
-  Coverage(cairo_surface_t* surface, const cairo_region_t* clip, Argb colour)
+  Coverage(cairo_surface_t* surface, const ClipRows* clip, Argb colour)
       : data_(cairo_image_surface_get_data(surface)),
         stride_(cairo_image_surface_get_stride(surface)),
         width_(cairo_image_surface_get_width(surface)),
@@ -39,28 +42,112 @@ class Coverage {
 
   bool Usable() const { return data_ != nullptr && stride_ > 0; }
 
-  // Fills the parallelogram `q` and composites it.
-  void Fill(const std::array<PointF, 4>& q) {
-    const RectF box = BoundingBox(q);
-    if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) {
-      return;
-    }
-    left_ = int(std::max(0.0, std::floor(box.x)));
-    top_ = int(std::max(0.0, std::floor(box.y)));
-    const int right = int(std::min(double(width_), std::ceil(box.x + box.width)));
-    const int bottom = int(std::min(double(height_), std::ceil(box.y + box.height)));
-    if (right <= left_ || bottom <= top_) return;
-    columns_ = right - left_ + 1;  // one more for what falls past the last pixel
-    rows_ = bottom - top_;
-    cells_.assign(size_t(columns_) * size_t(rows_), 0.0);
-    touched_.assign(size_t(rows_), {columns_, -1});
+  // Fills the polygon `q` (its area counted once, whichever way it turns) and composites it.
+  void Fill(std::span<const PointF> q) {
+    if (!Prepare(BoundingBox(q))) return;
     AddPolygon(q);
+    Composite();
+  }
+
+  // Fills the polygons `pieces`, each counted positive, and composites them once: pieces that
+  // share an edge cover its pixels exactly, and a pixel inside more than one is covered once.
+  void FillPieces(std::span<const std::vector<PointF>> pieces) {
+    if (pieces.empty() || pieces[0].empty()) return;
+    double x0 = pieces[0][0].x, y0 = pieces[0][0].y, x1 = x0, y1 = y0;
+    for (const std::vector<PointF>& q : pieces) {
+      for (const PointF& p : q) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+    }
+    if (!Prepare({x0, y0, x1 - x0, y1 - y0})) return;
+    for (const std::vector<PointF>& q : pieces) AddPolygon(q);
+    Composite();
+  }
+
+  // Fills the contours within `box`, each edge as it runs, and composites them.
+  void FillContours(std::span<const std::vector<PointF>> contours, const RectF& box) {
+    if (!Prepare(box)) return;
+    for (const std::vector<PointF>& contour : contours) {
+      for (size_t i = 0; i < contour.size(); ++i) {
+        const PointF& a = contour[i];
+        const PointF& b = contour[(i + 1) % contour.size()];
+        AddEdge(a.x - left_, a.y - top_, b.x - left_, b.y - top_);
+      }
+    }
     Composite();
   }
 
   void Finish(cairo_surface_t* surface) const { cairo_surface_mark_dirty(surface); }
 
  private:
+  // Sets up the cells for the pixels of `box` the picture and the clip keep; false for none.
+  bool Prepare(const RectF& box) {
+    if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) {
+      return false;
+    }
+    // Only what the clip keeps is worked on; edges left of it still count, as running down
+    // its left side.
+    int x0 = 0, x1 = width_, y0 = 0, y1 = height_;
+    if (clip_ != nullptr) {
+      x0 = std::max(x0, clip_->left);
+      x1 = std::min(x1, clip_->right);
+      y0 = std::max(y0, clip_->top);
+      y1 = std::min(y1, clip_->top + clip_->Rows());
+    }
+    left_ = int(std::max(double(x0), std::floor(box.x)));
+    top_ = int(std::max(double(y0), std::floor(box.y)));
+    const int right = int(std::min(double(x1), std::ceil(box.x + box.width)));
+    const int bottom = int(std::min(double(y1), std::ceil(box.y + box.height)));
+    if (right <= left_ || bottom <= top_) return false;
+    columns_ = right - left_ + 1;  // one more for what falls past the last pixel
+    rows_ = bottom - top_;
+    std::vector<double>& cells = Cells();
+    if (cells.size() < size_t(columns_) * size_t(rows_)) cells.resize(size_t(columns_) * size_t(rows_), 0.0);
+    cells_ = cells.data();
+    touched_.assign(size_t(rows_), Touched{});
+    return true;
+  }
+
+  // The column ranges of a row that its edges wrote to, disjoint.
+  struct Touched {
+    int n = 0;
+    std::array<std::pair<int, int>, kRowRanges> ranges;  // first and last column
+  };
+
+  static std::vector<double>& Cells() {
+    thread_local std::vector<double> cells;
+    return cells;
+  }
+
+  // Notes that the edges wrote to columns [a, b] of row y.
+  void Touch(int y, int a, int b) {
+    Touched& t = touched_[size_t(y)];
+    for (;;) {
+      int k = -1;
+      for (int i = 0; i < t.n && k < 0; ++i) {
+        if (a <= t.ranges[i].second + 1 && b + 1 >= t.ranges[i].first) k = i;
+      }
+      if (k < 0 && t.n < kRowRanges) break;
+      if (k < 0) {  // full: the nearest range takes this one and the gap between them
+        int gap = std::numeric_limits<int>::max();
+        for (int i = 0; i < t.n; ++i) {
+          const int g = std::max(t.ranges[i].first - b, a - t.ranges[i].second);
+          if (g < gap) {
+            gap = g;
+            k = i;
+          }
+        }
+      }
+      a = std::min(a, t.ranges[k].first);
+      b = std::max(b, t.ranges[k].second);
+      t.ranges[k] = t.ranges[--t.n];
+    }
+    t.ranges[t.n++] = {a, b};
+  }
+
   // Adds the polygon's edges, turned so that its area counts positive.
   void AddPolygon(std::span<const PointF> p) {
     double area = 0.0;
@@ -79,7 +166,8 @@ class Coverage {
 
   // Accumulates the signed area the edge (ax, ay) -> (bx, by), in box pixels, covers to its
   // right. A part left of the box runs down its left side instead, which covers the same
-  // pixels of the box.
+  // pixels of the box; a part right of it runs down the column past its last pixel, which
+  // covers none of them.
   void AddEdge(double ax, double ay, double bx, double by) {
     if (ay == by) return;
     if ((ax < 0.0 && bx > 0.0) || (ax > 0.0 && bx < 0.0)) {
@@ -89,6 +177,14 @@ class Coverage {
       return;
     }
     if (ax <= 0.0 && bx <= 0.0) ax = bx = 0.0;
+    const double last = columns_ - 1;
+    if ((ax < last && bx > last) || (ax > last && bx < last)) {
+      const double y = ay + (by - ay) * ((last - ax) / (bx - ax));
+      AddEdge(ax, ay, last, y);
+      AddEdge(last, y, bx, by);
+      return;
+    }
+    if (ax >= last && bx >= last) ax = bx = last;
     double dir = 1.0;
     if (ay > by) {
       std::swap(ax, bx);
@@ -96,7 +192,6 @@ class Coverage {
       dir = -1.0;
     }
     const double dxdy = (bx - ax) / (by - ay);
-    const double last = columns_ - 1;
     const int yStart = std::max(0, int(std::floor(ay)));
     const int yEnd = std::min(rows_, int(std::ceil(by)));
     double x = ax + dxdy * (std::max(double(yStart), ay) - ay);
@@ -109,16 +204,14 @@ class Coverage {
       const double xaFloor = std::floor(xa), xbCeil = std::ceil(xb);
       const int ia = int(xaFloor), ib = int(xbCeil);
       double* row = &cells_[size_t(y) * size_t(columns_)];
-      auto& [lo, hi] = touched_[size_t(y)];
-      lo = std::min(lo, ia);
-      hi = std::max(hi, std::min(ib, columns_ - 1));
       if (ib <= ia + 1) {
         const double middle = 0.5 * (xa + xb) - xaFloor;
         row[ia] += d - d * middle;
         if (ia + 1 < columns_) row[ia + 1] += d * middle;
-        hi = std::max(hi, std::min(ia + 1, columns_ - 1));
+        Touch(y, ia, std::min(ia + 1, columns_ - 1));
         continue;
       }
+      Touch(y, ia, ib);
       const double s = 1.0 / (xb - xa);
       const double fa = xa - xaFloor;
       const double a0 = 0.5 * s * (1.0 - fa) * (1.0 - fa);
@@ -138,58 +231,239 @@ class Coverage {
     }
   }
 
-  // The colour over the picture with each pixel's coverage, inside the clip.
-  void Composite() {
-    cairo_rectangle_int_t box{left_, top_, columns_ - 1, rows_};
-    const cairo_region_overlap_t overlap =
-        clip_ != nullptr ? cairo_region_contains_rectangle(clip_, &box) : CAIRO_REGION_OVERLAP_IN;
-    if (overlap == CAIRO_REGION_OVERLAP_OUT) return;
-    for (int y = 0; y < rows_; ++y) {
-      const auto [lo, hi] = touched_[size_t(y)];
-      const int py = top_ + y;
-      auto* pixels = reinterpret_cast<uint32_t*>(data_ + ptrdiff_t(py) * stride_);
-      const double* row = &cells_[size_t(y) * size_t(columns_)];
-      double sum = 0.0;
-      for (int x = lo; x <= hi && x < columns_ - 1; ++x) {
-        sum += row[x];
-        const uint32_t m = uint32_t(std::min(1.0, std::fabs(sum)) * 255.0 + 0.5);
-        if (m == 0) continue;
-        const int px = left_ + x;
-        if (overlap == CAIRO_REGION_OVERLAP_PART && !cairo_region_contains_point(clip_, px, py)) continue;
-        Blend(pixels[px], m);
+  // One row of the picture as it is written: pixels and runs of one coverage, inside the clip.
+  class RowWriter {
+   public:
+    RowWriter(uint32_t* pixels, std::span<const ClipRows::Run> runs, bool whole, Argb colour)
+        : pixels_(pixels), runs_(runs), whole_(whole), colour_(colour) {}
+
+    void Pixel(int px, uint32_t m) {
+      if (m == 0) return;
+      if (!whole_) {
+        while (next_ < runs_.size() && runs_[next_].x1 <= px) ++next_;
+        if (next_ == runs_.size() || runs_[next_].x0 > px) return;
+      }
+      Blend(pixels_[px], m);
+    }
+
+    // Pixels [px0, px1) with coverage m.
+    void Run(int px0, int px1, uint32_t m) {
+      if (m == 0) return;
+      if (whole_) {
+        Span(px0, px1, m);
+        return;
+      }
+      while (next_ < runs_.size() && runs_[next_].x1 <= px0) ++next_;
+      for (size_t k = next_; k < runs_.size() && runs_[k].x0 < px1; ++k) {
+        Span(std::max(px0, runs_[k].x0), std::min(px1, runs_[k].x1), m);
       }
     }
-  }
 
-  // The opaque colour over the pixel with coverage m (premultiplied).
-  void Blend(uint32_t& pixel, uint32_t m) const {
-    const uint32_t keep = 255 - m;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      out |= std::min(255u, Mul255((colour_ >> shift) & 0xFF, m) + Mul255((pixel >> shift) & 0xFF, keep)) << shift;
+   private:
+    void Span(int px0, int px1, uint32_t m) {
+      if (px0 >= px1) return;
+      if (m == 255) {
+        std::fill(pixels_ + px0, pixels_ + px1, colour_);
+        return;
+      }
+      for (int px = px0; px < px1; ++px) Blend(pixels_[px], m);
     }
-    pixel = out;
+
+    // The opaque colour over the pixel with coverage m (premultiplied), all four channels at
+    // once in 16-bit lanes: each is colour * m / 255 + pixel * (255 - m) / 255, both rounded,
+    // at most 255.
+    void Blend(uint32_t& pixel, uint32_t m) const {
+      if (m == 255) {
+        pixel = colour_;
+        return;
+      }
+      const uint64_t t = Spread(colour_) * m + kHalves;
+      const uint64_t u = Spread(pixel) * (255 - m) + kHalves;
+      uint64_t v = Narrow(t) + Narrow(u);
+      v |= ((v >> 8) & kLaneOnes) * 0xFF;  // 256 becomes 255
+      v &= kLaneBytes;
+      pixel = uint32_t((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) | ((v >> 24) & 0xFF000000));
+    }
+
+    static constexpr uint64_t kLaneBytes = 0x00FF00FF00FF00FFull;
+    static constexpr uint64_t kLaneOnes = 0x0001000100010001ull;
+    static constexpr uint64_t kHalves = 0x0080008000800080ull;
+    // 0xAARRGGBB as 0x00AA00RR00GG00BB.
+    static uint64_t Spread(uint32_t p) {
+      const uint64_t x = p;
+      return (x & 0xFF) | ((x & 0xFF00) << 8) | ((x & 0xFF0000) << 16) | ((x & 0xFF000000) << 24);
+    }
+    // (t + (t >> 8)) >> 8 in every lane: x * a / 255 rounded, from x * a + 128.
+    static uint64_t Narrow(uint64_t t) { return ((t + ((t >> 8) & kLaneBytes)) >> 8) & kLaneBytes; }
+
+    uint32_t* pixels_;
+    std::span<const ClipRows::Run> runs_;
+    size_t next_ = 0;
+    bool whole_;
+    Argb colour_;
+  };
+
+  static uint32_t Level(double sum) { return uint32_t(std::min(1.0, std::fabs(sum)) * 255.0 + 0.5); }
+
+  // The colour over the picture with each pixel's coverage, inside the clip; the cells are
+  // cleared on the way. Between the ranges its edges wrote to, a row's coverage stays the same.
+  void Composite() {
+    for (int y = 0; y < rows_; ++y) {
+      Touched& t = touched_[size_t(y)];
+      if (t.n == 0) continue;
+      std::sort(t.ranges.begin(), t.ranges.begin() + t.n);
+      const int py = top_ + y;
+      RowWriter writer(reinterpret_cast<uint32_t*>(data_ + ptrdiff_t(py) * stride_),
+                       clip_ != nullptr ? clip_->Row(py) : std::span<const ClipRows::Run>{}, clip_ == nullptr,
+                       colour_);
+      double* row = &cells_[size_t(y) * size_t(columns_)];
+      double sum = 0.0;
+      int from = t.ranges[0].first;
+      for (int i = 0; i < t.n; ++i) {
+        const auto [a, b] = t.ranges[i];
+        if (a > from) writer.Run(left_ + from, left_ + a, Level(sum));
+        for (int x = a; x <= b; ++x) {
+          sum += row[x];
+          row[x] = 0.0;
+          if (x < columns_ - 1) writer.Pixel(left_ + x, Level(sum));
+        }
+        from = b + 1;
+      }
+    }
   }
 
   unsigned char* data_;
   int stride_;
   int width_;
   int height_;
-  const cairo_region_t* clip_;
+  const ClipRows* clip_;
   Argb colour_;  // opaque, so premultiplied as it is
-  std::vector<double> cells_;
-  std::vector<std::pair<int, int>> touched_;  // the columns each row's edges reached
+  double* cells_ = nullptr;
+  std::vector<Touched> touched_;
   int left_ = 0, top_ = 0, columns_ = 0, rows_ = 0;
 };
 
-// The parallelogram of the straight line a-b (device points): half the pen's width either side.
-std::array<PointF, 4> LineOutline(const PointF& a, const PointF& b, const LinePen& pen) {
-  const PointF vs = pen.toStroke.Apply({b.x - a.x, b.y - a.y});
-  const double length = std::hypot(vs.x, vs.y);
-  if (!(length > 0.0) || !std::isfinite(length)) return {a, a, a, a};
-  const double half = pen.width / 2.0 / length;
-  const PointF o = pen.fromStroke.Apply({-vs.y * half, vs.x * half});
-  return {{{a.x + o.x, a.y + o.y}, {b.x + o.x, b.y + o.y}, {b.x - o.x, b.y - o.y}, {a.x - o.x, a.y - o.y}}};
+// Whether the device surface can be written directly with `colour`.
+bool DirectTarget(cairo_surface_t* surface, Argb colour) {
+  return surface != nullptr && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+         cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && (colour >> 24) == 0xFF;
+}
+
+// Whether every point lies within reach of the picture.
+bool WithinReach(std::span<const PointF> points) {
+  return std::all_of(points.begin(), points.end(), [](const PointF& p) {
+    return std::fabs(p.x) <= kMaxDirectCoordinate && std::fabs(p.y) <= kMaxDirectCoordinate;
+  });
+}
+
+// Whether the closed polygon turns one way only and goes round once (repeated points and
+// straight runs allowed).
+bool Convex(std::span<const PointF> p) {
+  std::vector<PointF> edges;
+  edges.reserve(p.size());
+  for (size_t i = 0; i < p.size(); ++i) {
+    const PointF& a = p[i];
+    const PointF& b = p[(i + 1) % p.size()];
+    if (a.x != b.x || a.y != b.y) edges.push_back({b.x - a.x, b.y - a.y});
+  }
+  if (edges.size() < 3) return false;
+  int turn = 0, xFlips = 0, yFlips = 0;
+  double lastX = 0.0, lastY = 0.0;
+  for (const PointF& e : edges) {
+    if (e.x != 0.0) lastX = e.x;
+    if (e.y != 0.0) lastY = e.y;
+  }
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const PointF& e = edges[i];
+    const PointF& f = edges[(i + 1) % edges.size()];
+    const double cross = e.x * f.y - e.y * f.x;
+    const int sign = cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
+    if (sign != 0 && turn != 0 && sign != turn) return false;
+    if (sign != 0) turn = sign;
+    if (e.x != 0.0) {
+      if ((e.x > 0.0) != (lastX > 0.0)) ++xFlips;
+      lastX = e.x;
+    }
+    if (e.y != 0.0) {
+      if ((e.y > 0.0) != (lastY > 0.0)) ++yFlips;
+      lastY = e.y;
+    }
+  }
+  return turn != 0 && xFlips <= 2 && yFlips <= 2;
+}
+
+// The pieces of a solid open polyline's outline (device points), which tile it without
+// overlapping: each segment's band between its two ends, a butt end across the line and a
+// corner cut along the bisector of the turn, out to the mitre's tip, or to its bevel where the
+// mitre would reach past `miterLimit` half-widths, as Cairo joins them. Segments of no length
+// are passed over. False for a polyline whose pieces would overlap (a turn so sharp, or a
+// segment so short, that the cuts cross).
+bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vector<std::vector<PointF>>* pieces) {
+  const double h = pen.width / 2.0;
+  std::vector<PointF> q;  // the points in stroke units, without repeats
+  q.reserve(points.size());
+  for (const PointF& p : points) {
+    const PointF s = pen.toStroke.Apply(p);
+    if (!q.empty()) {
+      const double length = std::hypot(s.x - q.back().x, s.y - q.back().y);
+      if (!std::isfinite(length)) return false;
+      if (!(length > 0.0)) continue;
+    }
+    q.push_back(s);
+  }
+  if (q.size() < 2) return true;
+  auto normal = [&q](size_t i) {  // the left unit normal of segment i
+    const double dx = q[i + 1].x - q[i].x, dy = q[i + 1].y - q[i].y, length = std::hypot(dx, dy);
+    return PointF{-dy / length, dx / length};
+  };
+  auto at = [](const PointF& v, const PointF& n, double k) { return PointF{v.x + n.x * k, v.y + n.y * k}; };
+  // The cut across vertex k from the left side to the right, as the segment before it ends
+  // (`before`) or the one after it starts.
+  auto cut = [&](size_t k, bool before, std::vector<PointF>* out) {
+    const PointF& v = q[k];
+    if (k == 0 || k + 1 == q.size()) {
+      const PointF n = normal(k == 0 ? 0 : k - 1);
+      out->push_back(at(v, n, h));
+      out->push_back(at(v, n, -h));
+      return true;
+    }
+    const PointF n1 = normal(k - 1), n2 = normal(k);
+    const double cross = n1.x * n2.y - n1.y * n2.x;  // the turn's sense, as the directions'
+    const double dot = n1.x * n2.x + n1.y * n2.y;
+    if (!(dot > -1.0 + 1e-9)) return false;  // turned back on itself
+    if (cross == 0.0) {
+      out->push_back(at(v, n1, h));
+      out->push_back(at(v, n1, -h));
+      return true;
+    }
+    const double side = cross > 0.0 ? -1.0 : 1.0;  // the outside of the turn: right, or left
+    const PointF o{(n1.x + n2.x) * side * h, (n1.y + n2.y) * side * h};
+    const PointF inner = at(v, o, -1.0 / (1.0 + dot));
+    std::vector<PointF> outer;  // from the side line out to the bisector
+    const PointF own = at(v, before ? n1 : n2, side * h);
+    if (2.0 <= pen.miterLimit * pen.miterLimit * (1.0 + dot)) {
+      outer = {at(v, o, 1.0 / (1.0 + dot))};
+    } else {
+      outer = {own, at(v, o, 0.5)};
+    }
+    if (side > 0.0) {
+      out->insert(out->end(), outer.begin(), outer.end());
+      out->push_back(inner);
+    } else {
+      out->push_back(inner);
+      out->insert(out->end(), outer.rbegin(), outer.rend());
+    }
+    return true;
+  };
+  for (size_t i = 0; i + 1 < q.size(); ++i) {
+    std::vector<PointF> start, end;
+    if (!cut(i, false, &start) || !cut(i + 1, true, &end)) return false;
+    std::vector<PointF>& piece = pieces->emplace_back(end);
+    piece.insert(piece.end(), start.rbegin(), start.rend());
+    if (!Convex(piece)) return false;
+    for (PointF& p : piece) p = pen.fromStroke.Apply(p);
+  }
+  return true;
 }
 
 // The dashes of an open polyline, each as a polyline of its own (one that turns a corner keeps
@@ -229,13 +503,10 @@ std::vector<std::vector<PointF>> Dashes(std::span<const PointF> points, const Li
 
 }  // namespace
 
-bool StrokeLinesDirectly(cairo_surface_t* surface, const cairo_region_t* clip, const LinePen& pen,
-                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* corners) {
-  if (surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || (pen.colour >> 24) != 0xFF ||
-      !(pen.width > 0.0) || !std::isfinite(pen.width)) {
-    return false;
-  }
+bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
+                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* refused) {
+  if (!DirectTarget(surface, pen.colour) || !(pen.width > 0.0) || !std::isfinite(pen.width)) return false;
+  if (!(pen.miterLimit >= 1.0) || !std::isfinite(pen.miterLimit)) return false;
   double period = 0.0;
   for (const double d : pen.dashes) {
     if (!(d >= 0.0) || !std::isfinite(d)) return false;
@@ -244,22 +515,53 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const cairo_region_t* clip, c
   const bool dashed = !pen.dashes.empty();
   if (dashed && !(period > kDashEpsilon)) return false;
   for (const LineFigure& figure : figures) {
-    if (figure.closed || (!dashed && figure.points.size() != 2)) return false;
+    if (figure.closed || !WithinReach(figure.points)) return false;
   }
-  cairo_surface_flush(surface);
   Coverage coverage(surface, clip, pen.colour);
   if (!coverage.Usable()) return false;
+  cairo_surface_flush(surface);
+  std::vector<std::vector<PointF>> pieces;
   for (const LineFigure& figure : figures) {
     const std::vector<std::vector<PointF>> lines =
         dashed ? Dashes(figure.points, pen) : std::vector<std::vector<PointF>>{figure.points};
     for (const std::vector<PointF>& line : lines) {
-      if (line.size() > 2) {
-        corners->push_back(line);
-        continue;
-      }
-      coverage.Fill(LineOutline(line[0], line[1], pen));
+      pieces.clear();
+      if (PolylinePieces(line, pen, &pieces)) coverage.FillPieces(pieces);
+      else refused->push_back(line);
     }
   }
+  coverage.Finish(surface);
+  return true;
+}
+
+bool FillConvexDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour, std::span<const PointF> points) {
+  if (!DirectTarget(surface, colour) || !WithinReach(points) || !Convex(points)) return false;
+  cairo_surface_flush(surface);
+  Coverage coverage(surface, clip, colour);
+  if (!coverage.Usable()) return false;
+  coverage.Fill(points);
+  coverage.Finish(surface);
+  return true;
+}
+
+bool FillOutlinesDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour,
+                          std::span<const std::vector<PointF>> contours) {
+  if (!DirectTarget(surface, colour)) return false;
+  double x0 = kMaxDirectCoordinate, y0 = kMaxDirectCoordinate, x1 = -kMaxDirectCoordinate, y1 = -kMaxDirectCoordinate;
+  for (const std::vector<PointF>& contour : contours) {
+    if (!WithinReach(contour)) return false;
+    for (const PointF& p : contour) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  if (x1 < x0) return true;  // nothing to fill
+  cairo_surface_flush(surface);
+  Coverage coverage(surface, clip, colour);
+  if (!coverage.Usable()) return false;
+  coverage.FillContours(contours, {x0, y0, x1 - x0, y1 - y0});
   coverage.Finish(surface);
   return true;
 }

@@ -1,4 +1,5 @@
-// Antialiased straight lines drawn directly into an image surface (the layer's own use).
+// Antialiased straight lines and convex polygons drawn directly into an image surface (the
+// layer's own use).
 //
 // Cairo rasterises a stroke by sampling each pixel row of its outline fifteen times wherever an
 // edge starts or ends inside the row: the hundreds of short edges of a dashed route cost it
@@ -6,8 +7,14 @@
 // parallelogram (butt ends, its width and dashes measured in the pen's units, as Cairo measures
 // them); here the exact area it covers in every pixel is accumulated and the pen's colour is
 // composited over the picture with that coverage, inside the clip. The coverage differs from
-// Cairo's sampled coverage by a few levels on the edges at most. Polylines are left to Cairo,
-// which covers the overlap of their segments exactly once.
+// Cairo's sampled coverage by a few levels on the edges at most. A polyline is cut at each
+// corner along the bisector of its turn into bands that tile it, the mitre or bevel of the
+// join on their outer ends, so that no pixel is covered twice; where two polylines cross, their
+// edges are blended one over the other.
+//
+// A filled convex polygon (a rectangle under any transform, most of all) is covered the same
+// way; the runs of a row between its edges are filled whole, so a large fill costs little more
+// than the pixels it writes.
 #pragma once
 
 #include <span>
@@ -16,7 +23,6 @@
 #include "platform/gfx/types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo_region cairo_region_t;
 
 namespace gfx {
 
@@ -26,6 +32,7 @@ struct LinePen {
   double width = 1.0;              // stroke units
   std::span<const double> dashes;  // on, off, on, ... in stroke units; empty for a solid line
   Argb colour = 0;
+  double miterLimit = 10.0;        // the longest mitre, in half-widths, before a join is bevelled
 };
 
 // A polyline in device pixels; a closed one ends with its first point again.
@@ -34,13 +41,45 @@ struct LineFigure {
   bool closed = false;
 };
 
-// Strokes `figures` into `surface` (ARGB32) inside `clip` (device pixels; null for the whole
-// picture): solid figures of one segment, or the dashes of open figures, each starting at the
-// start of the pattern. The dashes that turn a corner of their figure are not drawn but given
-// back in `corners`, as polylines, for the caller to stroke solid with their joins. False, with
-// nothing drawn, unless the surface is an ARGB32 image, the colour opaque, the pattern usable,
-// no figure closed and every solid figure a single segment.
-bool StrokeLinesDirectly(cairo_surface_t* surface, const cairo_region_t* clip, const LinePen& pen,
-                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* corners);
+// A clip as the runs of pixels inside it, row by row (device pixels).
+struct ClipRows {
+  struct Run {
+    int x0;  // the first pixel inside
+    int x1;  // the first pixel past the run
+  };
+  int top = 0;                  // the first row
+  int left = 0, right = 0;      // the columns [left, right) that every run lies within
+  std::vector<uint32_t> first;  // row top + k has the runs [first[k], first[k + 1])
+  std::vector<Run> runs;
+
+  int Rows() const { return first.empty() ? 0 : int(first.size()) - 1; }
+  std::span<const Run> Row(int y) const {
+    if (y < top || y >= top + Rows()) return {};
+    return std::span<const Run>(runs).subspan(first[size_t(y - top)], first[size_t(y - top) + 1] - first[size_t(y - top)]);
+  }
+};
+
+// Strokes the open `figures` into `surface` (ARGB32) inside `clip` (null for the whole
+// picture), with butt ends and mitred joins (bevelled past the pen's mitre limit): a solid
+// figure as one line, a dashed one dash by dash, each figure starting at the start of the
+// pattern. A line whose pieces would overlap (a turn almost back on itself, or a segment
+// shorter than its corners' cuts) is not drawn but given back in `refused`, for the caller to
+// stroke solid. False, with nothing drawn, unless the surface is an ARGB32 image, the colour
+// opaque, the pattern usable, no figure closed and every point within reach of the picture.
+bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
+                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* refused);
+
+// Fills the polygon `points` (device pixels, closed implicitly) with `colour`, antialiased by the
+// area it covers in each pixel, inside `clip` (null for the whole picture). False, with nothing
+// drawn, unless the surface is an ARGB32 image, the colour opaque and the polygon convex with
+// finite points.
+bool FillConvexDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour, std::span<const PointF> points);
+
+// Fills the outlines `contours` (device pixels, each closed implicitly) with `colour` in the same
+// way, an area that contours cover more than once counted once: outlines whose holes turn the
+// other way, as glyphs' do. False, with nothing drawn, unless the surface is an ARGB32 image,
+// the colour opaque and every point finite and within reach of the picture.
+bool FillOutlinesDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour,
+                          std::span<const std::vector<PointF>> contours);
 
 }  // namespace gfx

@@ -293,10 +293,11 @@ std::vector<std::vector<gfx::PointF>> DashParts(const std::vector<gfx::PointF>& 
   return parts;
 }
 
-// Antialiased straight lines show Cairo's pixels: a dashed line shows its dashes drawn one by
-// one as solid lines by Cairo's stroker (which draws every pen that is not opaque), and a
-// single line the same line, within a few levels of antialiasing, under a turned and unevenly
-// scaled transform, at the thinnest width, inside a clip and out of the picture.
+// Antialiased lines show Cairo's pixels: a dashed line shows its dashes drawn one by one as
+// solid lines by Cairo's stroker (which draws every pen that is not opaque), and a single line
+// or a polyline with its mitred or bevelled joins the same line, within a few levels of
+// antialiasing, under a turned and unevenly scaled transform, at the thinnest width, inside a
+// clip and out of the picture.
 TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
   struct Case {
     const char* name;
@@ -317,6 +318,12 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
       {"a wide line from out of the picture", gfx::DashStyle::Solid, {}, 3.0, 1, 1, 0, {{-20, 10}, {50, 30}}, false},
       {"a line turned, scaled unevenly and clipped", gfx::DashStyle::Solid, {}, 1.2, 1.8, 2.6, -35, {{5, 20}, {40, 10}},
        true},
+      {"a polyline whose corners are mitred, and bevelled past the limit", gfx::DashStyle::Solid, {}, 3.0, 1, 1, 0,
+       {{10, 10}, {90, 20}, {15, 24}, {15, 85}, {80, 90}, {88, 60}, {88, 60}, {92, 58}}, false},
+      {"a polyline turned, scaled unevenly and clipped", gfx::DashStyle::Solid, {}, 1.5, 1.4, 0.8, 25,
+       {{10, 5}, {60, 10}, {20, 40}, {70, 60}}, true},
+      {"the thinnest polyline, a hairpin and a straight run", gfx::DashStyle::Solid, {}, 0.0, 1, 1, 0,
+       {{5, 50}, {60, 50}, {20, 50.5}, {30, 70}, {40, 90}}, false},
   };
   constexpr gfx::Argb kCairosRed = 0xFEFF0000;
   for (const Case& c : cases) {
@@ -342,6 +349,52 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
     constexpr int kLevels = 16;  // Cairo samples fifteen rows a pixel
     EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, kLevels), 0);
     EXPECT_GT(Painted(direct.bitmap), 20);
+  }
+}
+
+// Filled shapes show Cairo's pixels within a few levels of antialiasing, whether this layer
+// fills them itself (turned or slanted convex shapes, and boxes inside a clip of more than one
+// box) or leaves them to Cairo (a star, whose middle the alternate fill leaves empty).
+// Without antialiasing a box on whole pixels shows exactly Cairo's pixels.
+TEST(GfxBrushes, FilledShapesShowCairosPixels) {
+  struct Case {
+    const char* name;
+    std::vector<gfx::PointF> points;
+    double turnDeg;
+    bool roundClip;
+    bool smooth;
+  };
+  const Case cases[] = {
+      {"a turned rectangle", {{30, 20}, {70, 20}, {70, 60}, {30, 60}}, 17, false, true},
+      {"a turned rectangle in a round clip", {{10, 30}, {95, 30}, {95, 90}, {10, 90}}, -28, true, true},
+      {"a box on fractions of pixels in a round clip", {{12.3, 20.6}, {80.7, 20.6}, {80.7, 66.2}, {12.3, 66.2}}, 0,
+       true, true},
+      {"a slanted triangle reaching out of the picture", {{-30, -10}, {60, 40}, {20, 130}}, 0, false, true},
+      {"a slanted triangle reaching out of a round clip on the right", {{40, 20}, {140, 45}, {40, 70}}, 0, true, true},
+      {"a star, its middle left empty", {{50, 5}, {76, 85}, {8, 35}, {92, 35}, {24, 85}}, 0, false, true},
+      {"a box on whole pixels in a round clip, not smoothed", {{10, 10}, {90, 10}, {90, 70}, {10, 70}}, 0, true,
+       false},
+  };
+  constexpr gfx::Argb kCairosRed = 0xFEFF0000;  // not opaque, so always filled by Cairo
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas direct, cairo;
+    for (Canvas* canvas : {&direct, &cairo}) {
+      canvas->g.SetSmoothingMode(c.smooth ? gfx::SmoothingMode::AntiAlias : gfx::SmoothingMode::None);
+      if (c.roundClip) {
+        gfx::Path round;
+        round.AddEllipse({5, 5, 90, 90});
+        canvas->g.SetClip(round);
+      }
+      canvas->g.TranslateTransform(50, 50);
+      canvas->g.RotateTransform(c.turnDeg);
+      canvas->g.TranslateTransform(-50, -50);
+    }
+    direct.g.FillPolygon(gfx::SolidBrush(kRed), c.points);
+    cairo.g.FillPolygon(gfx::SolidBrush(kCairosRed), c.points);
+    const int levels = c.smooth ? 16 : 1;  // Cairo samples fifteen rows a pixel
+    EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, levels), 0);
+    EXPECT_GT(Painted(direct.bitmap), 1000);
   }
 }
 

@@ -158,6 +158,62 @@ TEST_F(GfxText, TextTurnsAndMovesWithTheTransformAfterItWasDrawnUpright) {
   EXPECT_EQ(Draw(u"HHHH", largeFont, row).x0, upright.x0);  // upright again after the restore
 }
 
+// Turned text, whose glyphs this layer fills from their outlines, shows Cairo's pixels within
+// a few levels on the glyphs' edges: at several angles, glyphs with holes, inside a round
+// clip, and text reaching out of its rectangle (which Cairo clips).
+TEST_F(GfxText, TurnedTextShowsCairosPixels) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    double turnDeg;
+    gfx::RectF rect;
+    bool roundClip;
+  };
+  const Case cases[] = {
+      {"a few degrees", u"HDG 270", 3.5, {10, 20, 40, kRowHeight}, false},
+      {"glyphs with holes, turned back", u"08 B 46", -33.0, {15, 25, 40, kRowHeight}, false},
+      {"past a quarter turn", u"ALT*", 101.0, {35, 15, 20, kRowHeight}, false},
+      {"inside a round clip", u"10  20  30", 21.0, {8, 22, 50, kRowHeight}, true},
+      {"reaching out of its rectangle", u"WWWWWW", 12.0, {20, 20, 6, 2}, false},
+  };
+  constexpr gfx::Argb kCairosGreen = 0xFE00EF00;  // not opaque, so always shown by Cairo
+  // Cairo places each glyph's image on whole pixels as rendered for its angle; a pixel or two
+  // of a string may still come out a quarter of the range apart.
+  constexpr int kLevels = 16, kMostApart = 64;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gfx::Bitmap pictures[2] = {gfx::Bitmap{kScreenWidthPx, kScreenHeightPx}, gfx::Bitmap{kScreenWidthPx, kScreenHeightPx}};
+    for (int k = 0; k < 2; ++k) {
+      pictures[k].Clear(kBlack);
+      gfx::Graphics graphics(&pictures[k]);
+      graphics.ScaleTransform(kCduScale, kCduScale, gfx::MatrixOrder::Append);
+      graphics.SetTextRenderingHint(gfx::TextRenderingHint::AntiAlias);
+      if (c.roundClip) {
+        gfx::Path round;
+        round.AddEllipse({14, 6, 40, 40});
+        graphics.SetClip(round);
+      }
+      graphics.TranslateTransform(c.rect.x, c.rect.y);
+      graphics.RotateTransform(c.turnDeg);
+      graphics.TranslateTransform(-c.rect.x, -c.rect.y);
+      EXPECT_EQ(graphics.DrawString(c.text, largeFont, c.rect, nullptr, gfx::SolidBrush(k == 0 ? kGreen : kCairosGreen)),
+                gfx::Status::Ok);
+    }
+    int apart = 0, inked = 0, largest = 0;
+    for (int y = 0; y < kScreenHeightPx; ++y) {
+      for (int x = 0; x < kScreenWidthPx; ++x) {
+        const int a = int((pictures[0].Pixel(x, y) >> 8) & 0xFF), b = int((pictures[1].Pixel(x, y) >> 8) & 0xFF);
+        inked += a != 0;
+        apart += std::abs(a - b) > kLevels;
+        largest = std::max(largest, std::abs(a - b));
+      }
+    }
+    EXPECT_GT(inked, 40);
+    EXPECT_LE(apart, inked / 50) << "largest difference " << largest << " of " << inked << " inked pixels";
+    EXPECT_LE(largest, kMostApart);
+  }
+}
+
 TEST_F(GfxText, LeadingBlanksAreKeptAndTrailingBlanksDoNotMoveFarAlignedText) {
   gfx::RectF row{kRowX, 10.0, kRowWidth, kRowHeight};
   const double cellPx = kRowWidth / 24.0 * kCduScale;  // about one 24th of the row
