@@ -320,6 +320,18 @@ struct TransitionList {
   CduProcScroll scroll;
 };
 
+// One list's window on a page: its first row shown, the rows it shows and its length.
+struct ListWindow {
+  int32_t first, rows, count;
+};
+
+// Adds one list to the page's arrows (cleared before the first): up while it is scrolled, down
+// while it has rows below its window.
+void AddListArrows(CduPage& page, const ListWindow& w) {
+  if (w.first != 0) page.ArrowUp = 1;
+  if (w.first + w.rows < w.count) page.ArrowDown = 1;
+}
+
 // What every transition page shows besides its columns: its title with the airport, "<INSERT"
 // while a transition is chosen from a list that is not empty, and the arrows of its lists.
 void FinishTransitionPage(int32_t pageId, const char16_t* title, const std::u16string& airport,
@@ -329,10 +341,8 @@ void FinishTransitionPage(int32_t pageId, const char16_t* title, const std::u16s
   bool chosen = false;
   page.ArrowUp = page.ArrowDown = 0;
   for (const TransitionList& list : lists) {
-    int32_t first = Scroll(list.scroll);
     chosen = chosen || Selected(*list.selection, *list.count) >= 0;
-    if (first != 0) page.ArrowUp = 1;
-    if (first + kTransRows < *list.count) page.ArrowDown = 1;
+    AddListArrows(page, {Scroll(list.scroll), kTransRows, *list.count});
   }
   CDU_SetText(page.Data[kCduL6], chosen ? u"<INSERT" : u"");
 }
@@ -509,11 +519,9 @@ int32_t CDU_RefreshSidPage() {
                   RunwayIdent(runway));
 
   int32_t sidFirst = Scroll(CDU_SCROLL_SIDS);
-  page.ArrowUp = runwayFirst != 0 || sidFirst != 0 ? 1 : 0;
-  page.ArrowDown = runwayFirst + (runway >= 0 ? kShortRows : kFullRows) < CDU_ProcRunwayCount ||
-                           sidFirst + (CDU_SelSid >= 0 ? kShortRows : kFullRows) < CDU_SidCount
-                       ? 1
-                       : 0;
+  page.ArrowUp = page.ArrowDown = 0;
+  AddListArrows(page, {runwayFirst, runway >= 0 ? kShortRows : kFullRows, CDU_ProcRunwayCount});
+  AddListArrows(page, {sidFirst, CDU_SelSid >= 0 ? kShortRows : kFullRows, CDU_SidCount});
   return 1;
 }
 
@@ -626,11 +634,9 @@ int32_t CDU_RefreshStarPage() {
                   destination, runway);
 
   int32_t starFirst = Scroll(CDU_SCROLL_STARS);
-  page.ArrowUp = approachFirst != 0 || starFirst != 0 ? 1 : 0;
-  page.ArrowDown = approachFirst + (approach >= 0 ? kApprShortRows : kFullRows) < CDU_ApprCount ||
-                           starFirst + (CDU_SelStar >= 0 ? kShortRows : kFullRows) < CDU_StarCount
-                       ? 1
-                       : 0;
+  page.ArrowUp = page.ArrowDown = 0;
+  AddListArrows(page, {approachFirst, approach >= 0 ? kApprShortRows : kFullRows, CDU_ApprCount});
+  AddListArrows(page, {starFirst, CDU_SelStar >= 0 ? kShortRows : kFullRows, CDU_StarCount});
   return 1;
 }
 
