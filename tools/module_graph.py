@@ -269,6 +269,19 @@ ALLOWED_CIRCLES.update({
         "the terrain-closure and terrain-clearance modes read the gear's down-and-locked word",
 })
 
+# The flight warning module reads the systems whose state gates its alerts; they raise theirs
+# through the alert service.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/systems/fws", "gauge/guidance/afcas")):
+        "the phase machine and the clacker stand still while slewing; the take-off test asks for a callout",
+    frozenset(("gauge/systems/fws", "gauge/systems/hydr")):
+        "the take-off check and the gear warning read flaps, trim, speed brakes, lock and channels",
+    frozenset(("gauge/systems/fws", "gauge/guidance/ads")):
+        "the phases read the height, the gear warning the radio altitude, the clacker the airspeeds",
+    frozenset(("gauge/systems/fws", "gauge/systems/lgs")):
+        "the gear warning and the no-smoking memo read the down-and-locked word",
+})
+
 
 def source_files(root, folders):
     for folder in folders:

@@ -12,8 +12,9 @@
  *
  * Every block has the size of its module's fields in the layout, whether or not the module is
  * simulated in this build, so that every state file is 6362 bytes. After a load that found its
- * file, the electrical network recomputes its buses and every module that reads bus power
- * recomputes what it shows (the post-load refresh).
+ * file, the alert service settles the restored alert words against its lists, the electrical
+ * network recomputes its buses and every module that reads bus power recomputes what it shows
+ * (the post-load refresh).
  *
  * "thrust.val" and "brake.val", two of the nine settings files, hold the calibration module's
  * idle references; it is told which of them each read of the settings files found.
@@ -132,6 +133,7 @@ constexpr std::array<StateBlock, kStateBlockCount> kStateBlocks = {{
 // The post-load refresh: every bus word from the loaded switches, then every module that shows
 // or acts on power recomputes its lights, texts, sounds and alerts, in their fixed order.
 void RefreshAfterLoad() {
+  FWS_SettleRestoredAlerts();
   ELEC_UpdateBuses();
   ELEC_RefreshPowerReaders();
 }

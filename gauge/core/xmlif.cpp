@@ -135,7 +135,6 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(52, kAfcas, AFCAS_TogaButton),     HANDLER(53, kAfcas, AFCAS_DisconnectBar),
     HANDLER(54, kAfcas, AFCAS_NavButton),      HANDLER(248, kAfcas, AFCAS_NoAutolandReset),
     HANDLER(408, kAfcas, AFCAS_Fd2Switch),     HANDLER(409, kAfcas, AFCAS_Fd2SwitchDown),
-    BLOCK(249, 252, kFws),    BLOCK(263, 264, kFws),    BLOCK(373, 373, kFws),    BLOCK(399, 399, kFws),
     HANDLER(71, kGpws, GPWS_NoAction), HANDLER(72, kGpws, GPWS_TerrainButton), HANDLER(73, kGpws, GPWS_GsInhibitButton),
     HANDLER(74, kGpws, GPWS_TestButton), HANDLER(75, kGpws, GPWS_FlapOverrideSwitch), HANDLER(76, kGpws, GPWS_OffSwitch),
     HANDLER(448, kGpws, GPWS_TestButton),
@@ -213,6 +212,11 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(376, kDu, MFDU_CancelButton),
     // Flight warning: the master caution and master warning push-buttons.
     HANDLER(55, kFws, FWS_MasterCautionReset), HANDLER(56, kFws, FWS_MasterWarningReset),
+    // Flight warning: doors, passenger signs, take-off configuration test, audio inhibit.
+    HANDLER(249, kFws, FWS_ToggleDoorLeft), HANDLER(250, kFws, FWS_ToggleCargoFwd),
+    HANDLER(251, kFws, FWS_ToggleCargoCenter), HANDLER(252, kFws, FWS_ToggleCargoAft),
+    HANDLER(263, kFws, FWS_SeatBeltSwitch), HANDLER(264, kFws, FWS_NoSmokingSwitch),
+    HANDLER(373, kFws, FWS_TakeoffConfigTest), HANDLER(399, kFws, FWS_AudioInhibitSwitch),
     // Air data: standby horizon cage, standby baro, compass light.
     HANDLER(50, kAds, ADS_StbyAttitudeCage), HANDLER(78, kAds, ADS_StbyBaroDown),
     HANDLER(79, kAds, ADS_StbyBaroUp),       HANDLER(410, kAds, ADS_CompassLight),

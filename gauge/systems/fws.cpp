@@ -25,9 +25,15 @@
  * Full lists store nothing more, and a missing text is never listed; nothing here reports an
  * error. A raise into the full list of active alerts leaves the alert inactive (its words 0,
  * not shown, no chime) and writes one log line, so that the raising module tries again on its
- * next update. The warning module's own logic (flight phases, doors, take-off configuration,
- * the MDU alert) is not simulated yet beyond the door variable that the electrical network
- * reads.
+ * next update. Clearing a record that is not listed still resets its words.
+ *
+ * The lists are not part of the saved panel state, but some modules save their alerts' active
+ * words. Their block readers note each such record; after the load the service lists again,
+ * silently, every noted record read active and takes out every listed one read inactive, then
+ * rebuilds once, so that the master requests follow what is listed.
+ *
+ * The warning module (flight phases, aural, master lights, doors, signs, take-off check) is in
+ * fws_module.cpp.
  */
 #include "systems/fws.h"
 
@@ -38,6 +44,7 @@
 #include "core/log.h"
 #include "core/sound.h"
 #include "guidance/mfds.h"
+#include "systems/sap.h"
 
 std::array<AlertRecord*, kActiveAlertCapacity> FWS_ActiveAlerts{};
 int32_t FWS_ActiveAlertCount = 0;
@@ -60,6 +67,19 @@ uint32_t FWS_FlightPhase = FWS_PHASE_BEFORE_START;
 int32_t FWS_AudioInhibit = 0;
 int32_t FWS_ChimePowered = 0;
 
+// The warning module's words (its logic is in fws_module.cpp).
+int32_t FWS_ShutdownTimer = 0;
+int32_t FWS_AudioInhibitGuard = 0;
+int32_t FWS_SeatBeltSign = 0;
+int32_t FWS_NoSmokingSign = 0;
+int32_t FWS_DoorBits = 0;
+int32_t& FWS_DoorsOpen = SAP_AnnunciatorWords[kSapDoorsOpen];
+int32_t& FWS_GearNotDownActive = SAP_AnnunciatorWords[kSapGearNotDown];
+int32_t FWS_TakeoffNormMemoShown = 0;
+int32_t FWS_TakeoffNormMemoTimer = 0;
+int32_t FWS_TakeoffCheckHold = 0;
+int32_t FWS_MduUnpowered = 0;
+int32_t FWS_MduInopActive = 0;
 int32_t FWS_MainDoorLeftVar = -1;
 
 namespace {
@@ -165,8 +185,14 @@ void FWS_RaiseAlert(AlertRecord* alert) {
 
 void FWS_ClearAlert(AlertRecord* alert) { FWS_ClearAlertEx(alert, 0); }
 
+// A record that is not listed still has its words reset: a word left at 1 would keep its
+// module from ever raising the alert again.
 void FWS_ClearAlertEx(AlertRecord* alert, int32_t removeMessage) {
   int32_t index = alert == nullptr ? -1 : Find<AlertRecord>(FWS_ActiveAlerts, FWS_ActiveAlertCount, alert);
+  if (alert != nullptr && index < 0) {
+    SetAlertWords(*alert, 0);
+    alert->shown = 0;
+  }
   if (index >= 0) {
     SetAlertWords(*alert, 0);
     alert->shown = 0;
@@ -215,6 +241,59 @@ void FWS_RebuildAlerts(int32_t mode) {
     }
     if (alert.message != nullptr) FWS_InsertMessage(alert.message, alert.level);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Alert words restored from a saved state
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Records whose active word a block reader read, waiting for the settle after the load. A record
+// noted twice is settled once; more records than the table holds are settled no more (logged).
+constexpr int kRestoredCapacity = 128;
+std::array<AlertRecord*, kRestoredCapacity> gRestored{};
+int32_t gRestoredCount = 0;
+
+// Takes a listed record out without a rebuild (the settle rebuilds once at its end).
+void TakeOutListed(AlertRecord& alert, int32_t index) {
+  alert.shown = 0;
+  if (alert.annunciator != nullptr) *alert.annunciator = 0;
+  if (alert.message != nullptr) FWS_CancelMessage(alert.message);
+  TakeOut<AlertRecord>(FWS_ActiveAlerts, FWS_ActiveAlertCount, index);
+}
+
+}  // namespace
+
+void FWS_NoteRestoredAlert(AlertRecord* alert) {
+  if (alert == nullptr || alert->activeWord == nullptr) return;
+  if (Find<AlertRecord>(gRestored, gRestoredCount, alert) >= 0) return;
+  if (gRestoredCount >= kRestoredCapacity) {
+    LOG_Printf("FWS: more than %d restored alert words, \"%S\" not settled", kRestoredCapacity, alert->text);
+    return;
+  }
+  gRestored[static_cast<size_t>(gRestoredCount++)] = alert;
+}
+
+// Listing again is silent: the crew heard the alert before the state was saved.
+void FWS_SettleRestoredAlerts() {
+  for (int32_t i = 0; i < gRestoredCount; ++i) {
+    AlertRecord& alert = *gRestored[static_cast<size_t>(i)];
+    const int32_t index = Find<AlertRecord>(FWS_ActiveAlerts, FWS_ActiveAlertCount, &alert);
+    const bool active = *alert.activeWord != 0;
+    if (!active && index >= 0) TakeOutListed(alert, index);
+    if (!active || index >= 0) continue;
+    if (FWS_ActiveAlertCount >= kActiveAlertCapacity) {
+      *alert.activeWord = 0;  // its module raises it again once there is room
+      continue;
+    }
+    FWS_ActiveAlerts[static_cast<size_t>(FWS_ActiveAlertCount++)] = &alert;
+    if (alert.annunciator != nullptr) *alert.annunciator = 1;
+    alert.shown = PhaseAdmits(alert) ? 1 : 0;
+  }
+  gRestored.fill(nullptr);
+  gRestoredCount = 0;
+  FWS_RebuildAlerts(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,24 +387,3 @@ int32_t FWS_MasterCautionReset(MousePoint*, uint32_t) {
   }
   return 1;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Service callback
-// ---------------------------------------------------------------------------------------------
-
-// Install registers the door variable the electrical network reads; the rest of the warning
-// module is not simulated yet.
-int32_t FWS_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
-  if (message == PANEL_SERVICE_PRE_INSTALL) {
-    LOG_Write("FWS install...");
-    FWS_MainDoorLeftVar = FS_RegisterNamedVar("Main_Door_Left");
-  }
-  return 0;
-}
-
-// Not simulated yet: the warning module's block is not kept yet, so nothing is written or read.
-void FWS_SaveState(PanelStateFile&) {}
-void FWS_LoadState(PanelStateFile&) {}
-
-// Not simulated yet: nothing to recompute.
-void FWS_UpdateMduInopAlert() {}

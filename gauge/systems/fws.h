@@ -3,7 +3,9 @@
 // Owns the FWS_* words. The lists, counts, flags and FWS_MessagePending are written only by the
 // alert service's routines below; FWS_AlertListDirty and FWS_StatusPageDirty also by the
 // multifunction displays, which clear them after drawing; FWS_FlightPhase, FWS_AudioInhibit and
-// FWS_MainDoorLeftVar by the warning module; FWS_ChimePowered only by the electrical network.
+// the module words below by the warning module (FWS_DoorsOpen and FWS_GearNotDownActive are
+// words of the annunciator panel's array that this module alone writes); FWS_ChimePowered only
+// by the electrical network.
 // The alert records and texts in the lists stay their raising modules'.
 //
 // The alert service keeps what the crew must be told: alerts (single chime, double chime or
@@ -154,9 +156,53 @@ void FWS_CancelMessage(MfduMessage* message);
 int32_t FWS_MasterWarningReset(MousePoint* point, uint32_t mouseFlags);
 int32_t FWS_MasterCautionReset(MousePoint* point, uint32_t mouseFlags);
 
+// Words of a saved block that name alerts: a block reader hands the service each record whose
+// active word it read (SYS_AlertWordField); after the whole state is loaded the service
+// settles them against its list: a record read active but not listed is listed again silently
+// (shown when the phase admits it, no chime), a listed record read inactive is taken out. One
+// rebuild then recomputes the master requests from what is listed.
+void FWS_NoteRestoredAlert(AlertRecord* alert);
+void FWS_SettleRestoredAlerts();
+
 // ---------------------------------------------------------------------------------------------
 // Flight warning module
 // ---------------------------------------------------------------------------------------------
+
+// Updates the shut-down phase lasts before the system returns to FWS_PHASE_BEFORE_START.
+inline constexpr int32_t kFwsShutdownUpdates = 5400;
+// Updates " T-O CONFIG NORM" stays listed after the test button, and the take-off configuration
+// alerts the test raised stay after it.
+inline constexpr int32_t kFwsTakeoffNormUpdates = 540;
+inline constexpr int32_t kFwsTakeoffHoldUpdates = 300;
+
+// Updates left in the shut-down phase.
+extern int32_t FWS_ShutdownTimer;
+// The audio-inhibit guard (1 open); the switch itself is FWS_AudioInhibit above.
+extern int32_t FWS_AudioInhibitGuard;
+// The passenger signs: seat belts 0/1, no smoking 0 off, 1 auto, 2 on.
+extern int32_t FWS_SeatBeltSign;
+extern int32_t FWS_NoSmokingSign;
+// The doors, 1 open: bit 0 passenger, bit 1 forward cargo, bit 2 aft cargo, bit 3 centre cargo.
+enum FwsDoorBit : int32_t {
+  FWS_DOOR_PAX = 0x1,
+  FWS_DOOR_CARGO_FWD = 0x2,
+  FWS_DOOR_CARGO_AFT = 0x4,
+  FWS_DOOR_CARGO_CENTER = 0x8,
+};
+extern int32_t FWS_DoorBits;
+// 1 while a door's status text is listed, and while a " LG NOT DOWN" alert is active: words of
+// the annunciator panel's array (SAP_AnnunciatorWords rows 12 and 18), not copies.
+extern int32_t& FWS_DoorsOpen;
+extern int32_t& FWS_GearNotDownActive;
+// The take-off configuration test: the memo's listed flag and its updates left, and the updates
+// the test's alerts are held after it.
+extern int32_t FWS_TakeoffNormMemoShown;
+extern int32_t FWS_TakeoffNormMemoTimer;
+extern int32_t FWS_TakeoffCheckHold;
+// 1 while neither AC source feeds the right MDU: " R MDU INOP" is then left as it stands.
+extern int32_t FWS_MduUnpowered;
+// Active word of " R MDU INOP".
+extern int32_t FWS_MduInopActive;
 
 // The id of the named variable "Main_Door_Left" (the left passenger door, 0 closed), registered
 // at this module's install; the electrical network reads the door through it.
@@ -170,6 +216,21 @@ struct PanelStateFile;
 void FWS_SaveState(PanelStateFile& file);
 void FWS_LoadState(PanelStateFile& file);
 
-// Raises or clears the MDU inoperative alert from bus power.
-// A step of the refresh after a saved state is loaded.
+// Raises or clears " R MDU INOP" from AC bus 2; sets FWS_MduUnpowered without any AC source.
+// Run after every bus recompute, by the fire handles and after a saved state is loaded.
 void FWS_UpdateMduInopAlert();
+
+// The take-off configuration check: raises or clears the take-off configuration alerts while
+// on the ground with take-off thrust set (or with `test` 1, the test button). Returns 1 when a
+// condition holds.
+int32_t FWS_CheckTakeoffConfig(int32_t test);
+
+// Mouse commands, each returning 1.
+int32_t FWS_ToggleDoorLeft(MousePoint* point, uint32_t mouseFlags);       // 249
+int32_t FWS_ToggleCargoFwd(MousePoint* point, uint32_t mouseFlags);       // 250
+int32_t FWS_ToggleCargoCenter(MousePoint* point, uint32_t mouseFlags);    // 251
+int32_t FWS_ToggleCargoAft(MousePoint* point, uint32_t mouseFlags);       // 252
+int32_t FWS_SeatBeltSwitch(MousePoint* point, uint32_t mouseFlags);       // 263
+int32_t FWS_NoSmokingSwitch(MousePoint* point, uint32_t mouseFlags);      // 264
+int32_t FWS_TakeoffConfigTest(MousePoint* point, uint32_t mouseFlags);    // 373
+int32_t FWS_AudioInhibitSwitch(MousePoint* point, uint32_t mouseFlags);   // 399

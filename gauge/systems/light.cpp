@@ -3,6 +3,9 @@
 
 #include "core/log.h"
 
+// Not simulated yet: no test runs until the lights module lands.
+int32_t LIGHT_AnnunciatorTest = 0;
+
 // Not simulated yet: logs its install line and nothing else.
 int32_t LIGHT_ModuleCallback(GaugeHeader*, uint32_t message, uint32_t) {
   if (message == PANEL_SERVICE_PRE_INSTALL) LOG_Write("LIGHT install...");

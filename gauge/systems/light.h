@@ -1,6 +1,6 @@
 // Exterior and cockpit lights.
 //
-// Owns no shared word yet.
+// Owns LIGHT_AnnunciatorTest.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +14,7 @@ int32_t LIGHT_ModuleCallback(GaugeHeader* gauge, uint32_t message, uint32_t extr
 struct PanelStateFile;
 void LIGHT_SaveState(PanelStateFile& file);
 void LIGHT_LoadState(PanelStateFile& file);
+
+// The annunciator light test: 0 off, 2 or more while the test holds every annunciator and the
+// clacker. Not simulated yet: it stays 0 (tests set it).
+extern int32_t LIGHT_AnnunciatorTest;

@@ -36,3 +36,7 @@ inline constexpr int kSapEngineOut1 = 0;
 inline constexpr int kSapEngineOut2 = 21;
 inline constexpr int kSapLowOilPress1 = 3;
 inline constexpr int kSapLowOilPress2 = 24;
+// Doors open (row 12) and " LG NOT DOWN" active (row 18), written by the flight warning module
+// as FWS_DoorsOpen and FWS_GearNotDownActive.
+inline constexpr int kSapDoorsOpen = 11;
+inline constexpr int kSapGearNotDown = 17;

@@ -129,3 +129,8 @@ void SYS_RecomputedBytes(PanelStateFile& file, std::span<const char> bytes) {
   std::string copy(bytes.begin(), bytes.end());
   STATE_Bytes(file, copy.data(), copy.size());
 }
+
+void SYS_AlertWordField(PanelStateFile& file, AlertRecord& alert, const char* module, const char* field) {
+  STATE_CheckedField(file, *alert.activeWord, 0, 1, module, field);
+  if (file.reading) FWS_NoteRestoredAlert(&alert);
+}

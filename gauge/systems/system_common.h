@@ -104,3 +104,7 @@ void SYS_RecomputedField(PanelStateFile& file, int32_t value);
 // A text or byte field the module rebuilds after every load: written as held, its loaded bytes
 // read past and dropped.
 void SYS_RecomputedBytes(PanelStateFile& file, std::span<const char> bytes);
+
+// An alert's active word kept in a block: checked 0..1; when read, the record is handed to the
+// alert service, which lists it again (or takes it out) after the load to agree with the word.
+void SYS_AlertWordField(PanelStateFile& file, AlertRecord& alert, const char* module, const char* field);

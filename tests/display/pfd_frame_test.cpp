@@ -11,6 +11,7 @@
 #include "guidance/efis.h"
 #include "guidance/srcsel.h"
 #include "guidance/vor.h"
+#include "systems/hydr.h"
 #include "guidance/xpndr.h"
 #include "systems/hydr.h"
 
@@ -121,6 +122,15 @@ TEST(PfdFrame, FlapAndDragBoxesReachTheGaugesWheneverTheyChange) {
       {"no advisory", 0, 0, {"TCAS", "OFF"}, PFD_BRUSH_WHITE},
   };
   auto bench = PfdOnGround();
+  // Standing on its gear, lowered by hydraulic system 1 (its electric pump) with DC power (the
+  // transformer-rectifiers): no gear warning comes and goes with the flaps on the engine page.
+  constexpr int kPumpSys1ElecCommand = 110, kTru1Command = 97, kTru2Command = 98;
+  for (int command : {kTru1Command, kTru2Command}) bench->clickCommand(command, 1);
+  if (HYDR_Sys1Pressure == 0) bench->clickCommand(kPumpSys1ElecCommand, 1);
+  bench->runFrames(2);
+  ASSERT_NE(HYDR_Sys1Pressure, 0);
+  bench->host().PressKeyEvent(simhost::kKeyGearDown, 0);
+  bench->runFrames(simhost::kGearTravelFrames + 3);
   bench->host().Keys().Remove(simhost::kKeyFlapsSet);  // the flaps stay where the test puts them
   bench->aircraft().flapHandle(20 * kHandlePerDegree);
   FMS_DragAdvisory = 3;

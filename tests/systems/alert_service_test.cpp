@@ -22,6 +22,8 @@ constexpr int kMasterCautionCommand = 55, kMasterWarningCommand = 56;
 constexpr int kGlc1 = 99, kGlc2 = 100, kAcXtie1 = 102, kAcXtie2 = 103, kChg1 = 95, kChg2 = 96, kTru1 = 97,
               kTru2 = 98, kApc = 106, kEpc = 107;
 
+constexpr double kStartingN1Percent = 3.0;  // turning, below what the generators need
+
 // Records of the kinds other modules keep, with their own words.
 struct Alerts {
   int32_t doorActive = 0, configActive = 0, fireActive = 0, fireAnnunciator = 0, icingActive = 0, pitotActive = 0,
@@ -44,9 +46,12 @@ class AlertService : public ::testing::Test {
     for (int command : {kAcXtie1, kAcXtie2, kGlc1, kGlc2, kApc, kChg1, kTru1, kChg2, kTru2}) bench_->click(command);
     bench_->groundPower();
     bench_->bench().alignAtGate();  // no source lost: the source monitor raises nothing
+    bench_->gearDownAndLocked();     // no gear warning standing
     ASSERT_EQ(ELEC_AcPowerOnline, 1);
     ASSERT_EQ(FWS_ActiveAlertCount, 0);
-    FWS_FlightPhase = FWS_PHASE_ENGINES_RUNNING;
+    bench_->bench().aircraft().engineN1(0, kStartingN1Percent);  // phase 2 on the ground
+    bench_->frames(1);
+    ASSERT_EQ(FWS_FlightPhase, FWS_PHASE_ENGINES_RUNNING);
     SystemsBench::forgetSounds();
   }
 

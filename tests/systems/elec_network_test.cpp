@@ -235,6 +235,7 @@ TEST(ElectricalNetwork, LosingOneBusWithAcOnlineChimesItsAlertOnce) {
   bench.batteryOn();
   NormalSwitches(bench);
   bench.groundPower();
+  bench.gearDownAndLocked();  // no gear warning standing to hold the chimes back
   SystemsBench::forgetSounds();
 
   bench.click(kAcXtie2);

@@ -422,6 +422,7 @@ TEST(ElectricalPanelState, StateSavedWithBusesUnpoweredBringsTheirAlertsBack) {
   NormalSwitches(bench);
   bench.groundPower();
   bench.bench().alignAtGate();  // no source lost: the source monitor raises nothing
+  bench.gearDownAndLocked();     // no gear warning standing
   ASSERT_EQ(FWS_ActiveAlertCount, 0);
 
   LoadElecBlock(dark);

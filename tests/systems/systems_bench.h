@@ -14,9 +14,12 @@
 
 #include "core/sound.h"
 #include "host/bench.h"
+#include "host/key_table.h"
 #include "platform/sound/sound_device.h"
 #include "platform/sound_wave_fixture.h"
 #include "systems/elec.h"
+#include "systems/hydr.h"
+#include "systems/lgs.h"
 
 namespace systest {
 
@@ -37,10 +40,11 @@ inline constexpr uint32_t kSoundMilliseconds = 5000;
 
 class SystemsBench {
  public:
-  // Starts the module cold and dark with the files of `soundIds` in place, then runs it past
+  // Starts the module cold and dark, parked on the ground, with the files of `soundIds` in place, then runs it past
   // its start-up delay.
   explicit SystemsBench(std::initializer_list<int32_t> soundIds = {}) : bench_(std::make_unique<simhost::Bench>()) {
     bench_->withCalibrationFiles();
+    bench_->aircraft().onGround(true);  // parked: the host's on-ground token starts at 0
     for (int32_t id : soundIds) PutSound(id);
     bench_->pastStartup();
     snd::ClearCallLog();
@@ -69,6 +73,19 @@ class SystemsBench {
   }
   SystemsBench& groundPower() {
     bench_->groundPower();
+    return *this;
+  }
+
+  // The gear down and locked as a parked aircraft stands on it: hydraulic system 1 pressurised
+  // by its electric pump, then the pilot's gear-down key and the legs' travel. Needs AC and DC
+  // power (the gear logic sends the gear up again without them).
+  SystemsBench& gearDownAndLocked() {
+    constexpr int kPumpSys1Elec = 110;
+    if (HYDR_Sys1Pressure == 0) click(kPumpSys1Elec);
+    frames(2);
+    host().PressKeyEvent(simhost::kKeyGearDown, 0);
+    frames(simhost::kGearTravelFrames + 3);
+    EXPECT_EQ(LGS_GearDownLocked, 1);
     return *this;
   }
 
