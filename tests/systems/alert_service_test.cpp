@@ -300,3 +300,30 @@ TEST(AlertServiceLists, NoTextIsNeverListed) {
   FWS_RemoveMemo(nullptr);
   EXPECT_EQ(FWS_MemoCount, 1);
 }
+
+// Words restored from a saved state while the lists start empty: a clear resets them though the
+// record is not listed, and the settle after a load lists a set word again without a chime and
+// takes out a listed record whose word was read as 0.
+TEST_F(AlertService, RestoredWordsAreClearedOrListedAgainToMatchTheList) {
+  a_.pitotActive = 1;
+  a_.pitotAnnunciator = 1;
+  FWS_ClearAlert(&a_.pitot);
+  EXPECT_EQ(a_.pitotActive, 0);
+  EXPECT_EQ(a_.pitotAnnunciator, 0);
+
+  FWS_RaiseAlert(&a_.icing);
+  a_.icingActive = 0;  // read as 0 from the file
+  a_.doorActive = 1;   // read as 1 from the file
+  FWS_NoteRestoredAlert(&a_.icing);
+  FWS_NoteRestoredAlert(&a_.door);
+  FWS_NoteRestoredAlert(&a_.door);  // noted twice, listed once
+  SystemsBench::forgetSounds();
+  FWS_SettleRestoredAlerts();
+  EXPECT_EQ(LevelList(1), std::vector<AlertRecord*>{});
+  EXPECT_EQ(LevelList(2), std::vector<AlertRecord*>{&a_.door});
+  EXPECT_EQ(FWS_ActiveAlertCount, 1);
+  EXPECT_EQ(Chimes(kSoundSingleChime) + Chimes(kSoundDoubleChime), 0);
+  EXPECT_EQ(FWS_CautionFlags, kAlertMasterCaution);
+  FWS_ClearAlert(&a_.door);
+  EXPECT_EQ(FWS_ActiveAlertCount, 0);
+}

@@ -7,12 +7,14 @@
 
 #include "core/state.h"
 #include "host/key_table.h"
+#include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "guidance/mfds.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
 #include "systems/eng.h"
 #include "systems/hydr.h"
+#include "systems/light.h"
 #include "systems/sap.h"
 #include "tests/state_words.h"
 #include "tests/systems/systems_bench.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int32_t kSoundWarningAural = 2;
 constexpr int32_t kSoundCabinChime = 120;
+constexpr int32_t kSoundClacker = 118;
 constexpr int kMasterCautionCommand = 55, kMasterWarningCommand = 56;
 constexpr int kDoorLeftCommand = 249;
 constexpr int kSeatBeltCommand = 263;
@@ -57,7 +60,7 @@ int MemoListed(std::u16string_view text) { return CountListed(FWS_Memos, FWS_Mem
 struct FwsBench : systest::GroundBench {
   using SystemsBench::frames;
   FwsBench()
-      : GroundBench({kSoundSingleChime, kSoundDoubleChime, kSoundWarningAural, kSoundCabinChime, 47, 48, 118}) {
+      : GroundBench({kSoundSingleChime, kSoundDoubleChime, kSoundWarningAural, kSoundCabinChime, 47, 48, kSoundClacker}) {
     bench().aircraft().groundElevationFt(0).altitudeFt(0);
     gearDownAndLocked();
   }
@@ -447,4 +450,29 @@ TEST(FlightWarning, SavedBlockRoundTripsAndRefusesOutOfRangeWords) {
     FWS_SaveState(after);
     EXPECT_EQ(after.bytes, reference.bytes);
   }
+}
+
+// Above the maximum operating speed the clacker sounds; the lights' annunciator test holds it
+// once the speed is back, and the kill message never starts it again.
+TEST(FlightWarning, ClackerSoundsInOverspeedAndStaysSilentAfterTheKill) {
+  FwsBench bench;
+  bench.aircraft().ias(kVmaxNoLimit + 30);
+  bench.frames(2);
+  ASSERT_GT(ADS_AirData[0].Vmax, 100);
+  EXPECT_EQ(SND_IsPlaying(kSoundClacker), 1);
+
+  LIGHT_AnnunciatorTest = 2;
+  bench.aircraft().ias(200);
+  bench.frames(2);
+  EXPECT_EQ(SND_IsPlaying(kSoundClacker), 1);
+  LIGHT_AnnunciatorTest = 0;
+  bench.frames(1);
+  EXPECT_EQ(SND_IsPlaying(kSoundClacker), 0);
+
+  bench.aircraft().ias(kVmaxNoLimit + 30);
+  bench.frames(2);
+  ASSERT_EQ(SND_IsPlaying(kSoundClacker), 1);
+  SND_Stop(kSoundClacker, 1);  // as the kill's teardown leaves it
+  FWS_ModuleCallback(nullptr, PANEL_SERVICE_PRE_KILL, 0);
+  EXPECT_EQ(SND_IsPlaying(kSoundClacker), 0);
 }
