@@ -330,6 +330,9 @@ void FWS_RemoveMemo(const char16_t* text) {
 void FWS_InsertMessage(MfduMessage* message, int32_t priority) {
   if (message == nullptr || FWS_MessageCount >= kMessageCapacity) return;
   message->priority = priority;
+  // Every rebuild inserts the message of every shown alert again: the listed mark spares the
+  // scan for those already listed.
+  if (message->listed != 0) return;
   int32_t place = FWS_MessageCount;
   for (int32_t i = 0; i < FWS_MessageCount; ++i) {
     const MfduMessage* entry = FWS_Messages[static_cast<size_t>(i)];
@@ -345,6 +348,7 @@ void FWS_InsertMessage(MfduMessage* message, int32_t priority) {
   auto first = FWS_Messages.begin() + place;
   std::move_backward(first, FWS_Messages.begin() + FWS_MessageCount, FWS_Messages.begin() + FWS_MessageCount + 1);
   *first = message;
+  message->listed = 1;
   ++FWS_MessageCount;
   FWS_StatusPageDirty = 1;
   MFDS_SelectPage(kSelectStatusRequest, kSelectStatusOn);
@@ -355,6 +359,7 @@ void FWS_RemoveMessage(MfduMessage* message) {
   int32_t index = message == nullptr ? -1 : Find<MfduMessage>(FWS_Messages, FWS_MessageCount, message);
   if (index < 0) return;
   if (message->progress != nullptr) *message->progress = 0;
+  message->listed = 0;
   TakeOut<MfduMessage>(FWS_Messages, FWS_MessageCount, index);
   if (FWS_MessageCount == 0) FWS_MessagePending = 0;
   FWS_StatusPageDirty = 1;

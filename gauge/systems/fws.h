@@ -63,6 +63,7 @@ struct MfduMessage {
   int32_t lineCount;
   std::array<const char16_t*, kMessageLineCount> lines;
   int32_t priority;   // the alert's level when inserted; kMessagePriorityCancelled once cancelled
+  int32_t listed = 0; // 1 while in FWS_Messages; kept by the alert service alone
 };
 
 // One alert, kept by the module that raises it.
