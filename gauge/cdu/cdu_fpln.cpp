@@ -35,6 +35,7 @@
 #include <cstring>
 
 #include "cdu/cdu_engine.h"
+#include "cdu/cdu_hold.h"
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_parse.h"
 #include "cdu/cdu_vertrev.h"
@@ -552,7 +553,7 @@ bool OpenProcedurePage(const CduFplnLine& line, int32_t returnPage) {
     return true;
   }
   if (kind == NAV_TYPE_PROC_HOLD) {
-    OpenRevision(CDU_HOLD, line.Plan, line.Leg, returnPage);
+    CDU_OpenHoldPage(line.Plan, line.Leg, returnPage);
     return true;
   }
   return false;

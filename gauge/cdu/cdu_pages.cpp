@@ -20,9 +20,11 @@
 #include <cstring>
 
 #include "cdu/cdu.h"
+#include "cdu/cdu_dirto.h"
 #include "cdu/cdu_engine.h"
 #include "cdu/cdu_files.h"
 #include "cdu/cdu_fpln.h"
+#include "cdu/cdu_hold.h"
 #include "cdu/cdu_init.h"
 #include "cdu/cdu_intercon.h"
 #include "cdu/cdu_latrev.h"
@@ -77,8 +79,8 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4
     {u" APPR TRANS    ", u"", -1, 0},                  // 21 APPR TRANS
     {u" SID TRANS    ", u"", -1, 0},                   // 22 SID TRANS
-    {u"                     }", u"", -1, 0},           // 23 DIR TO: not built
-    {u"    HOLD   ", u"", -1, 0},                      // 24 HOLD: not built
+    {u"                     }", u"", -1, 0},           // 23 DIR TO
+    {u"    HOLD   ", u"", -1, 0},                      // 24 HOLD
     {u"    WAYPOINTS   ", u"", -1, 0},                 // 25 WAYPOINTS
     {u"    NAVAID   ", u"", -1, 0},                    // 26 NAVAID
     {u"DEFINED WAYPOINT", u"", -1, 0},                 // 27 DEFINED WAYPOINT
@@ -151,6 +153,8 @@ void CDU_InitPages() {
   CDU_InitStarPage();
   CDU_InitApprTransPage();
   CDU_InitSidTransPage();
+  CDU_InitDirToPage();
+  CDU_InitHoldPage();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);

@@ -53,9 +53,9 @@
 
 namespace {
 
-constexpr int32_t kHoldLegs = 5;
+constexpr int32_t kHoldLegs = FPLN_HOLD_LEGS;
 constexpr int32_t kProcTurnLegs = 4;
-constexpr int32_t kHoldRecords = 6;            // HOLD0 to HOLD4 and the fix copy
+constexpr int32_t kHoldRecords = FPLN_HOLD_RECORDS;
 constexpr int32_t kProcTurnRecords = 4;        // PT 0 to PT3
 constexpr int32_t kHoldEntryTeardropLegs = 2;
 constexpr int32_t kHoldSearchLegs = 9;         // a hold's legs lie within this many legs
@@ -719,6 +719,8 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
   return kProcTurnLegs;
 }
 
+void FPLN_PlaceRecord(NavRecord& record, int32_t lat, int32_t lon) { PlaceRecord(record, lat, lon); }
+
 // The present position as the "PPOS" record, inserted at p.
 int FPLN_InsertPresentPosition(FlightPlan* plan, int32_t p) {
   int32_t index = NAV_RecordCount + FPLN_SLOT_PRESENT_POSITION;
@@ -1049,6 +1051,11 @@ void RecordActuals(FlightPlan* plan, int32_t passed) {
 }
 
 }  // namespace
+
+void FPLN_RecordActuals(FlightPlan* plan, int32_t i) {
+  if (plan == nullptr || plan->Legs == nullptr || i < 0 || i >= FPLN_LEG_SLOTS) return;
+  RecordActuals(plan, i);
+}
 
 // The active leg moves on past the fix just passed.
 int FPLN_SequenceLegs(FlightPlan* plan) {

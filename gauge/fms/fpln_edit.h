@@ -23,6 +23,8 @@ constexpr int32_t FPLN_PROC_LEG_SLOTS = NAV_SPARE_RECORDS - NAV_PROC_LEG_BLOCK;
 constexpr int32_t FPLN_HOLD_ALTITUDE_FT = 5000;   // a hold is built for this altitude and speed
 constexpr int32_t FPLN_HOLD_SPEED_KT = 210;
 constexpr float FPLN_PROC_TURN_MINUTES = 0.75f;
+constexpr int32_t FPLN_HOLD_LEGS = 5;     // a hold expands into the fix, HOLD1, HOLD2, HOLD4, the fix again
+constexpr int32_t FPLN_HOLD_RECORDS = 6;  // records it takes: HOLD0 to HOLD4 and the fix copy
 
 // Results of FPLN_SequenceLegs besides a marker value.
 enum FplnSequenceResult : int32_t {
@@ -64,6 +66,8 @@ void FPLN_RewriteLeg(FlightPlan* plan, int32_t i);
 // Expands a procedure-turn record at p into its four legs. Returns 4, or 0 when refused.
 int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, float minutes,
                              int32_t group);
+// Sets a record's position (micro-degrees) with its cosine and magnetic variation.
+void FPLN_PlaceRecord(NavRecord& record, int32_t lat, int32_t lon);
 // Fills the "PPOS" record from the FMS position and inserts it at p.
 int FPLN_InsertPresentPosition(FlightPlan* plan, int32_t p);
 // Replaces a discontinuity standing at p with the record, followed (marker non-zero) by a copy
@@ -96,6 +100,10 @@ int FPLN_SequenceLegs(FlightPlan* plan);
 // plan has no active leg), else 0. An altitude-terminated active leg is passed at its altitude
 // (its point is then fixed at the aircraft); short of it its predicted point is kept ahead.
 int FPLN_CheckWaypointPassed(FlightPlan* plan);
+
+// Records the aircraft's present values on leg i as the actuals of a fix flown: air-data
+// altitude and airspeed, fuel on board, outside air temperature, inertial wind and the clock.
+void FPLN_RecordActuals(FlightPlan* plan, int32_t i);
 
 // The pilot's exit request of a hold (its record's exit word): asked for when it was not, and
 // withdrawn when it was. Records of another kind are left alone.
