@@ -1,6 +1,6 @@
-// DIR TO on a long primary plan: the third waypoint ahead chosen on the DIR TO page of a
-// 255-leg plan predicted at FL310 (the turn point fills it to 256 legs), with the legs between
-// deleted, the plan recomputed and F-PLN A entered (goal: under 10 ms).
+// DIR TO on a long primary plan: L4 (the third line after the FROM waypoint) on the DIR TO page
+// of a 255-leg plan predicted at FL310 (the turn point fills it to 256 legs before the legs
+// between go), with the plan recomputed and F-PLN A entered (goal: under 10 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,29 +51,30 @@ struct SavedPlan {
   }
 };
 
-void BM_DirToThirdWaypointOnLongPlan(benchmark::State& state) {
+void BM_DirToOnLongPlan(benchmark::State& state) {
   if (!PrepareLongPlan()) {
     state.SkipWithError("the long plan could not be built over the sample data");
     return;
   }
   SavedPlan saved;
   saved.Save();
-  constexpr int32_t kThirdAhead = CDU_KEY_L1 + 3;
+  constexpr int32_t kFourthRowKey = CDU_KEY_L1 + 3;
   for (auto _ : state) {
     state.PauseTiming();
     saved.Restore();
     CDU_FplnScroll = 0;
     CDU_GotoPage(CDU_DIR_TO_PAGE);
     state.ResumeTiming();
-    CDU_DirToPageLsk(kThirdAhead, 0);
+    CDU_DirToPageLsk(kFourthRowKey, 0);
   }
   const FlightPlan& plan = FPLN_Primary;
   bool turnPoint = plan.Legs[plan.EtaRefLeg].Nav == NAV_RecordCount + FPLN_SLOT_TURN_POINT;
-  if (CDU_CurrentPage != CDU_FPLAN_PAGE_A || !turnPoint || plan.LegCount >= kLegs) {
+  if (CDU_CurrentPage != CDU_FPLAN_PAGE_A || !turnPoint || plan.ActiveLeg != plan.EtaRefLeg + 1 ||
+      plan.LegCount > kLegs) {
     state.SkipWithError("the DIR TO did not put the turn point in place of the legs before the fix");
   }
 }
-BENCHMARK(BM_DirToThirdWaypointOnLongPlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirToOnLongPlan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

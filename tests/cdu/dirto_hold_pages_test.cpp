@@ -408,3 +408,40 @@ TEST_F(DirToHold, LeavingHoldTakesBackThePresentPositionLeg) {
     }
   }
 }
+
+namespace {
+
+// The same with a second waypoint TIMBA, west of London.
+class DirToDuplicates : public DirToHold {
+ protected:
+  void PrepareRoot() override {
+    AppendToRootFile("Meridane/NavData/waypoints.txt", "TIMBA,51.600000,-1.200000,GB\n");
+  }
+};
+
+}  // namespace
+
+TEST_F(DirToDuplicates, ATypedIdentOfSeveralFixesGoesThroughTheChoice) {
+  const int32_t legsBefore = FPLN_Primary.LegCount;
+  Keys({"DIR TO"});
+  Enter("TIMBA", "L1");
+  ASSERT_EQ(CDU_CurrentPage, CDU_DUPL_NAME);
+  const CduPage& duplicates = CDU_Page(CDU_DUPL_NAME);
+  ASSERT_EQ(reinterpret_cast<intptr_t>(duplicates.Context), 2);
+  EXPECT_EQ(duplicates.ReturnPage, CDU_DIR_TO_PAGE);
+  EXPECT_EQ(FPLN_Primary.LegCount, legsBefore);
+  auto choose = reinterpret_cast<CduItemChosenRoutine>(duplicates.Param);
+  ASSERT_EQ(choose, &CDU_DirToChosenDuplicate);
+  const auto* candidates = static_cast<const int32_t*>(duplicates.Context2);
+  int row = NAV_Records[candidates[0]].Lat == 51600000 ? 0 : 1;
+  ASSERT_EQ(NAV_Records[candidates[row]].Lat, 51600000);
+
+  choose(row, candidates);  // the pilot's choice on DUPLICATE NAMES
+  ASSERT_EQ(CDU_CurrentPage, CDU_FPLAN_PAGE_A);
+  const FlightPlan& plan = FPLN_Primary;
+  EXPECT_EQ(plan.Legs[plan.EtaRefLeg].Nav, TurnPoint());
+  EXPECT_EQ(plan.Legs[plan.ActiveLeg].Nav, candidates[row]);
+  EXPECT_EQ(plan.ActiveLeg, plan.EtaRefLeg + 1);
+  EXPECT_EQ(LegsTo(TurnPoint()), 1);
+  EXPECT_GE(LegTo(u"MAY"), 0);
+}
