@@ -36,6 +36,13 @@ class DirToHold : public FplnPages {
     FMS_SetFlightPhase(FMS_PHASE_CRUISE);
     bench_->runFrames(1);
   }
+  // True when a log line begins with `start`.
+  bool Logged(const std::string& start) const {
+    for (const std::string& line : bench_->logLines()) {
+      if (line.starts_with(start)) return true;
+    }
+    return false;
+  }
   static int32_t TurnPoint() { return NAV_RecordCount + FPLN_SLOT_TURN_POINT; }
   static int LegsTo(int32_t record) {
     int count = 0;
@@ -183,6 +190,7 @@ TEST_F(DirToHold, DirToATypedFixAndWhatTakesNoKey) {
   }
   Enter("XYZZY", "L1");
   EXPECT_EQ(Message(), "NOT IN DATABASE");
+  EXPECT_TRUE(Logged("--> user input:CDU_DIR_TO_PAGE, LSK 0, Scratch:XYZZY, LAT: "));
   EXPECT_EQ(plan.LegCount, legsBefore);
   EXPECT_EQ(LegsTo(TurnPoint()), 0);
   ClearScratchpad();
@@ -289,6 +297,7 @@ TEST_F(DirToHold, HoldLegLengthEntries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Enter(c.text, "R1");
+    EXPECT_TRUE(Logged(std::string("--> user input:CDU_HOLD, LSK 6, Scratch:") + c.text + ", LAT: "));
     EXPECT_EQ(Message(), c.message);
     EXPECT_EQ(LegLengthText(), c.shown);
     EXPECT_EQ(Scratchpad(), *c.message != '\0' ? c.text : "");
