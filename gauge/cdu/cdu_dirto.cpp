@@ -55,6 +55,7 @@ constexpr int kProcOnlyWords[] = {PROC_DATA_ALT_KIND, PROC_DATA_SPEED_KIND, PROC
                                   PROC_DATA_DISTANCE10, PROC_DATA_AUX, PROC_DATA_NAVAID,
                                   PROC_DATA_RADIAL};
 
+// The NAV_Records index of the turn point's slot.
 int32_t TurnPointRecord() { return NAV_RecordCount + FPLN_SLOT_TURN_POINT; }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,6 +210,7 @@ void TypedFix() {
   }
 }
 
+// Empties both sides of a row: label, data and small data.
 void ClearRow(CduPage& page, int32_t row) {
   for (int32_t side : {row, row + kRows}) {
     CDU_SetText(page.Label[side], u"");
@@ -223,6 +225,7 @@ void ClearRow(CduPage& page, int32_t row) {
 // Page routines
 // ---------------------------------------------------------------------------------------------
 
+// The template: the DIR TO entry on row 1, nothing else until the page is entered.
 void CDU_InitDirToPage() {
   CduPage& page = CDU_Page(CDU_DIR_TO_PAGE);
   CDU_SetText(page.Title, kTitle);
@@ -238,6 +241,8 @@ void CDU_InitDirToPage() {
   page.OnLsk = CDU_DirToPageLsk;
 }
 
+// The primary plan's lines as F-PLN A writes them, the FROM row given over to the entry; the
+// list ends one line after the plan's last entry.
 int32_t CDU_RefreshDirToPage() {
   CduPage& page = CDU_Page(CDU_DIR_TO_PAGE);
   const FlightPlan& plan = FPLN_Primary;
@@ -258,6 +263,7 @@ int32_t CDU_RefreshDirToPage() {
   return 0;
 }
 
+// L1 takes a typed fix, L2-L6 the fix of their row; the slew keys scroll as on F-PLN.
 int32_t CDU_DirToPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_DIR_TO_PAGE", key);
   if (key == CDU_KEY_SLEW_FORWARD || key == CDU_KEY_SLEW_BACK) {
@@ -273,6 +279,7 @@ int32_t CDU_DirToPageLsk(int32_t key, uint32_t) {
   return 0;
 }
 
+// The chosen candidate goes in after the FROM waypoint, then the turn point in front of it.
 void CDU_DirToChosenDuplicate(int32_t row, const int32_t* candidates) {
   if (candidates == nullptr || row < 0 || row >= kCduCandidateCapacity) return;
   int32_t fix = candidates[row];

@@ -64,6 +64,7 @@ int32_t gHoldSource = -1;
 // The revised leg
 // ---------------------------------------------------------------------------------------------
 
+// The leg the page revises, with its plan and its record.
 struct RevisedLeg {
   FlightPlan* Plan = nullptr;
   int32_t Leg = -1;
@@ -86,6 +87,7 @@ RevisedLeg Revised() {
   return revised;
 }
 
+// Kinds of the revised record: a hold, a hold of the procedure database, the PPOS slot.
 bool IsHold(int32_t record) { return FPLN_ValidRecord(record) && NAV_Records[record].Type == NAV_TYPE_PROC_HOLD; }
 bool IsDatabaseHold(int32_t record) {
   return IsHold(record) && NAV_Records[record].Data[kCduHoldDatabaseFlag] == 1;
@@ -145,6 +147,7 @@ void MarkEdited() {
 // Keys
 // ---------------------------------------------------------------------------------------------
 
+// L1: the inbound course, 0 to 359 degrees.
 void InboundCourseKey() {
   double degrees = 0.0;
   if (CDU_ParseBearingEntry(CDU_ScratchpadText(), &degrees) == 0) {
@@ -156,6 +159,7 @@ void InboundCourseKey() {
   CDU_AcceptEntry(CDU_HOLD);
 }
 
+// L2: "R" or "L", only when the hold does not turn that way already.
 void TurnKey() {
   std::u16string_view text = CDU_ScratchpadText();
   int32_t turn = CDU_HoldRecord.Data[kCduHoldTurn];
@@ -204,6 +208,7 @@ void LegLengthKey() {
   CDU_AcceptEntry(CDU_HOLD);
 }
 
+// R2: an edited database hold goes back to the database's values.
 void RevertKey() {
   RevisedLeg revised = Revised();
   if (revised.Plan == nullptr || !IsDatabaseHold(revised.Record)) return;
@@ -253,6 +258,7 @@ void InsertKey() {
 // Texts
 // ---------------------------------------------------------------------------------------------
 
+// The title: its head text followed by the fix's ident.
 void SetTitle(CduPage& page, const char16_t* head, const NavRecord& fix) {
   CduText title{};
   CDU_SetText(title, head);
@@ -262,6 +268,7 @@ void SetTitle(CduPage& page, const char16_t* head, const NavRecord& fix) {
   CDU_SetText(page.Title, CDU_TextView(title));
 }
 
+// "090°".
 void FormatCourse(CduText& out, int32_t course) { CDU_FormatText(out, "%03.0f\xB0", static_cast<double>(course)); }
 
 }  // namespace
@@ -270,6 +277,7 @@ void FormatCourse(CduText& out, int32_t course) { CDU_FormatText(out, "%03.0f\xB
 // Page routines
 // ---------------------------------------------------------------------------------------------
 
+// The revised leg and the page to return to go into the page record before it is entered.
 void CDU_OpenHoldPage(FlightPlan* plan, int32_t leg, int32_t returnPage) {
   CduPage& page = CDU_Page(CDU_HOLD);
   page.Context = reinterpret_cast<void*>(static_cast<intptr_t>(leg));
@@ -279,6 +287,7 @@ void CDU_OpenHoldPage(FlightPlan* plan, int32_t leg, int32_t returnPage) {
   CDU_GotoPage(CDU_HOLD);
 }
 
+// The template; the hold goes back to its start values.
 void CDU_InitHoldPage() {
   CduPage& page = CDU_Page(CDU_HOLD);
   CDU_SetText(page.Title, kTitle);
@@ -303,6 +312,8 @@ void CDU_InitHoldPage() {
   ResetHoldRecord();
 }
 
+// Loads the hold for the revised leg unless the pilot's edit of it stands, then writes the rows:
+// a database hold small and unedited, any other large, with the fuel rows and the leg length.
 int32_t CDU_RefreshHoldPage() {
   CduPage& page = CDU_Page(CDU_HOLD);
   RevisedLeg revised = Revised();
@@ -356,6 +367,7 @@ int32_t CDU_RefreshHoldPage() {
   return 0;
 }
 
+// Leaving without INSERT takes back the PPOS leg put in for the hold.
 void CDU_LeaveHoldPage() {
   RevisedLeg revised = Revised();
   if (revised.Plan == nullptr || !IsPresentPosition(revised.Record)) return;
@@ -365,6 +377,7 @@ void CDU_LeaveHoldPage() {
   FPLN_Recompute(revised.Plan);
 }
 
+// The entries take text from the scratchpad; INSERT, REVERT and RETURN take none.
 int32_t CDU_HoldPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_HOLD", key);
   bool typed = !CDU_ScratchpadText().empty();
