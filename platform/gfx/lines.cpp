@@ -144,6 +144,10 @@ class Coverage {
   // Notes that the edges wrote to columns [a, b] of row y.
   void Touch(int y, int a, int b) {
     Touched& t = touched_[size_t(y)];
+    if (t.n == 1 && a <= t.ranges[0].second + 1 && b + 1 >= t.ranges[0].first) {  // the usual case of a line
+      t.ranges[0] = {std::min(a, t.ranges[0].first), std::max(b, t.ranges[0].second)};
+      return;
+    }
     for (;;) {
       int k = -1;
       for (int i = 0; i < t.n && k < 0; ++i) {
@@ -266,6 +270,18 @@ class Coverage {
       Blend(pixels_[px], m);
     }
 
+    // Whether pixels [px0, px1) all lie inside the clip; later pixels must not lie left of px0.
+    bool Within(int px0, int px1) {
+      if (whole_) return true;
+      while (next_ < runs_.size() && runs_[next_].x1 <= px0) ++next_;
+      return next_ < runs_.size() && runs_[next_].x0 <= px0 && runs_[next_].x1 >= px1;
+    }
+
+    // A pixel that Within found inside.
+    void InsidePixel(int px, uint32_t m) {
+      if (m != 0) Blend(pixels_[px], m);
+    }
+
     // Pixels [px0, px1) with coverage m.
     void Run(int px0, int px1, uint32_t m) {
       if (m == 0) return;
@@ -362,10 +378,20 @@ class Coverage {
       for (int i = 0; i < t.n; ++i) {
         const auto [a, b] = t.ranges[i];
         if (a > from) writer.Run(left_ + from, left_ + a, Level(sum));
-        for (int x = a; x <= b; ++x) {
+        // The column past the last pixel is summed, not shown.
+        const int shown = std::min(b, columns_ - 2);
+        int x = a;
+        if (writer.Within(left_ + a, left_ + shown + 1)) {
+          for (; x <= shown; ++x) {
+            sum += row[x];
+            row[x] = 0.0;
+            writer.InsidePixel(left_ + x, Level(sum));
+          }
+        }
+        for (; x <= b; ++x) {
           sum += row[x];
           row[x] = 0.0;
-          if (x < columns_ - 1) writer.Pixel(left_ + x, Level(sum));
+          if (x <= shown) writer.Pixel(left_ + x, Level(sum));
         }
         from = b + 1;
       }
