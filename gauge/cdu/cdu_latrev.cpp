@@ -387,10 +387,14 @@ void InsertAirways(const CduPage& page) {
     int steps = AirwaySegment(row, segment);
     for (int s = 1; s <= steps; ++s) {
       int32_t marker = e == last && s == steps ? 1 : 0;
-      int inserted = FPLN_InsertLegAndMark(plan, at, segment[static_cast<size_t>(s)], marker);
-      if (inserted <= 0) continue;
-      FPLN_SetLegVia(plan, at, IdentView(airway.Name), FPLN_VIA_AIRWAY_BASE + row.Airway);
-      at += inserted - marker;
+      int32_t fix = segment[static_cast<size_t>(s)];
+      FPLN_InsertLegAndMark(plan, at, fix, marker);
+      // Of two legs in a row to one fix the plan keeps the later one, so the fix stands at `at`
+      // or, when the leg before was already that fix, one earlier; the next goes in after it.
+      int32_t placed = at < plan->LegCount && plan->Legs[at].Nav == fix ? at : at - 1;
+      if (placed < 0 || placed >= plan->LegCount || plan->Legs[placed].Nav != fix) continue;
+      FPLN_SetLegVia(plan, placed, IdentView(airway.Name), FPLN_VIA_AIRWAY_BASE + row.Airway);
+      at = placed + 1;
     }
   }
   FPLN_Recompute(plan);
@@ -770,10 +774,8 @@ int32_t CDU_RefreshProcTurnPage() {
   }
   CDU_SetText(page.Title, u"    PROC T    " + ident);
   CDU_SetText(page.TitleSmall, u"           AT ");
-  if (turn) {
-    ShowTurnValues(page, false);
-    CDU_SetText(page.Data[kCduL6], u"*INSERT");
-  }
+  ShowTurnValues(page, false);  // what INSERT takes, typed or loaded from a turn
+  CDU_SetText(page.Data[kCduL6], u"*INSERT");
   return 0;
 }
 

@@ -244,6 +244,39 @@ TEST_F(LatRevPages, EnableAlternateMakesTheAlternateThePrimaryPlan) {
   EXPECT_EQ(FPLN_Primary.Origin, egll);
 }
 
+TEST_F(LatRevPages, EnableAlternateTakesEveryLegOfALongAlternate) {
+  // An alternate of 140 legs: EGLL, then LAM and BIG in turn, then EGLC.
+  FlightPlan* alternate = &FPLN_Alternate;
+  const int32_t fixes[2] = {Record(u"LAM"), Record(u"BIG")};
+  while (alternate->LegCount < 140) {
+    ASSERT_EQ(FPLN_WriteLeg(alternate, 1, fixes[alternate->LegCount % 2]), 1);
+  }
+  FPLN_BuildSequence(alternate);
+  OpenLatRev("OCK");
+  Keys({"L6"});
+  ASSERT_EQ(FPLN_Primary.LegCount, 140);
+  EXPECT_EQ(FPLN_Primary.Destination, Airport(u"EGLC"));
+  EXPECT_EQ(FPLN_Primary.Legs[139].Nav, Airport(u"EGLC"));
+  EXPECT_EQ(FPLN_Primary.Legs[139].Flag, 1);
+  EXPECT_EQ(FPLN_Alternate.LegCount, 0);
+}
+
+TEST_F(LatRevPages, HoldOnTheFromWaypointIsFlownFromThePresentPosition) {
+  ASSERT_EQ(FPLN_Primary.SeqList[FPLN_Primary.SeqPrevPos], 0);
+  OpenLatRev("EGKK");
+  Keys({"R2"});
+  EXPECT_EQ(CDU_CurrentPage, CDU_HOLD);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(CDU_Page(CDU_HOLD).Context), 1);
+  EXPECT_EQ(Utf8Ident(FPLN_LegRecord(&FPLN_Primary, 1)->Ident), "PPOS");
+
+  // Elsewhere the hold is built at the revised fix itself, with nothing inserted.
+  int32_t legs = FPLN_Primary.LegCount;
+  OpenLatRev("MAY");
+  Keys({"R2"});
+  EXPECT_EQ(reinterpret_cast<intptr_t>(CDU_Page(CDU_HOLD).Context), LegTo(u"MAY"));
+  EXPECT_EQ(FPLN_Primary.LegCount, legs);
+}
+
 TEST_F(LatRevPages, EnableAlternateIsRefusedForAnAlternateOfOneLeg) {
   FPLN_Alternate.LegCount = 1;
   std::vector<std::string> before = Legs();
@@ -421,6 +454,16 @@ TEST_F(LatRevPages, AirwaysInsertEveryFixOfBothSegmentsWithTheirNames) {
   EXPECT_NE(FPLN_Primary.Legs[det].ViaKind, FPLN_Primary.Legs[LegTo(u"KONAN")].ViaKind);
   // The rows are emptied for the next visit.
   EXPECT_EQ(CDU_AirwayRowCount, 1);
+}
+
+TEST_F(LatRevPages, AirwaysKeepTheOrderWhereTheNextLegIsAlreadyTheirFirstFix) {
+  // BIG to SAM along M185 passes OCK, the leg after BIG already.
+  OpenLatRev("BIG");
+  Keys({"L2"});
+  Enter("M185", "L1");
+  Enter("SAM", "R1");
+  Keys({"L6"});
+  EXPECT_EQ(Legs(), (std::vector<std::string>{"EGKK", "MAY", "BIG", "OCK/M185", "SAM/M185", "--", "EPMNB", "EGLL"}));
 }
 
 TEST_F(LatRevPages, AirwaysRefuseUnknownNamesAndInsertNothingForAnUnfinishedRow) {
