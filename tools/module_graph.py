@@ -45,6 +45,8 @@ ALLOWED_CIRCLES = {
     # The one pair outside the cockpit layer, allowed only as a circle of its own.
     frozenset(("gauge/core/ic", "gauge/core/ic_link")):
         "the link's connection hands whole frames to the frame side and takes the frames it builds; the frame side reads the link state",
+    frozenset(("gauge/cdu/cdu_fpln", "gauge/cdu/cdu_latrev")):
+        "a fix of the F-PLN pages opens LAT REV and a typed ident DUPLICATE NAMES; LAT REV's reroute and ENABLE ALTN write the F-PLN pages again",
     frozenset(("gauge/cdu/cdu_init", "gauge/cdu/cdu_strat")):
         "INIT A's cost index is the STRATEGIC page's entry, which chooses ECON; STRATEGIC shows its fuel in the INIT pages' weight unit",
     frozenset(("gauge/systems/elec", "gauge/guidance/xpndr")):
