@@ -251,6 +251,8 @@ ALLOWED_CIRCLES.update({
         "the radar runs only with AC power on line (in the power-change circle)",
     frozenset(("gauge/display/wxr", "gauge/systems/fws")):
         "the radar raises WXR NOT OFF (the warning system sits in the power-change circle)",
+    frozenset(("gauge/display/wxr", "gauge/display/mfdu")):
+        "the MFDU's system page 4 shows the radar's picture (the MFDU sits in the power-change circle)",
     frozenset(("gauge/display/wxr", "gauge/systems/hydr")):
         "WXR NOT OFF stands while the flight controls are locked (the hydraulics sit in the power-change circle)",
 })
