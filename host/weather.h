@@ -42,6 +42,7 @@ class WeatherResponder {
   void SetEchoDelay(int processCalls) { delay_ = processCalls < 1 ? 1 : processCalls; }
   // The layers served at every position, and at one position (within 0.001 degree).
   void SetLayers(std::vector<CloudLayer> layers) { everywhere_ = std::move(layers); }
+  void AddLayer(const CloudLayer& layer) { everywhere_.push_back(layer); }
   void SetLayersAt(double latDeg, double lonDeg, std::vector<CloudLayer> layers);
   // The layer count word written instead of the number of layers (a host fault a test stages).
   void SetLayerCountWord(std::optional<int32_t> count) { countWord_ = count; }
