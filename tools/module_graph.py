@@ -240,6 +240,24 @@ ALLOWED_CIRCLES.update({
     frozenset(("gauge/systems/bleed", "gauge/guidance/ads")):
         "the duct pressure falls with the pressure altitude; the packs' restriction reads ADC 1's altitude",
 })
+# The weather radar, joined to the power-change circle through the buses, the EFIS knobs and the
+# terrain button.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/display/wxr", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/display/wxr", "gauge/guidance/efis")):
+        "the EFIS knobs set the radar's range and brightness; the radar reads the linked seat's brightness knob",
+    frozenset(("gauge/display/wxr", "gauge/systems/gpws")):
+        "the brightness knob relights the terrain button, whose push toggles the radar's terrain picture",
+    frozenset(("gauge/display/wxr", "gauge/systems/elec")):
+        "the radar runs only with AC power on line (in the power-change circle)",
+    frozenset(("gauge/display/wxr", "gauge/systems/fws")):
+        "the radar raises WXR NOT OFF (the warning system sits in the power-change circle)",
+    frozenset(("gauge/display/wxr", "gauge/display/mfdu")):
+        "the MFDU's system page 4 shows the radar's picture (the MFDU sits in the power-change circle)",
+    frozenset(("gauge/display/wxr", "gauge/systems/hydr")):
+        "WXR NOT OFF stands while the flight controls are locked (the hydraulics sit in the power-change circle)",
+})
 # The landing gear and the ground-proximity warning, joined to the power-change circle through
 # the buses they read and the network's refresh of the GPWS lights.
 ALLOWED_CIRCLES.update({
