@@ -26,6 +26,7 @@
 
 #include "cdu/cdu_engine.h"
 #include "cdu/cdu_fpln.h"
+#include "cdu/cdu_latrev.h"
 #include "cdu/cdu_parse.h"
 #include "fms/flightplan.h"
 #include "fms/fpln_edit.h"
@@ -194,14 +195,18 @@ void TypedFix() {
       if (fix >= 0) DirectToInserted(plan, fix);
       break;
     case FPLN_ENTRY_DUPLICATES: {
-      CduPage& duplicates = CDU_Page(CDU_DUPL_NAME);
-      duplicates.Context = reinterpret_cast<void*>(static_cast<intptr_t>(result.CandidateCount));
-      duplicates.Context2 = CDU_DirToCandidates.data();
-      duplicates.Param = reinterpret_cast<intptr_t>(&CDU_DirToChosenDuplicate);
-      duplicates.Param2 = result.InsertAt;
-      duplicates.OnItemChosen = plan;
-      duplicates.ReturnPage = CDU_DIR_TO_PAGE;
-      CDU_GotoPage(CDU_DUPL_NAME);
+      CduDuplicateRequest request;
+      request.Use = CDU_DUPLICATE_INSERT;
+      request.Candidates = CDU_DirToCandidates.data();
+      request.Count = result.CandidateCount;
+      request.Chosen = CDU_DirToChosenDuplicate;
+      request.Plan = plan;
+      request.InsertAt = result.InsertAt;
+      request.RefLat = NAV_FmsLat;
+      request.RefLon = NAV_FmsLon;
+      request.ReturnPage = CDU_DIR_TO_PAGE;
+      request.DonePage = CDU_DIR_TO_PAGE;
+      CDU_OpenDuplicateNames(request);
       break;
     }
     default:

@@ -694,30 +694,9 @@ int32_t InsertionLeg(const CduFplnLine& line) {
 void InsertTypedWaypoint(const CduFplnLine& line, int32_t pageId) {
   int32_t leg = InsertionLeg(line);
   if (leg < 1) return;
-  CduPage& page = CDU_Page(pageId);
-  page.Context = LegContext(leg);
-  page.Context2 = line.Plan;
-  page.ReturnPage = static_cast<int8_t>(pageId);
   FplnEntryResult result;
   FPLN_InsertScratchpadWaypoint(CDU_ScratchpadText(), line.Plan, leg, 0, gCandidates, result);
-  switch (result.Action) {
-    case FPLN_ENTRY_INSERTED: CDU_AcceptEntry(pageId); break;
-    case FPLN_ENTRY_SHORTENED: CDU_GotoPage(pageId); break;
-    case FPLN_ENTRY_DUPLICATES: {
-      CduPage& duplicates = CDU_Page(CDU_DUPL_NAME);
-      duplicates.Context = LegContext(result.CandidateCount);
-      duplicates.Context2 = gCandidates.data();
-      duplicates.Param = 0;  // the choice's routine comes with the DUPLICATE NAMES page
-      duplicates.Param2 = result.InsertAt;
-      duplicates.OnItemChosen = line.Plan;
-      duplicates.ReturnPage = static_cast<int8_t>(pageId);
-      CDU_GotoPage(CDU_DUPL_NAME);
-      break;
-    }
-    default:
-      if (result.Message != 0) CDU_ShowMessage(result.Message);
-      break;
-  }
+  CDU_FinishWaypointEntry(result, line.Plan, gCandidates.data(), pageId, pageId);
 }
 
 // The left keys of both pages.

@@ -61,10 +61,10 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"         INIT        }", u"", 1, 1},            // 2 INIT B
     {u"                     }", u" FROM", 4, 0},       // 3 F-PLN A
     {u"                     }", u" FROM   DIST", 3, 0},  // 4 F-PLN B
-    {u"   LAT REV      ", u"", -1, 0},                 // 5 LAT REV: not built
-    {u"    DUPLICATE NAMES     ", u"", -1, 0},         // 6 DUPLICATE NAMES: not built
-    {u"   AIRWAYS            ", u"", -1, 0},           // 7 AIRWAYS: not built
-    {u"    PROC T    ", u"", -1, 0},                   // 8 PROC T: not built
+    {u"   LAT REV      ", u"", -1, 0},                 // 5 LAT REV
+    {u"    DUPLICATE NAMES     ", u"", -1, 0},         // 6 DUPLICATE NAMES
+    {u"   AIRWAYS            ", u"", -1, 0},           // 7 AIRWAYS
+    {u"    PROC T    ", u"", -1, 0},                   // 8 PROC T
     {u"        ECON CLB       ", u"", -1, 0},          // 9 STRATEGIC
     {u"          CLB          ", u"", -1, 1},          // 10 TACTICAL
     {u"     SID      ", u"", -1, 0},                   // 11 SID
@@ -144,6 +144,10 @@ void CDU_InitPages() {
   CDU_InitInterconPages();
   CDU_InitFplnPageA();
   CDU_InitFplnPageB();
+  CDU_InitLatRevPage();
+  CDU_InitDuplNamePage();
+  CDU_InitAirwaysPage();
+  CDU_InitProcTurnPage();
   CDU_InitVertRevPageA();
   CDU_InitVertRevPageB();
   CDU_InitTakeoffPage();
@@ -164,5 +168,4 @@ void CDU_InitPages() {
   CDU_PageTable[CDU_PAGE_INTERCON].OnLeave = CDU_LeaveLinkedPage;
   CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLeave = CDU_LeaveLinkedPage;
   CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLsk = EmptyLsk;  // the debug page's keys do nothing
-  CDU_ResetAirwayEntries();  // AIRWAYS starts with no airway strung
 }

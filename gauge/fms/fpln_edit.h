@@ -151,3 +151,33 @@ FplnWaypointEntry FPLN_EnterAlongTrackWaypoint(FlightPlan* plan, int32_t p, std:
 FplnWaypointEntry FPLN_EnterBearingDistanceWaypoint(FlightPlan* plan, int32_t p, int32_t pageLeg,
                                                     std::u16string_view ident, double bearingDeg,
                                                     double distanceNm, std::span<int32_t> candidates);
+
+// ---------------------------------------------------------------------------------------------
+// Lateral revisions
+// ---------------------------------------------------------------------------------------------
+
+// Airway legs carry the airway in their via kind: FPLN_VIA_AIRWAY_BASE + the NAV_Airways index.
+constexpr int32_t FPLN_VIA_AIRWAY_BASE = 4;
+
+// Names how leg i was reached: its via name (cut to FPLN_VIA_UNITS - 1 characters) and kind.
+// Legs outside the plan are ignored.
+void FPLN_SetLegVia(FlightPlan* plan, int32_t i, std::u16string_view name, int32_t viaKind);
+
+// The alternate plan becomes the primary one, every leg of it, and the alternate is emptied:
+// every leg direct, the origin and the last leg flagged, the active leg the first after the
+// origin. Refused (0) unless the alternate has more than one leg; 1 done. The caller rebuilds
+// the guidance and the sequence.
+int FPLN_ActivateAlternate();
+
+// Reroutes `plan` after leg `leg` to the airport record `airport`: the legs between the revised
+// leg and the destination are deleted, the airport becomes the destination and the plan's last
+// leg, every leg goes direct and the missed approach is emptied. 1 done, 0 refused (nothing
+// changes: a leg outside the plan or a record that is not an airport).
+int FPLN_RerouteToAirport(FlightPlan* plan, int32_t leg, int32_t airport);
+
+// A procedure turn the pilot defined (whole degrees, NM x 10) flown at the fix of leg p: the fix
+// again at p and the turn's record, taken from the procedure-leg block, after it. A procedure
+// turn standing at p is replaced, flown at the fix before it. Returns the legs inserted, 0 when
+// refused before anything changed (no room in the plan or the block, a value out of range).
+int FPLN_InsertPilotProcTurn(FlightPlan* plan, int32_t p, int32_t outboundDeg, int32_t inboundDist10,
+                             int32_t inboundDeg);

@@ -435,21 +435,18 @@ TEST_F(DirToDuplicates, ATypedIdentOfSeveralFixesGoesThroughTheChoice) {
   Keys({"DIR TO"});
   Enter("TIMBA", "L1");
   ASSERT_EQ(CDU_CurrentPage, CDU_DUPL_NAME);
-  const CduPage& duplicates = CDU_Page(CDU_DUPL_NAME);
-  ASSERT_EQ(reinterpret_cast<intptr_t>(duplicates.Context), 2);
-  EXPECT_EQ(duplicates.ReturnPage, CDU_DIR_TO_PAGE);
   EXPECT_EQ(FPLN_Primary.LegCount, legsBefore);
-  auto choose = reinterpret_cast<CduItemChosenRoutine>(duplicates.Param);
-  ASSERT_EQ(choose, &CDU_DirToChosenDuplicate);
-  const auto* candidates = static_cast<const int32_t*>(duplicates.Context2);
-  int row = NAV_Records[candidates[0]].Lat == 51600000 ? 0 : 1;
-  ASSERT_EQ(NAV_Records[candidates[row]].Lat, 51600000);
-
-  choose(row, candidates);  // the pilot's choice on DUPLICATE NAMES
+  // The pilot picks the TIMBA west of London among the two rows.
+  int row = -1;
+  for (int i = 0; i < 2; ++i) {
+    if (Line(DataRow(i)) == "TIMBA  51N/001W") row = i;
+  }
+  ASSERT_GE(row, 0) << Line(DataRow(0)) << " | " << Line(DataRow(1));
+  Keys({row == 0 ? "L1" : "L2"});
   ASSERT_EQ(CDU_CurrentPage, CDU_FPLAN_PAGE_A);
   const FlightPlan& plan = FPLN_Primary;
   EXPECT_EQ(plan.Legs[plan.EtaRefLeg].Nav, TurnPoint());
-  EXPECT_EQ(plan.Legs[plan.ActiveLeg].Nav, candidates[row]);
+  EXPECT_EQ(NAV_Records[plan.Legs[plan.ActiveLeg].Nav].Lat, 51600000);
   EXPECT_EQ(plan.ActiveLeg, plan.EtaRefLeg + 1);
   EXPECT_EQ(LegsTo(TurnPoint()), 1);
   EXPECT_GE(LegTo(u"MAY"), 0);
