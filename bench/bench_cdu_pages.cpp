@@ -77,21 +77,9 @@ bool PrepareFullPlans() {
   if (!benchplan::PrepareSamplePlan()) return false;
   CDU_InitPageTable();
   FlightPlan* primary = &FPLN_Primary;
-  primary->Origin = 0;
-  primary->Destination = NAV_RecordCount - 1;
-  FPLN_ResetToOriginDestination(primary);
-  FPLN_DeleteLeg(primary, 1);
-  for (int32_t i = 1; primary->LegCount < FPLN_MAX_LEGS; ++i) {
-    if (FPLN_WriteLeg(primary, primary->LegCount - 1, (i * 7) % NAV_RecordCount) == 0) return false;
-  }
+  if (!benchplan::FillCycledPlan(primary, 0, NAV_RecordCount - 1, FPLN_MAX_LEGS, 7)) return false;
   FlightPlan* alternate = &FPLN_Alternate;
-  alternate->Origin = primary->Destination;
-  alternate->Destination = NAV_RecordCount / 2;
-  FPLN_ResetToOriginDestination(alternate);
-  FPLN_DeleteLeg(alternate, 1);
-  for (int32_t i = 1; i <= 8; ++i) {
-    if (FPLN_WriteLeg(alternate, alternate->LegCount - 1, (i * 5) % NAV_RecordCount) == 0) return false;
-  }
+  if (!benchplan::FillCycledPlan(alternate, primary->Destination, NAV_RecordCount / 2, 10, 5)) return false;
   FMS_SetWeights(6000, 30000, -1);
   FMS_SetZfwEntered(1);
   PERF_UpdateWeights();

@@ -270,6 +270,14 @@ Bench& Bench::withHostFonts() {
   return *this;
 }
 
+Bench& Bench::withWeatherDatabase() {
+  const std::filesystem::path from = std::filesystem::path(SKARN_HOST_ROOT) / "Meridane" / "DB" / "FP_WXR";
+  const std::filesystem::path to = root_ / "Meridane" / "DB" / "FP_WXR";
+  std::filesystem::create_directories(to);
+  std::filesystem::copy(from, to, std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+  return *this;
+}
+
 Bench& Bench::pastStartup() {
   if (!host_.Started()) start();
   if (host_.FramesSinceStart() < kStartupFrames) host_.RunFrames(kStartupFrames - host_.FramesSinceStart());

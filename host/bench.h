@@ -84,6 +84,9 @@ class Bench {
   // text; before start. The process's font configuration keeps listing them, so a bench with
   // them leaves its host folder until the program ends.
   Bench& withHostFonts();
+  // The weather radar's database, copied from the build's host folder ("Meridane\DB\FP_WXR",
+  // written by tools/gen_host_wxr.py); before start.
+  Bench& withWeatherDatabase();
   // Runs the module until its start-up delay and pop-up windows are over.
   Bench& pastStartup();
   // The battery switch on.

@@ -176,7 +176,7 @@ struct FsuipcServer {
   // A client whose host has gone reaches nothing.
   static void Write(uint32_t offset, const uint8_t* bytes, uint32_t size) {
     if (gCurrent == nullptr) return;
-    gCurrent->PokeOffset(offset, bytes, size);
+    if (!gCurrent->weather_.TakeWrite(offset, bytes, size)) gCurrent->PokeOffset(offset, bytes, size);
     gCurrent->currentWrites_.push_back({offset, std::vector<uint8_t>(bytes, bytes + size)});
   }
   static void Read(uint32_t offset, uint8_t* bytes, uint32_t size) {
@@ -184,6 +184,7 @@ struct FsuipcServer {
   }
   static void ProcessDone() {
     if (gCurrent == nullptr) return;
+    gCurrent->weather_.ProcessDone();
     gCurrent->fsuipcWrites_.Add(std::move(gCurrent->currentWrites_));
     gCurrent->currentWrites_.clear();
   }

@@ -45,6 +45,7 @@
 #include "host/radio_world.h"
 #include "host/recent.h"
 #include "host/traffic.h"
+#include "host/weather.h"
 #include "platform/fsuipc/fsuipc.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gauge_api.h"
@@ -159,6 +160,8 @@ class Host {
   RadioWorld& Radio() { return radio_; }
   // The scripted traffic the host's traffic information gives, moved on every frame.
   TrafficWorld& Traffic() { return traffic_; }
+  // The weather FSUIPC serves at 0xCC04 and 0xCE7C.
+  WeatherResponder& Weather() { return weather_; }
   // How often the module looked a token up, and its most recent look-ups.
   uint64_t TokenLookups(int32_t tokenId) const;
   const RecentRecord<TokenLookup>& RecentTokenLookups() const { return tokenLookups_; }
@@ -302,6 +305,7 @@ class Host {
   RadioWorld radio_;
   RadioHost radioHost_;
   TrafficWorld traffic_;
+  WeatherResponder weather_{[this](uint32_t offset, const void* bytes, uint32_t size) { PokeOffset(offset, bytes, size); }};
   RecentRecord<TokenLookup> tokenLookups_{kRecentEntries};
 
   std::unordered_map<std::string, int32_t> namedIds_;

@@ -83,6 +83,19 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
     if (IsEngineWord(action.name) && action.value != 1.0 && action.value != 2.0) return false;
   } else if (kind == "fly") {
     action.kind = ScriptAction::Kind::Fly;
+  } else if (kind == "weather") {
+    action.kind = ScriptAction::Kind::Weather;
+    long values[7];
+    for (long& v : values) {
+      if (!(in >> v)) return false;
+    }
+    if (values[0] < 0 || values[0] > 65535 || values[1] < 0 || values[1] > 65535) return false;
+    for (int i = 2; i < 7; ++i) {
+      if (values[i] < 0 || values[i] > 255) return false;
+    }
+    action.layer = {static_cast<uint16_t>(values[1]), static_cast<uint16_t>(values[0]), static_cast<uint8_t>(values[2]),
+                    static_cast<uint8_t>(values[3]), static_cast<uint8_t>(values[4]), static_cast<uint8_t>(values[5]),
+                    static_cast<uint8_t>(values[6])};
   } else if (kind == "show" || kind == "hide") {
     action.kind = kind == "show" ? ScriptAction::Kind::Show : ScriptAction::Kind::Hide;
     if (!(in >> action.id)) return false;
@@ -201,6 +214,9 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
       break;
     case ScriptAction::Kind::Fly:
       break;  // the runner starts the flight model
+    case ScriptAction::Kind::Weather:
+      host.Weather().AddLayer(action.layer);
+      break;
   }
 }
 

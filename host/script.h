@@ -15,6 +15,9 @@
 //                          tank empty); of engine 1 or 2: n1 ENG PERCENT, n2 ENG PERCENT,
 //                          tgt ENG C, thrust ENG LB, fuelvalve ENG 0|1, fuelflow ENG LB/H,
 //                          oilpress ENG PSI, oiltemp ENG C
+//   70 weather 900 9000 6 9 2 1 8   a cloud layer the host's weather serves everywhere: lower and
+//                          upper metres (0 to 65535), coverage, cloud type, turbulence,
+//                          precipitation type and rate (0 to 255 each)
 //   300 fly                the flight model (host/flight_model.h) flies the aircraft from here on,
 //                          starting from what the script said of its position, altitude, true
 //                          airspeed, heading and attitude (a level cruise at FL350 for the rest);
@@ -35,7 +38,7 @@
 namespace simhost {
 
 struct ScriptAction {
-  enum class Kind { Command, Token, Var, Key, Show, Hide, Aircraft, Fly };
+  enum class Kind { Command, Token, Var, Key, Show, Hide, Aircraft, Fly, Weather };
   int64_t frame = 0;
   Kind kind = Kind::Command;
   int32_t id = 0;        // command number, token id, key event id or panel window
@@ -43,6 +46,7 @@ struct ScriptAction {
   double value = 0.0;    // mouse-event index, token or variable value, key event value, the
                          // aircraft's first value
   double value2 = 0.0;   // the aircraft's second value (at, attitude, wind, the engine words)
+  CloudLayer layer;      // a weather line's layer
 };
 
 // The largest pilot script read.

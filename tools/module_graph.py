@@ -45,6 +45,8 @@ ALLOWED_CIRCLES = {
     # The one pair outside the cockpit layer, allowed only as a circle of its own.
     frozenset(("gauge/core/ic", "gauge/core/ic_link")):
         "the link's connection hands whole frames to the frame side and takes the frames it builds; the frame side reads the link state",
+    frozenset(("gauge/cdu/cdu_fpln", "gauge/cdu/cdu_latrev")):
+        "a fix of the F-PLN pages opens LAT REV and a typed ident DUPLICATE NAMES; LAT REV's reroute and ENABLE ALTN write the F-PLN pages again",
     frozenset(("gauge/cdu/cdu_init", "gauge/cdu/cdu_strat")):
         "INIT A's cost index is the STRATEGIC page's entry, which chooses ECON; STRATEGIC shows its fuel in the INIT pages' weight unit",
     frozenset(("gauge/systems/elec", "gauge/guidance/xpndr")):
@@ -237,6 +239,24 @@ ALLOWED_CIRCLES.update({
         "a supply recompute tells the hydraulic pumps, as a power change does",
     frozenset(("gauge/systems/bleed", "gauge/guidance/ads")):
         "the duct pressure falls with the pressure altitude; the packs' restriction reads ADC 1's altitude",
+})
+# The weather radar, joined to the power-change circle through the buses, the EFIS knobs and the
+# terrain button.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/display/wxr", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/display/wxr", "gauge/guidance/efis")):
+        "the EFIS knobs set the radar's range and brightness; the radar reads the linked seat's brightness knob",
+    frozenset(("gauge/display/wxr", "gauge/systems/gpws")):
+        "the brightness knob relights the terrain button, whose push toggles the radar's terrain picture",
+    frozenset(("gauge/display/wxr", "gauge/systems/elec")):
+        "the radar runs only with AC power on line (in the power-change circle)",
+    frozenset(("gauge/display/wxr", "gauge/systems/fws")):
+        "the radar raises WXR NOT OFF (the warning system sits in the power-change circle)",
+    frozenset(("gauge/display/wxr", "gauge/display/mfdu")):
+        "the MFDU's system page 4 shows the radar's picture (the MFDU sits in the power-change circle)",
+    frozenset(("gauge/display/wxr", "gauge/systems/hydr")):
+        "WXR NOT OFF stands while the flight controls are locked (the hydraulics sit in the power-change circle)",
 })
 # The landing gear and the ground-proximity warning, joined to the power-change circle through
 # the buses they read and the network's refresh of the GPWS lights.

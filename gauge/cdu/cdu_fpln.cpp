@@ -35,6 +35,7 @@
 #include <cstring>
 
 #include "cdu/cdu_engine.h"
+#include "cdu/cdu_hold.h"
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_parse.h"
 #include "cdu/cdu_vertrev.h"
@@ -552,7 +553,7 @@ bool OpenProcedurePage(const CduFplnLine& line, int32_t returnPage) {
     return true;
   }
   if (kind == NAV_TYPE_PROC_HOLD) {
-    OpenRevision(CDU_HOLD, line.Plan, line.Leg, returnPage);
+    CDU_OpenHoldPage(line.Plan, line.Leg, returnPage);
     return true;
   }
   return false;
@@ -693,30 +694,9 @@ int32_t InsertionLeg(const CduFplnLine& line) {
 void InsertTypedWaypoint(const CduFplnLine& line, int32_t pageId) {
   int32_t leg = InsertionLeg(line);
   if (leg < 1) return;
-  CduPage& page = CDU_Page(pageId);
-  page.Context = LegContext(leg);
-  page.Context2 = line.Plan;
-  page.ReturnPage = static_cast<int8_t>(pageId);
   FplnEntryResult result;
   FPLN_InsertScratchpadWaypoint(CDU_ScratchpadText(), line.Plan, leg, 0, gCandidates, result);
-  switch (result.Action) {
-    case FPLN_ENTRY_INSERTED: CDU_AcceptEntry(pageId); break;
-    case FPLN_ENTRY_SHORTENED: CDU_GotoPage(pageId); break;
-    case FPLN_ENTRY_DUPLICATES: {
-      CduPage& duplicates = CDU_Page(CDU_DUPL_NAME);
-      duplicates.Context = LegContext(result.CandidateCount);
-      duplicates.Context2 = gCandidates.data();
-      duplicates.Param = 0;  // the choice's routine comes with the DUPLICATE NAMES page
-      duplicates.Param2 = result.InsertAt;
-      duplicates.OnItemChosen = line.Plan;
-      duplicates.ReturnPage = static_cast<int8_t>(pageId);
-      CDU_GotoPage(CDU_DUPL_NAME);
-      break;
-    }
-    default:
-      if (result.Message != 0) CDU_ShowMessage(result.Message);
-      break;
-  }
+  CDU_FinishWaypointEntry(result, line.Plan, gCandidates.data(), pageId, pageId);
 }
 
 // The left keys of both pages.

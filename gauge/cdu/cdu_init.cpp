@@ -34,7 +34,6 @@
 #include <string>
 
 #include "cdu/cdu.h"
-#include "cdu/cdu_latrev.h"
 #include "cdu/cdu_parse.h"
 #include "cdu/cdu_strat.h"
 #include "core/log.h"

@@ -20,9 +20,11 @@
 #include <cstring>
 
 #include "cdu/cdu.h"
+#include "cdu/cdu_dirto.h"
 #include "cdu/cdu_engine.h"
 #include "cdu/cdu_files.h"
 #include "cdu/cdu_fpln.h"
+#include "cdu/cdu_hold.h"
 #include "cdu/cdu_init.h"
 #include "cdu/cdu_intercon.h"
 #include "cdu/cdu_latrev.h"
@@ -59,10 +61,10 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"         INIT        }", u"", 1, 1},            // 2 INIT B
     {u"                     }", u" FROM", 4, 0},       // 3 F-PLN A
     {u"                     }", u" FROM   DIST", 3, 0},  // 4 F-PLN B
-    {u"   LAT REV      ", u"", -1, 0},                 // 5 LAT REV: not built
-    {u"    DUPLICATE NAMES     ", u"", -1, 0},         // 6 DUPLICATE NAMES: not built
-    {u"   AIRWAYS            ", u"", -1, 0},           // 7 AIRWAYS: not built
-    {u"    PROC T    ", u"", -1, 0},                   // 8 PROC T: not built
+    {u"   LAT REV      ", u"", -1, 0},                 // 5 LAT REV
+    {u"    DUPLICATE NAMES     ", u"", -1, 0},         // 6 DUPLICATE NAMES
+    {u"   AIRWAYS            ", u"", -1, 0},           // 7 AIRWAYS
+    {u"    PROC T    ", u"", -1, 0},                   // 8 PROC T
     {u"        ECON CLB       ", u"", -1, 0},          // 9 STRATEGIC
     {u"          CLB          ", u"", -1, 1},          // 10 TACTICAL
     {u"     SID      ", u"", -1, 0},                   // 11 SID
@@ -77,8 +79,8 @@ constexpr PageDefaults kPages[kCduPageCount] = {
     {u"  MAINTENANCE PAGES 1/4", u"", 33, 0},          // 20 MAINTENANCE 1/4
     {u" APPR TRANS    ", u"", -1, 0},                  // 21 APPR TRANS
     {u" SID TRANS    ", u"", -1, 0},                   // 22 SID TRANS
-    {u"                     }", u"", -1, 0},           // 23 DIR TO: not built
-    {u"    HOLD   ", u"", -1, 0},                      // 24 HOLD: not built
+    {u"                     }", u"", -1, 0},           // 23 DIR TO
+    {u"    HOLD   ", u"", -1, 0},                      // 24 HOLD
     {u"    WAYPOINTS   ", u"", -1, 0},                 // 25 WAYPOINTS
     {u"    NAVAID   ", u"", -1, 0},                    // 26 NAVAID
     {u"DEFINED WAYPOINT", u"", -1, 0},                 // 27 DEFINED WAYPOINT
@@ -142,6 +144,10 @@ void CDU_InitPages() {
   CDU_InitInterconPages();
   CDU_InitFplnPageA();
   CDU_InitFplnPageB();
+  CDU_InitLatRevPage();
+  CDU_InitDuplNamePage();
+  CDU_InitAirwaysPage();
+  CDU_InitProcTurnPage();
   CDU_InitVertRevPageA();
   CDU_InitVertRevPageB();
   CDU_InitTakeoffPage();
@@ -151,6 +157,8 @@ void CDU_InitPages() {
   CDU_InitStarPage();
   CDU_InitApprTransPage();
   CDU_InitSidTransPage();
+  CDU_InitDirToPage();
+  CDU_InitHoldPage();
 
   CDU_SetText(CDU_PageTable[CDU_PAGE_AC_STATUS].Title,
               FMS_AircraftVariant == kLongBodyVariant ? kStatusTitleLong : kStatusTitleShort);
@@ -160,5 +168,4 @@ void CDU_InitPages() {
   CDU_PageTable[CDU_PAGE_INTERCON].OnLeave = CDU_LeaveLinkedPage;
   CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLeave = CDU_LeaveLinkedPage;
   CDU_PageTable[CDU_PAGE_INTERCON_DEBUG].OnLsk = EmptyLsk;  // the debug page's keys do nothing
-  CDU_ResetAirwayEntries();  // AIRWAYS starts with no airway strung
 }

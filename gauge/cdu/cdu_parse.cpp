@@ -39,7 +39,6 @@
 #include <limits>
 #include <span>
 
-#include "cdu/cdu_latrev.h"
 #include "core/units.h"
 #include "fms/navdb.h"
 

@@ -88,6 +88,9 @@ void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& sc
 // Waypoints typed on the F-PLN pages
 // ---------------------------------------------------------------------------------------------
 
+// A candidate list holds NAV_Records indices of the records whose ident was typed.
+inline constexpr int kCduCandidateCapacity = 128;
+
 // What a waypoint entry did, for the F-PLN page that called it to finish: show the message,
 // show the page again, clear or keep the scratchpad, or open DUPLICATE NAMES.
 enum FplnEntryAction : int32_t {
@@ -132,6 +135,16 @@ void CDU_FillProcedureRow(const void* list, int32_t i, int32_t pageId, int32_t f
 // Right data row = the designator of the runway whose index is the item's entry of an int32 list.
 void CDU_FillRunwayRow(const void* list, int32_t i, int32_t pageId, int32_t first, int32_t pastEnd,
                        intptr_t extra, int32_t rowOffset);
+// One airway strung after a revised fix on the AIRWAYS page (cdu_latrev.h): the airway, and the
+// fixes it is flown from and to.
+inline constexpr int kCduAirwayRowCapacity = 128;
+struct CduAirwayRow {
+  int32_t Airway;   // NAV_Airways index, -1 none
+  int32_t ToFix;    // NAV_Records index, -1 none chosen
+  int32_t FromFix;  // NAV_Records index, -1 none
+};
+inline constexpr CduAirwayRow kCduEmptyAirwayRow = {-1, -1, -1};
+
 // The AIRWAYS rows of a CduAirwayRow list: " VIA" and the airway's name, "TO " and the TO
 // fix's ident ("[   ]" while none is chosen); an entry without an airway shows " VIA" and
 // "[   ]" with the right side empty; past the end all four texts are emptied.

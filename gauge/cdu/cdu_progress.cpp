@@ -60,7 +60,7 @@ namespace {
 // The record a DUPLICATE NAMES choice goes to, filled with the chosen candidate; false (logged)
 // when there is no such record or candidate.
 bool CopyChosenCandidate(int32_t row, const int32_t* candidates, const char* routine) {
-  auto* target = static_cast<NavRecord*>(CDU_PageTable[CDU_DUPL_NAME].OnItemChosen);
+  NavRecord* target = CDU_DuplicateRequest.Use == CDU_DUPLICATE_PLACE ? CDU_DuplicateRequest.Target : nullptr;
   int32_t index = candidates != nullptr && row >= 0 && row < kCduCandidateCapacity ? candidates[row] : -1;
   if (target == nullptr || NAV_Records == nullptr || index < 0 || index >= NAV_RecordCapacity) {
     LOG_Printf("CDU: %s: row %d names no record, nothing chosen", routine, row);
@@ -75,13 +75,13 @@ bool CopyChosenCandidate(int32_t row, const int32_t* candidates, const char* rou
 void CDU_ProgUpdateChosen(int32_t row, const int32_t* candidates) {
   if (!CopyChosenCandidate(row, candidates, "position update")) return;
   CDU_PosUpdateState = CDU_POS_UPDATE_OFFERED;
-  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
+  CDU_GotoPage(CDU_DuplicateRequest.ReturnPage);
 }
 
 void CDU_ProgNavaidChosen(int32_t row, const int32_t* candidates) {
   if (!CopyChosenCandidate(row, candidates, "bearing/distance place")) return;
   CDU_ProgressPlaceSet = 1;
-  CDU_GotoPage(CDU_PageTable[CDU_DUPL_NAME].ReturnPage);
+  CDU_GotoPage(CDU_DuplicateRequest.ReturnPage);
 }
 
 namespace {
@@ -846,14 +846,17 @@ int32_t CDU_ResolvePlaceEntry(NavRecord* record, std::u16string_view text, int32
     CDU_ClearScratchpad();
     return 1;
   }
-  CduPage& duplicates = CDU_PageTable[CDU_DUPL_NAME];
-  duplicates.Context = reinterpret_cast<void*>(static_cast<intptr_t>(-count));
-  duplicates.Context2 = CDU_PlaceCandidates.data();
-  duplicates.Param = reinterpret_cast<intptr_t>(chosen);
-  duplicates.Param2 = 0;  // the reference position is the FMS position
-  duplicates.OnItemChosen = record;
-  duplicates.ReturnPage = static_cast<int8_t>(CDU_CurrentPage);
+  CduDuplicateRequest request;
+  request.Use = CDU_DUPLICATE_PLACE;
+  request.Candidates = CDU_PlaceCandidates.data();
+  request.Count = count;
+  request.Chosen = chosen;
+  request.Target = record;
+  request.RefLat = NAV_FmsLat;  // the candidates are sorted from the aircraft
+  request.RefLon = NAV_FmsLon;
+  request.ReturnPage = CDU_CurrentPage;
+  request.DonePage = CDU_CurrentPage;
   CDU_ClearScratchpad();
-  CDU_GotoPage(CDU_DUPL_NAME);
+  CDU_OpenDuplicateNames(request);
   return 0;
 }

@@ -4,10 +4,9 @@
 // and alternate, the gross weight and fuel on board, and the INIT B entries in flight.
 //
 // Owns CDU_PosUpdateState, CDU_PosUpdateRecord, CDU_ProgressPlaceSet, CDU_ProgressPlace and
-// CDU_PlaceCandidates (the place entry, which fills DUPLICATE NAMES and opens it: a title-only
-// page until the lateral revision pages are built),
-// written by this module's routines only (cdu_progress.cpp); the records are written through
-// the DUPLICATE NAMES page's OnItemChosen, which names one of them. The FMS words the pages
+// CDU_PlaceCandidates (the place entry, which opens DUPLICATE NAMES with a place request:
+// cdu_latrev.h), written by this module's routines only (cdu_progress.cpp); the records are
+// written through the request's Target, which names one of them. The FMS words the pages
 // edit (the VOR preselections, the descent winds, the fuel-on-board source) belong to fms.h.
 #pragma once
 
@@ -32,8 +31,8 @@ extern NavRecord CDU_PosUpdateRecord;
 extern int32_t CDU_ProgressPlaceSet;
 extern NavRecord CDU_ProgressPlace;
 
-// The choices the PROGRESS page hands to the DUPLICATE NAMES page (its Param): each copies the
-// chosen record into the record that page's OnItemChosen names and returns to its ReturnPage;
+// The choices the PROGRESS page hands to the DUPLICATE NAMES page in its request: each copies the
+// chosen record into the request's Target and returns to its ReturnPage;
 // the first offers the position update (CDU_PosUpdateState 2), the second sets the bearing and
 // distance place (CDU_ProgressPlaceSet 1). A row or record outside its table is logged and
 // changes nothing.

@@ -34,6 +34,7 @@
 #include "core/ic.h"
 #include "core/log.h"
 #include "display/mfdu.h"
+#include "display/wxr.h"
 #include "guidance/acp.h"
 #include "guidance/adf.h"
 #include "guidance/ads.h"
@@ -179,7 +180,10 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(246, kFuel, FUEL_AutoFeed),     HANDLER(247, kFuel, FUEL_Crossfeed),
     BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),
-    BLOCK(326, 332, kWxr),
+    HANDLER(326, kWxr, WXR_TiltDown),       HANDLER(327, kWxr, WXR_TiltUp),
+    HANDLER(328, kWxr, WXR_GainDown),       HANDLER(329, kWxr, WXR_GainUp),
+    HANDLER(330, kWxr, WXR_ModeDown),       HANDLER(331, kWxr, WXR_ModeUp),
+    HANDLER(332, kWxr, WXR_ToggleGcs),
     BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the

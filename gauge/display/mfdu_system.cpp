@@ -16,7 +16,8 @@
  * Page 2 adds the engines' fuel flow, fuel used, vibration and oil below; page 3 the APU's
  * exhaust temperature, speed and state. The lower areas redraw only the items whose inputs
  * changed (MFDU_SystemCache); the upper area only on the warning system's redraw flag. Page 4
- * stays clear until the weather radar gives a picture.
+ * shows the weather radar's picture at every draw, in device pixels across the whole width (half
+ * as high), and stays clear while the radar gives none.
  */
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <string_view>
 
 #include "display/mfdu.h"
+#include "display/wxr.h"
 #include "guidance/mfds.h"
 #include "systems/apu.h"
 #include "systems/elec.h"
@@ -480,6 +482,18 @@ void DrawApuPage() {
   DrawApuValue(APU_Speed, MFDU_SystemCache[CACHE_APU_SPEED], 26, 6.895, {23, 49, 7, 3.5});
 }
 
+// The weather radar's picture, or a clear page without one.
+void DrawRadarPage() {
+  gfx::Graphics& g = *Set().graphics;
+  if (WXR_PictureRef != nullptr) {
+    const double width = Set().width;
+    g.DrawImage(*WXR_PictureRef, gfx::RectF{0.0, 0.0, width, width / 2.0});
+  } else {
+    g.Clear(Set().colours[MFDU_COLOUR_BACKGROUND]);
+  }
+  MarkChanged();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -491,6 +505,7 @@ void MFDU_PrepareSystemPage(int32_t page) {
     Set().graphics->Clear(Set().colours[MFDU_COLOUR_BACKGROUND]);
     if (page == 2) DrawEngineSecondaryLegends();
     if (page == 3) DrawApuLegends();
+    if (page == 4) Set().graphics->ResetTransform();
     MarkChanged();
   }
   MFDU_SystemPagePrepared = page;
@@ -504,6 +519,10 @@ void MFDU_DrawSystemPage() {
   if (MFDU_SecondaryPage != MFDU_SystemPagePrepared) MFDU_PrepareSystemPage(MFDU_SecondaryPage);
   if (Set().graphics == nullptr) return;
   const int32_t page = MFDU_SystemPagePrepared;
+  if (page == 4) {
+    DrawRadarPage();
+    return;
+  }
   if (page < 1 || page > 3) return;
   DrawUpperArea(page);
   if (page == 2) DrawEngineSecondary();

@@ -310,6 +310,23 @@ gfx::GraphicsContainer ND_BeginLocal(double cx, double cy, const gfx::Path* clip
 int32_t ND_LegAtLine(const FlightPlan& plan, int32_t line);
 
 // ---------------------------------------------------------------------------------------------
+// Weather-radar overlay (nd_wxr.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// "TILT", the hundreds digit of |trunc(tilt x 10)| or a blank, the tens, a point and the units,
+// terminated: 2.5 and -2.5 give "TILT 2.5", 12.5 "TILT12.5".
+std::array<char16_t, 9> ND_FormatTiltText(float tilt);
+// True while the radar display is on with AC power: the map or receiver area repaints at every
+// frame.
+bool ND_WeatherPictureLive();
+// The radar's picture under the map (map rose or arc layout), inside the present clip.
+void ND_DrawWeatherPicture(bool mapRose);
+// The calibration legend of a repainted map or receiver area.
+void ND_DrawWeatherCalibration();
+// The radar's annunciations, when ND_WeatherRedraw asks (it is cleared).
+void ND_DrawWeatherAnnunciations();
+
+// ---------------------------------------------------------------------------------------------
 // Receivers, bearing pointers and data boxes (nd_receivers.cpp)
 // ---------------------------------------------------------------------------------------------
 

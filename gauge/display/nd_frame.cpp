@@ -360,12 +360,13 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
     TCAS_ClearMapRequest();
     inputs = true;
   }
-  if (inputs) frame.mapRedraw = 1;
+  if (inputs || ND_WeatherPictureLive()) frame.mapRedraw = 1;
   const gfx::Path* clip = ClipOf(compass);
   SetClip(clip);
   if (frame.mapRedraw != 0) {
     ND_Fill(compass == Compass::MapRose ? gfx::RectF{5.0, 10.0, 68.0, 65.0} : gfx::RectF{10.0, 15.0, 58.0, 42.0},
             ND_BRUSH_BACKGROUND);
+    ND_DrawWeatherPicture(compass == Compass::MapRose);
   }
   if (AFCAS_HdgBug >= 0 && frame.mapRedraw != 0 && frame.headingOffScale != 0) {
     DrawOffScaleHeading(style, frame.headingOffScale);
@@ -385,8 +386,10 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
   if (frame.mapRedraw != 0) {
     DrawAircraftSymbol(*style.layout);
     if (compass == Compass::Arc) ND_DrawCrossTrack();
+    ND_DrawWeatherCalibration();
     DU_RedrawMask |= ND_GaugeBits();
   }
+  ND_DrawWeatherAnnunciations();
   ND_DrawAdfLegends();
   if (compass == Compass::Arc) ND_DrawVerticalDeviation();
   ND_DrawTrafficAnnunciations(gauge, 1);
@@ -398,9 +401,12 @@ void DrawNavArcPage(GaugeHeader* gauge, Frame& frame) {
   DrawCompass(Compass::Arc, frame);
   bool inputs = ND_SourceInputsChanged(false);
   inputs = ND_AdfInputsChanged() || inputs;
-  const bool repaint = frame.headingChanged != 0 || frame.mapRedraw != 0 || inputs;
+  const bool repaint = frame.headingChanged != 0 || frame.mapRedraw != 0 || inputs || ND_WeatherPictureLive();
   SetClip(ND_ArcClip.get());
-  if (repaint) ND_Fill({10.0, 15.0, 58.0, 42.0}, ND_BRUSH_BACKGROUND);
+  if (repaint) {
+    ND_Fill({10.0, 15.0, 58.0, 42.0}, ND_BRUSH_BACKGROUND);
+    ND_DrawWeatherPicture(false);
+  }
   ND_DrawCoursePointer(ND_LAYOUT_ARC, repaint);
   if (AFCAS_HdgBug >= 0 && repaint && frame.headingOffScale != 0) DrawOffScaleHeading(kArcStyle, frame.headingOffScale);
   ND_DrawAdfPointers(ND_LAYOUT_ARC, repaint);
@@ -410,8 +416,10 @@ void DrawNavArcPage(GaugeHeader* gauge, Frame& frame) {
     ND_DrawAltitudeArc(kNdArcLayout.radius, ND_MapRanges[static_cast<size_t>(RangeIndex())], kNdArcLayout.cx,
                        kNdArcLayout.cy);
     DrawAircraftSymbol(kNdArcLayout);
+    ND_DrawWeatherCalibration();
     DU_RedrawMask |= ND_GaugeBits();
   }
+  ND_DrawWeatherAnnunciations();
   ND_DrawNavBoxes();
   ND_DrawAdfLegends();
   ND_DrawGlideslopeScale(ND_LAYOUT_ARC);

@@ -53,9 +53,9 @@
 
 namespace {
 
-constexpr int32_t kHoldLegs = 5;
+constexpr int32_t kHoldLegs = FPLN_HOLD_LEGS;
 constexpr int32_t kProcTurnLegs = 4;
-constexpr int32_t kHoldRecords = 6;            // HOLD0 to HOLD4 and the fix copy
+constexpr int32_t kHoldRecords = FPLN_HOLD_RECORDS;
 constexpr int32_t kProcTurnRecords = 4;        // PT 0 to PT3
 constexpr int32_t kHoldEntryTeardropLegs = 2;
 constexpr int32_t kHoldSearchLegs = 9;         // a hold's legs lie within this many legs
@@ -719,6 +719,8 @@ int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t sho
   return kProcTurnLegs;
 }
 
+void FPLN_PlaceRecord(NavRecord& record, int32_t lat, int32_t lon) { PlaceRecord(record, lat, lon); }
+
 // The present position as the "PPOS" record, inserted at p.
 int FPLN_InsertPresentPosition(FlightPlan* plan, int32_t p) {
   int32_t index = NAV_RecordCount + FPLN_SLOT_PRESENT_POSITION;
@@ -932,22 +934,30 @@ void FPLN_ResetToOriginDestination(FlightPlan* plan) {
 
 namespace {
 
+// Another plan's first `count` legs and its record become the primary plan's, the primary
+// keeping its own storage and pseudo legs; every leg copied goes direct.
+void CopyOverPrimary(const FlightPlan& from, int32_t count) {
+  FlightPlan& primary = FPLN_Primary;
+  std::memcpy(primary.Legs, from.Legs, sizeof(FlightPlanLeg) * static_cast<size_t>(count));
+  FlightPlanLeg* legs = primary.Legs;
+  int32_t* seq = primary.SeqList;
+  int32_t pseudoBase = primary.PseudoBase;
+  primary = from;
+  primary.Legs = legs;
+  primary.SeqList = seq;
+  primary.PseudoBase = pseudoBase;
+  primary.LegCount = count;
+  for (int32_t i = 0; i < count; ++i) legs[i].ViaKind = FPLN_VIA_DIRECT;
+}
+
 // The missed approach becomes the primary plan: its first 128 legs and its record, the
 // primary keeping its own storage and pseudo legs.
 void SwitchToMissedApproach() {
   FlightPlan& primary = FPLN_Primary;
   const FlightPlan& missed = FPLN_MissedApproach;
   int32_t count = std::min(missed.LegCount, kMissedApproachLegs);
-  std::memcpy(primary.Legs, missed.Legs, sizeof(FlightPlanLeg) * static_cast<size_t>(count));
   FlightPlanLeg* legs = primary.Legs;
-  int32_t* seq = primary.SeqList;
-  int32_t pseudoBase = primary.PseudoBase;
-  primary = missed;
-  primary.Legs = legs;
-  primary.SeqList = seq;
-  primary.PseudoBase = pseudoBase;
-  primary.LegCount = count;
-  for (int32_t i = 0; i < count; ++i) legs[i].ViaKind = FPLN_VIA_DIRECT;
+  CopyOverPrimary(missed, count);
   FPLN_MissedApproach.LegCount = 0;
   FPLN_MissedApproach.SeqCount = 0;
   primary.EtaRefLeg = 0;
@@ -1049,6 +1059,11 @@ void RecordActuals(FlightPlan* plan, int32_t passed) {
 }
 
 }  // namespace
+
+void FPLN_RecordActuals(FlightPlan* plan, int32_t i) {
+  if (plan == nullptr || plan->Legs == nullptr || i < 0 || i >= FPLN_LEG_SLOTS) return;
+  RecordActuals(plan, i);
+}
 
 // The active leg moves on past the fix just passed.
 int FPLN_SequenceLegs(FlightPlan* plan) {
@@ -1387,4 +1402,132 @@ FplnWaypointEntry FPLN_EnterBearingDistanceWaypoint(FlightPlan* plan, int32_t p,
 void FPLN_ToggleHoldExit(NavRecord& hold) {
   if (hold.Type != NAV_TYPE_PROC_HOLD) return;
   hold.Data[kStartLat] = hold.Data[kStartLat] != 0 ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lateral revisions
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kPilotTurnSideRight = 1;   // turn word of a pilot's turn flown right of the inbound course
+constexpr int32_t kPilotTurnSideLeft = 2;
+constexpr int32_t kPilotTurnSweepDeg = 180;
+constexpr int32_t kPilotTurnSpeedWord = 1;
+constexpr int32_t kPilotTurnMaxDist10 = 999;  // NM x 10: below 100 NM
+constexpr int32_t kPilotTurnRecords = 1 + kProcTurnRecords;  // the turn's own record and its four
+
+}  // namespace
+
+void FPLN_SetLegVia(FlightPlan* plan, int32_t i, std::u16string_view name, int32_t viaKind) {
+  if (plan == nullptr || i < 0 || i >= plan->LegCount) return;
+  FlightPlanLeg& leg = plan->Legs[i];
+  std::fill(std::begin(leg.ViaName), std::end(leg.ViaName), u'\0');
+  size_t length = std::min(name.size(), static_cast<size_t>(FPLN_VIA_UNITS - 1));
+  std::copy_n(name.begin(), length, leg.ViaName);
+  leg.ViaKind = viaKind;
+}
+
+int FPLN_ActivateAlternate() {
+  FlightPlan& primary = FPLN_Primary;
+  FlightPlan& alternate = FPLN_Alternate;
+  if (alternate.LegCount <= 1 || alternate.LegCount > FPLN_MAX_LEGS) return 0;
+  FPLN_MarkPlanRecords(&primary, 0);
+  int32_t count = alternate.LegCount;  // every leg of it
+  CopyOverPrimary(alternate, count);
+  FlightPlanLeg* legs = primary.Legs;
+  legs[0].Flag = 1;
+  legs[count - 1].Flag = 1;
+  primary.EtaRefLeg = 0;
+  primary.ActiveLeg = 1;
+  alternate.LegCount = 0;
+  alternate.SeqCount = 0;
+  alternate.SeqPrevPos = 0;
+  FPLN_MarkPlanRecords(&primary, 1);
+  return 1;
+}
+
+int FPLN_RerouteToAirport(FlightPlan* plan, int32_t leg, int32_t airport) {
+  if (plan == nullptr || leg < 0 || leg >= plan->LegCount || !FPLN_ValidRecord(airport) ||
+      NAV_Records[airport].Type != NAV_TYPE_AIRPORT) {
+    return 0;
+  }
+  while (leg + 1 < plan->LegCount - 1) {
+    int32_t before = plan->LegCount;
+    FPLN_DeleteLeg(plan, leg + 1);
+    if (plan->LegCount == before) break;
+  }
+  for (int32_t i = 0; i < plan->LegCount; ++i) plan->Legs[i].ViaKind = FPLN_VIA_DIRECT;
+  plan->Destination = airport;
+  int32_t before = plan->LegCount;
+  FPLN_InsertLegAndRecompute(plan, plan->LegCount - 1, airport, 0);
+  int32_t last = plan->LegCount - 1;
+  if (plan->LegCount > before && last >= 2) {
+    // The new airport's leg takes the old destination's place at the end.
+    plan->Legs[last] = plan->Legs[last - 1];
+    FPLN_RemoveLeg(plan, last - 1);
+    last = plan->LegCount - 1;
+  }
+  FlightPlanLeg& end = plan->Legs[last];
+  FPLN_SetLegVia(plan, last, u"", FPLN_VIA_DIRECT);
+  end.Shown = 1;
+  end.Flag = 1;
+  end.HoldGroup = FPLN_NO_VALUE;
+  plan->TotalDistance = end.CumDistance;
+  plan->DestinationRunway = FPLN_NO_VALUE;
+  FPLN_MissedApproach.LegCount = 0;
+  FPLN_MissedApproach.SeqCount = 0;
+  return 1;
+}
+
+int FPLN_InsertPilotProcTurn(FlightPlan* plan, int32_t p, int32_t outboundDeg, int32_t inboundDist10,
+                             int32_t inboundDeg) {
+  if (plan == nullptr || p < 0 || p >= plan->LegCount || outboundDeg < 0 || outboundDeg >= 360 || inboundDeg < 0 ||
+      inboundDeg >= 360 || inboundDist10 < 0 || inboundDist10 > kPilotTurnMaxDist10) {
+    return 0;
+  }
+  bool replacing = FPLN_LegKind(plan, p) == NAV_TYPE_PROC_TURN && p >= 1;
+  int32_t at = replacing ? p - 1 : p;
+  if (!FPLN_ValidRecord(plan->Legs[at].Nav)) return 0;
+  if (!PlanHasRoom(plan, 1 + kProcTurnLegs) || !FPLN_ProcRecordsAvailable(kPilotTurnRecords)) return 0;
+  if (replacing) {
+    FPLN_DeleteLeg(plan, p);  // the turn and its hidden legs
+    FPLN_DeleteLeg(plan, p);  // the fix flown again after it
+  }
+  int32_t fix = plan->Legs[at].Nav;
+  int32_t index = FPLN_NewProcRecord();
+  if (index < 0) return 0;
+  NavRecord& turn = NAV_Records[index];
+  const NavRecord& fixRecord = NAV_Records[fix];
+  bool left = GEO_AngleDiffSigned(static_cast<float>(inboundDeg), static_cast<float>(outboundDeg)) >= 0.0f;
+  turn = NavRecord{};
+  turn.Type = NAV_TYPE_PROC_TURN;
+  std::copy(std::begin(fixRecord.Ident), std::end(fixRecord.Ident), turn.Ident);
+  WriteWide(turn.Name, kNavNameUnits, left ? "PROCT L" : "PROCT R");
+  turn.Lat = fixRecord.Lat;
+  turn.Lon = fixRecord.Lon;
+  turn.CosLat = fixRecord.CosLat;
+  turn.MagVar = fixRecord.MagVar;
+  turn.Elevation = fixRecord.Elevation;
+  turn.InPlan = 0;
+  turn.Data[kSpeed] = kPilotTurnSpeedWord;
+  turn.Data[kTurn] = left ? kPilotTurnSideLeft : kPilotTurnSideRight;
+  turn.Data[kCopied] = kPilotTurnSweepDeg;
+  turn.Data[kOverfly] = 0;  // computed here, not taken from the procedure database
+  turn.Data[kCourse] = inboundDeg;
+  turn.Data[kDistance] = inboundDist10;
+  turn.Data[kRadial] = outboundDeg;
+  turn.Data[kReference] = fix;
+  if (FPLN_InsertLeg(plan, at, fix) == 0) {
+    FPLN_ReleaseProcRecord(index);
+    return 0;
+  }
+  int inserted = FPLN_InsertLeg(plan, at + 1, index);
+  if (inserted == 0) {
+    FPLN_RemoveLeg(plan, at);
+    FPLN_ReleaseProcRecord(index);
+    FPLN_BuildSequence(plan);
+    return 0;
+  }
+  return 1 + inserted;
 }

@@ -23,6 +23,8 @@ constexpr int32_t FPLN_PROC_LEG_SLOTS = NAV_SPARE_RECORDS - NAV_PROC_LEG_BLOCK;
 constexpr int32_t FPLN_HOLD_ALTITUDE_FT = 5000;   // a hold is built for this altitude and speed
 constexpr int32_t FPLN_HOLD_SPEED_KT = 210;
 constexpr float FPLN_PROC_TURN_MINUTES = 0.75f;
+constexpr int32_t FPLN_HOLD_LEGS = 5;     // a hold expands into the fix, HOLD1, HOLD2, HOLD4, the fix again
+constexpr int32_t FPLN_HOLD_RECORDS = 6;  // records it takes: HOLD0 to HOLD4 and the fix copy
 
 // Results of FPLN_SequenceLegs besides a marker value.
 enum FplnSequenceResult : int32_t {
@@ -64,6 +66,8 @@ void FPLN_RewriteLeg(FlightPlan* plan, int32_t i);
 // Expands a procedure-turn record at p into its four legs. Returns 4, or 0 when refused.
 int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, float minutes,
                              int32_t group);
+// Sets a record's position (micro-degrees) with its cosine and magnetic variation.
+void FPLN_PlaceRecord(NavRecord& record, int32_t lat, int32_t lon);
 // Fills the "PPOS" record from the FMS position and inserts it at p.
 int FPLN_InsertPresentPosition(FlightPlan* plan, int32_t p);
 // Replaces a discontinuity standing at p with the record, followed (marker non-zero) by a copy
@@ -96,6 +100,10 @@ int FPLN_SequenceLegs(FlightPlan* plan);
 // plan has no active leg), else 0. An altitude-terminated active leg is passed at its altitude
 // (its point is then fixed at the aircraft); short of it its predicted point is kept ahead.
 int FPLN_CheckWaypointPassed(FlightPlan* plan);
+
+// Records the aircraft's present values on leg i as the actuals of a fix flown: air-data
+// altitude and airspeed, fuel on board, outside air temperature, inertial wind and the clock.
+void FPLN_RecordActuals(FlightPlan* plan, int32_t i);
 
 // The pilot's exit request of a hold (its record's exit word): asked for when it was not, and
 // withdrawn when it was. Records of another kind are left alone.
@@ -143,3 +151,33 @@ FplnWaypointEntry FPLN_EnterAlongTrackWaypoint(FlightPlan* plan, int32_t p, std:
 FplnWaypointEntry FPLN_EnterBearingDistanceWaypoint(FlightPlan* plan, int32_t p, int32_t pageLeg,
                                                     std::u16string_view ident, double bearingDeg,
                                                     double distanceNm, std::span<int32_t> candidates);
+
+// ---------------------------------------------------------------------------------------------
+// Lateral revisions
+// ---------------------------------------------------------------------------------------------
+
+// Airway legs carry the airway in their via kind: FPLN_VIA_AIRWAY_BASE + the NAV_Airways index.
+constexpr int32_t FPLN_VIA_AIRWAY_BASE = 4;
+
+// Names how leg i was reached: its via name (cut to FPLN_VIA_UNITS - 1 characters) and kind.
+// Legs outside the plan are ignored.
+void FPLN_SetLegVia(FlightPlan* plan, int32_t i, std::u16string_view name, int32_t viaKind);
+
+// The alternate plan becomes the primary one, every leg of it, and the alternate is emptied:
+// every leg direct, the origin and the last leg flagged, the active leg the first after the
+// origin. Refused (0) unless the alternate has more than one leg; 1 done. The caller rebuilds
+// the guidance and the sequence.
+int FPLN_ActivateAlternate();
+
+// Reroutes `plan` after leg `leg` to the airport record `airport`: the legs between the revised
+// leg and the destination are deleted, the airport becomes the destination and the plan's last
+// leg, every leg goes direct and the missed approach is emptied. 1 done, 0 refused (nothing
+// changes: a leg outside the plan or a record that is not an airport).
+int FPLN_RerouteToAirport(FlightPlan* plan, int32_t leg, int32_t airport);
+
+// A procedure turn the pilot defined (whole degrees, NM x 10) flown at the fix of leg p: the fix
+// again at p and the turn's record, taken from the procedure-leg block, after it. A procedure
+// turn standing at p is replaced, flown at the fix before it. Returns the legs inserted, 0 when
+// refused before anything changed (no room in the plan or the block, a value out of range).
+int FPLN_InsertPilotProcTurn(FlightPlan* plan, int32_t p, int32_t outboundDeg, int32_t inboundDist10,
+                             int32_t inboundDeg);

@@ -24,8 +24,12 @@
  * speed brakes, whose commanded value the host is told only when it differs from its own.
  *
  * Published: the switch, light and display variables, the model animations and the manual-
- * reversion status texts; the annunciator panel's low-pressure and flap-disagree words. The
- * panel-link calls are placeholders of the link module.
+ * reversion status texts; the annunciator panel's low-pressure and flap-disagree words.
+ *
+ * The panel link reads the position block, the three axes, the throttle word and the trim word
+ * (IC_SetControlSources). On a linked seat without the controls the stall warning, the surfaces
+ * and the throttle are skipped: the link writes the leader's axes, throttle and trim into these
+ * words and itself sends HYDR_ControlOutput and the trim word to the host (core/ic.cpp).
  */
 #include "systems/hydr.h"
 

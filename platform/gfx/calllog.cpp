@@ -45,7 +45,12 @@ static void PutUtf8(std::string& out, char32_t c) {
 
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
+  AppendUtf8(out, text);
+  return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+  out.reserve(out.size() + text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     bool high = c >= 0xD800 && c <= 0xDBFF;
@@ -58,7 +63,6 @@ std::string ToUtf8(std::u16string_view text) {
     }
     PutUtf8(out, c);
   }
-  return out;
 }
 
 }  // namespace gfx

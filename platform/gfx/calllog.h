@@ -33,5 +33,7 @@ void AppendCallRecord(CallRecord record);
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+// Appends `text` to `out` as UTF-8, as ToUtf8 gives it.
+void AppendUtf8(std::string& out, std::u16string_view text);
 
 }  // namespace gfx

@@ -79,10 +79,6 @@ void Matrix::Rotate(double angleDeg, MatrixOrder order) {
   Multiply(r, order);
 }
 
-PointF Matrix::Apply(PointF p) const {
-  return {p.x * m11 + p.y * m21 + dx, p.x * m12 + p.y * m22 + dy};
-}
-
 bool Matrix::IsIdentity() const {
   return m11 == 1.0 && m12 == 0.0 && m21 == 0.0 && m22 == 1.0 && dx == 0.0 && dy == 0.0;
 }

@@ -23,6 +23,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -171,6 +172,7 @@ struct Graphics::Text {
 
   std::vector<std::unique_ptr<TextContext>> contexts;
   PangoLayout* current = nullptr;  // the layout of the last LayoutText, or null for no text
+  std::string key;                 // the last LayoutText's key
   uint64_t uses = 0;
   uint32_t generation = 0;
 
@@ -1096,11 +1098,18 @@ Status Graphics::LayoutText(std::u16string_view text, const Font& font, const Re
     if (bounds) *bounds = {rect.x, rect.y, 0.0, 0.0};
     return Status::Ok;
   }
-  std::string key = ToUtf8(text.substr(0, end + 1));
-  size_t textBytes = key.size();
+  // The key is built in room kept from string to string.
+  std::string& key = text_->key;
+  key.clear();
+  AppendUtf8(key, text.substr(0, end + 1));
+  const size_t textBytes = key.size();
   key += '\0';
   key += font.Key();
-  key += '\0' + std::to_string(widthPango) + '/' + std::to_string(alignment);
+  key += '\0';
+  char number[16];
+  key.append(number, std::to_chars(number, number + sizeof number, widthPango).ptr);
+  key += '/';
+  key += char('0' + alignment);
 
   bool isNew = false;
   PangoLayout* layout = context.Find(key, ++text_->uses, &isNew);

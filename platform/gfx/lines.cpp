@@ -9,6 +9,10 @@
 
 #include <cairo.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,6 +31,23 @@ constexpr double kMaxDirectCoordinate = 1e6;
 
 // The most separate column ranges a row keeps of the edges that crossed it; more are merged.
 constexpr int kRowRanges = 4;
+
+// Polygons kept one after the other in one list, which keeps its room from line to line.
+struct Pieces {
+  std::vector<PointF> points;
+  std::vector<uint32_t> ends;  // piece i is points [ends[i - 1], ends[i])
+
+  void Clear() {
+    points.clear();
+    ends.clear();
+  }
+  void Close() { ends.push_back(uint32_t(points.size())); }
+  size_t Count() const { return ends.size(); }
+  std::span<const PointF> Piece(size_t i) const {
+    const uint32_t from = i == 0 ? 0 : ends[i - 1];
+    return std::span<const PointF>(points).subspan(from, ends[i] - from);
+  }
+};
 
 // The coverage of outlines over the pixels they may reach, and the picture it goes to. The
 // cells are kept zeroed between outlines: compositing a row clears what its edges wrote.
@@ -51,19 +72,17 @@ class Coverage {
 
   // Fills the polygons `pieces`, each counted positive, and composites them once: pieces that
   // share an edge cover its pixels exactly, and a pixel inside more than one is covered once.
-  void FillPieces(std::span<const std::vector<PointF>> pieces) {
-    if (pieces.empty() || pieces[0].empty()) return;
-    double x0 = pieces[0][0].x, y0 = pieces[0][0].y, x1 = x0, y1 = y0;
-    for (const std::vector<PointF>& q : pieces) {
-      for (const PointF& p : q) {
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-      }
+  void FillPieces(const Pieces& pieces) {
+    if (pieces.Count() == 0 || pieces.points.empty()) return;
+    double x0 = pieces.points[0].x, y0 = pieces.points[0].y, x1 = x0, y1 = y0;
+    for (const PointF& p : pieces.points) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
     }
     if (!Prepare({x0, y0, x1 - x0, y1 - y0})) return;
-    for (const std::vector<PointF>& q : pieces) AddPolygon(q);
+    for (size_t i = 0; i < pieces.Count(); ++i) AddPolygon(pieces.Piece(i));
     Composite();
   }
 
@@ -125,6 +144,10 @@ class Coverage {
   // Notes that the edges wrote to columns [a, b] of row y.
   void Touch(int y, int a, int b) {
     Touched& t = touched_[size_t(y)];
+    if (t.n == 1 && a <= t.ranges[0].second + 1 && b + 1 >= t.ranges[0].first) {  // the usual case of a line
+      t.ranges[0] = {std::min(a, t.ranges[0].first), std::max(b, t.ranges[0].second)};
+      return;
+    }
     for (;;) {
       int k = -1;
       for (int i = 0; i < t.n && k < 0; ++i) {
@@ -201,8 +224,9 @@ class Coverage {
       const double d = dy * dir;
       const double xa = std::clamp(std::min(x, xNext), 0.0, last), xb = std::clamp(std::max(x, xNext), 0.0, last);
       x = xNext;
-      const double xaFloor = std::floor(xa), xbCeil = std::ceil(xb);
-      const int ia = int(xaFloor), ib = int(xbCeil);
+      // Both lie in [0, last], where truncation is the floor.
+      const int ia = int(xa), ib = int(xb) + (double(int(xb)) < xb ? 1 : 0);
+      const double xaFloor = ia, xbCeil = ib;
       double* row = &cells_[size_t(y) * size_t(columns_)];
       if (ib <= ia + 1) {
         const double middle = 0.5 * (xa + xb) - xaFloor;
@@ -246,6 +270,18 @@ class Coverage {
       Blend(pixels_[px], m);
     }
 
+    // Whether pixels [px0, px1) all lie inside the clip; later pixels must not lie left of px0.
+    bool Within(int px0, int px1) {
+      if (whole_) return true;
+      while (next_ < runs_.size() && runs_[next_].x1 <= px0) ++next_;
+      return next_ < runs_.size() && runs_[next_].x0 <= px0 && runs_[next_].x1 >= px1;
+    }
+
+    // A pixel that Within found inside.
+    void InsidePixel(int px, uint32_t m) {
+      if (m != 0) Blend(pixels_[px], m);
+    }
+
     // Pixels [px0, px1) with coverage m.
     void Run(int px0, int px1, uint32_t m) {
       if (m == 0) return;
@@ -277,14 +313,28 @@ class Coverage {
         pixel = colour_;
         return;
       }
+#if defined(__SSE2__)
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i halves = _mm_set1_epi16(0x80);
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(colourLanes_, _mm_set1_epi16(int16_t(m))), halves);
+      const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero);
+      const __m128i u = _mm_add_epi16(_mm_mullo_epi16(p, _mm_set1_epi16(int16_t(255 - m))), halves);
+      const __m128i v = _mm_add_epi16(Narrow(t), Narrow(u));
+      pixel = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, zero)));  // 256 becomes 255
+#else
       const uint64_t t = Spread(colour_) * m + kHalves;
       const uint64_t u = Spread(pixel) * (255 - m) + kHalves;
       uint64_t v = Narrow(t) + Narrow(u);
       v |= ((v >> 8) & kLaneOnes) * 0xFF;  // 256 becomes 255
       v &= kLaneBytes;
       pixel = uint32_t((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) | ((v >> 24) & 0xFF000000));
+#endif
     }
 
+#if defined(__SSE2__)
+    // (t + (t >> 8)) >> 8 in every lane: x * a / 255 rounded, from x * a + 128.
+    static __m128i Narrow(__m128i t) { return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8); }
+#else
     static constexpr uint64_t kLaneBytes = 0x00FF00FF00FF00FFull;
     static constexpr uint64_t kLaneOnes = 0x0001000100010001ull;
     static constexpr uint64_t kHalves = 0x0080008000800080ull;
@@ -295,12 +345,16 @@ class Coverage {
     }
     // (t + (t >> 8)) >> 8 in every lane: x * a / 255 rounded, from x * a + 128.
     static uint64_t Narrow(uint64_t t) { return ((t + ((t >> 8) & kLaneBytes)) >> 8) & kLaneBytes; }
+#endif
 
     uint32_t* pixels_;
     std::span<const ClipRows::Run> runs_;
     size_t next_ = 0;
     bool whole_;
     Argb colour_;
+#if defined(__SSE2__)
+    const __m128i colourLanes_ = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(colour_)), _mm_setzero_si128());
+#endif
   };
 
   static uint32_t Level(double sum) { return uint32_t(std::min(1.0, std::fabs(sum)) * 255.0 + 0.5); }
@@ -311,7 +365,9 @@ class Coverage {
     for (int y = 0; y < rows_; ++y) {
       Touched& t = touched_[size_t(y)];
       if (t.n == 0) continue;
-      std::sort(t.ranges.begin(), t.ranges.begin() + t.n);
+      for (int i = 1; i < t.n; ++i) {  // at most kRowRanges, and disjoint
+        for (int k = i; k > 0 && t.ranges[k].first < t.ranges[k - 1].first; --k) std::swap(t.ranges[k], t.ranges[k - 1]);
+      }
       const int py = top_ + y;
       RowWriter writer(reinterpret_cast<uint32_t*>(data_ + ptrdiff_t(py) * stride_),
                        clip_ != nullptr ? clip_->Row(py) : std::span<const ClipRows::Run>{}, clip_ == nullptr,
@@ -322,10 +378,20 @@ class Coverage {
       for (int i = 0; i < t.n; ++i) {
         const auto [a, b] = t.ranges[i];
         if (a > from) writer.Run(left_ + from, left_ + a, Level(sum));
-        for (int x = a; x <= b; ++x) {
+        // The column past the last pixel is summed, not shown.
+        const int shown = std::min(b, columns_ - 2);
+        int x = a;
+        if (writer.Within(left_ + a, left_ + shown + 1)) {
+          for (; x <= shown; ++x) {
+            sum += row[x];
+            row[x] = 0.0;
+            writer.InsidePixel(left_ + x, Level(sum));
+          }
+        }
+        for (; x <= b; ++x) {
           sum += row[x];
           row[x] = 0.0;
-          if (x < columns_ - 1) writer.Pixel(left_ + x, Level(sum));
+          if (x <= shown) writer.Pixel(left_ + x, Level(sum));
         }
         from = b + 1;
       }
@@ -359,8 +425,8 @@ bool WithinReach(std::span<const PointF> points) {
 // Whether the closed polygon turns one way only and goes round once (repeated points and
 // straight runs allowed).
 bool Convex(std::span<const PointF> p) {
-  std::vector<PointF> edges;
-  edges.reserve(p.size());
+  thread_local std::vector<PointF> edges;
+  edges.clear();
   for (size_t i = 0; i < p.size(); ++i) {
     const PointF& a = p[i];
     const PointF& b = p[(i + 1) % p.size()];
@@ -397,11 +463,10 @@ bool Convex(std::span<const PointF> p) {
 // corner cut along the bisector of the turn, out to the mitre's tip, or to its bevel where the
 // mitre would reach past `miterLimit` half-widths, as Cairo joins them. Segments of no length
 // are passed over. False for a polyline whose pieces would overlap (a turn so sharp, or a
-// segment so short, that the cuts cross).
-bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vector<std::vector<PointF>>* pieces) {
+// segment so short, that the cuts cross). `q` is room for the points in stroke units.
+bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vector<PointF>& q, Pieces* pieces) {
   const double h = pen.width / 2.0;
-  std::vector<PointF> q;  // the points in stroke units, without repeats
-  q.reserve(points.size());
+  q.clear();  // the points in stroke units, without repeats
   for (const PointF& p : points) {
     const PointF s = pen.toStroke.Apply(p);
     if (!q.empty()) {
@@ -417,14 +482,20 @@ bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vec
     return PointF{-dy / length, dx / length};
   };
   auto at = [](const PointF& v, const PointF& n, double k) { return PointF{v.x + n.x * k, v.y + n.y * k}; };
+  // A cut across a vertex: two or three points from the left side to the right.
+  struct Cut {
+    std::array<PointF, 3> p;
+    int n = 0;
+    void Add(const PointF& point) { p[size_t(n++)] = point; }
+  };
   // The cut across vertex k from the left side to the right, as the segment before it ends
   // (`before`) or the one after it starts.
-  auto cut = [&](size_t k, bool before, std::vector<PointF>* out) {
+  auto cut = [&](size_t k, bool before, Cut* out) {
     const PointF& v = q[k];
     if (k == 0 || k + 1 == q.size()) {
       const PointF n = normal(k == 0 ? 0 : k - 1);
-      out->push_back(at(v, n, h));
-      out->push_back(at(v, n, -h));
+      out->Add(at(v, n, h));
+      out->Add(at(v, n, -h));
       return true;
     }
     const PointF n1 = normal(k - 1), n2 = normal(k);
@@ -432,45 +503,47 @@ bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vec
     const double dot = n1.x * n2.x + n1.y * n2.y;
     if (!(dot > -1.0 + 1e-9)) return false;  // turned back on itself
     if (cross == 0.0) {
-      out->push_back(at(v, n1, h));
-      out->push_back(at(v, n1, -h));
+      out->Add(at(v, n1, h));
+      out->Add(at(v, n1, -h));
       return true;
     }
     const double side = cross > 0.0 ? -1.0 : 1.0;  // the outside of the turn: right, or left
     const PointF o{(n1.x + n2.x) * side * h, (n1.y + n2.y) * side * h};
     const PointF inner = at(v, o, -1.0 / (1.0 + dot));
-    std::vector<PointF> outer;  // from the side line out to the bisector
+    // From the side line out to the bisector: the mitre's tip, or the bevel's two points.
+    const bool mitre = 2.0 <= pen.miterLimit * pen.miterLimit * (1.0 + dot);
     const PointF own = at(v, before ? n1 : n2, side * h);
-    if (2.0 <= pen.miterLimit * pen.miterLimit * (1.0 + dot)) {
-      outer = {at(v, o, 1.0 / (1.0 + dot))};
-    } else {
-      outer = {own, at(v, o, 0.5)};
-    }
+    const PointF tip = mitre ? at(v, o, 1.0 / (1.0 + dot)) : at(v, o, 0.5);
     if (side > 0.0) {
-      out->insert(out->end(), outer.begin(), outer.end());
-      out->push_back(inner);
+      if (!mitre) out->Add(own);
+      out->Add(tip);
+      out->Add(inner);
     } else {
-      out->push_back(inner);
-      out->insert(out->end(), outer.rbegin(), outer.rend());
+      out->Add(inner);
+      out->Add(tip);
+      if (!mitre) out->Add(own);
     }
     return true;
   };
   for (size_t i = 0; i + 1 < q.size(); ++i) {
-    std::vector<PointF> start, end;
+    Cut start, end;
     if (!cut(i, false, &start) || !cut(i + 1, true, &end)) return false;
-    std::vector<PointF>& piece = pieces->emplace_back(end);
-    piece.insert(piece.end(), start.rbegin(), start.rend());
+    const size_t first = pieces->points.size();
+    pieces->points.insert(pieces->points.end(), end.p.begin(), end.p.begin() + end.n);
+    for (int k = start.n - 1; k >= 0; --k) pieces->points.push_back(start.p[size_t(k)]);
+    const std::span<PointF> piece = std::span<PointF>(pieces->points).subspan(first);
     if (!Convex(piece)) return false;
     for (PointF& p : piece) p = pen.fromStroke.Apply(p);
+    pieces->Close();
   }
   return true;
 }
 
-// The dashes of an open polyline, each as a polyline of its own (one that turns a corner keeps
-// the corner's point).
-std::vector<std::vector<PointF>> Dashes(std::span<const PointF> points, const LinePen& pen) {
-  std::vector<std::vector<PointF>> dashes;
-  std::vector<PointF> dash;
+// Hands each dash of an open polyline to `emit`, in order, as a polyline of its own (one that
+// turns a corner keeps the corner's point); `dash` is the room it is built in.
+template <class Emit>
+void ForEachDash(std::span<const PointF> points, const LinePen& pen, std::vector<PointF>& dash, Emit&& emit) {
+  dash.clear();
   size_t index = 0;
   double left = pen.dashes[0];
   bool on = true;
@@ -489,7 +562,7 @@ std::vector<std::vector<PointF>> Dashes(std::span<const PointF> points, const Li
       along += step;
       left -= step;
       if (left <= kDashEpsilon) {
-        if (on && dash.size() >= 2) dashes.push_back(dash);
+        if (on && dash.size() >= 2) emit(std::span<const PointF>(dash));
         dash.clear();
         on = !on;
         index = (index + 1) % pen.dashes.size();
@@ -497,8 +570,7 @@ std::vector<std::vector<PointF>> Dashes(std::span<const PointF> points, const Li
       }
     }
   }
-  if (on && dash.size() >= 2) dashes.push_back(dash);
-  return dashes;
+  if (on && dash.size() >= 2) emit(std::span<const PointF>(dash));
 }
 
 }  // namespace
@@ -520,15 +592,17 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
   Coverage coverage(surface, clip, pen.colour);
   if (!coverage.Usable()) return false;
   cairo_surface_flush(surface);
-  std::vector<std::vector<PointF>> pieces;
+  // Room kept from line to line, and from call to call.
+  thread_local Pieces pieces;
+  thread_local std::vector<PointF> strokePoints, dash;
+  auto draw = [&](std::span<const PointF> line) {
+    pieces.Clear();
+    if (PolylinePieces(line, pen, strokePoints, &pieces)) coverage.FillPieces(pieces);
+    else refused->emplace_back(line.begin(), line.end());
+  };
   for (const LineFigure& figure : figures) {
-    const std::vector<std::vector<PointF>> lines =
-        dashed ? Dashes(figure.points, pen) : std::vector<std::vector<PointF>>{figure.points};
-    for (const std::vector<PointF>& line : lines) {
-      pieces.clear();
-      if (PolylinePieces(line, pen, &pieces)) coverage.FillPieces(pieces);
-      else refused->push_back(line);
-    }
+    if (dashed) ForEachDash(figure.points, pen, dash, draw);
+    else draw(figure.points);
   }
   coverage.Finish(surface);
   return true;

@@ -62,7 +62,7 @@ struct Matrix {
   void Scale(double scaleX, double scaleY, MatrixOrder order = MatrixOrder::Prepend);
   // Turns by `angleDeg` degrees, clockwise on the screen.
   void Rotate(double angleDeg, MatrixOrder order = MatrixOrder::Prepend);
-  PointF Apply(PointF p) const;
+  PointF Apply(PointF p) const { return {p.x * m11 + p.y * m21 + dx, p.x * m12 + p.y * m22 + dy}; }
   bool IsIdentity() const;
 };
 

@@ -176,7 +176,7 @@ TEST_F(CduTest, ModeKeysEnterTheirPages) {
   };
   const Case cases[] = {
       {CDU_KeyInit, CDU_AIRCRAFT_INIT_PAGE_A, "         INIT        }"},
-      {CDU_KeyDirTo, CDU_DIR_TO_PAGE, "                     }"},
+      {CDU_KeyDirTo, CDU_DIR_TO_PAGE, " FROM   DIST         }"},  // the plan's small header over it
       {CDU_KeyRef, CDU_PAGE_REF, "      REF INDEX"},
       {CDU_KeyStrat, CDU_STRATEGIC, "        ECON"},
       {CDU_KeyTact, CDU_TACTICAL, "          CLB"},

@@ -396,9 +396,11 @@ TEST_F(CduListDatabase, DuplicateNameChoicesOfProgressFillTheirRecordAndReturn) 
   const int32_t candidates[kCduCandidateCapacity] = {2, 1, 7};  // 7 is no record of the table
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setTo);
-    CduPage& duplicates = CDU_PageTable[CDU_DUPL_NAME];
-    duplicates.OnItemChosen = c.record;
-    duplicates.ReturnPage = CDU_PAGE_PROG;
+    CduDuplicateRequest request;
+    request.Use = CDU_DUPLICATE_PLACE;
+    request.Target = c.record;
+    request.ReturnPage = CDU_PAGE_PROG;
+    CDU_DuplicateRequest = request;
     *c.record = {};
     *c.flag = 0;
 

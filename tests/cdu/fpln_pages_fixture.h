@@ -60,6 +60,18 @@ class FplnPages : public CduPagesTest {
     FPLN_InsertLegAndRecompute(missed, 1, Record(u"LON"), 0);
     FPLN_Recompute(missed);
   }
+  // A record taken from the procedure-leg block: the database fix `ident` as a record of kind
+  // `kind`, not in a plan, every data word 0. Its index goes to `index`, -1 when the block is full.
+  static NavRecord* NewProcRecordAt(const char16_t* ident, int32_t kind, int32_t& index) {
+    index = FPLN_NewProcRecord();
+    if (index < 0) return nullptr;
+    NavRecord& record = NAV_Records[index];
+    record = NAV_Records[Record(ident)];
+    record.Type = kind;
+    record.InPlan = 0;
+    for (int32_t& word : record.Data) word = 0;
+    return &record;
+  }
   // Empties the scratchpad and takes the message away, also from under an advisory (a CLR
   // takes the advisory shown first).
   void ClearScratchpad() {

@@ -122,13 +122,10 @@ TEST_F(FplnPages, GoldenDiscontinuityAndHoldWithItsExitPrompt) {
   Enter("LAM", "L4");  // in front of BIG, followed by a discontinuity
   ASSERT_EQ(FPLN_Primary.Legs[LegTo(u"LAM") + 1].Marker, 1);
   // A hold at MAY, the TO waypoint, named by its altitude.
-  int32_t hold = FPLN_NewProcRecord();
-  ASSERT_GE(hold, 0);
-  NavRecord& record = NAV_Records[hold];
-  record = NAV_Records[Record(u"MAY")];
-  record.Type = NAV_TYPE_PROC_HOLD;
-  record.InPlan = 0;
-  for (int32_t& word : record.Data) word = 0;
+  int32_t hold = -1;
+  NavRecord* made = NewProcRecordAt(u"MAY", NAV_TYPE_PROC_HOLD, hold);
+  ASSERT_NE(made, nullptr);
+  NavRecord& record = *made;
   record.Data[PROC_DATA_TURN] = 2;
   record.Data[PROC_DATA_DISTANCE10] = 40;
   record.Data[PROC_DATA_AUX] = 90;

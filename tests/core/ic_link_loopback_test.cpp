@@ -1,5 +1,6 @@
 // Two stand-in hosts linked over the loopback interface, each set up from its CDU by a pilot
-// script: they connect and exchange frames until one stops, and a server admits no stranger.
+// script: they connect and exchange frames until one stops, a click on the client runs once on
+// the server, and a server admits no stranger.
 // Each host is a simhost process (the module's words are the process's), paced in real time.
 #include <gtest/gtest.h>
 
@@ -49,6 +50,14 @@ class Seat {
     for (char c : text) Key(std::string(1, c));
     return *this;
   }
+  // A left click on a CDU key before frame `frame`, past the set-up's keys.
+  Seat& ClickAt(int frame, const std::string& name) {
+    const int command = simhost::Bench::cduCommand(name);
+    EXPECT_GE(command, 0) << name;
+    EXPECT_GT(frame, frame_) << name;
+    script_ << frame << " command " << command << " 1\n";
+    return *this;
+  }
 
   // Runs the host for `frames` frames in real time; the exit code.
   int Run(int frames) {
@@ -74,6 +83,13 @@ class Seat {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+  }
+  // How many lines of the log hold `text`.
+  int LogLines(const std::string& text) const {
+    std::istringstream log(Log());
+    int lines = 0;
+    for (std::string line; std::getline(log, line);) lines += line.find(text) != std::string::npos ? 1 : 0;
+    return lines;
   }
   // The frames received and sent that the log gives at the link's close, or -1s.
   std::pair<long, long> FramesAtClose() const {
@@ -106,12 +122,15 @@ void SetUpClient(Seat& client, const std::string& serverAddress, int port) {
 
 }  // namespace
 
-TEST(IcLinkLoopback, TwoHostsConnectAndExchangeFramesUntilOneStops) {
+TEST(IcLinkLoopback, TwoHostsExchangeFramesAndTheServerRunsAClientClickOnce) {
   const int port = FreeTcpPort();
   Seat server("server");
   Seat client("client");
   SetUpServer(server, "127.0.0.1", port);
   SetUpClient(client, "127.0.0.1", port);
+  // Once linked (its set-up keys end near frame 60), the client's pilot presses PROGRESS: the key's
+  // trace line counts how often it ran on each seat.
+  client.ClickAt(4 * kFramesPerSecond, "PROGRESS");
 
   int serverExit = -1;
   std::thread serverRun([&] { serverExit = server.Run(20 * kFramesPerSecond); });
@@ -135,6 +154,12 @@ TEST(IcLinkLoopback, TwoHostsConnectAndExchangeFramesUntilOneStops) {
   EXPECT_EQ(serverReceived, clientSent);
   EXPECT_GE(serverSent, clientReceived);
   EXPECT_LE(serverSent, clientReceived + 4);
+
+  // The click ran on the client and once on the server, and did not come back. The keys typed
+  // before the link was up stayed on their seat: the server ran REF once, its own.
+  EXPECT_EQ(client.LogLines("--> user input: CDU PROGRESS key"), 1) << client.Log();
+  EXPECT_EQ(server.LogLines("--> user input: CDU PROGRESS key"), 1) << server.Log();
+  EXPECT_EQ(server.LogLines("--> user input: CDU REF key"), 1) << server.Log();
 }
 
 TEST(IcLinkLoopback, ServerRefusesACallerThatIsNotItsPartner) {

@@ -362,7 +362,8 @@ TEST(Gpws, PanelSwitchesGuardsAndTheTerrainButton) {
     EXPECT_EQ(bench.var("XML_GPWS_Light_OFF"), c.off);
     EXPECT_EQ(WXR_TerrainMode, c.terrainMode);
   }
-  WXR_Brightness = 50;  // the radar display on
+  WXR_Brightness = 50;  // the radar display on, and the radar running: while it does not run it
+  WXR_DatabaseFailed = 0;  // clears the terrain picture (its tables stay empty here)
   bench.click(72);
   EXPECT_EQ(WXR_TerrainMode, 1);
   EXPECT_EQ(bench.var("GPWS_TAWS_Terr_Light"), 1.0);
