@@ -36,3 +36,6 @@ inline constexpr int kSapEngineOut1 = 0;
 inline constexpr int kSapEngineOut2 = 21;
 inline constexpr int kSapLowOilPress1 = 3;
 inline constexpr int kSapLowOilPress2 = 24;
+// The annunciators of " PITOT HEAT NOT ON" (row 11) and " CABIN ALT" (row 17).
+inline constexpr int kSapPitotHeat = 10;
+inline constexpr int kSapCabinAlt = 16;

@@ -19,6 +19,7 @@
 #include "guidance/fac.h"
 #include "guidance/srcsel.h"
 #include "host/bench.h"
+#include "systems/antiice.h"
 #include "systems/elec.h"
 
 namespace {
@@ -382,6 +383,11 @@ TEST_F(PanelState, RestoreFlagZeroAtStartReadsOnlyTheFlag) {
   ASSERT_EQ(STATE_Save(nullptr), 1);
   ScrambleBlocks();
   BARO_FormatWindows();  // the refresh after any load formats the baro windows from the settings
+  // Nothing heats: the refresh after any load takes ice off every heated surface and probe and
+  // recomputes the anti-ice bleed load.
+  ANTIICE_HeatSwitches = {};
+  ANTIICE_EngineSwitch = {};
+  ANTIICE_WingSwitch = ANTIICE_TailSwitch = ANTIICE_BleedLoad = 0;
   const std::vector<std::string> scrambled = BlockBytes();
   STATE_RestoreFlag = 1;
 
