@@ -2,8 +2,10 @@
 #include "host/aircraft.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "host/host.h"
 #include "host/key_table.h"
@@ -54,6 +56,7 @@ constexpr int32_t kTokenTankCentre = 305;              // gallons
 constexpr int32_t kTokenTankLeft = 304;
 constexpr int32_t kTokenTankRight = 303;
 constexpr int32_t kTokenOutsideTemp = 341;             // deg C, the static air temperature again
+constexpr int32_t kTokenTotalTemp = 350;               // deg C / 256
 constexpr double kRankineAtZeroCelsius = 491.67;
 constexpr double kRankinePerCelsius = 1.8;
 
@@ -63,6 +66,7 @@ constexpr uint32_t kOffsetTrueAirspeed = 0x02B8; // uint16, kt x 128
 constexpr uint32_t kOffsetMass = 0x30C8;         // double, slugs
 constexpr uint32_t kOffsetPause = 0x0264;        // int16, non-zero while paused
 constexpr uint32_t kOffsetSlew = 0x05DC;         // int16, non-zero while slewing
+constexpr uint32_t kOffsetCloudLayers = 0xC27C;  // int32 count, then 24 records of 16 bytes
 
 constexpr double kFeetPerMetre = 3.28095;
 constexpr double kMetresOfArcPerMicroDeg = 40007.0 / 360000.0;
@@ -263,6 +267,29 @@ Aircraft& Aircraft::kohlsmanHpa(double hectopascals) {
 Aircraft& Aircraft::staticTempC(double celsius) {
   host_.SetToken(kTokenStaticTemp, celsius);
   host_.SetToken(kTokenOutsideTemp, celsius);
+  return *this;
+}
+
+Aircraft& Aircraft::totalTempC(double celsius) {
+  host_.SetToken(kTokenTotalTemp, celsius / 256.0);
+  return *this;
+}
+
+Aircraft& Aircraft::cloudLayers(const std::vector<CloudLayer>& layers, std::optional<int32_t> layerCount) {
+  constexpr size_t kRecordBytes = 16;
+  constexpr size_t kCapacity = 24;
+  std::array<uint8_t, 4 + kRecordBytes * kCapacity> block{};
+  const int32_t count = layerCount.value_or(static_cast<int32_t>(layers.size()));
+  std::memcpy(block.data(), &count, sizeof count);
+  for (size_t k = 0; k < layers.size() && k < kCapacity; ++k) {
+    uint8_t* record = block.data() + 4 + k * kRecordBytes;
+    const auto upper = static_cast<uint16_t>(std::clamp(layers[k].upperM, 0.0, 65535.0));
+    const auto lower = static_cast<uint16_t>(std::clamp(layers[k].lowerM, 0.0, 65535.0));
+    std::memcpy(record, &upper, sizeof upper);
+    std::memcpy(record + 2, &lower, sizeof lower);
+    record[13] = static_cast<uint8_t>(std::clamp(layers[k].precipitationRate, 0, 255));
+  }
+  host_.PokeOffset(kOffsetCloudLayers, block.data(), static_cast<uint32_t>(block.size()));
   return *this;
 }
 

@@ -22,6 +22,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace simhost {
 
@@ -82,6 +84,18 @@ class Aircraft {
   // The host's baro setting and the static air temperature.
   Aircraft& kohlsmanHpa(double hectopascals);
   Aircraft& staticTempC(double celsius);
+  // The total air temperature (token 350, held in 256ths of a degree's share: degrees / 256).
+  Aircraft& totalTempC(double celsius);
+  // The cloud layers of the host's weather at the aircraft (FSUIPC 0xC27C): the layer count
+  // (the number of layers given unless `layerCount` says otherwise), then one 16-byte record a
+  // layer, at most 24: upper and lower altitude in metres (16-bit), the precipitation rate
+  // (byte 13).
+  struct CloudLayer {
+    double upperM;
+    double lowerM;
+    int precipitationRate;
+  };
+  Aircraft& cloudLayers(const std::vector<CloudLayer>& layers, std::optional<int32_t> layerCount = std::nullopt);
   // The two throttle levers in the host's lever units (tokens 128 and 163, 16383 full forward).
   Aircraft& throttleLevers(double lever1, double lever2);
   // Flight controls: the pilot's elevator, aileron and rudder axes (-16384..16384, positive nose

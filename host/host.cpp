@@ -25,6 +25,8 @@ constexpr int32_t kTokenAltitude = 73;   // m
 // The altimeter setting (hPa x 16): the simulator starts every flight at standard pressure.
 constexpr int32_t kTokenKohlsman = 348;
 constexpr double kStandardKohlsman = 1013.25 * 16.0;
+constexpr int32_t kTokenTotalTemp = 350;
+constexpr double kStandardTotalTempC = 15.0;
 constexpr int32_t kTokensComFrequency[] = {23, 617, 870, 871};
 constexpr double kComStartWord = 0x1800;  // BCD 18.00: 118.000 MHz
 
@@ -229,6 +231,8 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   table.unregisterKeyEventHandler = Services::UnregisterKeyEventHandler;
   gCurrent = this;
   TokenSlot(kTokenKohlsman) = kStandardKohlsman;
+  // The total air temperature of the standard day at sea level, in the host's 256ths.
+  TokenSlot(kTokenTotalTemp) = kStandardTotalTempC / 256.0;
   // Both COM radios start on 118.000 MHz, active and standby.
   for (int32_t token : kTokensComFrequency) TokenSlot(token) = kComStartWord;
   radioHost_ = {[this](int32_t id) { return Token(id); }, [this](int32_t id, double value) { SetToken(id, value); },

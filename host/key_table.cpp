@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <utility>
 
 namespace simhost {
 
@@ -201,6 +201,11 @@ KeyTable KeyTable::Standard() {
   table.Set(kKeyStarter2, Starter(1));
   table.Set(kKeyFuelSelector1, FuelSelector(0));
   table.Set(kKeyFuelSelector2, FuelSelector(1));
+  // The host's own anti-ice and heat switches.
+  for (const auto& [key, token] : {std::pair{kKeyStructuralDeIce, 742}, std::pair{kKeyEngine1AntiIce, 141},
+                                   std::pair{kKeyEngine2AntiIce, 176}, std::pair{kKeyPitotHeat, 13}}) {
+    table.Set(key, [token](KeyTokens& host, int32_t) { host.SetToken(token, host.Token(token) != 0.0 ? 0.0 : 1.0); });
+  }
   table.Set(kKeyGearUp, [](KeyTokens& host, int32_t) { host.SetToken(kTokenGearHandle, 0.0); });
   table.Set(kKeyGearDown, [](KeyTokens& host, int32_t) { host.SetToken(kTokenGearHandle, kGearDown); });
   return table;

@@ -43,6 +43,12 @@ inline constexpr int32_t kKeyTrimNoseDown = 65607;
 inline constexpr int32_t kKeyStartupCheck = 66241;
 inline constexpr int32_t kKeyGearUp = 66079;
 inline constexpr int32_t kKeyGearDown = 66080;
+// The host's own de-ice, engine anti-ice and pitot heat switches: each key toggles its token
+// (742 structural de-ice, 141 and 176 engine 1 and 2 anti-ice, 13 pitot heat) between 0 and 1.
+inline constexpr int32_t kKeyStructuralDeIce = 66031;
+inline constexpr int32_t kKeyEngine1AntiIce = 66488;
+inline constexpr int32_t kKeyEngine2AntiIce = 66489;
+inline constexpr int32_t kKeyPitotHeat = 66074;
 // Frames a leg takes from up to down or back.
 inline constexpr int kGearTravelFrames = 36;
 

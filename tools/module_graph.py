@@ -258,6 +258,39 @@ ALLOWED_CIRCLES.update({
     frozenset(("gauge/display/wxr", "gauge/systems/hydr")):
         "WXR NOT OFF stands while the flight controls are locked (the hydraulics sit in the power-change circle)",
 })
+
+# The pressurisation and the anti-ice, in the power-change circle: entries 3 and 4 of the
+# notification, and the bleed supply tells them too.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/systems/bleed", "gauge/systems/press")):
+        "a bleed supply change steps the pressure controller, which reads the running packs; the packs read its AIRCON AUTO SHUT switch",
+    frozenset(("gauge/systems/bleed", "gauge/systems/antiice")):
+        "a bleed supply change refreshes the anti-ice, which heats on the bleed air and refreshes the bleed panel; the supply reads its switches",
+    frozenset(("gauge/systems/elec", "gauge/systems/press")):
+        "a power change steps the pressure controller, which reads the buses and the left main door",
+    frozenset(("gauge/systems/elec", "gauge/systems/antiice")):
+        "a power change refreshes the anti-ice, whose heats, wipers and lights work on their buses",
+    frozenset(("gauge/systems/press", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/antiice", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/press", "gauge/guidance/ads")):
+        "the cabin's ambient pressure is the air data's static pressure",
+    frozenset(("gauge/guidance/ads", "gauge/systems/antiice")):
+        "the air data reads the probes' ice and the static air temperature",
+    frozenset(("gauge/guidance/afcas", "gauge/systems/antiice")):
+        "the thrust limits read the total air temperature",
+    frozenset(("gauge/guidance/mfds", "gauge/systems/antiice")):
+        "the flex temperature and the rating panel read the static air temperature",
+    frozenset(("gauge/display/mfdu", "gauge/systems/antiice")):
+        "the engine page shows TAT and SAT",
+    frozenset(("gauge/systems/brake", "gauge/systems/antiice")):
+        "the key-event hook switches the anti-ice and heats; the brakes read the static air temperature",
+    frozenset(("gauge/systems/eng", "gauge/systems/antiice")):
+        "the engines' vibration reads their inlet ice",
+    frozenset(("gauge/systems/hydr", "gauge/systems/antiice")):
+        "the flight controls read the wing and tail ice and the speed-brake hold",
+})
 # The landing gear and the ground-proximity warning, joined to the power-change circle through
 # the buses they read and the network's refresh of the GPWS lights.
 ALLOWED_CIRCLES.update({

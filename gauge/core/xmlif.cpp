@@ -51,6 +51,7 @@
 #include "guidance/srcsel.h"
 #include "guidance/vor.h"
 #include "guidance/xpndr.h"
+#include "systems/antiice.h"
 #include "systems/apu.h"
 #include "systems/bleed.h"
 #include "systems/brake.h"
@@ -60,6 +61,7 @@
 #include "systems/fws.h"
 #include "systems/gpws.h"
 #include "systems/hydr.h"
+#include "systems/press.h"
 
 std::array<MouseCallback, kCommandSlots> XMLIF_CommandTable{};
 std::array<int32_t, kMouseEventIndexes> XMLIF_MouseFlagTable{};
@@ -148,12 +150,24 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(132, kMfds, MFDS_TrpCrzButton),      HANDLER(133, kMfds, MFDS_TrpMctButton),
     HANDLER(134, kMfds, MFDS_TrpManFlexButton),  HANDLER(135, kMfds, MFDS_TrpKnobUp),
     HANDLER(265, kMfds, MFDS_TrpKnobDown),
-    BLOCK(122, 124, kAntiice),
-    BLOCK(142, 142, kAntiice), BLOCK(233, 239, kAntiice), BLOCK(430, 431, kAntiice),
+    HANDLER(122, kAntiice, ANTIICE_Engine2Switch), HANDLER(123, kAntiice, ANTIICE_WingSwitchCommand),
+    HANDLER(124, kAntiice, ANTIICE_TailSwitchCommand), HANDLER(142, kAntiice, ANTIICE_Engine1Switch),
+    HANDLER(233, kAntiice, ANTIICE_HeatSwitchCommand<ANTIICE_HEAT_VANE1>),
+    HANDLER(234, kAntiice, ANTIICE_HeatSwitchCommand<ANTIICE_HEAT_VANE2>),
+    HANDLER(235, kAntiice, ANTIICE_HeatSwitchCommand<ANTIICE_HEAT_PITOT1>),
+    HANDLER(236, kAntiice, ANTIICE_HeatSwitchCommand<ANTIICE_HEAT_PITOT2>),
+    HANDLER(237, kAntiice, ANTIICE_HeatSwitchCommand<ANTIICE_HEAT_PITOT3>),
+    HANDLER(238, kAntiice, ANTIICE_HeatSwitchCommand<ANTIICE_HEAT_WINDOW_L>),
+    HANDLER(239, kAntiice, ANTIICE_HeatSwitchCommand<ANTIICE_HEAT_WINDOW_R>),
+    HANDLER(430, kAntiice, ANTIICE_WiperSwitchCommand<0>), HANDLER(431, kAntiice, ANTIICE_WiperSwitchCommand<1>),
     HANDLER(136, kEng, ENG_StarterEngine1), HANDLER(137, kEng, ENG_StarterEngine2),
     HANDLER(138, kEng, ENG_IgnitionUp),     HANDLER(139, kEng, ENG_IgnitionDown),
     HANDLER(140, kEng, ENG_ToggleStartArm), HANDLER(141, kEng, ENG_ToggleVibAltn),
-    BLOCK(143, 152, kPress),
+    HANDLER(143, kPress, PRESS_LandingAltitudeDown), HANDLER(144, kPress, PRESS_LandingAltitudeUp),
+    HANDLER(145, kPress, PRESS_ManRateDown),         HANDLER(146, kPress, PRESS_ManRateUp),
+    HANDLER(147, kPress, PRESS_ManLeverClimb),       HANDLER(148, kPress, PRESS_ManLeverHold),
+    HANDLER(149, kPress, PRESS_ManLeverDescend),     HANDLER(150, kPress, PRESS_ManSwitchToggle),
+    HANDLER(151, kPress, PRESS_AutoShutToggle),      HANDLER(152, kPress, PRESS_RamSwitchToggle),
     // Air-conditioning panel: temperatures, bleed, packs, ground air, recirculation, oxygen.
     HANDLER(153, kBleed, (BLEED_TempSelectorCommand<BLEED_TEMP_DISPLAY, -1>)),
     HANDLER(154, kBleed, (BLEED_TempSelectorCommand<BLEED_TEMP_DISPLAY, 1>)),

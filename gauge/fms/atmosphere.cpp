@@ -33,8 +33,6 @@ constexpr float kLapseCPer1000Ft = 1.98f;
 constexpr float kTropopauseTempC = -56.5f;
 constexpr float kTropopauseFt = 35999.0f;          // above this the temperature stays constant
 
-constexpr double kPressureLapsePerFt = 6.8755856e-6;
-constexpr double kPressureExponent = 5.2558797;
 constexpr double kSeaLevelSoundKt = 661.4786;
 constexpr double kMachMargin = 0.015;              // added to the Mach before the CAS conversion
 

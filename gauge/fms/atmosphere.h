@@ -31,7 +31,9 @@ constexpr int32_t PERF_NO_CONSTRAINT_CROSSOVER_FT = 40000;
 float PERF_IsaTemperature(float altitudeFt);
 
 // Static pressure over sea-level pressure at a pressure altitude (ft), ISA below the tropopause
-// (the same law above it).
+// (the same law above it): (1 - kPressureLapsePerFt x altitude) ^ kPressureExponent.
+inline constexpr double kPressureLapsePerFt = 6.8755856e-6;
+inline constexpr double kPressureExponent = 5.2558797;
 double PERF_PressureRatio(double altitudeFt);
 
 // CAS (kt) of a Mach number at a pressure altitude (ft), with the system's 0.015 Mach margin.

@@ -497,8 +497,8 @@ void BLEED_UpdateSupply() {
   BLEED_DuctPressurized = {Bit(left || (air && HandleStowed(0))), Bit(right || (air && HandleStowed(1)))};
 
   BLEED_UpdateAircond();
-  PRESS_PowerChanged();
-  ANTIICE_UpdateInopTexts();
+  PRESS_Update();
+  ANTIICE_Refresh();
   HYDR_UpdatePumps();
   BLEED_RefreshPanel();
   BLEED_RefreshLights();

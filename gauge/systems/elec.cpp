@@ -319,8 +319,8 @@ void NotifyEfisPanel() { EFIS_PublishPanel(EFIS_MinimumsSelector); }
 std::array<PowerNotification, kPowerNotificationCount> ELEC_PowerNotifications = {{
     {"BLEED_UpdateSupply", BLEED_UpdateSupply},
     {"BLEED_UpdateAircond", BLEED_UpdateAircond},
-    {"PRESS_PowerChanged", PRESS_PowerChanged},
-    {"ANTIICE_UpdateInopTexts", ANTIICE_UpdateInopTexts},
+    {"PRESS_Update", PRESS_Update},
+    {"ANTIICE_Refresh", ANTIICE_Refresh},
     {"HYDR_UpdatePumps", HYDR_UpdatePumps},
     {"BRAKE_PowerChanged", BRAKE_PowerChanged},
     {"MFDU_ApplyBusPower", MFDU_ApplyBusPower},
@@ -533,6 +533,12 @@ void ELEC_UpdateBuses() {
   ELEC_RefreshMeterRight();
 }
 
+double ELEC_RefreshDoorToken() {
+  const double door = ReadDoor();
+  StoreDoorToken(door);
+  return door;
+}
+
 void ELEC_NotifyPowerChanged() {
   for (const PowerNotification& notification : ELEC_PowerNotifications) notification.routine();
 }
@@ -540,8 +546,8 @@ void ELEC_NotifyPowerChanged() {
 void ELEC_RefreshPowerReaders() {
   BLEED_UpdateSupply();
   BLEED_UpdateAircond();
-  PRESS_PowerChanged();
-  ANTIICE_UpdateInopTexts();
+  PRESS_Update();
+  ANTIICE_Refresh();
   HYDR_UpdatePumps();
   BLEED_RefreshPanel();
   BRAKE_PowerChanged();

@@ -8,8 +8,6 @@
 // Some words and routines also go by a second name; the name used in code is on the left:
 //
 //   ELEC_BatteryDischarging      ELEC_OnBattery
-//   PRESS_PowerChanged           PRESS_Update
-//   ANTIICE_UpdateInopTexts      ANTIICE_Refresh
 //   ENG_UpdateFuelLeverLights    ENG_UpdateEmuxAlerts
 //   EFIS_PublishPanel            EFIS_RefreshPanel
 //   ISDU_Publish                 ISDU_RefreshDisplay
@@ -156,6 +154,10 @@ void ELEC_NotifyPowerChanged();
 // Every module that reads bus power recomputes what it shows from the bus words: the start-up
 // refresh of the electrical install, the same list the refresh after a state load runs.
 void ELEC_RefreshPowerReaders();
+
+// Reads the left main door ("Main_Door_Left"; closed while it is not registered, open when not
+// finite), hands it to the modules that read it as token 868 and returns it.
+double ELEC_RefreshDoorToken();
 
 // Publishes the panel's lights.
 void ELEC_RefreshLights();

@@ -40,3 +40,6 @@ inline constexpr int kSapLowOilPress2 = 24;
 // as FWS_DoorsOpen and FWS_GearNotDownActive.
 inline constexpr int kSapDoorsOpen = 11;
 inline constexpr int kSapGearNotDown = 17;
+// The annunciators of " PITOT HEAT NOT ON" (row 11) and " CABIN ALT" (row 17).
+inline constexpr int kSapPitotHeat = 10;
+inline constexpr int kSapCabinAlt = 16;

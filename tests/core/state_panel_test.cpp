@@ -19,6 +19,8 @@
 #include "guidance/fac.h"
 #include "guidance/srcsel.h"
 #include "host/bench.h"
+#include "systems/antiice.h"
+#include "systems/fws.h"
 #include "systems/elec.h"
 
 namespace {
@@ -382,13 +384,25 @@ TEST_F(PanelState, RestoreFlagZeroAtStartReadsOnlyTheFlag) {
   ASSERT_EQ(STATE_Save(nullptr), 1);
   ScrambleBlocks();
   BARO_FormatWindows();  // the refresh after any load formats the baro windows from the settings
+  // Nothing heats: the refresh after any load takes ice off every heated surface and probe and
+  // recomputes the anti-ice bleed load.
+  ANTIICE_HeatSwitches = {};
+  ANTIICE_EngineSwitch = {};
+  ANTIICE_WingSwitch = ANTIICE_TailSwitch = ANTIICE_BleedLoad = 0;
+  // The alert words the scramble read are settled against the alert lists, and the master flags
+  // recomputed from them, as after any load.
+  FWS_SettleRestoredAlerts();
   const std::vector<std::string> scrambled = BlockBytes();
   STATE_RestoreFlag = 1;
 
   EXPECT_EQ(STATE_Load(nullptr, false), 1);
 
   EXPECT_EQ(STATE_RestoreFlag, 0);
-  EXPECT_EQ(BlockBytes(), scrambled);
+  const std::vector<std::string> after = BlockBytes();
+  for (size_t i = 0; i < STATE_BlockTable.size(); ++i) {
+    SCOPED_TRACE(STATE_BlockTable[i].owner);
+    EXPECT_EQ(after[i] == scrambled[i], true);
+  }
 }
 
 TEST_F(PanelState, ForcedLoadOfANamedStateReadsEveryBlockWhateverItsFlag) {

@@ -49,7 +49,7 @@ TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
   };
   const Case cases[] = {
       {401, 1, "FIRE", MOUSE_LEFTSINGLE},    {253, 2, "LIGHT", MOUSE_RIGHTSINGLE},
-      {400, 3, "FIRE", MOUSE_WHEEL_UP},       {143, 4, "PRESS", MOUSE_WHEEL_DOWN},
+      {400, 3, "FIRE", MOUSE_WHEEL_UP},       {402, 4, "FIRE", MOUSE_WHEEL_DOWN},
       {425, 5, "SAP", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
       {253, 9, "LIGHT", 0},  // an index outside 0 to 6 counts as 0
   };

@@ -115,7 +115,14 @@ TEST(DisplaySurfaces, AClickTogglesThePopupOrClosesTheLargeWindow) {
   bench->runFrames(1);
   EXPECT_EQ(DU_PopupToggleRequest, 0);
   EXPECT_TRUE(host.IsWindowVisible(kDuPopupWindow));
+  // The toggle also asks the ND to repaint its radar annunciations, which the ND's next draw
+  // takes (within the frame above, on its half of the frames): asked here without a draw between.
+  ND_WeatherRedraw = 0;
+  DU_TogglePopupWindow();
   EXPECT_EQ(ND_WeatherRedraw, 1);
+  EXPECT_FALSE(host.IsWindowVisible(kDuPopupWindow));
+  DU_TogglePopupWindow();
+  ASSERT_TRUE(host.IsWindowVisible(kDuPopupWindow));
 
   ASSERT_TRUE(host.ClickGauge("DU_LG_L_DISP", 0, MOUSE_LEFTSINGLE));
   bench->runFrames(1);

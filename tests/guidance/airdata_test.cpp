@@ -101,12 +101,16 @@ TEST(AirData, StaticPressureIsStandardAtPressureAltitudeZeroAndFallsWithAltitude
 
 TEST(AirData, DensityAltitudeFollowsTheOutsideTemperatureAndHasNoValueWithoutOne) {
   auto bench = Bench::Powered();
-  bench->aircraft().altitudeFt(5000).kohlsmanHpa(1013.25);
-  bench->runFrames(2);
-  EXPECT_EQ(ADS_DensityAltitude, kNoValue);
-  ANTIICE_OutsideAirTemp = 25;  // ISA at 5000 ft is 5.1 deg C: 20 degrees warmer
-  bench->runFrames(1);
+  // ISA at 5000 ft is 5.1 deg C: 20 degrees warmer.
+  bench->aircraft().altitudeFt(5000).kohlsmanHpa(1013.25).staticTempC(25);
+  bench->runFrames(17);  // the anti-ice reads the outside air every 16th update
+  ASSERT_EQ(ANTIICE_OutsideAirTemp, 25);
   EXPECT_NEAR(ADS_DensityAltitude, ADS_PressureAltitude + 2360, 3);
+  // Without an outside temperature (an update on which the anti-ice reads none) there is none.
+  while (ANTIICE_Countdown % 16 == 0) bench->runFrames(1);
+  ANTIICE_OutsideAirTemp = kNoValue;
+  bench->runFrames(1);
+  EXPECT_EQ(ADS_DensityAltitude, kNoValue);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ using systest::SystemsBench;
 
 namespace {
 
+constexpr int kPitotHeat1 = 235, kPitotHeat2 = 236, kPitotHeat3 = 237;
 constexpr int kMasterCautionCommand = 55, kMasterWarningCommand = 56;
 constexpr int kGlc1 = 99, kGlc2 = 100, kAcXtie1 = 102, kAcXtie2 = 103, kChg1 = 95, kChg2 = 96, kTru1 = 97,
               kTru2 = 98, kApc = 106, kEpc = 107;
@@ -45,6 +46,7 @@ class AlertService : public ::testing::Test {
     bench_->batteryOn();
     for (int command : {kAcXtie1, kAcXtie2, kGlc1, kGlc2, kApc, kChg1, kTru1, kChg2, kTru2}) bench_->click(command);
     bench_->groundPower();
+    for (int command : {kPitotHeat1, kPitotHeat2, kPitotHeat3}) bench_->click(command);  // no " PITOT HEAT NOT ON"
     bench_->bench().alignAtGate();  // no source lost: the source monitor raises nothing
     bench_->gearDownAndLocked();     // no gear warning standing
     ASSERT_EQ(ELEC_AcPowerOnline, 1);

@@ -253,10 +253,11 @@ TEST(BleedBlock, RoundTripsAndRefusesOutOfRangeValues) {
   GroundAirBench bench;
   bench.click(kBleed1).click(kPack2).click(kRecir1).click(kFlightDeckUp).click(kCabinDown).click(kTempDisplayUp);
   bench.click(kOxygen, kRightClick).click(kOxygen, kLeftClick);
+  bench.frames(3);
+  // Kept here for their modules (the anti-ice recomputes its load on every refresh).
   ANTIICE_WingSwitch = 1;
   ANTIICE_BleedLoad = 100;
   PRESS_AutoShutSwitch = 1;
-  bench.frames(3);
   PanelStateFile saved;
   BLEED_SaveState(saved);
   ASSERT_EQ(saved.bytes.size(), 204u);

@@ -238,8 +238,9 @@ TEST(Brakes, WithoutHydraulicsSixApplicationsLeave2900AndTheSeventhEmptiesTheAcc
 
 TEST(Brakes, TemperaturesStayBetweenTheOutsideAirAndSixHundred) {
   PoweredBench bench;
-  ANTIICE_OutsideAirTemp = 12;
-  bench.frames(1);
+  bench.bench().aircraft().staticTempC(12);
+  bench.frames(17);  // the anti-ice reads the outside air every 16th update
+  ASSERT_EQ(ANTIICE_OutsideAirTemp, 12);
   EXPECT_EQ(BRAKE_Temperature[0], 12.0);  // risen to the outside air at once
   bench.bench().aircraft().onGround(true).groundSpeed(160).grossWeightKg(60000).brakePedals(16000, 0);
   bench.frames(3000);

@@ -259,8 +259,8 @@ TEST(ElectricalNetwork, EveryRecomputeTellsTheNineteenModulesInTheirFixedOrder) 
   const std::vector<std::pair<std::string, Routine>> expected = {
       {"BLEED_UpdateSupply", BLEED_UpdateSupply},
       {"BLEED_UpdateAircond", BLEED_UpdateAircond},
-      {"PRESS_PowerChanged", PRESS_PowerChanged},
-      {"ANTIICE_UpdateInopTexts", ANTIICE_UpdateInopTexts},
+      {"PRESS_Update", PRESS_Update},
+      {"ANTIICE_Refresh", ANTIICE_Refresh},
       {"HYDR_UpdatePumps", HYDR_UpdatePumps},
       {"BRAKE_PowerChanged", BRAKE_PowerChanged},
       {"MFDU_ApplyBusPower", MFDU_ApplyBusPower},

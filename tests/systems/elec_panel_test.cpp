@@ -26,6 +26,7 @@ using systest::SystemsBench;
 
 namespace {
 
+constexpr int kPitotHeat1 = 235, kPitotHeat2 = 236, kPitotHeat3 = 237;
 constexpr int kSelectorDown = 89, kSelectorUp = 90, kBatt = 91, kLoad = 92, kVolt = 93, kFreq = 94, kChg1 = 95,
               kChg2 = 96, kTru1 = 97, kTru2 = 98, kGlc1 = 99, kGlc2 = 100, kDcXtie = 101, kAcXtie1 = 102,
               kAcXtie2 = 103, kGalley = 104, kEssOnly = 105, kApc = 106, kEpc = 107, kExtConnect = 261;
@@ -421,6 +422,7 @@ TEST(ElectricalPanelState, StateSavedWithBusesUnpoweredBringsTheirAlertsBack) {
   bench.batteryOn();
   NormalSwitches(bench);
   bench.groundPower();
+  for (int command : {kPitotHeat1, kPitotHeat2, kPitotHeat3}) bench.click(command);  // no " PITOT HEAT NOT ON"
   bench.bench().alignAtGate();  // no source lost: the source monitor raises nothing
   bench.gearDownAndLocked();     // no gear warning standing
   ASSERT_EQ(FWS_ActiveAlertCount, 0);
