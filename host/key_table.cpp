@@ -201,6 +201,12 @@ KeyTable KeyTable::Standard() {
   table.Set(kKeyStarter2, Starter(1));
   table.Set(kKeyFuelSelector1, FuelSelector(0));
   table.Set(kKeyFuelSelector2, FuelSelector(1));
+  for (const LightKey& light : kLightKeys) {
+    table.Set(light.key, [light](KeyTokens& host, int32_t value) {
+      const bool on = light.toggle ? host.Token(light.token) == 0.0 : value != 0;
+      host.SetToken(light.token, on ? 1.0 : 0.0);
+    });
+  }
   table.Set(kKeyGearUp, [](KeyTokens& host, int32_t) { host.SetToken(kTokenGearHandle, 0.0); });
   table.Set(kKeyGearDown, [](KeyTokens& host, int32_t) { host.SetToken(kTokenGearHandle, kGearDown); });
   return table;
