@@ -48,10 +48,10 @@ TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
     uint32_t flags;
   };
   const Case cases[] = {
-      {326, 1, "WXR", MOUSE_LEFTSINGLE},     {253, 2, "LIGHT", MOUSE_RIGHTSINGLE},
+      {326, 1, "WXR", MOUSE_LEFTSINGLE},     {327, 2, "WXR", MOUSE_RIGHTSINGLE},
       {400, 3, "FIRE", MOUSE_WHEEL_UP},       {143, 4, "PRESS", MOUSE_WHEEL_DOWN},
-      {425, 5, "SAP", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
-      {253, 9, "LIGHT", 0},  // an index outside 0 to 6 counts as 0
+      {328, 5, "WXR", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
+      {329, 9, "WXR", 0},  // an index outside 0 to 6 counts as 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
