@@ -104,6 +104,39 @@ TEST(Lights, WithOnlyExternalPowerTheBeaconFollowsTheSecondTokenOnly) {
   EXPECT_EQ(ext.host().KeyEventCount(66239), 0u);
 }
 
+// The host's panel lights (token 10, toggle key 65750) follow the host-light switch with power,
+// or the storm condition: emergency lights on, armed without AC, or the storm switch with DC 1.
+TEST(Lights, PanelLightsFollowTheStormConditionAndTheHostLightSwitch) {
+  GroundBench bench;
+  bench.frames(2);
+  ASSERT_EQ(ELEC_AcPowerOnline, 1);
+  struct Step {
+    const char* what;
+    int command;
+    int mouseIndex;
+    double token10, emergencyLight, stormLight;
+  };
+  const Step kSteps[] = {
+      {"emergency on", 260, kRightClick, 1.0, 1.0, 0.0},
+      {"emergency back to armed, AC on line", 260, systest::kLeftClick, 0.0, 0.0, 0.0},
+      {"storm switch", 433, systest::kLeftClick, 1.0, 0.0, 1.0},
+      {"storm switch off", 433, systest::kLeftClick, 0.0, 0.0, 0.0},
+      {"host-light switch", 432, systest::kLeftClick, 1.0, 0.0, 0.0},
+      {"host-light switch off", 432, systest::kLeftClick, 0.0, 0.0, 0.0},
+  };
+  uint64_t keys = bench.host().KeyEventCount(65750);
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    const double before = bench.host().Token(10);
+    bench.click(step.command, step.mouseIndex).frames(3);
+    EXPECT_EQ(bench.host().Token(10), step.token10);
+    if (before != step.token10) ++keys;
+    EXPECT_EQ(bench.host().KeyEventCount(65750), keys);
+    EXPECT_EQ(bench.var("XML_LIGHT_Emergency_Light"), step.emergencyLight);
+    EXPECT_EQ(bench.var("XML_LIGHT_Light_Storm"), step.stormLight);
+  }
+}
+
 // The warning-system test: fault lights from 680 down to 541 (140 updates), the memo until 541,
 // one chime at 1; a push during the fault lights changes nothing, one below 540 cancels.
 TEST(Lights, WarningSystemTestShowsFaultLightsThenChimesOnceAndCancelsBelow540) {
