@@ -206,6 +206,12 @@ KeyTable KeyTable::Standard() {
                                    std::pair{kKeyEngine2AntiIce, 176}, std::pair{kKeyPitotHeat, 13}}) {
     table.Set(key, [token](KeyTokens& host, int32_t) { host.SetToken(token, host.Token(token) != 0.0 ? 0.0 : 1.0); });
   }
+  for (const LightKey& light : kLightKeys) {
+    table.Set(light.key, [light](KeyTokens& host, int32_t value) {
+      const bool on = light.toggle ? host.Token(light.token) == 0.0 : value != 0;
+      host.SetToken(light.token, on ? 1.0 : 0.0);
+    });
+  }
   table.Set(kKeyGearUp, [](KeyTokens& host, int32_t) { host.SetToken(kTokenGearHandle, 0.0); });
   table.Set(kKeyGearDown, [](KeyTokens& host, int32_t) { host.SetToken(kTokenGearHandle, kGearDown); });
   return table;

@@ -95,6 +95,26 @@ inline constexpr double kStarterN2Step = 1.5;
 inline constexpr double kStarterN1Reach = 22.0;
 inline constexpr double kStarterN2Reach = 60.0;
 
+// Lights: each light key keeps one light token at 0 (off) or 1 (on); a toggle key flips it, a
+// set key sets it to its value (not 0 on).
+struct LightKey {
+  int32_t key;
+  int32_t token;
+  bool toggle;
+};
+inline constexpr int kLightKeyCount = 9;
+inline constexpr std::array<LightKey, kLightKeyCount> kLightKeys = {{
+    {66059, 14, true},    // panel ready
+    {66239, 368, true},   // beacon, first
+    {66377, 622, true},   // beacon, second
+    {66240, 369, false},  // taxi
+    {66376, 620, false},  // navigation
+    {66379, 619, false},  // logo
+    {65560, 11, false},   // strobes
+    {66378, 621, false},  // wing
+    {65750, 10, true},    // panel lights
+}};
+
 // The flap handle of each detent, and the trim a trim key moves.
 inline constexpr int kFlapDetentCount = 5;
 inline constexpr std::array<double, kFlapDetentCount> kFlapDetentHandle = {

@@ -49,6 +49,24 @@ ALLOWED_CIRCLES = {
         "a fix of the F-PLN pages opens LAT REV and a typed ident DUPLICATE NAMES; LAT REV's reroute and ENABLE ALTN write the F-PLN pages again",
     frozenset(("gauge/cdu/cdu_init", "gauge/cdu/cdu_strat")):
         "INIT A's cost index is the STRATEGIC page's entry, which chooses ECON; STRATEGIC shows its fuel in the INIT pages' weight unit",
+    frozenset(("gauge/systems/elec", "gauge/systems/sap")):
+        "the network's battery-discharge word is a row of the standby panel, which takes its power from the buses",
+    frozenset(("gauge/systems/light", "gauge/systems/elec")):
+        "the lights burn only with their buses (in the power-change circle, through the standby panel)",
+    frozenset(("gauge/systems/light", "gauge/systems/hydr")):
+        "the logo lights burn in the air only with the flaps out",
+    frozenset(("gauge/systems/light", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/sap", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/eng", "gauge/systems/sap")):
+        "the engines write their engine-out, oil and fuel-pressure rows of the standby panel",
+    frozenset(("gauge/systems/fuel", "gauge/systems/sap")):
+        "the fuel system writes the engines' fuel-pressure rows of the standby panel",
+    frozenset(("gauge/systems/hydr", "gauge/systems/sap")):
+        "the hydraulics write their low-pressure rows and the flap-disagree row of the standby panel",
+    frozenset(("gauge/systems/light", "gauge/systems/sap")):
+        "the annunciator test lights the standby panel, whose backup switch decides the test's clacker",
     frozenset(("gauge/systems/elec", "gauge/guidance/xpndr")):
         "a power change refreshes the transponders, which go off or run their self-test with their buses",
     frozenset(("gauge/guidance/xpndr", "gauge/guidance/tcas")):

@@ -62,6 +62,8 @@
 #include "systems/gpws.h"
 #include "systems/hydr.h"
 #include "systems/press.h"
+#include "systems/light.h"
+#include "systems/sap.h"
 
 std::array<MouseCallback, kCommandSlots> XMLIF_CommandTable{};
 std::array<int32_t, kMouseEventIndexes> XMLIF_MouseFlagTable{};
@@ -192,14 +194,24 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(242, kFuel, FUEL_PumpR1),       HANDLER(243, kFuel, FUEL_PumpR2),
     HANDLER(244, kFuel, FUEL_PumpLC),       HANDLER(245, kFuel, FUEL_PumpRC),
     HANDLER(246, kFuel, FUEL_AutoFeed),     HANDLER(247, kFuel, FUEL_Crossfeed),
-    BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
-    BLOCK(441, 447, kLight),
+    HANDLER(253, kLight, LIGHT_LandingLeftSwitch),  HANDLER(254, kLight, LIGHT_LandingRightSwitch),
+    HANDLER(255, kLight, LIGHT_TaxiSwitch),         HANDLER(256, kLight, LIGHT_WingSwitch),
+    HANDLER(257, kLight, LIGHT_NavigationSwitch),   HANDLER(258, kLight, LIGHT_BeaconSwitch),
+    HANDLER(259, kLight, LIGHT_StrobeSwitch),       HANDLER(260, kLight, LIGHT_EmergencySwitch),
+    HANDLER(432, kLight, LIGHT_HostLightToggle),    HANDLER(433, kLight, LIGHT_StormToggle),
+    HANDLER(434, kLight, LIGHT_AnnunciatorToggle),  HANDLER(441, kLight, LIGHT_AnnunciatorTestButton),
+    HANDLER(442, kLight, LIGHT_WarnSysTestButton),
+    HANDLER(443, kLight, LIGHT_DimmerCommand<LIGHT_DIM_GLARESHIELD>),
+    HANDLER(444, kLight, LIGHT_DimmerCommand<LIGHT_DIM_OVERHEAD>),
+    HANDLER(445, kLight, LIGHT_DimmerCommand<LIGHT_DIM_PEDESTAL>),
+    HANDLER(446, kLight, LIGHT_DimmerCommand<LIGHT_DIM_FIRST_OFFICER>),
+    HANDLER(447, kLight, LIGHT_DimmerCommand<LIGHT_DIM_CAPTAIN>),
     HANDLER(326, kWxr, WXR_TiltDown),       HANDLER(327, kWxr, WXR_TiltUp),
     HANDLER(328, kWxr, WXR_GainDown),       HANDLER(329, kWxr, WXR_GainUp),
     HANDLER(330, kWxr, WXR_ModeDown),       HANDLER(331, kWxr, WXR_ModeUp),
     HANDLER(332, kWxr, WXR_ToggleGcs),
     BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
-    BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
+    BLOCK(411, 416, kCall),   HANDLER(425, kSap, SAP_ToggleBackup),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
     // brightness keys.
     {167, 167, kCdu, CDU_KeyInit}, {168, 168, kCdu, CDU_KeyDirTo}, {169, 169, kCdu, CDU_KeyRef},

@@ -49,6 +49,7 @@
 #include "systems/gpws.h"
 #include "systems/hydr.h"
 #include "systems/press.h"
+#include "systems/sap.h"
 #include "systems/system_common.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -81,7 +82,7 @@ int32_t ELEC_EssBusPowered = 0;
 int32_t ELEC_BusAvionics2 = 0;
 int32_t ELEC_AcBus2OrExtPowered = 0;
 int32_t ELEC_DoorCircuitPowered = 0;
-int32_t ELEC_BatteryDischarging = 0;
+int32_t& ELEC_BatteryDischarging = SAP_AnnunciatorWords[kSapBatteryDischarging];
 
 std::array<int32_t, kBatteryCount> ELEC_BatteryLevel = {kBatteryLevelInitial, kBatteryLevelInitial};
 std::array<MeterText, kBatteryCount> ELEC_BatteryVoltText = {{{'2', '8', '.', '0', '\0'}, {'2', '8', '.', '0', '\0'}}};

@@ -78,7 +78,8 @@ extern int32_t ELEC_EssBusPowered;     // the essential bus
 extern int32_t ELEC_BusAvionics2;      // the second avionics supply; equal to the essential bus
 extern int32_t ELEC_AcBus2OrExtPowered;
 extern int32_t ELEC_DoorCircuitPowered;  // the circuit the left main door switches
-extern int32_t ELEC_BatteryDischarging;  // the batteries feed the aircraft alone
+// The batteries feed the aircraft alone: the annunciator panel's word of row 8 under this name.
+extern int32_t& ELEC_BatteryDischarging;
 
 // ---------------------------------------------------------------------------------------------
 // Panel state

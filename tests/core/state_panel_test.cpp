@@ -44,6 +44,24 @@ std::vector<std::string> BlockBytes() {
   return blocks;
 }
 
+// The annunciator panel's rows follow their writers: the post-load refresh recomputes the
+// rows of the hydraulics, the fuel system and the network from what the other blocks loaded,
+// so a comparison across a load leaves those bytes out (the panel's own test round-trips them).
+constexpr int kSapBlockNumber = 18;
+constexpr size_t kSapRowsOffset = 8;  // after the power word and the backup switch
+constexpr size_t kSapRowsBytes = 112;
+std::string SapRowsBlank(std::string block) {
+  if (block.size() >= kSapRowsOffset + kSapRowsBytes) std::fill_n(block.begin() + kSapRowsOffset, kSapRowsBytes, '\0');
+  return block;
+}
+std::vector<std::string> BlocksAcrossALoad() {
+  std::vector<std::string> blocks = BlockBytes();
+  for (size_t i = 0; i < STATE_BlockTable.size(); ++i) {
+    if (STATE_BlockTable[i].number == kSapBlockNumber) blocks[i] = SapRowsBlank(blocks[i]);
+  }
+  return blocks;
+}
+
 // The size in bytes of every block of a state file, blocks 2 to 32 in file order, as earlier
 // versions of the module wrote them and whatever this build simulates. The APU block (the
 // sixth) holds 15 bytes, two more than its seven fields take.
@@ -52,6 +70,21 @@ constexpr std::array<size_t, 31> kLayoutBytes = {
     120, 52, 32, 4, 324, 4, 68, 2502, 68, 44, 12, 112, 40, 163, 12,          // blocks 18 to 32
 };
 constexpr size_t kLayoutFileBytes = 6362;  // the restore flag and the 31 blocks
+
+// A whole file with the annunciator rows left out (see SapRowsBlank).
+std::string FileAcrossALoad(std::string file) {
+  size_t offset = 1;
+  for (size_t i = 0; i < kLayoutBytes.size(); ++i) {
+    if (STATE_BlockTable[i].number == kSapBlockNumber) {
+      if (file.size() >= offset + kLayoutBytes[i]) {
+        file.replace(offset, kLayoutBytes[i], SapRowsBlank(file.substr(offset, kLayoutBytes[i])));
+      }
+      break;
+    }
+    offset += kLayoutBytes[i];
+  }
+  return file;
+}
 
 // A state file in the full layout, made by hand: restore flag 1; the electrical block `elec`;
 // the TRP texts, TRP flag and reserved word from `seed`; every block of a module that is not
@@ -191,6 +224,7 @@ class PanelState : public ::testing::Test {
 TEST_F(PanelState, SaveThenLoadRestoresEveryRegisteredBlockByteForByte) {
   STATE_RestoreFlag = 1;
   const std::vector<std::string> saved = BlockBytes();
+  const std::vector<std::string> savedRows = BlocksAcrossALoad();
   ASSERT_EQ(STATE_Save(nullptr), 1);
 
   ScrambleBlocks();
@@ -204,10 +238,10 @@ TEST_F(PanelState, SaveThenLoadRestoresEveryRegisteredBlockByteForByte) {
   }
 
   EXPECT_EQ(STATE_Load(nullptr, false), 1);
-  const std::vector<std::string> loaded = BlockBytes();
+  const std::vector<std::string> loaded = BlocksAcrossALoad();
   for (size_t i = 0; i < STATE_BlockTable.size(); ++i) {
     SCOPED_TRACE(STATE_BlockTable[i].owner);
-    EXPECT_EQ(loaded[i], saved[i]);
+    EXPECT_EQ(loaded[i], savedRows[i]);
   }
   EXPECT_EQ(STATE_RestoreFlag, 1);
 }
@@ -340,7 +374,7 @@ TEST_F(PanelState, FullLayoutFileMadeByHandLoadsAndSavesBackByteForByte) {
   EXPECT_EQ(STATE_ReservedWord, 0x40404040);
   // Saved again, every block comes back, those of the modules not simulated yet included.
   ASSERT_EQ(STATE_Save(u"AGAIN.dat"), 1);
-  EXPECT_EQ(Read("AGAIN.dat"), file);
+  EXPECT_EQ(FileAcrossALoad(Read("AGAIN.dat")), FileAcrossALoad(file));
 }
 
 TEST_F(PanelState, FileOneByteShortOrLongIsRefusedAndEveryBlockStaysAsLoaded) {
@@ -369,14 +403,14 @@ TEST_F(PanelState, FileOneByteShortOrLongIsRefusedAndEveryBlockStaysAsLoaded) {
     EXPECT_EQ(STATE_Load(u"OTHER.dat", true), 0);
 
     ASSERT_EQ(STATE_Save(u"AGAIN.dat"), 1);
-    EXPECT_EQ(Read("AGAIN.dat"), loaded);
+    EXPECT_EQ(FileAcrossALoad(Read("AGAIN.dat")), FileAcrossALoad(loaded));
   }
 
   // At its full size the other file loads and replaces every block.
   Write("OTHER.dat", other);
   EXPECT_EQ(STATE_Load(u"OTHER.dat", true), 1);
   ASSERT_EQ(STATE_Save(u"AGAIN.dat"), 1);
-  EXPECT_EQ(Read("AGAIN.dat"), other);
+  EXPECT_EQ(FileAcrossALoad(Read("AGAIN.dat")), FileAcrossALoad(other));
 }
 
 TEST_F(PanelState, RestoreFlagZeroAtStartReadsOnlyTheFlag) {
@@ -407,14 +441,14 @@ TEST_F(PanelState, RestoreFlagZeroAtStartReadsOnlyTheFlag) {
 
 TEST_F(PanelState, ForcedLoadOfANamedStateReadsEveryBlockWhateverItsFlag) {
   STATE_RestoreFlag = 0;
-  const std::vector<std::string> saved = BlockBytes();
+  const std::vector<std::string> saved = BlocksAcrossALoad();
   ASSERT_EQ(STATE_Save(u"BEFORE TAXI.dat"), 1);
   EXPECT_TRUE(fs::exists(Folder() / "BEFORE TAXI.dat"));
   ScrambleBlocks();
 
   EXPECT_EQ(STATE_Load(u"BEFORE TAXI.dat", true), 1);
 
-  EXPECT_EQ(BlockBytes(), saved);
+  EXPECT_EQ(BlocksAcrossALoad(), saved);
   EXPECT_EQ(STATE_RestoreFlag, 0);
 }
 

@@ -48,10 +48,10 @@ TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
     uint32_t flags;
   };
   const Case cases[] = {
-      {401, 1, "FIRE", MOUSE_LEFTSINGLE},    {253, 2, "LIGHT", MOUSE_RIGHTSINGLE},
-      {400, 3, "FIRE", MOUSE_WHEEL_UP},       {402, 4, "FIRE", MOUSE_WHEEL_DOWN},
-      {425, 5, "SAP", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
-      {253, 9, "LIGHT", 0},  // an index outside 0 to 6 counts as 0
+      {401, 1, "FIRE", MOUSE_LEFTSINGLE},    {402, 2, "FIRE", MOUSE_RIGHTSINGLE},
+      {400, 3, "FIRE", MOUSE_WHEEL_UP},       {403, 4, "FIRE", MOUSE_WHEEL_DOWN},
+      {404, 5, "FIRE", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
+      {405, 9, "FIRE", 0},  // an index outside 0 to 6 counts as 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
