@@ -1,6 +1,8 @@
 /*
  * The weather radar's database: stations, the latitude-band index, the cell grid, terrain records
  * and eight cloud tiles, read once at module start from "Meridane\DB\FP_WXR\" and freed at stop.
+ * The two large files, cells and terrain records, are mapped rather than copied and looked up
+ * in place.
  * All values are little-endian, without headers:
  *
  *   Vesk_DB0.dat     stations {i32 latitude, i32 longitude} in micro-degrees, by latitude
@@ -32,7 +34,7 @@ constexpr char kCellFile[] = "Meridane\\DB\\FP_WXR\\Vesk_DB5.dat";
 constexpr char kTerrainFile[] = "Meridane\\DB\\FP_WXR\\Vesk_DB4.dat";
 constexpr char kTileFilePattern[] = "Meridane\\DB\\FP_WXR\\Vesk_DB3_%d.dat";
 constexpr size_t kBandFileBytes = static_cast<size_t>(kWxrBandCount) * kWxrBandRecordBytes;  // 43176
-// The largest cell and terrain files taken into memory.
+// The largest cell and terrain files mapped.
 constexpr size_t kMaxGridFileBytes = size_t{1} << 30;
 constexpr int32_t kFullCircleMicroDeg = 360000000;
 constexpr int32_t kHalfCircleMicroDeg = 180000000;
@@ -52,14 +54,23 @@ uint16_t ReadU16(const char* bytes) {
   return value;
 }
 
-// Reads a whole file; the reader's outcome for a file that is missing or cannot be read.
-int ReadFile(const char* hostPath, std::string& bytes, size_t maxBytes) {
-  const os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), bytes, maxBytes);
+// The reader's outcome for a file that is missing or cannot be read or mapped.
+int Outcome(const char* hostPath, os::ReadStatus status) {
   if (status == os::ReadStatus::Ok) return kWxrReadOk;
   // A build without the database is a radar without a picture, not a fault.
   if (status == os::ReadStatus::Missing) return kWxrReadMissing;
   LOG_Printf("WXR: %s %s", hostPath, os::ReadStatusText(status));
   return status == os::ReadStatus::TooLarge ? kWxrReadNoMemory : kWxrReadCorrupt;
+}
+
+// Reads a whole small file.
+int ReadFile(const char* hostPath, std::string& bytes, size_t maxBytes) {
+  return Outcome(hostPath, os::ReadWholeFile(os::HostPath(hostPath), bytes, maxBytes));
+}
+
+// Maps one of the two large grid files, which are looked up in place.
+int MapFile(const char* hostPath, os::FileImage& image) {
+  return Outcome(hostPath, os::MapWholeFile(os::HostPath(hostPath), image, kMaxGridFileBytes));
 }
 
 int Refuse(const char* hostPath, const char* fault, long long where) {
@@ -160,8 +171,8 @@ int ReadTiles() {
 int WXR_ReadDatabaseFiles() {
   if (int outcome = ReadStations(); outcome != kWxrReadOk) return outcome;
   if (int outcome = ReadBands(); outcome != kWxrReadOk) return outcome;
-  if (int outcome = ReadFile(kCellFile, WXR_Cells, kMaxGridFileBytes); outcome != kWxrReadOk) return outcome;
-  if (int outcome = ReadFile(kTerrainFile, WXR_TerrainRecords, kMaxGridFileBytes); outcome != kWxrReadOk) return outcome;
+  if (int outcome = MapFile(kCellFile, WXR_Cells); outcome != kWxrReadOk) return outcome;
+  if (int outcome = MapFile(kTerrainFile, WXR_TerrainRecords); outcome != kWxrReadOk) return outcome;
   if (int outcome = ReadTiles(); outcome != kWxrReadOk) return outcome;
   if (int outcome = CheckBands(); outcome != kWxrReadOk) return outcome;
   return CheckCells();
@@ -182,8 +193,8 @@ void WXR_FreeDatabase() {
   WXR_DatabaseFailed = 1;
   std::vector<WxrStationSlot>().swap(WXR_Stations);
   std::vector<WxrBand>().swap(WXR_Bands);
-  std::string().swap(WXR_Cells);
-  std::string().swap(WXR_TerrainRecords);
+  WXR_Cells.clear();
+  WXR_TerrainRecords.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -130,7 +130,7 @@ TEST(WxrDatabase, BandsAndTerrainSubCells) {
   const uint8_t bases[4] = {40, 50, 60, 70};
   for (int q = 0; q < 4; ++q) records[22 + q] = static_cast<char>(bases[q]);
   for (int s = 0; s < 36; s += 2) records[22 + 4 + s / 2] = static_cast<char>((s % 16) | (((s + 1) % 16) << 4));
-  WXR_TerrainRecords = records;
+  WXR_TerrainRecords = os::FileImage(records);
   struct Case {
     int sx, sy, height;
   };
