@@ -130,20 +130,43 @@ int CheckBands() {
   return kWxrReadOk;
 }
 
-// Every cell names a station and a terrain record that exist.
+// The station and terrain record of the cell at `cell`.
+WxrCell CellFields(const char* cell) {
+  return {ReadU16(cell), ReadU16(cell + 2) + static_cast<uint32_t>(static_cast<uint8_t>(cell[4])) * 65536u};
+}
+
+// Every cell names a station and a terrain record that exist (a terrain number below the
+// record count, or 0 for water). The file is first reduced to its largest station and terrain
+// numbers, two cells (ten bytes) at a time; only a file that fails is searched for the first
+// cell at fault, for the log line.
 int CheckCells() {
   const size_t cellCount = WXR_Cells.size() / kWxrCellBytes;
   const uint32_t stationCount = static_cast<uint32_t>(WXR_Stations.size());
   const uint32_t terrainCount = static_cast<uint32_t>(WXR_TerrainRecords.size() / kWxrTerrainRecordBytes);
+  const uint32_t terrainLimit = std::max<uint32_t>(terrainCount, 1);
   const char* cells = WXR_Cells.data();
-  for (size_t i = 0; i < cellCount; ++i) {
-    const char* cell = cells + i * kWxrCellBytes;
-    const uint32_t station = ReadU16(cell);
-    const uint32_t terrain = ReadU16(cell + 2) + static_cast<uint32_t>(static_cast<uint8_t>(cell[4])) * 65536u;
-    if (station >= stationCount) return Refuse(kCellFile, "station number past the station file", static_cast<long long>(i));
-    if (terrain >= terrainCount && terrain != 0) {
-      return Refuse(kCellFile, "terrain number past the terrain file", static_cast<long long>(i));
-    }
+  uint32_t highestStation = 0, highestTerrain = 0;
+  size_t i = 0;
+  for (; i + 2 <= cellCount; i += 2) {
+    // Bytes 0 to 7: the first cell and the second's station; bytes 7 to 9: the second's terrain.
+    uint64_t head = 0;
+    uint32_t tail = 0;
+    std::memcpy(&head, cells + i * kWxrCellBytes, sizeof head);
+    std::memcpy(&tail, cells + i * kWxrCellBytes + 6, sizeof tail);
+    highestStation = std::max({highestStation, static_cast<uint32_t>(head & 0xFFFFu), static_cast<uint32_t>(head >> 40) & 0xFFFFu});
+    highestTerrain = std::max({highestTerrain, static_cast<uint32_t>(head >> 16) & 0xFFFFFFu, tail >> 8});
+  }
+  if (i < cellCount) {
+    const WxrCell last = CellFields(cells + i * kWxrCellBytes);
+    highestStation = std::max<uint32_t>(highestStation, last.station);
+    highestTerrain = std::max(highestTerrain, last.terrain);
+  }
+  if (highestStation < stationCount && highestTerrain < terrainLimit) return kWxrReadOk;
+
+  for (i = 0; i < cellCount; ++i) {
+    const WxrCell cell = CellFields(cells + i * kWxrCellBytes);
+    if (cell.station >= stationCount) return Refuse(kCellFile, "station number past the station file", static_cast<long long>(i));
+    if (cell.terrain >= terrainLimit) return Refuse(kCellFile, "terrain number past the terrain file", static_cast<long long>(i));
   }
   return kWxrReadOk;
 }
@@ -224,8 +247,7 @@ WxrCell WXR_CellAt(int32_t band, int64_t column) {
   const WxrBand& b = WXR_Bands[std::clamp(band, 0, kWxrBandCount - 1)];
   int64_t wrapped = column % b.columnCount;
   if (wrapped < 0) wrapped += b.columnCount;
-  const char* cell = WXR_Cells.data() + (static_cast<size_t>(b.firstCell) + static_cast<size_t>(wrapped)) * kWxrCellBytes;
-  return {ReadU16(cell), ReadU16(cell + 2) + static_cast<uint32_t>(static_cast<uint8_t>(cell[4])) * 65536u};
+  return CellFields(WXR_Cells.data() + (static_cast<size_t>(b.firstCell) + static_cast<size_t>(wrapped)) * kWxrCellBytes);
 }
 
 int32_t WXR_TerrainHeight(uint32_t record, int sx, int sy) {
