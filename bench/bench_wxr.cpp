@@ -198,15 +198,16 @@ void BM_WxrFlightWithRadarAndTraffic(benchmark::State& state) {
   TCAS_Traffic.TaCount = TCAS_TaCount = 10;
   TCAS_Traffic.RaCount = TCAS_RaCount = 5;
   for (auto _ : state) {
-    std::vector<double> micros;
-    micros.reserve(20000);
+    // Written through before the flight, so that the growth counted is the module's, not the
+    // pages of this list the frames after 1,000 would touch.
+    std::vector<double> micros(20000, 0.0);
     long residentAt1000 = 0;
     for (int frame = 0; frame < 20000; ++frame) {
       bench->aircraft().heading(std::fmod(90.0 + frame * 0.05, 360.0));
       bench->runFrames(1);
       const auto start = std::chrono::steady_clock::now();
       ND_Draw(nullptr);
-      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      micros[static_cast<size_t>(frame)] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
       if (frame == 1000) residentAt1000 = ResidentKb();
     }
     std::sort(micros.begin(), micros.end());

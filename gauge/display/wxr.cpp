@@ -42,8 +42,8 @@
 
 std::vector<WxrStationSlot> WXR_Stations;
 std::vector<WxrBand> WXR_Bands;
-std::string WXR_Cells;
-std::string WXR_TerrainRecords;
+os::FileImage WXR_Cells;
+os::FileImage WXR_TerrainRecords;
 std::array<std::array<uint8_t, kWxrTileBytes>, kWxrTileCount> WXR_CloudTiles{};
 int32_t WXR_DatabaseFailed = 1;
 std::array<float, 91> WXR_SineTable{};

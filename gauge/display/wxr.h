@@ -17,6 +17,7 @@
 
 #include "platform/gauge_api.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/os/paths.h"
 
 // ---------------------------------------------------------------------------------------------
 // Database
@@ -68,8 +69,8 @@ struct WxrCell {
 
 extern std::vector<WxrStationSlot> WXR_Stations;
 extern std::vector<WxrBand> WXR_Bands;
-extern std::string WXR_Cells;            // the cell file's bytes
-extern std::string WXR_TerrainRecords;   // the terrain file's bytes
+extern os::FileImage WXR_Cells;           // the cell file's bytes, mapped from the file
+extern os::FileImage WXR_TerrainRecords;  // the terrain file's bytes, mapped from the file
 extern std::array<std::array<uint8_t, kWxrTileBytes>, kWxrTileCount> WXR_CloudTiles;
 // 1 while the database is not loaded: the radar neither scans nor draws.
 extern int32_t WXR_DatabaseFailed;

@@ -1,6 +1,8 @@
 /*
  * The weather radar's database: stations, the latitude-band index, the cell grid, terrain records
  * and eight cloud tiles, read once at module start from "Meridane\DB\FP_WXR\" and freed at stop.
+ * The two large files, cells and terrain records, are mapped rather than copied and looked up
+ * in place.
  * All values are little-endian, without headers:
  *
  *   Vesk_DB0.dat     stations {i32 latitude, i32 longitude} in micro-degrees, by latitude
@@ -32,7 +34,7 @@ constexpr char kCellFile[] = "Meridane\\DB\\FP_WXR\\Vesk_DB5.dat";
 constexpr char kTerrainFile[] = "Meridane\\DB\\FP_WXR\\Vesk_DB4.dat";
 constexpr char kTileFilePattern[] = "Meridane\\DB\\FP_WXR\\Vesk_DB3_%d.dat";
 constexpr size_t kBandFileBytes = static_cast<size_t>(kWxrBandCount) * kWxrBandRecordBytes;  // 43176
-// The largest cell and terrain files taken into memory.
+// The largest cell and terrain files mapped.
 constexpr size_t kMaxGridFileBytes = size_t{1} << 30;
 constexpr int32_t kFullCircleMicroDeg = 360000000;
 constexpr int32_t kHalfCircleMicroDeg = 180000000;
@@ -52,14 +54,23 @@ uint16_t ReadU16(const char* bytes) {
   return value;
 }
 
-// Reads a whole file; the reader's outcome for a file that is missing or cannot be read.
-int ReadFile(const char* hostPath, std::string& bytes, size_t maxBytes) {
-  const os::ReadStatus status = os::ReadWholeFile(os::HostPath(hostPath), bytes, maxBytes);
+// The reader's outcome for a file that is missing or cannot be read or mapped.
+int Outcome(const char* hostPath, os::ReadStatus status) {
   if (status == os::ReadStatus::Ok) return kWxrReadOk;
   // A build without the database is a radar without a picture, not a fault.
   if (status == os::ReadStatus::Missing) return kWxrReadMissing;
   LOG_Printf("WXR: %s %s", hostPath, os::ReadStatusText(status));
   return status == os::ReadStatus::TooLarge ? kWxrReadNoMemory : kWxrReadCorrupt;
+}
+
+// Reads a whole small file.
+int ReadFile(const char* hostPath, std::string& bytes, size_t maxBytes) {
+  return Outcome(hostPath, os::ReadWholeFile(os::HostPath(hostPath), bytes, maxBytes));
+}
+
+// Maps one of the two large grid files, which are looked up in place.
+int MapFile(const char* hostPath, os::FileImage& image) {
+  return Outcome(hostPath, os::MapWholeFile(os::HostPath(hostPath), image, kMaxGridFileBytes));
 }
 
 int Refuse(const char* hostPath, const char* fault, long long where) {
@@ -119,20 +130,43 @@ int CheckBands() {
   return kWxrReadOk;
 }
 
-// Every cell names a station and a terrain record that exist.
+// The station and terrain record of the cell at `cell`.
+WxrCell CellFields(const char* cell) {
+  return {ReadU16(cell), ReadU16(cell + 2) + static_cast<uint32_t>(static_cast<uint8_t>(cell[4])) * 65536u};
+}
+
+// Every cell names a station and a terrain record that exist (a terrain number below the
+// record count, or 0 for water). The file is first reduced to its largest station and terrain
+// numbers, two cells (ten bytes) at a time; only a file that fails is searched for the first
+// cell at fault, for the log line.
 int CheckCells() {
   const size_t cellCount = WXR_Cells.size() / kWxrCellBytes;
   const uint32_t stationCount = static_cast<uint32_t>(WXR_Stations.size());
   const uint32_t terrainCount = static_cast<uint32_t>(WXR_TerrainRecords.size() / kWxrTerrainRecordBytes);
+  const uint32_t terrainLimit = std::max<uint32_t>(terrainCount, 1);
   const char* cells = WXR_Cells.data();
-  for (size_t i = 0; i < cellCount; ++i) {
-    const char* cell = cells + i * kWxrCellBytes;
-    const uint32_t station = ReadU16(cell);
-    const uint32_t terrain = ReadU16(cell + 2) + static_cast<uint32_t>(static_cast<uint8_t>(cell[4])) * 65536u;
-    if (station >= stationCount) return Refuse(kCellFile, "station number past the station file", static_cast<long long>(i));
-    if (terrain >= terrainCount && terrain != 0) {
-      return Refuse(kCellFile, "terrain number past the terrain file", static_cast<long long>(i));
-    }
+  uint32_t highestStation = 0, highestTerrain = 0;
+  size_t i = 0;
+  for (; i + 2 <= cellCount; i += 2) {
+    // Bytes 0 to 7: the first cell and the second's station; bytes 7 to 9: the second's terrain.
+    uint64_t head = 0;
+    uint32_t tail = 0;
+    std::memcpy(&head, cells + i * kWxrCellBytes, sizeof head);
+    std::memcpy(&tail, cells + i * kWxrCellBytes + 6, sizeof tail);
+    highestStation = std::max({highestStation, static_cast<uint32_t>(head & 0xFFFFu), static_cast<uint32_t>(head >> 40) & 0xFFFFu});
+    highestTerrain = std::max({highestTerrain, static_cast<uint32_t>(head >> 16) & 0xFFFFFFu, tail >> 8});
+  }
+  if (i < cellCount) {
+    const WxrCell last = CellFields(cells + i * kWxrCellBytes);
+    highestStation = std::max<uint32_t>(highestStation, last.station);
+    highestTerrain = std::max(highestTerrain, last.terrain);
+  }
+  if (highestStation < stationCount && highestTerrain < terrainLimit) return kWxrReadOk;
+
+  for (i = 0; i < cellCount; ++i) {
+    const WxrCell cell = CellFields(cells + i * kWxrCellBytes);
+    if (cell.station >= stationCount) return Refuse(kCellFile, "station number past the station file", static_cast<long long>(i));
+    if (cell.terrain >= terrainLimit) return Refuse(kCellFile, "terrain number past the terrain file", static_cast<long long>(i));
   }
   return kWxrReadOk;
 }
@@ -160,8 +194,8 @@ int ReadTiles() {
 int WXR_ReadDatabaseFiles() {
   if (int outcome = ReadStations(); outcome != kWxrReadOk) return outcome;
   if (int outcome = ReadBands(); outcome != kWxrReadOk) return outcome;
-  if (int outcome = ReadFile(kCellFile, WXR_Cells, kMaxGridFileBytes); outcome != kWxrReadOk) return outcome;
-  if (int outcome = ReadFile(kTerrainFile, WXR_TerrainRecords, kMaxGridFileBytes); outcome != kWxrReadOk) return outcome;
+  if (int outcome = MapFile(kCellFile, WXR_Cells); outcome != kWxrReadOk) return outcome;
+  if (int outcome = MapFile(kTerrainFile, WXR_TerrainRecords); outcome != kWxrReadOk) return outcome;
   if (int outcome = ReadTiles(); outcome != kWxrReadOk) return outcome;
   if (int outcome = CheckBands(); outcome != kWxrReadOk) return outcome;
   return CheckCells();
@@ -182,8 +216,8 @@ void WXR_FreeDatabase() {
   WXR_DatabaseFailed = 1;
   std::vector<WxrStationSlot>().swap(WXR_Stations);
   std::vector<WxrBand>().swap(WXR_Bands);
-  std::string().swap(WXR_Cells);
-  std::string().swap(WXR_TerrainRecords);
+  WXR_Cells.clear();
+  WXR_TerrainRecords.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -213,8 +247,7 @@ WxrCell WXR_CellAt(int32_t band, int64_t column) {
   const WxrBand& b = WXR_Bands[std::clamp(band, 0, kWxrBandCount - 1)];
   int64_t wrapped = column % b.columnCount;
   if (wrapped < 0) wrapped += b.columnCount;
-  const char* cell = WXR_Cells.data() + (static_cast<size_t>(b.firstCell) + static_cast<size_t>(wrapped)) * kWxrCellBytes;
-  return {ReadU16(cell), ReadU16(cell + 2) + static_cast<uint32_t>(static_cast<uint8_t>(cell[4])) * 65536u};
+  return CellFields(WXR_Cells.data() + (static_cast<size_t>(b.firstCell) + static_cast<size_t>(wrapped)) * kWxrCellBytes);
 }
 
 int32_t WXR_TerrainHeight(uint32_t record, int sx, int sy) {

@@ -1,11 +1,13 @@
-// Host-folder paths and the two whole-file helpers every loader and saver uses.
+// Host-folder paths and the whole-file helpers every loader and saver uses.
 #include "platform/os/paths.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <fstream>
+#include <utility>
 #include <unistd.h>
 
 namespace os {
@@ -83,24 +85,44 @@ const char* ReadStatusText(ReadStatus status) {
   return "unreadable";
 }
 
-ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, size_t maxBytes) {
+namespace {
+
+// An open file descriptor, closed with its holder.
+struct OpenFile {
+  int fd = -1;
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens a plain file of at most `maxBytes` bytes for reading as a whole and gives its size.
+ReadStatus OpenWholeFile(const std::filesystem::path& path, size_t maxBytes, OpenFile& file, size_t& size) {
   if (path.empty()) return ReadStatus::Missing;
   // Opened without waiting, then asked what it is: a pipe with no writer would otherwise keep
   // the host waiting in open(), and a folder opens as something that reads nothing.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
+  file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (file.fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return ReadStatus::Failed;
+  if (::fstat(file.fd, &info) != 0) return ReadStatus::Failed;
   if (!S_ISREG(info.st_mode)) return ReadStatus::NotPlainFile;
   if (info.st_size < 0 || static_cast<uintmax_t>(info.st_size) > maxBytes) return ReadStatus::TooLarge;
-  std::string read(static_cast<size_t>(info.st_size), '\0');
+  size = static_cast<size_t>(info.st_size);
+  return ReadStatus::Ok;
+}
+
+}  // namespace
+
+ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, size_t maxBytes) {
+  OpenFile file;
+  size_t size = 0;
+  if (const ReadStatus status = OpenWholeFile(path, maxBytes, file, size); status != ReadStatus::Ok) return status;
+  std::string read(size, '\0');
   size_t done = 0;
   while (done < read.size()) {
-    ssize_t n = ::read(fd, read.data() + done, read.size() - done);
+    ssize_t n = ::read(file.fd, read.data() + done, read.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ReadStatus::Failed;
     if (n == 0) break;  // the file shrank while it was read: keep what is there
@@ -109,6 +131,54 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, 
   // A file that grew while it was read is taken as far as its size said, never past the cap.
   read.resize(done);
   bytes = std::move(read);
+  return ReadStatus::Ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// File images
+// ---------------------------------------------------------------------------------------------
+
+FileImage::FileImage(std::string bytes) : owned_(std::move(bytes)) {}
+
+FileImage::FileImage(FileImage&& other) noexcept
+    : mapping_(std::exchange(other.mapping_, nullptr)),
+      mappedSize_(std::exchange(other.mappedSize_, 0)),
+      owned_(std::move(other.owned_)) {
+  other.owned_.clear();
+}
+
+FileImage& FileImage::operator=(FileImage&& other) noexcept {
+  if (this != &other) {
+    clear();
+    mapping_ = std::exchange(other.mapping_, nullptr);
+    mappedSize_ = std::exchange(other.mappedSize_, 0);
+    owned_ = std::move(other.owned_);
+    other.owned_.clear();
+  }
+  return *this;
+}
+
+FileImage::~FileImage() { clear(); }
+
+void FileImage::clear() {
+  if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
+  mapping_ = nullptr;
+  mappedSize_ = 0;
+  std::string().swap(owned_);
+}
+
+ReadStatus MapWholeFile(const std::filesystem::path& path, FileImage& image, size_t maxBytes) {
+  OpenFile file;
+  size_t size = 0;
+  if (const ReadStatus status = OpenWholeFile(path, maxBytes, file, size); status != ReadStatus::Ok) return status;
+  FileImage mapped;
+  if (size > 0) {
+    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    if (mapping == MAP_FAILED) return ReadStatus::Failed;
+    mapped.mapping_ = mapping;
+    mapped.mappedSize_ = size;
+  }
+  image = std::move(mapped);
   return ReadStatus::Ok;
 }
 

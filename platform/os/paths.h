@@ -30,7 +30,7 @@ bool IsSafeName(std::string_view name, size_t maxLength = 64);
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // What became of a whole-file read. Every file a program of this project reads goes through
-// ReadWholeFile, so that a folder, a pipe or a device at a file's path is refused, never waited
+// ReadWholeFile or MapWholeFile, so that a folder, a pipe or a device at a file's path is refused, never waited
 // on, and no file larger than its reader expects is taken into memory.
 enum class ReadStatus {
   Ok,
@@ -46,5 +46,38 @@ const char* ReadStatusText(ReadStatus status);
 // Reads a whole plain file of at most `maxBytes` bytes into `bytes`, which a failure leaves as
 // it was.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, size_t maxBytes);
+
+// The bytes of a whole file, mapped read-only from the file (MapWholeFile) or held in memory.
+// A mapping copies nothing: its pages come from the system's file cache as they are first read,
+// so a large database costs no more at start than the parts of it that are looked at. The
+// mapping stays valid when the file is replaced (renamed over or removed); a file cut short in
+// place while it is mapped is not supported (reading past its new end faults). Move-only.
+class FileImage {
+ public:
+  FileImage() = default;
+  explicit FileImage(std::string bytes);
+  FileImage(FileImage&& other) noexcept;
+  FileImage& operator=(FileImage&& other) noexcept;
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+  ~FileImage();
+
+  const char* data() const { return mapping_ != nullptr ? static_cast<const char*>(mapping_) : owned_.data(); }
+  size_t size() const { return mapping_ != nullptr ? mappedSize_ : owned_.size(); }
+  bool empty() const { return size() == 0; }
+  std::string_view view() const { return {data(), size()}; }
+  // Unmaps or frees the bytes.
+  void clear();
+
+ private:
+  friend ReadStatus MapWholeFile(const std::filesystem::path& path, FileImage& image, size_t maxBytes);
+  void* mapping_ = nullptr;
+  size_t mappedSize_ = 0;
+  std::string owned_;
+};
+
+// Maps a whole plain file of at most `maxBytes` bytes into `image`, with the checks of
+// ReadWholeFile; a failure leaves `image` as it was.
+ReadStatus MapWholeFile(const std::filesystem::path& path, FileImage& image, size_t maxBytes);
 
 }  // namespace os

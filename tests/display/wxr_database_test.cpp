@@ -73,6 +73,12 @@ TEST(WxrDatabase, CorruptFilesAreRefusedWithOneLogLine) {
       {"short cell file", "Vesk_DB5.dat", [](std::string& b) { b.resize(b.size() - 5); }, "past the cell file"},
       {"station number past the stations", "Vesk_DB5.dat", [](std::string& b) { b[5] = '\xff'; b[6] = '\xff'; }, "station number"},
       {"terrain number past the records", "Vesk_DB5.dat", [](std::string& b) { b[14] = '\x01'; }, "terrain number"},
+      // Cells are checked two at a time: a fault in either of a pair, and in the last cell
+      // whether it ends a pair or stands alone, is found.
+      {"first cell's station past the stations", "Vesk_DB5.dat", [](std::string& b) { b[1] = '\xff'; }, "station number"},
+      {"fourth cell's terrain past the records", "Vesk_DB5.dat", [](std::string& b) { b[19] = '\x01'; }, "terrain number"},
+      {"last cell's station past the stations", "Vesk_DB5.dat", [](std::string& b) { b[b.size() - 4] = '\xff'; }, "station number"},
+      {"a cell added at the end naming no terrain record", "Vesk_DB5.dat", [](std::string& b) { b += std::string("\0\0\0\0\x01", 5); }, "terrain number"},
       {"short cloud tile", "Vesk_DB3_4.dat", [](std::string& b) { b.resize(25599); }, "short file"},
   };
   for (const Case& c : cases) {
@@ -130,7 +136,7 @@ TEST(WxrDatabase, BandsAndTerrainSubCells) {
   const uint8_t bases[4] = {40, 50, 60, 70};
   for (int q = 0; q < 4; ++q) records[22 + q] = static_cast<char>(bases[q]);
   for (int s = 0; s < 36; s += 2) records[22 + 4 + s / 2] = static_cast<char>((s % 16) | (((s + 1) % 16) << 4));
-  WXR_TerrainRecords = records;
+  WXR_TerrainRecords = os::FileImage(records);
   struct Case {
     int sx, sy, height;
   };

@@ -138,10 +138,38 @@ TEST_F(HostFolder, WholeFileReadRefusesWhatIsNotAPlainFileOrTooLarge) {
     std::string bytes = "untouched";
     EXPECT_EQ(os::ReadWholeFile(root_ / c.name, bytes, c.cap), c.status);
     EXPECT_EQ(bytes, c.bytes);
+    // A mapping makes the same checks.
+    os::FileImage image(std::string("untouched"));
+    EXPECT_EQ(os::MapWholeFile(root_ / c.name, image, c.cap), c.status);
+    EXPECT_EQ(image.view(), c.bytes);
   }
   std::string bytes;
   EXPECT_EQ(os::ReadWholeFile({}, bytes, 64), os::ReadStatus::Missing);
+  os::FileImage image;
+  EXPECT_EQ(os::MapWholeFile({}, image, 64), os::ReadStatus::Missing);
   EXPECT_STREQ(os::ReadStatusText(os::ReadStatus::NotPlainFile), "not a plain file");
+}
+
+// A mapped file keeps the bytes it was mapped with when the file is replaced or removed, moves
+// with its holder and lets go of the file when cleared.
+TEST_F(HostFolder, MappedFileKeepsItsBytesWhenTheFileIsReplaced) {
+  const std::filesystem::path path = root_ / "cells.dat";
+  std::string large(3 * 4096 + 5, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + 1);
+  std::ofstream(path, std::ios::binary).write(large.data(), static_cast<std::streamsize>(large.size()));
+  os::FileImage image;
+  ASSERT_EQ(os::MapWholeFile(path, image, large.size()), os::ReadStatus::Ok);
+  ASSERT_TRUE(os::WriteFileAtomically(path, "replaced"));
+  EXPECT_EQ(image.view(), large);
+  os::FileImage moved = std::move(image);
+  EXPECT_TRUE(image.empty());
+  std::filesystem::remove(path);
+  EXPECT_EQ(moved.view(), large);
+  os::FileImage owned(std::string("held"));
+  moved = std::move(owned);
+  EXPECT_EQ(moved.view(), "held");
+  moved.clear();
+  EXPECT_TRUE(moved.empty());
 }
 
 }  // namespace
