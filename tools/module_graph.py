@@ -238,6 +238,26 @@ ALLOWED_CIRCLES.update({
     frozenset(("gauge/systems/bleed", "gauge/guidance/ads")):
         "the duct pressure falls with the pressure altitude; the packs' restriction reads ADC 1's altitude",
 })
+# The fire protection, in the power-change circle: a handle click recomputes the buses and every
+# reader of bus power, and the engines, bleed, fuel, hydraulics and APU read the handles.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/systems/fire", "gauge/systems/elec")):
+        "a fire handle click recomputes the buses and the power readers; the fire lights burn with the essential bus",
+    frozenset(("gauge/systems/fire", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/fire", "gauge/systems/fws")):
+        "the engine fire alerts carry their procedures, records of the alert service",
+    frozenset(("gauge/systems/apu", "gauge/systems/fire")):
+        "the APU runs only with its discharge switch off and its bottle full",
+    frozenset(("gauge/systems/bleed", "gauge/systems/fire")):
+        "a pulled handle closes its engine's bleed and cross-bleed supply",
+    frozenset(("gauge/systems/eng", "gauge/systems/fire")):
+        "a pulled handle stops the engine's start",
+    frozenset(("gauge/systems/fuel", "gauge/systems/fire")):
+        "a pulled handle lights its shut-off valve fault",
+    frozenset(("gauge/systems/hydr", "gauge/systems/fire")):
+        "a pulled handle stops its engine's pump",
+})
 # The landing gear and the ground-proximity warning, joined to the power-change circle through
 # the buses they read and the network's refresh of the GPWS lights.
 ALLOWED_CIRCLES.update({

@@ -55,6 +55,7 @@
 #include "systems/brake.h"
 #include "systems/elec.h"
 #include "systems/eng.h"
+#include "systems/fire.h"
 #include "systems/fuel.h"
 #include "systems/fws.h"
 #include "systems/gpws.h"
@@ -181,7 +182,13 @@ constexpr CommandBlock kBlocks[] = {
     BLOCK(253, 260, kLight),  BLOCK(432, 434, kLight),
     BLOCK(441, 447, kLight),
     BLOCK(326, 332, kWxr),
-    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
+    // Engine and APU fire panels.
+    HANDLER(400, kFire, FIRE_LoopSwitch1A),   HANDLER(401, kFire, FIRE_LoopSwitch1B),
+    HANDLER(402, kFire, FIRE_LoopSwitch2A),   HANDLER(403, kFire, FIRE_LoopSwitch2B),
+    HANDLER(404, kFire, FIRE_Handle1),        HANDLER(405, kFire, FIRE_Handle2),
+    HANDLER(427, kFire, FIRE_ApuControls),    HANDLER(428, kFire, FIRE_ApuLoopSwitchA),
+    HANDLER(429, kFire, FIRE_ApuLoopSwitchB), HANDLER(438, kFire, FIRE_EngineTestSwitch),
+    HANDLER(439, kFire, FIRE_ApuTest),
     BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
     // brightness keys.

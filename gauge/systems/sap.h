@@ -36,3 +36,7 @@ inline constexpr int kSapEngineOut1 = 0;
 inline constexpr int kSapEngineOut2 = 21;
 inline constexpr int kSapLowOilPress1 = 3;
 inline constexpr int kSapLowOilPress2 = 24;
+// The annunciators of " FIRE ENG 1" and " FIRE ENG 2" (rows 2 and 23), written by the alert
+// service while the fire protection's alerts are active.
+inline constexpr int kSapFire1 = 1;
+inline constexpr int kSapFire2 = 22;

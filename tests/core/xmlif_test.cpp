@@ -49,8 +49,8 @@ TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
   };
   const Case cases[] = {
       {326, 1, "WXR", MOUSE_LEFTSINGLE},     {253, 2, "LIGHT", MOUSE_RIGHTSINGLE},
-      {400, 3, "FIRE", MOUSE_WHEEL_UP},       {143, 4, "PRESS", MOUSE_WHEEL_DOWN},
-      {425, 5, "SAP", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
+      {327, 3, "WXR", MOUSE_WHEEL_UP},        {143, 4, "PRESS", MOUSE_WHEEL_DOWN},
+      {425, 5, "SAP", MOUSE_LEFTRELEASE},    {328, 6, "WXR", MOUSE_RIGHTRELEASE},
       {253, 9, "LIGHT", 0},  // an index outside 0 to 6 counts as 0
   };
   for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "platform/sound/sound_device.h"
 #include "platform/sound_wave_fixture.h"
 #include "systems/elec.h"
+#include "systems/fws.h"
 
 namespace systest {
 
@@ -25,6 +26,14 @@ namespace systest {
 inline int CountListed(const auto& list, int32_t count, std::u16string_view text) {
   return static_cast<int>(
       std::count_if(list.begin(), list.begin() + count, [&](const char16_t* t) { return t != nullptr && t == text; }));
+}
+
+// True while an alert with `text` is raised.
+inline bool AlertActive(std::u16string_view text) {
+  for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) {
+    if (FWS_ActiveAlerts[static_cast<size_t>(i)]->text == text) return true;
+  }
+  return false;
 }
 
 // Mouse-event indexes of "pCXMLIF_mouse_flag".
