@@ -258,6 +258,30 @@ ALLOWED_CIRCLES.update({
     frozenset(("gauge/systems/hydr", "gauge/systems/fire")):
         "a pulled handle stops its engine's pump",
 })
+# The cabin calls and the first officer, in the circle through the baro module, which asks for
+# the STD callout and reads the callout latch.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/guidance/baro", "gauge/systems/call")):
+        "the STD buttons ask for the first officer's callout unless the callout latch is set",
+    frozenset(("gauge/systems/call", "gauge/systems/eng")):
+        "the cabin's pre-taxi and after-landing calls wait on N1",
+    frozenset(("gauge/systems/call", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/call", "gauge/systems/bleed")):
+        "the cold and hot cabin calls read the cabin temperature",
+    frozenset(("gauge/systems/call", "gauge/cdu/cdu_engine")):
+        "the take-off callouts read the CDU's V-speeds",
+    frozenset(("gauge/systems/call", "gauge/systems/elec")):
+        "the calls and call lights need DC bus 2",
+    frozenset(("gauge/systems/call", "gauge/guidance/ads")):
+        "the climb and flaps callouts read the height and radio altitude",
+    frozenset(("gauge/systems/call", "gauge/guidance/afcas")):
+        "the first officer answers the callout requests and reads the slew word",
+    frozenset(("gauge/systems/call", "gauge/systems/hydr")):
+        "the before-landing call waits for the flaps",
+    frozenset(("gauge/systems/call", "gauge/systems/lgs")):
+        "the before-landing call waits for the gear down and locked",
+})
 # The landing gear and the ground-proximity warning, joined to the power-change circle through
 # the buses they read and the network's refresh of the GPWS lights.
 ALLOWED_CIRCLES.update({

@@ -53,6 +53,7 @@
 #include "systems/apu.h"
 #include "systems/bleed.h"
 #include "systems/brake.h"
+#include "systems/call.h"
 #include "systems/elec.h"
 #include "systems/eng.h"
 #include "systems/fire.h"
@@ -189,7 +190,11 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(427, kFire, FIRE_ApuControls),    HANDLER(428, kFire, FIRE_ApuLoopSwitchA),
     HANDLER(429, kFire, FIRE_ApuLoopSwitchB), HANDLER(438, kFire, FIRE_EngineTestSwitch),
     HANDLER(439, kFire, FIRE_ApuTest),
-    BLOCK(411, 416, kCall),   BLOCK(425, 425, kSap),
+    BLOCK(425, 425, kSap),
+    // Cabin calls.
+    HANDLER(411, kCall, CALL_Answer),     HANDLER(412, kCall, CALL_Announcement),
+    HANDLER(413, kCall, CALL_SwitchFwd),  HANDLER(414, kCall, CALL_SwitchAft),
+    HANDLER(415, kCall, CALL_SwitchGnd),  HANDLER(416, kCall, CALL_LightsOff),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
     // brightness keys.
     {167, 167, kCdu, CDU_KeyInit}, {168, 168, kCdu, CDU_KeyDirTo}, {169, 169, kCdu, CDU_KeyRef},

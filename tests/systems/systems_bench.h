@@ -48,8 +48,12 @@ class SystemsBench {
  public:
   // Starts the module cold and dark with the files of `soundIds` in place, then runs it past
   // its start-up delay.
-  explicit SystemsBench(std::initializer_list<int32_t> soundIds = {}) : bench_(std::make_unique<simhost::Bench>()) {
+  // With `groundAtStart` the module is installed on the ground, as on a cold-and-dark start at
+  // the gate; otherwise in the air, as the host starts.
+  explicit SystemsBench(std::initializer_list<int32_t> soundIds = {}, bool groundAtStart = false)
+      : bench_(std::make_unique<simhost::Bench>()) {
     bench_->withCalibrationFiles();
+    if (groundAtStart) bench_->aircraft().onGround(true);
     for (int32_t id : soundIds) PutSound(id);
     bench_->pastStartup();
     snd::ClearCallLog();
@@ -93,7 +97,9 @@ class SystemsBench {
  private:
   void PutSound(int32_t id) {
     const SoundIdEntry& entry = SoundIdTable[static_cast<size_t>(id)];
-    std::string folder = entry.Folder == SND_FolderHost ? "Sound\\" : "Meridane\\Varkel\\Sounds\\";
+    std::string folder = entry.Folder == SND_FolderHost    ? "Sound\\"
+                         : entry.Folder == SND_FolderVoice ? "Meridane\\Varkel\\Cabin_FO_Sounds\\"
+                                                           : "Meridane\\Varkel\\Sounds\\";
     soundtest::WaveShape shape;
     shape.dataBytes = kSoundMilliseconds * 2;  // 16-bit mono at 1000 samples per second
     bench_->writeHostFile(folder + entry.File, soundtest::MakeWave(shape));
@@ -106,7 +112,8 @@ class SystemsBench {
 struct GroundBench : SystemsBench {
   static constexpr int kTru1 = 97;
   static constexpr int kTru2 = 98;
-  explicit GroundBench(std::initializer_list<int32_t> soundIds = {}) : SystemsBench(soundIds) {
+  explicit GroundBench(std::initializer_list<int32_t> soundIds = {}, bool groundAtStart = false)
+      : SystemsBench(soundIds, groundAtStart) {
     bench().aircraft().onGround(true);
     batteryOn().groundPower();
     bench().acCrossTiesOn();
