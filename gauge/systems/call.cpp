@@ -21,6 +21,7 @@
 #include "core/log.h"
 #include "core/sound.h"
 #include "core/state.h"
+#include "core/units.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
 #include "systems/bleed.h"
@@ -89,6 +90,11 @@ bool Dc2() { return ELEC_DcBus2Powered != 0; }
 double Speed() { return SYS_Token(kTokenSpeed); }
 double N1(int e) { return ENG_N1[static_cast<size_t>(e)].value / 10.0; }
 bool Playing(int32_t sound) { return SND_IsPlaying(sound) != 0; }
+// Side 1's radio altitude; an unpowered altimeter (no value) reads as on the ground.
+int32_t RadioAltitude() {
+  const int32_t feet = ADS_RadioAltitude[0];
+  return feet == kNoValue ? 0 : feet;
+}
 
 void PublishLights() {
   const bool dc2 = Dc2();
@@ -242,7 +248,7 @@ void FoIdle() {
   }
   CALL_FoState = request;
   gFoTimer = 90;
-  const int32_t radioAltitude = ADS_RadioAltitude[0];
+  const int32_t radioAltitude = RadioAltitude();
   if (radioAltitude > 2250 && InAir()) gFlag2250 = 1;
   if (OnGround()) gFlag2250 = 0;
   if (InAir()) gAfterLanding = 0;
@@ -353,7 +359,7 @@ void StepFo() {
     }
     case 16:
       if (Playing(gLastFoSound)) break;
-      if (Speed() >= kNoGoAroundSpeed - 10 && ADS_RadioAltitude[0] > 750) {
+      if (Speed() >= kNoGoAroundSpeed - 10 && RadioAltitude() > 750) {
         if (CALL_FoActionsOn != 0) FS_TriggerKeyEvent(kKeyFlapsUp, 0);
         PlayFo(79);
         CALL_FoState = 1;
