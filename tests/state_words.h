@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "core/state.h"
 
 inline void PutWord(std::string& bytes, size_t offset, uint32_t value) {
@@ -23,4 +25,16 @@ inline int32_t WordAt(const std::string& bytes, size_t offset) {
 inline PanelStateFile WithWord(std::string bytes, size_t offset, int32_t value) {
   PutWord(bytes, offset, static_cast<uint32_t>(value));
   return PanelStateFile{std::move(bytes), 0, true, false};
+}
+
+// Feeds a module's load its saved block with the word at `offset` set to `value`: the load must
+// refuse it and leave the module saving the same block as before.
+template <typename Load, typename Save>
+void ExpectWordRefused(const std::string& saved, size_t offset, int32_t value, Load load, Save save) {
+  PanelStateFile bad = WithWord(saved, offset, value);
+  load(bad);
+  EXPECT_TRUE(bad.rejected);
+  PanelStateFile after;
+  save(after);
+  EXPECT_EQ(after.bytes, saved);
 }

@@ -309,6 +309,51 @@ ALLOWED_CIRCLES.update({
     frozenset(("gauge/systems/hydr", "gauge/systems/antiice")):
         "the flight controls read the wing and tail ice and the speed-brake hold",
 })
+
+# The fire protection, in the power-change circle: a handle click recomputes the buses and every
+# reader of bus power, and the engines, bleed, fuel, hydraulics and APU read the handles.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/systems/fire", "gauge/systems/elec")):
+        "a fire handle click recomputes the buses and the power readers; the fire lights burn with the essential bus",
+    frozenset(("gauge/systems/fire", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/fire", "gauge/systems/fws")):
+        "the engine fire alerts carry their procedures, records of the alert service",
+    frozenset(("gauge/systems/apu", "gauge/systems/fire")):
+        "the APU runs only with its discharge switch off and its bottle full",
+    frozenset(("gauge/systems/bleed", "gauge/systems/fire")):
+        "a pulled handle closes its engine's bleed and cross-bleed supply",
+    frozenset(("gauge/systems/eng", "gauge/systems/fire")):
+        "a pulled handle stops the engine's start",
+    frozenset(("gauge/systems/fuel", "gauge/systems/fire")):
+        "a pulled handle lights its shut-off valve fault",
+    frozenset(("gauge/systems/hydr", "gauge/systems/fire")):
+        "a pulled handle stops its engine's pump",
+})
+# The cabin calls and the first officer, in the circle through the baro module, which asks for
+# the STD callout and reads the callout latch.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/guidance/baro", "gauge/systems/call")):
+        "the STD buttons ask for the first officer's callout unless the callout latch is set",
+    frozenset(("gauge/systems/call", "gauge/systems/eng")):
+        "the cabin's pre-taxi and after-landing calls wait on N1",
+    frozenset(("gauge/systems/call", "gauge/systems/system_common")):
+        "the shared named-variable and alert helpers, whose header names the warning system's records",
+    frozenset(("gauge/systems/call", "gauge/systems/bleed")):
+        "the cold and hot cabin calls read the cabin temperature",
+    frozenset(("gauge/systems/call", "gauge/cdu/cdu_engine")):
+        "the take-off callouts read the CDU's V-speeds",
+    frozenset(("gauge/systems/call", "gauge/systems/elec")):
+        "the calls and call lights need DC bus 2",
+    frozenset(("gauge/systems/call", "gauge/guidance/ads")):
+        "the climb and flaps callouts read the height and radio altitude",
+    frozenset(("gauge/systems/call", "gauge/guidance/afcas")):
+        "the first officer answers the callout requests and reads the slew word",
+    frozenset(("gauge/systems/call", "gauge/systems/hydr")):
+        "the before-landing call waits for the flaps",
+    frozenset(("gauge/systems/call", "gauge/systems/lgs")):
+        "the before-landing call waits for the gear down and locked",
+})
 # The landing gear and the ground-proximity warning, joined to the power-change circle through
 # the buses they read and the network's refresh of the GPWS lights.
 ALLOWED_CIRCLES.update({
@@ -351,6 +396,22 @@ ALLOWED_CIRCLES.update({
         "the phases read the height, the gear warning the radio altitude, the clacker the airspeeds",
     frozenset(("gauge/systems/fws", "gauge/systems/lgs")):
         "the gear warning and the no-smoking memo read the down-and-locked word",
+})
+
+
+# The annunciator panel and the lights, in the power-change circle with the modules whose alerts
+# point at its rows.
+ALLOWED_CIRCLES.update({
+    frozenset(("gauge/systems/antiice", "gauge/systems/sap")):
+        "the pitot-heat alert points at its annunciator row; the panel's lights burn on the buses the anti-ice shares",
+    frozenset(("gauge/systems/fire", "gauge/systems/sap")):
+        "the engine fire alerts point at their annunciator rows",
+    frozenset(("gauge/systems/fws", "gauge/systems/sap")):
+        "the door and gear words are annunciator rows; the panel reads the right MDU's power",
+    frozenset(("gauge/systems/press", "gauge/systems/sap")):
+        "the cabin-altitude alert points at its annunciator row",
+    frozenset(("gauge/systems/fws", "gauge/systems/light")):
+        "the clacker holds during the annunciator light test; the warning-system test lists and removes its memo",
 })
 
 

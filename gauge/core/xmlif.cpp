@@ -55,8 +55,10 @@
 #include "systems/apu.h"
 #include "systems/bleed.h"
 #include "systems/brake.h"
+#include "systems/call.h"
 #include "systems/elec.h"
 #include "systems/eng.h"
+#include "systems/fire.h"
 #include "systems/fuel.h"
 #include "systems/fws.h"
 #include "systems/gpws.h"
@@ -69,7 +71,6 @@ std::array<MouseCallback, kCommandSlots> XMLIF_CommandTable{};
 std::array<int32_t, kMouseEventIndexes> XMLIF_MouseFlagTable{};
 PendingCommand XMLIF_PendingCommand{0, 0};
 ModelVarIds XMLIF_ModelVarIds{};
-UnsimulatedCommand XMLIF_LastUnsimulated{nullptr, 0, 0};
 
 namespace {
 
@@ -78,15 +79,6 @@ int32_t gMouseFlagVar = -1;   // "pCXMLIF_mouse_flag"
 
 // Handlers are always called with this one zeroed point.
 MousePoint gFixedPoint{0, 0};
-
-// Placeholder handler of a module that is not simulated yet: it remembers that it was reached.
-template <const char* kOwner>
-int32_t NotSimulated(MousePoint*, uint32_t mouseFlags) {
-  XMLIF_LastUnsimulated.owner = kOwner;
-  XMLIF_LastUnsimulated.mouseFlags = mouseFlags;
-  ++XMLIF_LastUnsimulated.calls;
-  return 1;
-}
 
 constexpr char kAfcas[] = "AFCAS", kEfis[] = "EFIS", kBrake[] = "BRAKE", kAds[] = "ADS", kFws[] = "FWS",
                kSrcsel[] = "SRCSEL", kClock[] = "CLOCK", kGpws[] = "GPWS", kMfds[] = "MFDS", kElec[] = "ELEC",
@@ -104,7 +96,6 @@ struct CommandBlock {
   MouseCallback handler;
 };
 
-#define BLOCK(first, last, owner) CommandBlock{first, last, owner, NotSimulated<owner>}
 #define HANDLER(number, owner, handler) CommandBlock{number, number, owner, handler}
 constexpr CommandBlock kBlocks[] = {
     // Autobrake selector and anti-skid test.
@@ -210,8 +201,18 @@ constexpr CommandBlock kBlocks[] = {
     HANDLER(328, kWxr, WXR_GainDown),       HANDLER(329, kWxr, WXR_GainUp),
     HANDLER(330, kWxr, WXR_ModeDown),       HANDLER(331, kWxr, WXR_ModeUp),
     HANDLER(332, kWxr, WXR_ToggleGcs),
-    BLOCK(400, 405, kFire),   BLOCK(427, 429, kFire),   BLOCK(438, 439, kFire),
-    BLOCK(411, 416, kCall),   HANDLER(425, kSap, SAP_ToggleBackup),
+    HANDLER(425, kSap, SAP_ToggleBackup),
+    // Engine and APU fire panels.
+    HANDLER(400, kFire, FIRE_LoopSwitch1A),   HANDLER(401, kFire, FIRE_LoopSwitch1B),
+    HANDLER(402, kFire, FIRE_LoopSwitch2A),   HANDLER(403, kFire, FIRE_LoopSwitch2B),
+    HANDLER(404, kFire, FIRE_Handle1),        HANDLER(405, kFire, FIRE_Handle2),
+    HANDLER(427, kFire, FIRE_ApuControls),    HANDLER(428, kFire, FIRE_ApuLoopSwitchA),
+    HANDLER(429, kFire, FIRE_ApuLoopSwitchB), HANDLER(438, kFire, FIRE_EngineTestSwitch),
+    HANDLER(439, kFire, FIRE_ApuTest),
+    // Cabin calls.
+    HANDLER(411, kCall, CALL_Answer),     HANDLER(412, kCall, CALL_Announcement),
+    HANDLER(413, kCall, CALL_SwitchFwd),  HANDLER(414, kCall, CALL_SwitchAft),
+    HANDLER(415, kCall, CALL_SwitchGnd),  HANDLER(416, kCall, CALL_LightsOff),
     // CDU: mode keys, NEXT PAGE, the character keys, CLR, the line-select and slew keys and the
     // brightness keys.
     {167, 167, kCdu, CDU_KeyInit}, {168, 168, kCdu, CDU_KeyDirTo}, {169, 169, kCdu, CDU_KeyRef},

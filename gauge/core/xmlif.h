@@ -56,10 +56,3 @@ bool XMLIF_IsKeptToSeat(int32_t number);
 // The short name of the module that owns a command number, or null for a free number.
 const char* XMLIF_CommandOwner(int32_t number);
 
-// The last call of a handler whose module is not simulated yet: its owner and the flags.
-struct UnsimulatedCommand {
-  const char* owner;
-  uint32_t mouseFlags;
-  uint32_t calls;
-};
-extern UnsimulatedCommand XMLIF_LastUnsimulated;

@@ -142,8 +142,7 @@ extern AlertRecord ELEC_BatNotOnAlert;
 // A step of the refresh after a saved state is loaded.
 void ELEC_UpdateBuses();
 
-// The modules told after every bus recompute, in their fixed order. The fire handles run the
-// same list through ELEC_NotifyPowerChanged.
+// The modules told after every bus recompute, in their fixed order.
 inline constexpr int kPowerNotificationCount = 19;
 struct PowerNotification {
   const char* name;
@@ -153,7 +152,8 @@ extern std::array<PowerNotification, kPowerNotificationCount> ELEC_PowerNotifica
 void ELEC_NotifyPowerChanged();
 
 // Every module that reads bus power recomputes what it shows from the bus words: the start-up
-// refresh of the electrical install, the same list the refresh after a state load runs.
+// refresh of the electrical install, the same list the refresh after a state load and every fire
+// handle click run.
 void ELEC_RefreshPowerReaders();
 
 // Reads the left main door ("Main_Door_Left"; closed while it is not registered, open when not

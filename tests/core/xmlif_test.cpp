@@ -39,7 +39,7 @@ void Click(Bench& bench, double command, double mouseIndex) {
 
 }  // namespace
 
-TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
+TEST(Xmlif, CommandReachesItsSlotWithTheMouseFlagsAndVariablesAreCleared) {
   auto bench = Running();
   struct Case {
     int command;
@@ -48,28 +48,28 @@ TEST(Xmlif, CommandReachesItsModuleWithTheMouseFlagsAndVariablesAreCleared) {
     uint32_t flags;
   };
   const Case cases[] = {
-      {401, 1, "FIRE", MOUSE_LEFTSINGLE},    {402, 2, "FIRE", MOUSE_RIGHTSINGLE},
-      {400, 3, "FIRE", MOUSE_WHEEL_UP},       {403, 4, "FIRE", MOUSE_WHEEL_DOWN},
-      {404, 5, "FIRE", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
-      {405, 9, "FIRE", 0},  // an index outside 0 to 6 counts as 0
+      {401, 1, "FIRE", MOUSE_LEFTSINGLE},    {253, 2, "LIGHT", MOUSE_RIGHTSINGLE},
+      {326, 3, "WXR", MOUSE_WHEEL_UP},        {143, 4, "PRESS", MOUSE_WHEEL_DOWN},
+      {425, 5, "SAP", MOUSE_LEFTRELEASE},    {412, 6, "CALL", MOUSE_RIGHTRELEASE},
+      {249, 9, "FWS", 0},  // an index outside 0 to 6 counts as 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    uint32_t before = XMLIF_LastUnsimulated.calls;
+    EXPECT_STREQ(XMLIF_CommandOwner(c.command), c.owner);
+    XMLIF_CommandTable[static_cast<size_t>(c.command)] = Probe::Handler;
+    const int before = Probe::calls;
     Click(*bench, c.command, c.mouseIndex);
     bench->runFrames(1);
-    EXPECT_EQ(XMLIF_LastUnsimulated.calls, before + 1);
-    EXPECT_STREQ(XMLIF_LastUnsimulated.owner, c.owner);
-    EXPECT_EQ(XMLIF_LastUnsimulated.mouseFlags, c.flags);
+    EXPECT_EQ(Probe::calls, before + 1);
+    EXPECT_EQ(Probe::flags, c.flags);
     EXPECT_EQ(bench->var("XMLIF_mouse_cmd"), 0.0);
     EXPECT_EQ(bench->var("pCXMLIF_mouse_flag"), 0.0);
   }
+  XMLIF_BuildCommandTable();
 
-  // A simulated module's own handler runs instead: GLC2 is a toggle that moves on any click.
-  uint32_t before = XMLIF_LastUnsimulated.calls;
+  // The module's own handler: GLC2 is a toggle that moves on any click.
   Click(*bench, 100, 3);
   bench->runFrames(1);
-  EXPECT_EQ(XMLIF_LastUnsimulated.calls, before);
   EXPECT_EQ(bench->var("ELEC_XML_Switch_GLC2"), 1.0);
   EXPECT_EQ(bench->var("XMLIF_mouse_cmd"), 0.0);
   EXPECT_EQ(bench->var("pCXMLIF_mouse_flag"), 0.0);
@@ -87,16 +87,21 @@ TEST(Xmlif, InstalledHandlerIsCalledOncePerClick) {
 TEST(Xmlif, InvalidFreeAndEmptyCommandsDoNoHarm) {
   auto bench = Running();
   // Written by an XML gauge: nothing of a module runs, the variables are cleared.
+  // Every owned slot holds the probe, so that any handler reached would count.
+  for (MouseCallback& slot : XMLIF_CommandTable) {
+    if (slot != nullptr) slot = Probe::Handler;
+  }
   const double written[] = {0, 17, 77, 511, 512, -3, 1e300, std::numeric_limits<double>::quiet_NaN()};
   for (double command : written) {
     SCOPED_TRACE(command);
-    uint32_t before = XMLIF_LastUnsimulated.calls;
+    const int before = Probe::calls;
     Click(*bench, command, 1);
     bench->runFrames(1);
-    EXPECT_EQ(XMLIF_LastUnsimulated.calls, before);
+    EXPECT_EQ(Probe::calls, before);
     EXPECT_EQ(bench->var("XMLIF_mouse_cmd"), 0.0);
     EXPECT_EQ(bench->var("pCXMLIF_mouse_flag"), 0.0);
   }
+  XMLIF_BuildCommandTable();
   // Dispatched directly: free numbers are valid, numbers outside 1 to 511 are not.
   const std::pair<int32_t, int32_t> results[] = {{0, 0}, {17, 1}, {77, 1}, {511, 1}, {512, 0}, {-3, 0}};
   for (auto [number, result] : results) EXPECT_EQ(XMLIF_Dispatch(number, 1, true), result) << number;

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "guidance/afcas.h"
 #include "systems/apu.h"
+#include "systems/call.h"
 #include "systems/elec.h"
 #include "systems/fire.h"
 #include "systems/fuel.h"
@@ -48,6 +49,7 @@ void Start(GroundBench& bench) {
 
 TEST(ApuSequence, NormalStartOnTheGroundRunsItsTimeline) {
   GroundBench bench;
+  CALL_FoCalloutOn = 0;  // no first officer takes the callout requests: the test reads them
   bench.bench().aircraft().staticTempC(15);
   bench.click(kApuOnStart);
   EXPECT_EQ(bench.var("XML_APU_Switch"), APU_SWITCH_ON);

@@ -20,6 +20,7 @@
 #include "systems/elec.h"
 #include "systems/hydr.h"
 #include "systems/lgs.h"
+#include "systems/fws.h"
 
 namespace systest {
 
@@ -28,6 +29,14 @@ namespace systest {
 inline int CountListed(const auto& list, int32_t count, std::u16string_view text) {
   return static_cast<int>(
       std::count_if(list.begin(), list.begin() + count, [&](const char16_t* t) { return t != nullptr && t == text; }));
+}
+
+// True while an alert with `text` is raised.
+inline bool AlertActive(std::u16string_view text) {
+  for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) {
+    if (FWS_ActiveAlerts[static_cast<size_t>(i)]->text == text) return true;
+  }
+  return false;
 }
 
 // Mouse-event indexes of "pCXMLIF_mouse_flag".
@@ -40,11 +49,13 @@ inline constexpr uint32_t kSoundMilliseconds = 5000;
 
 class SystemsBench {
  public:
-  // Starts the module cold and dark, parked on the ground, with the files of `soundIds` in place, then runs it past
-  // its start-up delay.
-  explicit SystemsBench(std::initializer_list<int32_t> soundIds = {}) : bench_(std::make_unique<simhost::Bench>()) {
+  // Starts the module cold and dark with the files of `soundIds` in place, then runs it past its
+  // start-up delay. With `groundAtStart` (the default) the module is installed parked on the
+  // ground, as on a cold-and-dark start at the gate; otherwise in the air, as the host starts.
+  explicit SystemsBench(std::initializer_list<int32_t> soundIds = {}, bool groundAtStart = true)
+      : bench_(std::make_unique<simhost::Bench>()) {
     bench_->withCalibrationFiles();
-    bench_->aircraft().onGround(true);  // parked: the host's on-ground token starts at 0
+    if (groundAtStart) bench_->aircraft().onGround(true);  // parked: the host's on-ground token starts at 0
     for (int32_t id : soundIds) PutSound(id);
     bench_->pastStartup();
     snd::ClearCallLog();
@@ -101,7 +112,9 @@ class SystemsBench {
  private:
   void PutSound(int32_t id) {
     const SoundIdEntry& entry = SoundIdTable[static_cast<size_t>(id)];
-    std::string folder = entry.Folder == SND_FolderHost ? "Sound\\" : "Meridane\\Varkel\\Sounds\\";
+    std::string folder = entry.Folder == SND_FolderHost    ? "Sound\\"
+                         : entry.Folder == SND_FolderVoice ? "Meridane\\Varkel\\Cabin_FO_Sounds\\"
+                                                           : "Meridane\\Varkel\\Sounds\\";
     soundtest::WaveShape shape;
     shape.dataBytes = kSoundMilliseconds * 2;  // 16-bit mono at 1000 samples per second
     bench_->writeHostFile(folder + entry.File, soundtest::MakeWave(shape));
@@ -114,7 +127,8 @@ class SystemsBench {
 struct GroundBench : SystemsBench {
   static constexpr int kTru1 = 97;
   static constexpr int kTru2 = 98;
-  explicit GroundBench(std::initializer_list<int32_t> soundIds = {}) : SystemsBench(soundIds) {
+  explicit GroundBench(std::initializer_list<int32_t> soundIds = {}, bool groundAtStart = true)
+      : SystemsBench(soundIds, groundAtStart) {
     bench().aircraft().onGround(true);
     batteryOn().groundPower();
     bench().acCrossTiesOn();
