@@ -15,6 +15,7 @@
 #include "guidance/vor.h"
 #include "host/bench.h"
 #include "tests/guidance/afcas_bench.h"
+#include "systems/call.h"
 #include "systems/elec.h"
 #include "systems/fws.h"
 #include "systems/hydr.h"
@@ -140,6 +141,7 @@ TEST_F(FrameDriver, AvailabilityAlertsFollowTheInertialBankAndTheReceivers) {
 }
 
 TEST_F(FrameDriver, AutomaticDisconnectPressesTheBarAndTracesOnlyTheFirstPress) {
+  CALL_FoCalloutOn = 0;  // no first officer takes the callout request: the test reads it
   EngageAp1();
   const size_t before = bench_->logLines().size();
   bench_->clickCommand(115, 1);  // both aileron channel switches off

@@ -461,12 +461,15 @@ TEST(FlightWarning, ClackerSoundsInOverspeedAndStaysSilentAfterTheKill) {
   ASSERT_GT(ADS_AirData[0].Vmax, 100);
   EXPECT_EQ(SND_IsPlaying(kSoundClacker), 1);
 
-  LIGHT_AnnunciatorTest = 2;
+  // The annunciator light test holds the clacker until it ends, whatever the speed.
+  constexpr int kAnnunciatorTestButton = 441;
+  bench.click(kAnnunciatorTestButton);
   bench.aircraft().ias(200);
   bench.frames(2);
+  ASSERT_GE(LIGHT_AnnunciatorTest, 2);
   EXPECT_EQ(SND_IsPlaying(kSoundClacker), 1);
-  LIGHT_AnnunciatorTest = 0;
-  bench.frames(1);
+  bench.frames(kLightAnnunciatorTestStart);
+  ASSERT_EQ(LIGHT_AnnunciatorTest, 0);
   EXPECT_EQ(SND_IsPlaying(kSoundClacker), 0);
 
   bench.aircraft().ias(kVmaxNoLimit + 30);
