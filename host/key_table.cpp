@@ -202,9 +202,12 @@ KeyTable KeyTable::Standard() {
   table.Set(kKeyFuelSelector1, FuelSelector(0));
   table.Set(kKeyFuelSelector2, FuelSelector(1));
   // The host's own anti-ice and heat switches.
-  for (const auto& [key, token] : {std::pair{kKeyStructuralDeIce, 742}, std::pair{kKeyEngine1AntiIce, 141},
-                                   std::pair{kKeyEngine2AntiIce, 176}, std::pair{kKeyPitotHeat, 13}}) {
-    table.Set(key, [token](KeyTokens& host, int32_t) { host.SetToken(token, host.Token(token) != 0.0 ? 0.0 : 1.0); });
+  for (const auto& keyToken : {std::pair{kKeyStructuralDeIce, 742}, std::pair{kKeyEngine1AntiIce, 141},
+                                std::pair{kKeyEngine2AntiIce, 176}, std::pair{kKeyPitotHeat, 13}}) {
+    const int32_t token = keyToken.second;
+    table.Set(keyToken.first, [token](KeyTokens& host, int32_t) {
+      host.SetToken(token, host.Token(token) != 0.0 ? 0.0 : 1.0);
+    });
   }
   for (const LightKey& light : kLightKeys) {
     table.Set(light.key, [light](KeyTokens& host, int32_t value) {
