@@ -22,12 +22,12 @@
 #include "guidance/efis.h"
 #include "guidance/isdu.h"
 #include "guidance/xpndr.h"
+#include "sample_traffic.h"
 #include "host/bench.h"
 #include "platform/os/paths.h"
 
 namespace {
 
-constexpr int kTraffic = 95;
 constexpr int kScanStations = 10000;
 
 long ResidentKb() {
@@ -183,20 +183,7 @@ void BM_WxrFlightWithRadarAndTraffic(benchmark::State& state) {
   WXR_SetRange(3);
   EFIS_TrafficOption = 1;
   XPNDR_TcasMode = 2;
-  for (int i = 0; i < kTraffic; ++i) {
-    TcasSymbol& s = TCAS_Traffic.Symbols[static_cast<size_t>(i)];
-    s.North = static_cast<float>(std::sin(i * 0.7) * 0.45);
-    s.East = static_cast<float>(std::cos(i * 1.3) * 0.45);
-    s.Trend = static_cast<int16_t>(i % 3 - 1);
-    s.Tag = {i % 2 == 0 ? u'+' : u'-', u'0', static_cast<char16_t>(u'0' + i % 10), 0};
-    const int cls = i < 60 ? TCAS_CLASS_OTHER : i < 80 ? TCAS_CLASS_PROXIMATE : i < 90 ? TCAS_CLASS_TA : TCAS_CLASS_RA;
-    const int first = cls == TCAS_CLASS_OTHER ? 0 : cls == TCAS_CLASS_PROXIMATE ? 60 : cls == TCAS_CLASS_TA ? 80 : 90;
-    TCAS_Traffic.Lists[static_cast<size_t>(cls)][static_cast<size_t>(i - first)] = i;
-  }
-  TCAS_Traffic.OtherCount = 60;
-  TCAS_Traffic.ProximateCount = 20;
-  TCAS_Traffic.TaCount = TCAS_TaCount = 10;
-  TCAS_Traffic.RaCount = TCAS_RaCount = 5;
+  benchtraffic::FillTraffic();
   for (auto _ : state) {
     // Written through before the flight, so that the growth counted is the module's, not the
     // pages of this list the frames after 1,000 would touch.

@@ -194,21 +194,10 @@ void TypedFix() {
     case FPLN_ENTRY_SHORTENED:
       if (fix >= 0) DirectToInserted(plan, fix);
       break;
-    case FPLN_ENTRY_DUPLICATES: {
-      CduDuplicateRequest request;
-      request.Use = CDU_DUPLICATE_INSERT;
-      request.Candidates = CDU_DirToCandidates.data();
-      request.Count = result.CandidateCount;
-      request.Chosen = CDU_DirToChosenDuplicate;
-      request.Plan = plan;
-      request.InsertAt = result.InsertAt;
-      request.RefLat = NAV_FmsLat;
-      request.RefLon = NAV_FmsLon;
-      request.ReturnPage = CDU_DIR_TO_PAGE;
-      request.DonePage = CDU_DIR_TO_PAGE;
-      CDU_OpenDuplicateNames(request);
+    case FPLN_ENTRY_DUPLICATES:
+      CDU_OpenInsertionChoice(result, plan, CDU_DirToCandidates.data(), CDU_DirToChosenDuplicate, CDU_DIR_TO_PAGE,
+                              CDU_DIR_TO_PAGE);
       break;
-    }
     default:
       if (result.Message != 0) CDU_ShowMessage(result.Message);
       break;

@@ -615,26 +615,30 @@ void CDU_InsertChosenDuplicate(int32_t row, const int32_t* candidates) {
   CDU_AcceptEntry(request.DonePage);
 }
 
+void CDU_OpenInsertionChoice(const FplnEntryResult& result, FlightPlan* plan, int32_t* candidates,
+                             CduItemChosenRoutine chosen, int32_t openerPage, int32_t donePage) {
+  CduDuplicateRequest request;
+  request.Use = CDU_DUPLICATE_INSERT;
+  request.Candidates = candidates;
+  request.Count = result.CandidateCount;
+  request.Chosen = chosen;
+  request.Plan = plan;
+  request.InsertAt = result.InsertAt;
+  request.RefLat = NAV_FmsLat;
+  request.RefLon = NAV_FmsLon;
+  request.ReturnPage = openerPage;
+  request.DonePage = donePage;
+  CDU_OpenDuplicateNames(request);
+}
+
 void CDU_FinishWaypointEntry(const FplnEntryResult& result, FlightPlan* plan, int32_t* candidates, int32_t openerPage,
                              int32_t donePage) {
   switch (result.Action) {
     case FPLN_ENTRY_INSERTED: CDU_AcceptEntry(donePage); break;
     case FPLN_ENTRY_SHORTENED: CDU_GotoPage(donePage); break;
-    case FPLN_ENTRY_DUPLICATES: {
-      CduDuplicateRequest request;
-      request.Use = CDU_DUPLICATE_INSERT;
-      request.Candidates = candidates;
-      request.Count = result.CandidateCount;
-      request.Chosen = CDU_InsertChosenDuplicate;
-      request.Plan = plan;
-      request.InsertAt = result.InsertAt;
-      request.RefLat = NAV_FmsLat;
-      request.RefLon = NAV_FmsLon;
-      request.ReturnPage = openerPage;
-      request.DonePage = donePage;
-      CDU_OpenDuplicateNames(request);
+    case FPLN_ENTRY_DUPLICATES:
+      CDU_OpenInsertionChoice(result, plan, candidates, CDU_InsertChosenDuplicate, openerPage, donePage);
       break;
-    }
     default:
       if (result.Message != 0) CDU_ShowMessage(result.Message);
       break;

@@ -96,6 +96,12 @@ extern std::array<int32_t, kCduCandidateCapacity> CDU_LatRevCandidates;
 // with a discontinuity after it, then on to its DonePage. A row outside the list does nothing.
 void CDU_InsertChosenDuplicate(int32_t row, const int32_t* candidates);
 
+// Opens DUPLICATE NAMES over the records an entry found (FPLN_InsertScratchpadWaypoint's
+// result) for an insertion into `plan`, sorted round the FMS position; `chosen` takes the row
+// picked, RETURN goes back to `openerPage`, an insertion on to `donePage`.
+void CDU_OpenInsertionChoice(const FplnEntryResult& result, FlightPlan* plan, int32_t* candidates,
+                             CduItemChosenRoutine chosen, int32_t openerPage, int32_t donePage);
+
 // Finishes a waypoint typed on `openerPage` for `plan` (FPLN_InsertScratchpadWaypoint's result):
 // an inserted fix shows `donePage` with the scratchpad cleared, a shortened plan shows it, several
 // records open DUPLICATE NAMES over `candidates`, a refusal shows its message.
