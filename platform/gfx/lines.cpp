@@ -640,4 +640,39 @@ bool FillOutlinesDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb c
   return true;
 }
 
+bool FillBoxDirectly(cairo_surface_t* surface, const ClipRows* clip, int x0, int y0, int x1, int y1,
+                     std::span<const Argb, 64> tile) {
+  if (!DirectTarget(surface, tile[0])) return false;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (data == nullptr) return false;
+  const int stride = cairo_image_surface_get_stride(surface);
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, cairo_image_surface_get_width(surface));
+  y1 = std::min(y1, cairo_image_surface_get_height(surface));
+  const bool uniform = std::all_of(tile.begin(), tile.end(), [&tile](Argb c) { return c == tile[0]; });
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+    const Argb* pattern = tile.data() + (y & 7) * 8;
+    auto fill = [&](int from, int to) {
+      if (uniform) {
+        std::fill(row + from, row + to, pattern[0]);
+      } else {
+        for (int x = from; x < to; ++x) row[x] = pattern[x & 7];
+      }
+    };
+    if (clip == nullptr) {
+      if (x0 < x1) fill(x0, x1);
+      continue;
+    }
+    for (const ClipRows::Run& run : clip->Row(y)) {
+      const int from = std::max(run.x0, x0), to = std::min(run.x1, x1);
+      if (from < to) fill(from, to);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return true;
+}
+
 }  // namespace gfx

@@ -82,4 +82,10 @@ bool FillConvexDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb col
 bool FillOutlinesDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour,
                           std::span<const std::vector<PointF>> contours);
 
+// Sets the whole pixels [x0, x1) x [y0, y1) of `surface` that lie inside the picture and `clip`
+// (null for the whole picture) to `tile`: 8 rows of 8 opaque colours, repeated from the
+// picture's top-left corner. False, with nothing drawn, unless the surface is an ARGB32 image.
+bool FillBoxDirectly(cairo_surface_t* surface, const ClipRows* clip, int x0, int y0, int x1, int y1,
+                     std::span<const Argb, 64> tile);
+
 }  // namespace gfx

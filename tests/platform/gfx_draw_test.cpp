@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 #include "platform/gfx/gfx.h"
@@ -395,6 +396,87 @@ TEST(GfxBrushes, FilledShapesShowCairosPixels) {
     const int levels = c.smooth ? 16 : 1;  // Cairo samples fifteen rows a pixel
     EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, levels), 0);
     EXPECT_GT(Painted(direct.bitmap), 1000);
+  }
+}
+
+// A filled rectangle shows exactly the pixels of the same rectangle filled as a path, whether
+// the transform keeps it a box on the pixel grid (upright, mirrored or turned by right angles,
+// on whole pixels or fractions, halves and the smallest steps a path point keeps) or not (a
+// turn of 17 degrees), smoothed or not, in no clip, a round one and one with a hole, with an
+// opaque colour, a hatch or a colour that shows through. The call log gives both the same box.
+TEST(GfxBrushes, RectanglesFillTheSamePixelsAsTheirPaths) {
+  const struct {
+    const char* name;
+    gfx::RectF rect;
+  } rects[] = {
+      {"whole pixels", {20, 15, 40, 30}},
+      {"fractions", {12.3, 20.6, 40.7, 30.2}},
+      {"halves", {10.5, 11.5, 20, 20.5}},
+      {"a quarter of the smallest step past a half", {10.5 + 1 / 1024.0, 11.5 - 1 / 1024.0, 30, 30}},
+      {"a half of the smallest step", {10 + 1 / 512.0, 12 + 3 / 512.0, 30 + 1 / 512.0, 30}},
+      {"negative width and height", {70.4, 80.6, -40.2, -50.5}},
+      {"reaching out of the picture", {-30.2, -10.7, 160, 45}},
+      {"less than a pixel", {40.2, 40.3, 0.4, 0.45}},
+      {"no width", {40, 40, 0, 20}},
+  };
+  const struct {
+    const char* name;
+    double scaleX, scaleY, turnDeg, moveX, moveY;
+  } transforms[] = {
+      {"identity", 1, 1, 0, 0, 0},
+      {"scaled and moved by fractions", 1.37, 0.81, 0, 0.3, -0.45},
+      {"mirrored", -1, 1, 0, 100, 0},
+      {"a right angle", 1, 1, 90, 100, 0},
+      {"a right angle back, scaled", 1.5, 0.7, -90, 3.3, 99.2},
+      {"half a turn", 1, 1, 180, 100.5, 100},
+      {"a turn of 17 degrees", 1, 1, 17, 20, -5},
+  };
+  enum class Clip { None, Round, Hole };
+  const gfx::SolidBrush red(kRed);
+  const gfx::HatchBrush hatch(gfx::HatchStyle::SmallCheckerBoard, kRed, kBlue);
+  const gfx::SolidBrush seeThrough(0x80FF0000);
+  const gfx::Brush* brushes[] = {&red, &hatch, &seeThrough};
+  for (const auto& r : rects) {
+    for (const auto& t : transforms) {
+      for (const Clip clip : {Clip::None, Clip::Round, Clip::Hole}) {
+        for (const bool smooth : {false, true}) {
+          for (const gfx::Brush* brush : brushes) {
+            SCOPED_TRACE(std::string(r.name) + ", " + t.name + ", clip " + std::to_string(int(clip)) +
+                         (smooth ? ", smoothed" : "") + ", brush colour " + std::to_string(brush->Color()));
+            Canvas box, path;
+            for (Canvas* c : {&box, &path}) {
+              c->g.SetSmoothingMode(smooth ? gfx::SmoothingMode::AntiAlias : gfx::SmoothingMode::None);
+              if (clip == Clip::Round) {
+                gfx::Path round;
+                round.AddEllipse({5, 5, 90, 90});
+                c->g.SetClip(round);
+              } else if (clip == Clip::Hole) {
+                c->g.ExcludeClip({30, 30, 20, 25});
+              }
+              c->g.RotateTransform(t.turnDeg, gfx::MatrixOrder::Append);
+              c->g.ScaleTransform(t.scaleX, t.scaleY, gfx::MatrixOrder::Append);
+              c->g.TranslateTransform(t.moveX, t.moveY, gfx::MatrixOrder::Append);
+            }
+            gfx::Path outline;
+            outline.AddRectangle(r.rect);
+            gfx::EnableCallLog(true);
+            EXPECT_EQ(box.g.FillRectangle(*brush, r.rect), gfx::Status::Ok);
+            EXPECT_EQ(path.g.FillPath(*brush, outline), gfx::Status::Ok);
+            gfx::EnableCallLog(false);
+            EXPECT_EQ(ChannelsApart(box.bitmap, path.bitmap, 0), 0);
+            const auto& log = gfx::CallLog();
+            ASSERT_EQ(log.size(), 2u);
+            EXPECT_EQ(log[0].op, "FillRectangle");
+            EXPECT_EQ(log[0].argb, log[1].argb);
+            EXPECT_DOUBLE_EQ(log[0].device.x, log[1].device.x);
+            EXPECT_DOUBLE_EQ(log[0].device.y, log[1].device.y);
+            EXPECT_DOUBLE_EQ(log[0].device.width, log[1].device.width);
+            EXPECT_DOUBLE_EQ(log[0].device.height, log[1].device.height);
+            gfx::ClearCallLog();
+          }
+        }
+      }
+    }
   }
 }
 
