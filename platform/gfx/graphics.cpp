@@ -724,9 +724,9 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
 }  // namespace
 
 // Strokes the current path (device space, identity transform) straight into the picture when
-// its figures are open polylines (see lines.h), leaving as the current path the lines to be
-// stroked solid by Cairo; false, with the path as it was, when the path or the pen cannot be
-// drawn that way.
+// its figures are polylines, open or (with a solid pen) closed (see lines.h), leaving as the
+// current path the lines to be stroked solid by Cairo; false, with the path as it was, when the
+// path or the pen cannot be drawn that way.
 bool Graphics::StrokeDirectly(const LinePen& pen) {
   std::vector<Figure> read;
   if (!ReadFigures(cr_, &read)) return false;
@@ -734,13 +734,18 @@ bool Graphics::StrokeDirectly(const LinePen& pen) {
   for (Figure& figure : read) {
     if (figure.points.size() >= 2) figures.push_back({std::move(figure.points), figure.closed});
   }
-  std::vector<std::vector<PointF>> refused;
+  std::vector<LineFigure> refused;
   const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
   if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &refused)) return false;
   cairo_new_path(cr_);
-  for (const std::vector<PointF>& line : refused) {
+  for (const auto& [line, closed] : refused) {
+    // A closed figure's first point again at its end is left to the close.
+    const size_t count = closed && line.size() > 1 && line.back().x == line.front().x && line.back().y == line.front().y
+                             ? line.size() - 1
+                             : line.size();
     cairo_move_to(cr_, line[0].x, line[0].y);
-    for (size_t k = 1; k < line.size(); ++k) cairo_line_to(cr_, line[k].x, line[k].y);
+    for (size_t k = 1; k < count; ++k) cairo_line_to(cr_, line[k].x, line[k].y);
+    if (closed) cairo_close_path(cr_);
   }
   return true;
 }

@@ -294,6 +294,14 @@ std::vector<std::vector<gfx::PointF>> DashParts(const std::vector<gfx::PointF>& 
   return parts;
 }
 
+// Smoothed, clipped to the middle or not, turned by `turnDeg` and then scaled in pixels.
+void SmoothTurnedAndScaled(Canvas& canvas, bool clipped, double turnDeg, double scaleX, double scaleY) {
+  canvas.g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
+  if (clipped) canvas.g.SetClip(gfx::RectF{20, 20, 50, 50});
+  canvas.g.RotateTransform(turnDeg);
+  canvas.g.ScaleTransform(scaleX, scaleY, gfx::MatrixOrder::Append);
+}
+
 // Antialiased lines show Cairo's pixels: a dashed line shows its dashes drawn one by one as
 // solid lines by Cairo's stroker (which draws every pen that is not opaque), and a single line
 // or a polyline with its mitred or bevelled joins the same line, within a few levels of
@@ -330,12 +338,7 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Canvas direct, cairo;
-    for (Canvas* canvas : {&direct, &cairo}) {
-      canvas->g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
-      if (c.clipped) canvas->g.SetClip(gfx::RectF{20, 20, 50, 50});
-      canvas->g.RotateTransform(c.turnDeg);
-      canvas->g.ScaleTransform(c.scaleX, c.scaleY, gfx::MatrixOrder::Append);
-    }
+    for (Canvas* canvas : {&direct, &cairo}) SmoothTurnedAndScaled(*canvas, c.clipped, c.turnDeg, c.scaleX, c.scaleY);
     gfx::Pen pen(kRed, c.width);
     pen.SetDashStyle(c.style);
     direct.g.DrawLines(pen, c.points);
@@ -347,6 +350,52 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
         if (part.size() >= 2) cairo.g.DrawLines(cairoPen, part);
       }
     }
+    constexpr int kLevels = 16;  // Cairo samples fifteen rows a pixel
+    EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, kLevels), 0);
+    EXPECT_GT(Painted(direct.bitmap), 20);
+  }
+}
+
+// Closed outlines show Cairo's pixels within a few levels of antialiasing, every corner joined
+// (the first one too), mitred or bevelled past the limit, under a turned and unevenly scaled
+// transform, at the thinnest width, cut by a clip, several in one path beside an open line; a
+// closed outline that folds back on itself, and one of two corners, are left to Cairo whole.
+TEST(GfxPens, ClosedOutlinesShowCairosPixels) {
+  struct Case {
+    const char* name;
+    double width;  // world units; 0 the thinnest line (one pixel)
+    double scaleX, scaleY, turnDeg;
+    std::vector<std::vector<gfx::PointF>> outlines;
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"a triangle, its first corner sharp enough to be bevelled", 3.0, 1, 1, 0, {{{10, 50}, {90, 40}, {90, 60}}},
+       false},
+      {"a diamond turned and scaled unevenly", 1.5, 1.6, 0.9, 25, {{{30, 5}, {45, 25}, {30, 45}, {15, 25}}}, false},
+      {"a square reaching out of a clip", 2.5, 1, 1, 0, {{{10, 10}, {60, 10}, {60, 60}, {10, 60}}}, true},
+      {"the thinnest pentagon, its first point repeated", 0.0, 1, 1, 0,
+       {{{50, 10}, {88, 38}, {74, 84}, {26, 84}, {12, 38}, {50, 10}}}, false},
+      {"two outlines and an open line in one path", 2.0, 1, 1, 0,
+       {{{10, 10}, {40, 10}, {25, 35}}, {{60, 60}, {90, 60}, {90, 90}, {60, 90}}, {{5, 95}, {50, 55}}}, false},
+      {"an outline folding back on itself", 2.0, 1, 1, 0, {{{10, 50}, {90, 50}, {20, 50.2}}}, false},
+      {"an outline of two corners", 2.0, 1, 1, 0, {{{10, 20}, {80, 70}}}, false},
+  };
+  constexpr gfx::Argb kCairosRed = 0xFEFF0000;  // not opaque, so always stroked by Cairo
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas direct, cairo;
+    for (Canvas* canvas : {&direct, &cairo}) SmoothTurnedAndScaled(*canvas, c.clipped, c.turnDeg, c.scaleX, c.scaleY);
+    gfx::Path path;
+    for (const auto& outline : c.outlines) {
+      path.StartFigure();
+      if (&outline == &c.outlines.back() && c.outlines.size() > 1) {
+        path.AddLines(outline);  // the open line
+      } else {
+        path.AddPolygon(outline);
+      }
+    }
+    direct.g.DrawPath(gfx::Pen(kRed, c.width), path);
+    cairo.g.DrawPath(gfx::Pen(kCairosRed, c.width), path);
     constexpr int kLevels = 16;  // Cairo samples fifteen rows a pixel
     EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, kLevels), 0);
     EXPECT_GT(Painted(direct.bitmap), 20);
