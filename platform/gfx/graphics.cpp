@@ -627,9 +627,11 @@ struct Figure {
   bool closed = false;
 };
 
-// The figures of the current path (read in the present transform); false when it has curves.
-bool ReadFigures(cairo_t* cr, std::vector<Figure>* figures) {
-  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), cairo_path_destroy);
+// The figures of the current path (read in the present transform); false when it has curves,
+// unless `flat` asks for them as Cairo flattens them, within its tolerance.
+bool ReadFigures(cairo_t* cr, std::vector<Figure>* figures, bool flat = false) {
+  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(flat ? cairo_copy_path_flat(cr) : cairo_copy_path(cr),
+                                                                    cairo_path_destroy);
   if (path->status != CAIRO_STATUS_SUCCESS) return false;
   for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
     const cairo_path_data_t* d = &path->data[i];
@@ -724,12 +726,13 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
 }  // namespace
 
 // Strokes the current path (device space, identity transform) straight into the picture when
-// its figures are polylines, open or (with a solid pen) closed (see lines.h), leaving as the
-// current path the lines to be stroked solid by Cairo; false, with the path as it was, when the
-// path or the pen cannot be drawn that way.
+// its figures are polylines, open or (with a solid pen) closed (see lines.h), arcs and ellipses
+// flattened as Cairo's stroker flattens them, leaving as the current path the lines to be
+// stroked solid by Cairo; false, with the path as it was, when the path or the pen cannot be
+// drawn that way.
 bool Graphics::StrokeDirectly(const LinePen& pen) {
   std::vector<Figure> read;
-  if (!ReadFigures(cr_, &read)) return false;
+  if (!ReadFigures(cr_, &read, true)) return false;
   std::vector<LineFigure> figures;
   for (Figure& figure : read) {
     if (figure.points.size() >= 2) figures.push_back({std::move(figure.points), figure.closed});

@@ -402,6 +402,50 @@ TEST(GfxPens, ClosedOutlinesShowCairosPixels) {
   }
 }
 
+// Arcs, pies and ellipses show Cairo's pixels within a few levels of antialiasing: solid or
+// dashed, wide or the thinnest, on a circle or an ellipse turned and scaled unevenly, cut by a
+// clip.
+TEST(GfxPens, ArcsAndEllipsesShowCairosPixels) {
+  enum class Shape { Arc, Pie, Ellipse };
+  struct Case {
+    const char* name;
+    Shape shape;
+    gfx::DashStyle style;
+    double width;  // world units; 0 the thinnest line (one pixel)
+    double scaleX, scaleY, turnDeg;
+    gfx::RectF rect;
+    double startDeg, sweepDeg;
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"a wide arc", Shape::Arc, gfx::DashStyle::Solid, 3.0, 1, 1, 0, {10, 10, 80, 80}, 200, 120, false},
+      {"a dashed arc backwards", Shape::Arc, gfx::DashStyle::Dash, 1.5, 1, 1, 0, {5, 5, 90, 90}, 90, -250, false},
+      {"the thinnest circle", Shape::Ellipse, gfx::DashStyle::Solid, 0.0, 1, 1, 0, {20, 20, 60, 60}, 0, 0, false},
+      {"a wide circle cut by a clip", Shape::Ellipse, gfx::DashStyle::Solid, 2.5, 1, 1, 0, {10, 30, 60, 60}, 0, 0, true},
+      {"a dashed ellipse turned and scaled unevenly", Shape::Ellipse, gfx::DashStyle::Dash, 1.0, 1.3, 0.8, 30,
+       {20, 10, 50, 30}, 0, 0, false},
+      {"a pie", Shape::Pie, gfx::DashStyle::Solid, 2.0, 1, 1, 0, {10, 10, 80, 80}, 30, 100, false},
+  };
+  constexpr gfx::Argb kCairosRed = 0xFEFF0000;  // not opaque, so always stroked by Cairo
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas direct, cairo;
+    for (Canvas* canvas : {&direct, &cairo}) SmoothTurnedAndScaled(*canvas, c.clipped, c.turnDeg, c.scaleX, c.scaleY);
+    for (auto [canvas, colour] : {std::pair{&direct, kRed}, std::pair{&cairo, kCairosRed}}) {
+      gfx::Pen pen(colour, c.width);
+      pen.SetDashStyle(c.style);
+      switch (c.shape) {
+        case Shape::Arc: EXPECT_EQ(canvas->g.DrawArc(pen, c.rect, c.startDeg, c.sweepDeg), gfx::Status::Ok); break;
+        case Shape::Pie: EXPECT_EQ(canvas->g.DrawPie(pen, c.rect, c.startDeg, c.sweepDeg), gfx::Status::Ok); break;
+        case Shape::Ellipse: EXPECT_EQ(canvas->g.DrawEllipse(pen, c.rect), gfx::Status::Ok); break;
+      }
+    }
+    constexpr int kLevels = 16;  // Cairo samples fifteen rows a pixel
+    EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, kLevels), 0);
+    EXPECT_GT(Painted(direct.bitmap), 20);
+  }
+}
+
 // Filled shapes show Cairo's pixels within a few levels of antialiasing, whether this layer
 // fills them itself (turned or slanted convex shapes, and boxes inside a clip of more than one
 // box) or leaves them to Cairo (a star, whose middle the alternate fill leaves empty).
