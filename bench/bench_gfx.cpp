@@ -1,6 +1,8 @@
 // Drawing layer figures: a display gauge copying its display's image onto its surface (the
 // copy step every display gauge runs when its redraw bit is set), and the text of one full CDU
-// screen drawn with the CDU's two font families.
+// screen drawn with the CDU's two font families; a row of 72 small cells filled under a
+// transform turned by a right angle, in a clip with a hole (as the radar paints a ray), once as
+// rectangles and once as the same rectangles' paths.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -69,6 +71,37 @@ void DrawCduScreenText(benchmark::State& state, bool fresh) {
   }
 }
 
+// 72 cells of one and two units along a ray straight ahead, the picture turned a quarter and
+// scaled as the radar's, the legend's box cut out of the clip.
+void FillCells(benchmark::State& state, bool asPaths) {
+  gfx::Bitmap picture(240, 240);
+  gfx::Graphics g(&picture);
+  g.ExcludeClip({0, 200, 60, 40});
+  g.RotateTransform(-90.0, gfx::MatrixOrder::Append);
+  g.ScaleTransform(240.0 / 140.0, 240.0 / 70.0, gfx::MatrixOrder::Append);
+  g.TranslateTransform(120.0, 240.0, gfx::MatrixOrder::Append);
+  gfx::SolidBrush cell(kText);
+  for (auto _ : state) {
+    for (int i = 0; i < 72; ++i) {
+      const double side = 2 * i / 72 + 1;
+      const gfx::RectF rect{double(i % 3) - 1.0, -double(i), side, side};
+      if (asPaths) {
+        gfx::Path path;
+        path.AddRectangle(rect);
+        g.FillPath(cell, path);
+      } else {
+        g.FillRectangle(cell, rect);
+      }
+    }
+    benchmark::DoNotOptimize(picture.Surface());
+  }
+}
+
+void BM_FillRayCellsAsRectangles(benchmark::State& state) { FillCells(state, false); }
+void BM_FillRayCellsAsPaths(benchmark::State& state) { FillCells(state, true); }
+
+BENCHMARK(BM_FillRayCellsAsRectangles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillRayCellsAsPaths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyCduImageSameSize);
 BENCHMARK(BM_CopyCduImageScaled);
 BENCHMARK(BM_CopyDisplayImageScaled);

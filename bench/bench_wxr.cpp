@@ -4,7 +4,11 @@
 // cell file and a 100 MB terrain file written at run time (under 300 ms); a 20,000-frame flight
 // with the radar and 95 traffic targets on the map, the navigation display drawn after every
 // frame (p99 of the draws under 3 ms, counter p99_us) with no memory growth after frame 1,000
-// (counter growth_kb, the resident size at the end less that at frame 1,000).
+// (counter growth_kb, the resident size at the end less that at frame 1,000). The heading turns
+// a whole circle in the first 7,200 frames, and the texts' caches (the laid-out compass labels,
+// the outlines of turned glyphs) fill up with what comes into view until then; counter
+// growth_after_turn_kb is the resident size at the end less that at frame 8,000, when they are
+// full and the heap stays level.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -188,7 +192,7 @@ void BM_WxrFlightWithRadarAndTraffic(benchmark::State& state) {
     // Written through before the flight, so that the growth counted is the module's, not the
     // pages of this list the frames after 1,000 would touch.
     std::vector<double> micros(20000, 0.0);
-    long residentAt1000 = 0;
+    long residentAt1000 = 0, residentAfterTurn = 0;
     for (int frame = 0; frame < 20000; ++frame) {
       bench->aircraft().heading(std::fmod(90.0 + frame * 0.05, 360.0));
       bench->runFrames(1);
@@ -196,11 +200,14 @@ void BM_WxrFlightWithRadarAndTraffic(benchmark::State& state) {
       ND_Draw(nullptr);
       micros[static_cast<size_t>(frame)] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
       if (frame == 1000) residentAt1000 = ResidentKb();
+      if (frame == 8000) residentAfterTurn = ResidentKb();
     }
     std::sort(micros.begin(), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.counters["growth_kb"] = static_cast<double>(ResidentKb() - residentAt1000);
+    const long residentAtEnd = ResidentKb();
+    state.counters["growth_kb"] = static_cast<double>(residentAtEnd - residentAt1000);
+    state.counters["growth_after_turn_kb"] = static_cast<double>(residentAtEnd - residentAfterTurn);
   }
 }
 

@@ -23,6 +23,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -626,9 +627,11 @@ struct Figure {
   bool closed = false;
 };
 
-// The figures of the current path (read in the present transform); false when it has curves.
-bool ReadFigures(cairo_t* cr, std::vector<Figure>* figures) {
-  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), cairo_path_destroy);
+// The figures of the current path (read in the present transform); false when it has curves,
+// unless `flat` asks for them as Cairo flattens them, within its tolerance.
+bool ReadFigures(cairo_t* cr, std::vector<Figure>* figures, bool flat = false) {
+  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(flat ? cairo_copy_path_flat(cr) : cairo_copy_path(cr),
+                                                                    cairo_path_destroy);
   if (path->status != CAIRO_STATUS_SUCCESS) return false;
   for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
     const cairo_path_data_t* d = &path->data[i];
@@ -723,23 +726,29 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
 }  // namespace
 
 // Strokes the current path (device space, identity transform) straight into the picture when
-// its figures are open polylines (see lines.h), leaving as the current path the lines to be
+// its figures are polylines, open or (with a solid pen) closed (see lines.h), arcs and ellipses
+// flattened as Cairo's stroker flattens them, leaving as the current path the lines to be
 // stroked solid by Cairo; false, with the path as it was, when the path or the pen cannot be
 // drawn that way.
 bool Graphics::StrokeDirectly(const LinePen& pen) {
   std::vector<Figure> read;
-  if (!ReadFigures(cr_, &read)) return false;
+  if (!ReadFigures(cr_, &read, true)) return false;
   std::vector<LineFigure> figures;
   for (Figure& figure : read) {
     if (figure.points.size() >= 2) figures.push_back({std::move(figure.points), figure.closed});
   }
-  std::vector<std::vector<PointF>> refused;
+  std::vector<LineFigure> refused;
   const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
   if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &refused)) return false;
   cairo_new_path(cr_);
-  for (const std::vector<PointF>& line : refused) {
+  for (const auto& [line, closed] : refused) {
+    // A closed figure's first point again at its end is left to the close.
+    const size_t count = closed && line.size() > 1 && line.back().x == line.front().x && line.back().y == line.front().y
+                             ? line.size() - 1
+                             : line.size();
     cairo_move_to(cr_, line[0].x, line[0].y);
-    for (size_t k = 1; k < line.size(); ++k) cairo_line_to(cr_, line[k].x, line[k].y);
+    for (size_t k = 1; k < count; ++k) cairo_line_to(cr_, line[k].x, line[k].y);
+    if (closed) cairo_close_path(cr_);
   }
   return true;
 }
@@ -773,6 +782,77 @@ bool Graphics::FillDirectly(const Brush& brush) {
   // Cairo fills a box inside a box with its own fast path.
   if (box && (shape == nullptr || cairo_region_num_rectangles(shape->region) <= 1)) return false;
   return FillConvexDirectly(target_->Surface(), shape != nullptr ? &shape->rows : nullptr, brush.Color(), points);
+}
+
+namespace {
+// Cairo keeps the points of a path in fixed point with 8 bits of fraction, rounded to the
+// nearest (a half to even).
+constexpr double kFixedOne = 256.0;
+// Boxes reaching farther from the picture (pixels) are left to the path route.
+constexpr double kMaxBoxCoordinate = 1e6;
+
+// The pixel edge that a box edge at `fixed` (in 1/256 pixel) comes to when Cairo fills a box
+// without antialiasing: the nearest whole pixel, a half rounded down.
+int UnsmoothedEdge(double fixed) { return int(std::floor((fixed + (kFixedOne / 2.0 - 1.0)) / kFixedOne)); }
+}  // namespace
+
+// A rectangle is a box on the pixel grid when its corners, as Cairo places them in the path
+// (the transform applied, rounded to its fixed point), share their rows and columns: an upright
+// transform or one turned by a right angle. Cairo covers such a box without antialiasing from
+// edge to rounded edge, and with antialiasing exactly only on whole pixels; both are filled
+// here pixel by pixel, with the same pixels, instead of building, copying and scanning a path.
+bool Graphics::FillBoxDirectly(const Brush& brush, const RectF& r) {
+  std::array<Argb, 64> tile;
+  uint8_t rows[8];
+  if (brush.GetKind() == Brush::Kind::Solid || !HatchPattern(brush.GetHatchStyle(), rows)) {
+    tile.fill(brush.Color());
+  } else {
+    if ((brush.BackColor() >> 24) != 0xFF) return false;
+    for (int y = 0; y < kHatchCellPx; ++y) {
+      for (int x = 0; x < kHatchCellPx; ++x) {
+        tile[size_t(y * kHatchCellPx + x)] = (rows[y] & (0x80 >> x)) ? brush.Color() : brush.BackColor();
+      }
+    }
+  }
+  if ((brush.Color() >> 24) != 0xFF) return false;
+  const double xs[4] = {r.x, r.x + r.width, r.x + r.width, r.x};
+  const double ys[4] = {r.y, r.y, r.y + r.height, r.y + r.height};
+  double fx[4], fy[4];
+  for (int i = 0; i < 4; ++i) {
+    double x = xs[i], y = ys[i];
+    cairo_user_to_device(cr_, &x, &y);
+    if (!(std::fabs(x) <= kMaxBoxCoordinate && std::fabs(y) <= kMaxBoxCoordinate)) return false;
+    fx[i] = std::nearbyint(x * kFixedOne);
+    fy[i] = std::nearbyint(y * kFixedOne);
+  }
+  const bool upright = fy[0] == fy[1] && fx[1] == fx[2] && fy[2] == fy[3] && fx[3] == fx[0];
+  const bool turned = fx[0] == fx[1] && fy[1] == fy[2] && fx[2] == fx[3] && fy[3] == fy[0];
+  if (!upright && !turned) return false;
+  const double x0 = std::min(fx[0], fx[2]), x1 = std::max(fx[0], fx[2]);
+  const double y0 = std::min(fy[0], fy[2]), y1 = std::max(fy[0], fy[2]);
+  int px0, py0, px1, py1;
+  if (cairo_get_antialias(cr_) == CAIRO_ANTIALIAS_NONE) {
+    px0 = UnsmoothedEdge(x0);
+    py0 = UnsmoothedEdge(y0);
+    px1 = UnsmoothedEdge(x1);
+    py1 = UnsmoothedEdge(y1);
+  } else {
+    const double edges[4] = {x0, y0, x1, y1};
+    for (double e : edges) {
+      if (std::fmod(e, kFixedOne) != 0.0) return false;
+    }
+    px0 = int(x0 / kFixedOne);
+    py0 = int(y0 / kFixedOne);
+    px1 = int(x1 / kFixedOne);
+    py1 = int(y1 / kFixedOne);
+  }
+  const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
+  if (!gfx::FillBoxDirectly(target_->Surface(), clip, px0, py0, px1, py1, tile)) return false;
+  if (CallLogEnabled()) {
+    AppendCallRecord({"FillRectangle", {x0 / kFixedOne, y0 / kFixedOne, (x1 - x0) / kFixedOne, (y1 - y0) / kFixedOne},
+                      brush.Color(), {}, 0.0, {}});
+  }
+  return true;
 }
 
 Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
@@ -967,6 +1047,7 @@ Status Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
 }
 
 Status Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
+  if (Ready() && brush.GetStatus() == Status::Ok && FillBoxDirectly(brush, rect)) return Status::Ok;
   return Fill(brush, RectanglePath(rect), "FillRectangle");
 }
 

@@ -302,6 +302,9 @@ class Graphics {
   bool StrokeDirectly(const LinePen& pen);
   // Fills the current path (device space) straight into the picture; false when Cairo must.
   bool FillDirectly(const Brush& brush);
+  // Fills `rect` as whole device pixels when the transform keeps it a box on the pixel grid and
+  // the brush is opaque; false, with nothing drawn, when the path route must fill it.
+  bool FillBoxDirectly(const Brush& brush, const RectF& rect);
   // Strokes `path`; logs it as `op` unless that is null (the caller logged it).
   Status Stroke(const Pen& pen, const Path& path, const char* op);
   Status Fill(const Brush& brush, const Path& path, const char* op);

@@ -458,13 +458,16 @@ bool Convex(std::span<const PointF> p) {
   return turn != 0 && xFlips <= 2 && yFlips <= 2;
 }
 
-// The pieces of a solid open polyline's outline (device points), which tile it without
+// The pieces of a solid polyline's outline (device points), which tile it without
 // overlapping: each segment's band between its two ends, a butt end across the line and a
 // corner cut along the bisector of the turn, out to the mitre's tip, or to its bevel where the
-// mitre would reach past `miterLimit` half-widths, as Cairo joins them. Segments of no length
-// are passed over. False for a polyline whose pieces would overlap (a turn so sharp, or a
-// segment so short, that the cuts cross). `q` is room for the points in stroke units.
-bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vector<PointF>& q, Pieces* pieces) {
+// mitre would reach past `miterLimit` half-widths, as Cairo joins them. A closed polyline (its
+// first point again at the end) has corners only, the first one included. Segments of no
+// length are passed over. False for a polyline whose pieces would overlap (a turn so sharp, or
+// a segment so short, that the cuts cross) and a closed one of fewer than three corners. `q` is
+// room for the points in stroke units.
+bool PolylinePieces(std::span<const PointF> points, bool closed, const LinePen& pen, std::vector<PointF>& q,
+                    Pieces* pieces) {
   const double h = pen.width / 2.0;
   q.clear();  // the points in stroke units, without repeats
   for (const PointF& p : points) {
@@ -476,9 +479,17 @@ bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vec
     }
     q.push_back(s);
   }
+  if (closed) {
+    // The first point again at the end closes the figure; without it, the closing segment is
+    // the one back to the first point.
+    if (q.size() >= 2 && q.back().x == q.front().x && q.back().y == q.front().y) q.pop_back();
+    if (q.size() < 3) return false;
+  }
   if (q.size() < 2) return true;
-  auto normal = [&q](size_t i) {  // the left unit normal of segment i
-    const double dx = q[i + 1].x - q[i].x, dy = q[i + 1].y - q[i].y, length = std::hypot(dx, dy);
+  const size_t n = q.size();
+  auto normal = [&q, n](size_t i) {  // the left unit normal of segment i, from q[i] to the next
+    const PointF& b = q[(i + 1) % n];
+    const double dx = b.x - q[i].x, dy = b.y - q[i].y, length = std::hypot(dx, dy);
     return PointF{-dy / length, dx / length};
   };
   auto at = [](const PointF& v, const PointF& n, double k) { return PointF{v.x + n.x * k, v.y + n.y * k}; };
@@ -492,13 +503,13 @@ bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vec
   // (`before`) or the one after it starts.
   auto cut = [&](size_t k, bool before, Cut* out) {
     const PointF& v = q[k];
-    if (k == 0 || k + 1 == q.size()) {
-      const PointF n = normal(k == 0 ? 0 : k - 1);
-      out->Add(at(v, n, h));
-      out->Add(at(v, n, -h));
+    if (!closed && (k == 0 || k + 1 == n)) {
+      const PointF end = normal(k == 0 ? 0 : k - 1);
+      out->Add(at(v, end, h));
+      out->Add(at(v, end, -h));
       return true;
     }
-    const PointF n1 = normal(k - 1), n2 = normal(k);
+    const PointF n1 = normal((k + n - 1) % n), n2 = normal(k);
     const double cross = n1.x * n2.y - n1.y * n2.x;  // the turn's sense, as the directions'
     const double dot = n1.x * n2.x + n1.y * n2.y;
     if (!(dot > -1.0 + 1e-9)) return false;  // turned back on itself
@@ -525,9 +536,10 @@ bool PolylinePieces(std::span<const PointF> points, const LinePen& pen, std::vec
     }
     return true;
   };
-  for (size_t i = 0; i + 1 < q.size(); ++i) {
+  const size_t segments = closed ? n : n - 1;
+  for (size_t i = 0; i < segments; ++i) {
     Cut start, end;
-    if (!cut(i, false, &start) || !cut(i + 1, true, &end)) return false;
+    if (!cut(i, false, &start) || !cut((i + 1) % n, true, &end)) return false;
     const size_t first = pieces->points.size();
     pieces->points.insert(pieces->points.end(), end.p.begin(), end.p.begin() + end.n);
     for (int k = start.n - 1; k >= 0; --k) pieces->points.push_back(start.p[size_t(k)]);
@@ -576,7 +588,7 @@ void ForEachDash(std::span<const PointF> points, const LinePen& pen, std::vector
 }  // namespace
 
 bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
-                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* refused) {
+                         std::span<const LineFigure> figures, std::vector<LineFigure>* refused) {
   if (!DirectTarget(surface, pen.colour) || !(pen.width > 0.0) || !std::isfinite(pen.width)) return false;
   if (!(pen.miterLimit >= 1.0) || !std::isfinite(pen.miterLimit)) return false;
   double period = 0.0;
@@ -587,7 +599,7 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
   const bool dashed = !pen.dashes.empty();
   if (dashed && !(period > kDashEpsilon)) return false;
   for (const LineFigure& figure : figures) {
-    if (figure.closed || !WithinReach(figure.points)) return false;
+    if ((figure.closed && dashed) || !WithinReach(figure.points)) return false;
   }
   Coverage coverage(surface, clip, pen.colour);
   if (!coverage.Usable()) return false;
@@ -595,14 +607,14 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
   // Room kept from line to line, and from call to call.
   thread_local Pieces pieces;
   thread_local std::vector<PointF> strokePoints, dash;
-  auto draw = [&](std::span<const PointF> line) {
+  auto draw = [&](std::span<const PointF> line, bool closed) {
     pieces.Clear();
-    if (PolylinePieces(line, pen, strokePoints, &pieces)) coverage.FillPieces(pieces);
-    else refused->emplace_back(line.begin(), line.end());
+    if (PolylinePieces(line, closed, pen, strokePoints, &pieces)) coverage.FillPieces(pieces);
+    else refused->push_back({std::vector<PointF>(line.begin(), line.end()), closed});
   };
   for (const LineFigure& figure : figures) {
-    if (dashed) ForEachDash(figure.points, pen, dash, draw);
-    else draw(figure.points);
+    if (dashed) ForEachDash(figure.points, pen, dash, [&draw](std::span<const PointF> line) { draw(line, false); });
+    else draw(figure.points, figure.closed);
   }
   coverage.Finish(surface);
   return true;
@@ -637,6 +649,41 @@ bool FillOutlinesDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb c
   if (!coverage.Usable()) return false;
   coverage.FillContours(contours, {x0, y0, x1 - x0, y1 - y0});
   coverage.Finish(surface);
+  return true;
+}
+
+bool FillBoxDirectly(cairo_surface_t* surface, const ClipRows* clip, int x0, int y0, int x1, int y1,
+                     std::span<const Argb, 64> tile) {
+  if (!DirectTarget(surface, tile[0])) return false;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (data == nullptr) return false;
+  const int stride = cairo_image_surface_get_stride(surface);
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, cairo_image_surface_get_width(surface));
+  y1 = std::min(y1, cairo_image_surface_get_height(surface));
+  const bool uniform = std::all_of(tile.begin(), tile.end(), [&tile](Argb c) { return c == tile[0]; });
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+    const Argb* pattern = tile.data() + (y & 7) * 8;
+    auto fill = [&](int from, int to) {
+      if (uniform) {
+        std::fill(row + from, row + to, pattern[0]);
+      } else {
+        for (int x = from; x < to; ++x) row[x] = pattern[x & 7];
+      }
+    };
+    if (clip == nullptr) {
+      if (x0 < x1) fill(x0, x1);
+      continue;
+    }
+    for (const ClipRows::Run& run : clip->Row(y)) {
+      const int from = std::max(run.x0, x0), to = std::min(run.x1, x1);
+      if (from < to) fill(from, to);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
   return true;
 }
 

@@ -59,15 +59,16 @@ struct ClipRows {
   }
 };
 
-// Strokes the open `figures` into `surface` (ARGB32) inside `clip` (null for the whole
-// picture), with butt ends and mitred joins (bevelled past the pen's mitre limit): a solid
-// figure as one line, a dashed one dash by dash, each figure starting at the start of the
-// pattern. A line whose pieces would overlap (a turn almost back on itself, or a segment
-// shorter than its corners' cuts) is not drawn but given back in `refused`, for the caller to
-// stroke solid. False, with nothing drawn, unless the surface is an ARGB32 image, the colour
-// opaque, the pattern usable, no figure closed and every point within reach of the picture.
+// Strokes `figures` into `surface` (ARGB32) inside `clip` (null for the whole picture), with
+// butt ends and mitred joins (bevelled past the pen's mitre limit): a solid figure as one line
+// (a closed one joined at every corner, its first included), a dashed one dash by dash, each
+// figure starting at the start of the pattern. A line whose pieces would overlap (a turn almost
+// back on itself, or a segment shorter than its corners' cuts) is not drawn but given back in
+// `refused`, for the caller to stroke solid. False, with nothing drawn, unless the surface is an
+// ARGB32 image, the colour opaque, the pattern usable, no figure both closed and dashed and
+// every point within reach of the picture.
 bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
-                         std::span<const LineFigure> figures, std::vector<std::vector<PointF>>* refused);
+                         std::span<const LineFigure> figures, std::vector<LineFigure>* refused);
 
 // Fills the polygon `points` (device pixels, closed implicitly) with `colour`, antialiased by the
 // area it covers in each pixel, inside `clip` (null for the whole picture). False, with nothing
@@ -81,5 +82,11 @@ bool FillConvexDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb col
 // the colour opaque and every point finite and within reach of the picture.
 bool FillOutlinesDirectly(cairo_surface_t* surface, const ClipRows* clip, Argb colour,
                           std::span<const std::vector<PointF>> contours);
+
+// Sets the whole pixels [x0, x1) x [y0, y1) of `surface` that lie inside the picture and `clip`
+// (null for the whole picture) to `tile`: 8 rows of 8 opaque colours, repeated from the
+// picture's top-left corner. False, with nothing drawn, unless the surface is an ARGB32 image.
+bool FillBoxDirectly(cairo_surface_t* surface, const ClipRows* clip, int x0, int y0, int x1, int y1,
+                     std::span<const Argb, 64> tile);
 
 }  // namespace gfx

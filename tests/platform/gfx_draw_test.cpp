@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 #include "platform/gfx/gfx.h"
@@ -293,6 +294,14 @@ std::vector<std::vector<gfx::PointF>> DashParts(const std::vector<gfx::PointF>& 
   return parts;
 }
 
+// Smoothed, clipped to the middle or not, turned by `turnDeg` and then scaled in pixels.
+void SmoothTurnedAndScaled(Canvas& canvas, bool clipped, double turnDeg, double scaleX, double scaleY) {
+  canvas.g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
+  if (clipped) canvas.g.SetClip(gfx::RectF{20, 20, 50, 50});
+  canvas.g.RotateTransform(turnDeg);
+  canvas.g.ScaleTransform(scaleX, scaleY, gfx::MatrixOrder::Append);
+}
+
 // Antialiased lines show Cairo's pixels: a dashed line shows its dashes drawn one by one as
 // solid lines by Cairo's stroker (which draws every pen that is not opaque), and a single line
 // or a polyline with its mitred or bevelled joins the same line, within a few levels of
@@ -329,12 +338,7 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Canvas direct, cairo;
-    for (Canvas* canvas : {&direct, &cairo}) {
-      canvas->g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
-      if (c.clipped) canvas->g.SetClip(gfx::RectF{20, 20, 50, 50});
-      canvas->g.RotateTransform(c.turnDeg);
-      canvas->g.ScaleTransform(c.scaleX, c.scaleY, gfx::MatrixOrder::Append);
-    }
+    for (Canvas* canvas : {&direct, &cairo}) SmoothTurnedAndScaled(*canvas, c.clipped, c.turnDeg, c.scaleX, c.scaleY);
     gfx::Pen pen(kRed, c.width);
     pen.SetDashStyle(c.style);
     direct.g.DrawLines(pen, c.points);
@@ -344,6 +348,96 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
     } else {
       for (const auto& part : DashParts(c.points, c.pattern, c.width > 0.0 ? c.width : 1.0)) {
         if (part.size() >= 2) cairo.g.DrawLines(cairoPen, part);
+      }
+    }
+    constexpr int kLevels = 16;  // Cairo samples fifteen rows a pixel
+    EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, kLevels), 0);
+    EXPECT_GT(Painted(direct.bitmap), 20);
+  }
+}
+
+// Closed outlines show Cairo's pixels within a few levels of antialiasing, every corner joined
+// (the first one too), mitred or bevelled past the limit, under a turned and unevenly scaled
+// transform, at the thinnest width, cut by a clip, several in one path beside an open line; a
+// closed outline that folds back on itself, and one of two corners, are left to Cairo whole.
+TEST(GfxPens, ClosedOutlinesShowCairosPixels) {
+  struct Case {
+    const char* name;
+    double width;  // world units; 0 the thinnest line (one pixel)
+    double scaleX, scaleY, turnDeg;
+    std::vector<std::vector<gfx::PointF>> outlines;
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"a triangle, its first corner sharp enough to be bevelled", 3.0, 1, 1, 0, {{{10, 50}, {90, 40}, {90, 60}}},
+       false},
+      {"a diamond turned and scaled unevenly", 1.5, 1.6, 0.9, 25, {{{30, 5}, {45, 25}, {30, 45}, {15, 25}}}, false},
+      {"a square reaching out of a clip", 2.5, 1, 1, 0, {{{10, 10}, {60, 10}, {60, 60}, {10, 60}}}, true},
+      {"the thinnest pentagon, its first point repeated", 0.0, 1, 1, 0,
+       {{{50, 10}, {88, 38}, {74, 84}, {26, 84}, {12, 38}, {50, 10}}}, false},
+      {"two outlines and an open line in one path", 2.0, 1, 1, 0,
+       {{{10, 10}, {40, 10}, {25, 35}}, {{60, 60}, {90, 60}, {90, 90}, {60, 90}}, {{5, 95}, {50, 55}}}, false},
+      {"an outline folding back on itself", 2.0, 1, 1, 0, {{{10, 50}, {90, 50}, {20, 50.2}}}, false},
+      {"an outline of two corners", 2.0, 1, 1, 0, {{{10, 20}, {80, 70}}}, false},
+  };
+  constexpr gfx::Argb kCairosRed = 0xFEFF0000;  // not opaque, so always stroked by Cairo
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas direct, cairo;
+    for (Canvas* canvas : {&direct, &cairo}) SmoothTurnedAndScaled(*canvas, c.clipped, c.turnDeg, c.scaleX, c.scaleY);
+    gfx::Path path;
+    for (const auto& outline : c.outlines) {
+      path.StartFigure();
+      if (&outline == &c.outlines.back() && c.outlines.size() > 1) {
+        path.AddLines(outline);  // the open line
+      } else {
+        path.AddPolygon(outline);
+      }
+    }
+    direct.g.DrawPath(gfx::Pen(kRed, c.width), path);
+    cairo.g.DrawPath(gfx::Pen(kCairosRed, c.width), path);
+    constexpr int kLevels = 16;  // Cairo samples fifteen rows a pixel
+    EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, kLevels), 0);
+    EXPECT_GT(Painted(direct.bitmap), 20);
+  }
+}
+
+// Arcs, pies and ellipses show Cairo's pixels within a few levels of antialiasing: solid or
+// dashed, wide or the thinnest, on a circle or an ellipse turned and scaled unevenly, cut by a
+// clip.
+TEST(GfxPens, ArcsAndEllipsesShowCairosPixels) {
+  enum class Shape { Arc, Pie, Ellipse };
+  struct Case {
+    const char* name;
+    Shape shape;
+    gfx::DashStyle style;
+    double width;  // world units; 0 the thinnest line (one pixel)
+    double scaleX, scaleY, turnDeg;
+    gfx::RectF rect;
+    double startDeg, sweepDeg;
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"a wide arc", Shape::Arc, gfx::DashStyle::Solid, 3.0, 1, 1, 0, {10, 10, 80, 80}, 200, 120, false},
+      {"a dashed arc backwards", Shape::Arc, gfx::DashStyle::Dash, 1.5, 1, 1, 0, {5, 5, 90, 90}, 90, -250, false},
+      {"the thinnest circle", Shape::Ellipse, gfx::DashStyle::Solid, 0.0, 1, 1, 0, {20, 20, 60, 60}, 0, 0, false},
+      {"a wide circle cut by a clip", Shape::Ellipse, gfx::DashStyle::Solid, 2.5, 1, 1, 0, {10, 30, 60, 60}, 0, 0, true},
+      {"a dashed ellipse turned and scaled unevenly", Shape::Ellipse, gfx::DashStyle::Dash, 1.0, 1.3, 0.8, 30,
+       {20, 10, 50, 30}, 0, 0, false},
+      {"a pie", Shape::Pie, gfx::DashStyle::Solid, 2.0, 1, 1, 0, {10, 10, 80, 80}, 30, 100, false},
+  };
+  constexpr gfx::Argb kCairosRed = 0xFEFF0000;  // not opaque, so always stroked by Cairo
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas direct, cairo;
+    for (Canvas* canvas : {&direct, &cairo}) SmoothTurnedAndScaled(*canvas, c.clipped, c.turnDeg, c.scaleX, c.scaleY);
+    for (auto [canvas, colour] : {std::pair{&direct, kRed}, std::pair{&cairo, kCairosRed}}) {
+      gfx::Pen pen(colour, c.width);
+      pen.SetDashStyle(c.style);
+      switch (c.shape) {
+        case Shape::Arc: EXPECT_EQ(canvas->g.DrawArc(pen, c.rect, c.startDeg, c.sweepDeg), gfx::Status::Ok); break;
+        case Shape::Pie: EXPECT_EQ(canvas->g.DrawPie(pen, c.rect, c.startDeg, c.sweepDeg), gfx::Status::Ok); break;
+        case Shape::Ellipse: EXPECT_EQ(canvas->g.DrawEllipse(pen, c.rect), gfx::Status::Ok); break;
       }
     }
     constexpr int kLevels = 16;  // Cairo samples fifteen rows a pixel
@@ -395,6 +489,87 @@ TEST(GfxBrushes, FilledShapesShowCairosPixels) {
     const int levels = c.smooth ? 16 : 1;  // Cairo samples fifteen rows a pixel
     EXPECT_EQ(ChannelsApart(direct.bitmap, cairo.bitmap, levels), 0);
     EXPECT_GT(Painted(direct.bitmap), 1000);
+  }
+}
+
+// A filled rectangle shows exactly the pixels of the same rectangle filled as a path, whether
+// the transform keeps it a box on the pixel grid (upright, mirrored or turned by right angles,
+// on whole pixels or fractions, halves and the smallest steps a path point keeps) or not (a
+// turn of 17 degrees), smoothed or not, in no clip, a round one and one with a hole, with an
+// opaque colour, a hatch or a colour that shows through. The call log gives both the same box.
+TEST(GfxBrushes, RectanglesFillTheSamePixelsAsTheirPaths) {
+  const struct {
+    const char* name;
+    gfx::RectF rect;
+  } rects[] = {
+      {"whole pixels", {20, 15, 40, 30}},
+      {"fractions", {12.3, 20.6, 40.7, 30.2}},
+      {"halves", {10.5, 11.5, 20, 20.5}},
+      {"a quarter of the smallest step past a half", {10.5 + 1 / 1024.0, 11.5 - 1 / 1024.0, 30, 30}},
+      {"a half of the smallest step", {10 + 1 / 512.0, 12 + 3 / 512.0, 30 + 1 / 512.0, 30}},
+      {"negative width and height", {70.4, 80.6, -40.2, -50.5}},
+      {"reaching out of the picture", {-30.2, -10.7, 160, 45}},
+      {"less than a pixel", {40.2, 40.3, 0.4, 0.45}},
+      {"no width", {40, 40, 0, 20}},
+  };
+  const struct {
+    const char* name;
+    double scaleX, scaleY, turnDeg, moveX, moveY;
+  } transforms[] = {
+      {"identity", 1, 1, 0, 0, 0},
+      {"scaled and moved by fractions", 1.37, 0.81, 0, 0.3, -0.45},
+      {"mirrored", -1, 1, 0, 100, 0},
+      {"a right angle", 1, 1, 90, 100, 0},
+      {"a right angle back, scaled", 1.5, 0.7, -90, 3.3, 99.2},
+      {"half a turn", 1, 1, 180, 100.5, 100},
+      {"a turn of 17 degrees", 1, 1, 17, 20, -5},
+  };
+  enum class Clip { None, Round, Hole };
+  const gfx::SolidBrush red(kRed);
+  const gfx::HatchBrush hatch(gfx::HatchStyle::SmallCheckerBoard, kRed, kBlue);
+  const gfx::SolidBrush seeThrough(0x80FF0000);
+  const gfx::Brush* brushes[] = {&red, &hatch, &seeThrough};
+  for (const auto& r : rects) {
+    for (const auto& t : transforms) {
+      for (const Clip clip : {Clip::None, Clip::Round, Clip::Hole}) {
+        for (const bool smooth : {false, true}) {
+          for (const gfx::Brush* brush : brushes) {
+            SCOPED_TRACE(std::string(r.name) + ", " + t.name + ", clip " + std::to_string(int(clip)) +
+                         (smooth ? ", smoothed" : "") + ", brush colour " + std::to_string(brush->Color()));
+            Canvas box, path;
+            for (Canvas* c : {&box, &path}) {
+              c->g.SetSmoothingMode(smooth ? gfx::SmoothingMode::AntiAlias : gfx::SmoothingMode::None);
+              if (clip == Clip::Round) {
+                gfx::Path round;
+                round.AddEllipse({5, 5, 90, 90});
+                c->g.SetClip(round);
+              } else if (clip == Clip::Hole) {
+                c->g.ExcludeClip({30, 30, 20, 25});
+              }
+              c->g.RotateTransform(t.turnDeg, gfx::MatrixOrder::Append);
+              c->g.ScaleTransform(t.scaleX, t.scaleY, gfx::MatrixOrder::Append);
+              c->g.TranslateTransform(t.moveX, t.moveY, gfx::MatrixOrder::Append);
+            }
+            gfx::Path outline;
+            outline.AddRectangle(r.rect);
+            gfx::EnableCallLog(true);
+            EXPECT_EQ(box.g.FillRectangle(*brush, r.rect), gfx::Status::Ok);
+            EXPECT_EQ(path.g.FillPath(*brush, outline), gfx::Status::Ok);
+            gfx::EnableCallLog(false);
+            EXPECT_EQ(ChannelsApart(box.bitmap, path.bitmap, 0), 0);
+            const auto& log = gfx::CallLog();
+            ASSERT_EQ(log.size(), 2u);
+            EXPECT_EQ(log[0].op, "FillRectangle");
+            EXPECT_EQ(log[0].argb, log[1].argb);
+            EXPECT_DOUBLE_EQ(log[0].device.x, log[1].device.x);
+            EXPECT_DOUBLE_EQ(log[0].device.y, log[1].device.y);
+            EXPECT_DOUBLE_EQ(log[0].device.width, log[1].device.width);
+            EXPECT_DOUBLE_EQ(log[0].device.height, log[1].device.height);
+            gfx::ClearCallLog();
+          }
+        }
+      }
+    }
   }
 }
 
