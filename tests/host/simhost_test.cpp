@@ -209,11 +209,11 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   Write("good.script", "# a comment\r\n30 var XML_WEIGHT_GW 120000.5\n"
                        "20 command 91   # battery\n25 command 261 2\n\n40 key 65752 0\n10 token 323 1\n"
                        "50 show 5050\n60 aircraft wind 270 40\n70 fly\n80 aircraft n1 2 22.5\n"
-                       "90 weather 900 9000 6 9 2 1 8\n");
+                       "90 weather 900 9000 6 9 2 1 8\n95 pictures after_take-off_2\n");
   std::vector<simhost::ScriptAction> actions;
   std::string error;
   ASSERT_TRUE(simhost::ReadScript(root_ / "good.script", actions, error)) << error;
-  ASSERT_EQ(actions.size(), 10u);
+  ASSERT_EQ(actions.size(), 11u);
   // In frame order, a command without a mouse event is a left click.
   EXPECT_EQ(actions[0].frame, 10);
   EXPECT_EQ(actions[0].kind, simhost::ScriptAction::Kind::Token);
@@ -238,16 +238,20 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   EXPECT_EQ(actions[9].layer.upperMetres, 9000);
   EXPECT_EQ(actions[9].layer.cloudType, 9);
   EXPECT_EQ(actions[9].layer.precipitationRate, 8);
+  EXPECT_EQ(actions[10].kind, simhost::ScriptAction::Kind::Pictures);
+  EXPECT_EQ(actions[10].name, "after_take-off_2");
 
   // A key event's value must fit its 32-bit unsigned word; every value must be a finite number.
-  for (const char* bad : {"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9",
+  for (const std::string& bad : std::vector<std::string>{"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9",
                           "20 key 65752 -1", "20 key 65752 4294967296", "20 key 65752 0.5", "20 show", "20 hide x",
                           "20 var X inf", "20 token 5 1e999", "20 command 5 nan", "20 aircraft", "20 aircraft fly 3",
                           "20 aircraft wind 270", "20 aircraft at 45 nan", "20 aircraft ias 250 1",
                           "20 aircraft n1 0 22", "20 aircraft n2 3 60", "20 aircraft tgt 1.5 400", "20 aircraft thrust 1",
                           "20 weather 900 9000 6 9 2 1", "20 weather 900 65536 6 9 2 1 8", "20 weather -1 900 6 9 2 1 8",
-                          "20 weather 900 9000 6 256 2 1 8", "20 weather 900 9000 6 9 2 1 8 1"}) {
-    Write("bad.script", std::string(bad) + "\n");
+                          "20 weather 900 9000 6 256 2 1 8", "20 weather 900 9000 6 9 2 1 8 1",
+                          "20 pictures", "20 pictures ../up", "20 pictures a/b", "20 pictures gate x",
+                          "20 pictures .", "20 pictures " + std::string(65, 'a')}) {
+    Write("bad.script", bad + "\n");
     std::vector<simhost::ScriptAction> none;
     EXPECT_FALSE(simhost::ReadScript(root_ / "bad.script", none, error)) << bad;
     EXPECT_NE(error.find("bad.script:1:"), std::string::npos) << error;
