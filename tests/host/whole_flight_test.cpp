@@ -25,6 +25,7 @@
 #include "fms/flightplan.h"
 #include "guidance/afcas.h"
 #include "guidance/isdu.h"
+#include "host/flight_model.h"
 #include "host/key_table.h"
 #include "platform/gfx/gfx.h"
 #include "systems/apu.h"
@@ -55,7 +56,9 @@ constexpr int kSeatBelts = 263;
 constexpr int kGlc1 = 99, kGlc2 = 100, kApc = 106, kChg1 = 95, kChg2 = 96;
 constexpr int kExternalPower = 107, kExternalConnect = 261, kApuOff = 232;
 constexpr int kFuelPumps[] = {240, 241, 242, 243};
+constexpr int kFacSwitches[] = {377, 378, 381, 382};  // autothrottles 1 and 2, pitch trims 1 and 2
 constexpr int kProbeHeat[] = {233, 234, 235, 236, 237};
+constexpr int kDisconnectBar = 53;
 constexpr int kFd1 = 51, kFd2 = 408, kToga = 9, kAp1 = 10, kNav = 54, kProf = 20;
 constexpr int kGroundAir = 262;
 constexpr int kTakeoffConfigTest = 373;
@@ -85,6 +88,25 @@ bool InOrder(const std::vector<std::string>& legs, std::initializer_list<const c
     ++at;
   }
   return true;
+}
+
+// The blocks of two saved panel-state images that differ, as "block N (OWNER) at byte B", or
+// the sizes when they differ.
+std::string BlocksDiffering(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  std::string differing;
+  size_t offset = 1;  // the restore flag
+  for (const StateBlock& block : STATE_BlockTable) {
+    for (size_t i = offset; i < offset + block.bytes && i < a.size(); ++i) {
+      if (a[i] != b[i]) {
+        differing += "block " + std::to_string(block.number) + " (" + block.owner + ") at byte " +
+                     std::to_string(i - offset) + "\n";
+        break;
+      }
+    }
+    offset += block.bytes;
+  }
+  return differing;
 }
 
 class WholeFlight : public ::testing::Test {
@@ -219,11 +241,48 @@ class WholeFlight : public ::testing::Test {
     }
     return legs;
   }
+  static std::string fma() {
+    std::string text;
+    for (int field = FMA_ENGAGEMENT; field <= FMA_THRUST_ARMED; ++field) {
+      text += "[" + gfx::ToUtf8(AFCAS_FmaText(field)) + "]";
+    }
+    return text;
+  }
+  // The flight model takes the aircraft from where the take-off left it; from here on `fly`
+  // steps it before every frame.
+  void startFlightModel() {
+    model_ = std::make_unique<simhost::FlightModel>(bench().host(),
+                                                    [this] { return simhost::SurfaceCommandsFromHost(bench().host()); });
+    simhost::FlightState start;
+    start.latDeg = lat_;
+    start.lonDeg = lon_;
+    start.altitudeFt = field_ + height_;
+    start.tasKt = rollSpeed_;
+    start.headingDeg = 90;
+    start.pitchDeg = -10;
+    start.verticalSpeedFpm = 1800;
+    start.throttle = 16000;
+    start.n1Percent = 90;
+    model_->reset(start);
+  }
+  // Flies frames until `done` holds, at most `limit`; true when it held.
+  bool fly(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      model_->step();
+      frames(1);
+    }
+    return done();
+  }
+  std::string readRootFile(const std::string& relative) const {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   static int plays(int32_t id) { return SystemsBench::plays(id); }
   static bool memo(const char16_t* text) { return CountListed(FWS_Memos, FWS_MemoCount, text) > 0; }
 
   std::filesystem::path root_;
   std::unique_ptr<SystemsBench> systems_;
+  std::unique_ptr<simhost::FlightModel> model_;
   double rollSpeed_ = 0.0;
   double height_ = 0.0;
   double field_ = 83.0;
@@ -285,11 +344,13 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   // --- INIT: the company route, the cruise level, the weights.
   keys({"INIT"});
   enter("LLSS1", "L1");
+  enter("30", "L4");
   enter("100", "L5");
   {
     SCOPED_TRACE("INIT\n" + screenText());
     EXPECT_EQ(line(2), "LLSS1/~~~~     EGLL/EGSS");
     EXPECT_EQ(line(4), "-------             EGGW");
+    EXPECT_EQ(line(8), " 30");
     EXPECT_EQ(FPLN_Primary.CruiseAltitude, 10000);
   }
   keys({"NEXT PAGE"});
@@ -299,8 +360,8 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   {
     SCOPED_TRACE("F-PLN before the procedures\n" + screenText());
     EXPECT_EQ(line(2), "EGLL     0    ---/    83");
-    EXPECT_EQ(line(6), "BNN      5    \u00b4\u00b4 /    \u00b4\u00b4");
-    EXPECT_EQ(line(12), "EGSS     12   280/   348");
+    EXPECT_EQ(line(6), "(T/C)    5    308/ FL100");
+    EXPECT_EQ(line(12), "EGSS     12   308/   348");
   }
   // The SID: LAT REV at the origin, runway 09R, BPK7G with its transition to CLN.
   keys({"L1", "L1", "R3", "L2", "L6"});
@@ -410,6 +471,8 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   // rolls the aircraft along the runway as the thrust builds.
   aircraft().at(51.4648, -0.4823).heading(90).track(90);
   for (int command : {kStrobe, kLandingLeft, kLandingRight, kFd1, kFd2}) click(command);
+  for (int command : kFacSwitches) click(command);
+  ASSERT_EQ(AFCAS_AltSel, 10000);
   SystemsBench::forgetSounds();
   const uint64_t gearUpKeys = bench().host().KeyEventCount(simhost::kKeyGearUp);
   click(kToga);
@@ -449,6 +512,147 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_EQ(aircraft().gearLegPosition(1), 0.0);
     EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
     EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_CLIMB);
+  }
+
+  // --- The climb: autopilot 1 in NAV and PROF, the flight model flying.
+  click(kAp1);
+  click(kNav);
+  click(kProf);
+  frames(2);
+  {
+    SCOPED_TRACE("autopilot engaged\n" + fma());
+    EXPECT_EQ(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1");
+    EXPECT_EQ(AFCAS_FmaText(FMA_LATERAL_ACTIVE), u" NAV");
+    EXPECT_EQ(AFCAS_VerticalArmedMonitor, AFCAS_VERT_MONITOR_PROF);
+    EXPECT_EQ(AFCAS_FmaText(FMA_THRUST_ARMED), u" CLB");
+  }
+  startFlightModel();
+  // The autopilot flies the climb to the selected FL100 and levels there: the FMS cruises.
+  ASSERT_TRUE(fly([] { return FMS_FlightPhase == FMS_PHASE_CRUISE; }, 18 * 300)) << fma();
+  fly([] { return false; }, 18 * 30);
+  {
+    // Level (the hold settles some hundred feet below the selection on the stand-in model).
+    SCOPED_TRACE("cruise\n" + fma() + lists());
+    EXPECT_NEAR(model_->state().altitudeFt, 10000, 700);
+    EXPECT_NEAR(model_->state().verticalSpeedFpm, 0, 300);
+    EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_CRUISE);
+    EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
+    EXPECT_EQ(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1");
+    EXPECT_EQ(AFCAS_FmaText(FMA_LATERAL_ACTIVE), u" NAV");
+    EXPECT_EQ(AFCAS_FmaText(FMA_AUTOTHROTTLE), u"AT");
+    EXPECT_EQ(FWS_ActiveAlertCount, 0);
+  }
+
+  // --- A save and a load of the panel state in cruise: every block reads back what it held,
+  // the pilot sees the same pages and lists, and the flight goes on.
+  keys({"FPLAN"});
+  const std::vector<std::string> screenBefore = bench().cduScreen();
+  const std::string listsBefore = lists();
+  ASSERT_EQ(STATE_Save(u"CRUISE.dat"), 1);
+  const std::string saved = readRootFile("Meridane/Varkel/CRUISE.dat");
+  ASSERT_FALSE(saved.empty());
+  ASSERT_EQ(STATE_Load(u"CRUISE.dat", true), 1);
+  ASSERT_EQ(STATE_Save(u"RELOADED.dat"), 1);
+  EXPECT_EQ(BlocksDiffering(saved, readRootFile("Meridane/Varkel/RELOADED.dat")), "");
+  frames(1);
+  {
+    SCOPED_TRACE("save and load in cruise");
+    EXPECT_EQ(bench().cduScreen(), screenBefore);
+    EXPECT_EQ(lists(), listsBefore);
+    EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_CRUISE);
+    EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
+    EXPECT_EQ(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1");
+  }
+  fly([] { return false; }, 18 * 20);
+  EXPECT_NEAR(model_->state().altitudeFt, 10000, 700);
+  EXPECT_NEAR(model_->state().verticalSpeedFpm, 0, 300);
+  // --- The descent: the autopilot off with the disconnect bar, the aircraft taken down to
+  // 3000 ft towards ABBOT in steps, as the host's slew would.
+  click(kDisconnectBar);
+  click(kDisconnectBar, kLeftRelease);
+  frames(2);
+  model_.reset();
+  EXPECT_NE(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1") << fma();
+  aircraft().attitude(2, 0).verticalSpeedFpm(-2000).ias(250).tas(290).groundSpeed(290);
+  double altitude = 9500;
+  for (int step = 0; step < 13; ++step) {
+    altitude -= 500;
+    const double f = step / 12.0;
+    aircraft().altitudeFt(altitude).at(51.75 + f * (52.0169 - 51.75), f * 0.5981).heading(60).track(60);
+    frames(18);
+  }
+  {
+    SCOPED_TRACE("descended to 3000 ft\n" + lists());
+    EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
+    EXPECT_EQ(FWS_ActiveAlertCount, 0);
+  }
+
+  // --- The approach to runway 22 (348 ft): flaps out, the gear down at 3 nm, down the 3 degree
+  // path to the runway.
+  constexpr double kRunwayLat = 51.8950, kRunwayLon = 0.2522, kStansted = 348;
+  constexpr double kRadians = 3.14159265358979 / 180.0;
+  aircraft().groundElevationFt(kStansted).heading(222).track(222).ias(180);
+  bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
+  frames(40);
+  bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
+  frames(40);
+  bool below1000Seen = false;
+  for (double miles = 9.0; miles > 0.3; miles -= 0.3) {
+    const double height = miles * 318.0;
+    aircraft()
+        .at(kRunwayLat + miles / 60.0 * std::cos(42 * kRadians),
+            kRunwayLon + miles / 60.0 * std::sin(42 * kRadians) / std::cos(kRunwayLat * kRadians))
+        .altitudeFt(kStansted + height)
+        .ias(135)
+        .tas(140)
+        .groundSpeed(140)
+        .verticalSpeedFpm(-750);
+    frames(18);
+    below1000Seen |= FWS_FlightPhase == FWS_PHASE_BELOW_1000FT;
+    if (std::fabs(miles - 3.0) < 0.15) bench().host().PressKeyEvent(simhost::kKeyGearDown, 0);
+  }
+  {
+    SCOPED_TRACE("short final\n" + lists());
+    EXPECT_TRUE(below1000Seen);
+    EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_BELOW_400FT);
+    EXPECT_EQ(LGS_GearDownLocked, 1);
+    EXPECT_EQ(FWS_ActiveAlertCount, 0);
+  }
+
+  // --- Touchdown, the roll-out to taxi speed.
+  aircraft().onGround(true).altitudeFt(kStansted).verticalSpeedFpm(0).attitude(0, 0).throttleLevers(0, 0);
+  for (int e = 0; e < 2; ++e) aircraft().engineN1(e, 22.4).engineThrust(e, 1200).engineFuelFlowPph(e, 1450);
+  frames(5);
+  {
+    SCOPED_TRACE("touchdown\n" + lists());
+    EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_LANDING_ROLL);
+    EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_LANDED);
+    EXPECT_FALSE(AlertActive(u" LG NOT DOWN"));
+  }
+  for (double speed = 135; speed > 10; speed -= 0.5) {
+    aircraft().ias(speed).groundSpeed(speed).tas(speed);
+    frames(1);
+  }
+  {
+    SCOPED_TRACE("rolled out\n" + lists());
+    EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_BELOW_80KT_GROUND);
+  }
+
+  // --- At the stand: parking brake, ground power, the engines shut down.
+  aircraft().ias(0).groundSpeed(0).tas(0).parkingBrake(true);
+  bench().groundPower();
+  for (int e = 0; e < 2; ++e) {
+    aircraft().engineFuelValve(e, false).engineN1(e, 0).engineN2(e, 0).engineFuelFlowPph(e, 0).engineThrust(e, 0);
+    aircraft().engineOilPressurePsi(e, 0);
+  }
+  frames(20);
+  {
+    SCOPED_TRACE("shut down\n" + lists());
+    EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ENGINE_SHUTDOWN);
+    EXPECT_NE(ELEC_AcPowerOnline, 0);
+    EXPECT_TRUE(memo(u" PARK BRAKE SET"));
+    // The FMS is ready for the next flight.
+    EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
   }
 }
 
