@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -107,6 +108,34 @@ TEST_F(SimhostTest, TheSamplePanelAndScriptPictureEveryViewAndWindow) {
   EXPECT_NE(log.find("]:MASTER install...\n"), std::string::npos);
   EXPECT_NE(log.find("]:DU_L install...\n"), std::string::npos);
   EXPECT_NE(log.find("]:...End Logging\n<<<\n"), std::string::npos);
+}
+
+// A `pictures` line writes the displays and the shown windows as they stand at its frame into
+// its own sub-folder, beside the pictures of the run's end.
+TEST_F(SimhostTest, PicturesLinesWriteEachCheckpointIntoItsFolder) {
+  std::filesystem::copy_file(SKARN_SOURCE_DIR "/data/host/panel/panel.cfg", root_ / "panel" / "panel.cfg");
+  Write("checkpoints.script", "15 pictures dark\n20 command 91 1\n25 command 261 1\n30 command 107 1\n"
+                              "32 command 102 1\n34 command 103 1\n60 pictures powered\n");
+  RunResult run = RunSimhost("--root " + Root() + " --frames 70 --out " + Root() + "/shots --module " SKARN_MODULE_PATH
+                             " --script " + Root() + "/checkpoints.script");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* folder : {"dark", "powered", ""}) {
+    SCOPED_TRACE(folder);
+    EXPECT_TRUE(std::filesystem::exists(root_ / "shots" / folder / "DU_U_DISP.png"));
+    EXPECT_TRUE(std::filesystem::exists(root_ / "shots" / folder / "window_5000.png"));
+  }
+  // Unpowered the upper display is one dark colour; powered it draws.
+  auto colours = [](const std::filesystem::path& png) {
+    std::optional<gfx::Bitmap> picture = gfx::Bitmap::LoadPng(png);
+    std::set<uint32_t> seen;
+    if (!picture) return seen;
+    for (int y = 0; y < picture->Height(); ++y) {
+      for (int x = 0; x < picture->Width(); ++x) seen.insert(picture->Pixel(x, y));
+    }
+    return seen;
+  };
+  EXPECT_EQ(colours(root_ / "shots" / "dark" / "DU_U_DISP.png").size(), 1u);
+  EXPECT_GT(colours(root_ / "shots" / "powered" / "DU_U_DISP.png").size(), 4u);
 }
 
 TEST_F(SimhostTest, BrokenSetUpsEndWithTheirMessageAndExitCodeOne) {
