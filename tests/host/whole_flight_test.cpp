@@ -59,6 +59,7 @@ constexpr int kFuelPumps[] = {240, 241, 242, 243};
 constexpr int kFacSwitches[] = {377, 378, 381, 382};  // autothrottles 1 and 2, pitch trims 1 and 2
 constexpr int kProbeHeat[] = {233, 234, 235, 236, 237};
 constexpr int kDisconnectBar = 53;
+constexpr int32_t kProfileClimb = 0x40;  // the autoflight's vertical mode of a PROF climb
 constexpr int kFd1 = 51, kFd2 = 408, kToga = 9, kAp1 = 10, kNav = 54, kProf = 20;
 constexpr int kGroundAir = 262;
 constexpr int kTakeoffConfigTest = 373;
@@ -527,6 +528,13 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_EQ(AFCAS_FmaText(FMA_THRUST_ARMED), u" CLB");
   }
   startFlightModel();
+  // Above the thrust-reduction altitude the armed PROF engages: the profile climb.
+  fly([] { return false; }, 18);
+  {
+    SCOPED_TRACE("PROF climb\n" + fma());
+    EXPECT_EQ(AFCAS_VerticalMode, kProfileClimb);
+    EXPECT_EQ(AFCAS_VerticalArmedMonitor, AFCAS_VERT_MONITOR_NONE);
+  }
   // The autopilot flies the climb to the selected FL100 and levels there: the FMS cruises.
   ASSERT_TRUE(fly([] { return FMS_FlightPhase == FMS_PHASE_CRUISE; }, 18 * 300)) << fma();
   fly([] { return false; }, 18 * 30);
