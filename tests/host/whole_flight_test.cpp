@@ -604,7 +604,10 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   frames(40);
   bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
   frames(40);
+  // The landing flaps at 6 nm; the gear comes down late, at 2.7 nm: below 1000 ft the warning
+  // calls for it until it is down and locked.
   bool below1000Seen = false;
+  bool gearWarningBeforeGear = false;
   for (double miles = 9.0; miles > 0.3; miles -= 0.3) {
     const double height = miles * 318.0;
     aircraft()
@@ -617,11 +620,20 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
         .verticalSpeedFpm(-750);
     frames(18);
     below1000Seen |= FWS_FlightPhase == FWS_PHASE_BELOW_1000FT;
-    if (std::fabs(miles - 3.0) < 0.15) bench().host().PressKeyEvent(simhost::kKeyGearDown, 0);
+    if (std::fabs(miles - 6.0) < 0.15) bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
+    if (std::fabs(miles - 4.5) < 0.15) {
+      SCOPED_TRACE("landing flaps above 1000 ft, the gear up\n" + lists());
+      EXPECT_FALSE(AlertActive(u" LG NOT DOWN"));
+    }
+    if (std::fabs(miles - 2.7) < 0.15) {
+      gearWarningBeforeGear = AlertActive(u" LG NOT DOWN");
+      bench().host().PressKeyEvent(simhost::kKeyGearDown, 0);
+    }
   }
   {
     SCOPED_TRACE("short final\n" + lists());
     EXPECT_TRUE(below1000Seen);
+    EXPECT_TRUE(gearWarningBeforeGear);
     EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_BELOW_400FT);
     EXPECT_EQ(LGS_GearDownLocked, 1);
     EXPECT_EQ(FWS_ActiveAlertCount, 0);
