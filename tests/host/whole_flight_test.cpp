@@ -449,7 +449,6 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   // configuration test.
   click(kTaxiLight);
   click(kSeatBelts);
-  for (int command : kProbeHeat) click(command);
   aircraft().parkingBrake(false);
   bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
   frames(60);
@@ -458,6 +457,12 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     frames(1);
   }
   aircraft().groundSpeed(0).ias(0);
+  {
+    // Taxiing with the probes still cold: the caution asks for their heat.
+    SCOPED_TRACE("probe heat off\n" + lists());
+    EXPECT_TRUE(AlertActive(u" PITOT HEAT NOT ON"));
+  }
+  for (int command : kProbeHeat) click(command);
   click(kTakeoffConfigTest);
   frames(2);
   {
