@@ -1,6 +1,9 @@
 # The two commands of the project. Both install what is missing, configure and build.
 #   make run    the stand-in host flies the sample panel; the log and a PNG of every display
 #               land in build/release/out
+#   make flight the stand-in host flies the whole flight script (data/host/panel/flight.script,
+#               Heathrow to Stansted); the pictures of each checkpoint land in sub-folders of
+#               build/release/out/flight
 #   make test   the sanitized debug build and every test
 #   make quenloft  the configuration program's window on a copy of the sample files in
 #               build/release/quenloft (files saved there are kept between runs)
@@ -21,7 +24,7 @@ ifeq ($(SOUND_DEVICE)$(ALSOFT_DRIVERS),)
 export ALSOFT_DRIVERS := null
 endif
 
-.PHONY: run test deps bench clean quenloft fuzz
+.PHONY: run flight test deps bench clean quenloft fuzz
 
 deps:
 	@scripts/install-deps
@@ -36,6 +39,12 @@ run: deps
 	cmake --build --preset release -j $(JOBS)
 	build/release/simhost --root build/release/hostroot --script build/release/hostroot/panel/pilot.script \
 	  --frames $(FRAMES) --out build/release/out
+
+flight: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	build/release/simhost --root build/release/hostroot --script build/release/hostroot/panel/flight.script \
+	  --frames 5450 --out build/release/out/flight
 
 quenloft: deps
 	cmake --preset release

@@ -202,16 +202,18 @@ Bench& Bench::generatorsOn() {
   return runFrames(2);
 }
 
-Bench& Bench::alignAtGate() {
+Bench& Bench::alignAtGate() { return alignAtGate({kGateLat, kGateLon, kGateElevationFt, "N 45 12.3", "W 123 34.5"}); }
+
+Bench& Bench::alignAtGate(const Gate& gate) {
   aircraft()
-      .at(kGateLat, kGateLon)
-      .groundElevationFt(kGateElevationFt)
-      .altitudeFt(kGateElevationFt)
+      .at(gate.latDeg, gate.lonDeg)
+      .groundElevationFt(gate.elevationFt)
+      .altitudeFt(gate.elevationFt)
       .onGround(true)
       .kohlsmanHpa(1013.25)
       .grossWeightKg(kGateWeightKg);
-  showIsduWindow().turnIrsKnobsToNav().typeIsdu("N 45 12.3").pressIsduKey("ENTER");
-  typeIsdu("W 123 34.5").pressIsduKey("ENTER");
+  showIsduWindow().turnIrsKnobsToNav().typeIsdu(gate.typedLat).pressIsduKey("ENTER");
+  typeIsdu(gate.typedLon).pressIsduKey("ENTER");
   // The quick alignment takes 180 updates; a "REAL" one ("irs.val") longer.
   return runFrames(SET_IrsAlignTime + 2);
 }

@@ -99,9 +99,12 @@ class Bench {
   // set) and the crew's GLC, APC, CHG and TRU switches on, so that the generators feed both DC
   // buses once the aircraft moves and the ground power drops out.
   Bench& generatorsOn();
-  // The aircraft parked at the gate (as in AlignedOnGround), the ISDU shown, both IRS knobs at NAV,
-  // the gate position typed and the alignment run to its end. Needs the IRS powered.
+  // The aircraft parked at a gate (by default the ready states' one), the ISDU shown, both IRS
+  // knobs at NAV, the gate position typed and the alignment run to its end. Needs the IRS
+  // powered.
+  struct Gate;
   Bench& alignAtGate();
+  Bench& alignAtGate(const Gate& gate);
   // Shows every window that holds a CDU view, and the CDU windows 5021 and 5050 where the panel
   // has them, and runs the frame that tells their gauges.
   Bench& showCduWindows();
@@ -166,6 +169,16 @@ inline constexpr double kGateLat = 45.205;
 inline constexpr double kGateLon = -123.575;
 inline constexpr double kGateElevationFt = 500.0;
 inline constexpr double kGateWeightKg = 28000.0;
+
+// A gate to park and align at: its position, its elevation and the position as the pilot types
+// it on the ISDU keypad ("N 45 12.3", "W 123 34.5").
+struct Bench::Gate {
+  double latDeg;
+  double lonDeg;
+  double elevationFt;
+  const char* typedLat;
+  const char* typedLon;
+};
 
 // Frames after which the start-up delay is over, the start-up pop-up windows have come and
 // gone, and every frame runs the exchange step.

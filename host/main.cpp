@@ -7,7 +7,8 @@
 // would under the simulator's folder): loads the module, reads the panel configuration
 // (default DIR/panel/panel.cfg), starts the module, runs N frames (default 300) with the
 // pilot's actions of the script (host/script.h) before their frames, writes what
-// the displays and the shown windows look like to --out (default DIR/out) and stops the module.
+// the displays and the shown windows look like to --out (default DIR/out), and at each of the
+// script's `pictures` lines to a sub-folder of it, and stops the module.
 // When the script flies the flight model, --csv FILE records the flight a line a frame (time,
 // attitude, speeds, position, surface commands, throttle, N1).
 // The module's log is DIR/Meridane/Varkel/VEK_Skarn.log. The module's clock moves with the
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "simhost: %s\n", message.c_str());
     return 1;
   }
-  simhost::RunScripted(host, actions, options.frames, csvPath.empty() ? nullptr : &csv, options.realTime);
+  simhost::RunScripted(host, actions, options.frames, csvPath.empty() ? nullptr : &csv, options.realTime, out);
   if (host.GaugesInstalled() == 0) {
     host.Stop();
     std::fprintf(stderr, "simhost: no gauge was installed: no window of %s that places a gauge of %s was shown\n",

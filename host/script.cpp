@@ -96,6 +96,9 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
     action.layer = {static_cast<uint16_t>(values[1]), static_cast<uint16_t>(values[0]), static_cast<uint8_t>(values[2]),
                     static_cast<uint8_t>(values[3]), static_cast<uint8_t>(values[4]), static_cast<uint8_t>(values[5]),
                     static_cast<uint8_t>(values[6])};
+  } else if (kind == "pictures") {
+    action.kind = ScriptAction::Kind::Pictures;
+    if (!(in >> action.name) || !IsPictureFolderName(action.name)) return false;
   } else if (kind == "show" || kind == "hide") {
     action.kind = kind == "show" ? ScriptAction::Kind::Show : ScriptAction::Kind::Hide;
     if (!(in >> action.id)) return false;
@@ -165,6 +168,14 @@ bool SayFlown(const ScriptAction& action, FlightState& state) {
 
 }  // namespace
 
+bool IsPictureFolderName(const std::string& name) {
+  constexpr size_t kLongest = 64;
+  if (name.empty() || name.size() > kLongest) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+}
+
 bool ReadScript(const std::filesystem::path& file, std::vector<ScriptAction>& actions, std::string& error) {
   std::string bytes;
   if (!ReadInputFile(file, "pilot script", kScriptBytesMax, bytes, error)) return false;
@@ -213,7 +224,8 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
       SayAircraft(host, action);
       break;
     case ScriptAction::Kind::Fly:
-      break;  // the runner starts the flight model
+    case ScriptAction::Kind::Pictures:
+      break;  // the runner starts the flight model and writes the pictures
     case ScriptAction::Kind::Weather:
       host.Weather().AddLayer(action.layer);
       break;
@@ -221,7 +233,7 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
 }
 
 void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv,
-                 bool realTime) {
+                 bool realTime, const std::filesystem::path& pictures) {
   const auto begin = std::chrono::steady_clock::now();
   const auto framePeriod = std::chrono::microseconds(1000000 / host.FramesPerSecond());
   FlightModel model(host, [&host] { return SurfaceCommandsFromHost(host); });
@@ -232,7 +244,9 @@ void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t f
     while (next < actions.size() && actions[next].frame <= frame) {
       const ScriptAction& action = actions[next++];
       ApplyScriptAction(host, action);
-      if (action.kind == ScriptAction::Kind::Fly && !flying) {
+      if (action.kind == ScriptAction::Kind::Pictures) {
+        if (!pictures.empty()) host.WriteSnapshots(pictures / action.name);
+      } else if (action.kind == ScriptAction::Kind::Fly && !flying) {
         flying = true;
         model.reset(said);
         if (csv != nullptr) FlightModel::WriteCsvHeader(*csv);

@@ -18,6 +18,9 @@
 //   70 weather 900 9000 6 9 2 1 8   a cloud layer the host's weather serves everywhere: lower and
 //                          upper metres (0 to 65535), coverage, cloud type, turbulence,
 //                          precipitation type and rate (0 to 255 each)
+//   150 pictures gate      writes the displays' and shown windows' pictures, as they stand after
+//                          the frames before this one, into the sub-folder "gate" of the
+//                          picture folder (a name of letters, digits, "-" and "_", at most 64)
 //   300 fly                the flight model (host/flight_model.h) flies the aircraft from here on,
 //                          starting from what the script said of its position, altitude, true
 //                          airspeed, heading and attitude (a level cruise at FL350 for the rest);
@@ -38,11 +41,11 @@
 namespace simhost {
 
 struct ScriptAction {
-  enum class Kind { Command, Token, Var, Key, Show, Hide, Aircraft, Fly, Weather };
+  enum class Kind { Command, Token, Var, Key, Show, Hide, Aircraft, Fly, Weather, Pictures };
   int64_t frame = 0;
   Kind kind = Kind::Command;
   int32_t id = 0;        // command number, token id, key event id or panel window
-  std::string name;      // named variable, or what of the aircraft is said
+  std::string name;      // named variable, what of the aircraft is said, or the pictures' folder
   double value = 0.0;    // mouse-event index, token or variable value, key event value, the
                          // aircraft's first value
   double value2 = 0.0;   // the aircraft's second value (at, attitude, wind, the engine words)
@@ -62,8 +65,12 @@ void ApplyScriptAction(Host& host, const ScriptAction& action);
 // Runs `frames` frames, applying each action before its frame. Once a `fly` line has run, the
 // flight model steps before every frame, and `csv`, when given, gets its record of the run.
 // In real time each frame waits for its moment on the wall clock (the host's frame rate), so
-// that two hosts linked to each other keep pace.
+// that two hosts linked to each other keep pace. A `pictures` line writes into its sub-folder
+// of `pictures` (with no folder given, it writes nothing).
 void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv = nullptr,
-                 bool realTime = false);
+                 bool realTime = false, const std::filesystem::path& pictures = {});
+
+// True for a name a `pictures` line may give its folder.
+bool IsPictureFolderName(const std::string& name);
 
 }  // namespace simhost

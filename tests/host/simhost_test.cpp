@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -109,6 +110,34 @@ TEST_F(SimhostTest, TheSamplePanelAndScriptPictureEveryViewAndWindow) {
   EXPECT_NE(log.find("]:...End Logging\n<<<\n"), std::string::npos);
 }
 
+// A `pictures` line writes the displays and the shown windows as they stand at its frame into
+// its own sub-folder, beside the pictures of the run's end.
+TEST_F(SimhostTest, PicturesLinesWriteEachCheckpointIntoItsFolder) {
+  std::filesystem::copy_file(SKARN_SOURCE_DIR "/data/host/panel/panel.cfg", root_ / "panel" / "panel.cfg");
+  Write("checkpoints.script", "15 pictures dark\n20 command 91 1\n25 command 261 1\n30 command 107 1\n"
+                              "32 command 102 1\n34 command 103 1\n60 pictures powered\n");
+  RunResult run = RunSimhost("--root " + Root() + " --frames 70 --out " + Root() + "/shots --module " SKARN_MODULE_PATH
+                             " --script " + Root() + "/checkpoints.script");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* folder : {"dark", "powered", ""}) {
+    SCOPED_TRACE(folder);
+    EXPECT_TRUE(std::filesystem::exists(root_ / "shots" / folder / "DU_U_DISP.png"));
+    EXPECT_TRUE(std::filesystem::exists(root_ / "shots" / folder / "window_5000.png"));
+  }
+  // Unpowered the upper display is one dark colour; powered it draws.
+  auto colours = [](const std::filesystem::path& png) {
+    std::optional<gfx::Bitmap> picture = gfx::Bitmap::LoadPng(png);
+    std::set<uint32_t> seen;
+    if (!picture) return seen;
+    for (int y = 0; y < picture->Height(); ++y) {
+      for (int x = 0; x < picture->Width(); ++x) seen.insert(picture->Pixel(x, y));
+    }
+    return seen;
+  };
+  EXPECT_EQ(colours(root_ / "shots" / "dark" / "DU_U_DISP.png").size(), 1u);
+  EXPECT_GT(colours(root_ / "shots" / "powered" / "DU_U_DISP.png").size(), 4u);
+}
+
 TEST_F(SimhostTest, BrokenSetUpsEndWithTheirMessageAndExitCodeOne) {
   struct Case {
     const char* what;
@@ -209,11 +238,11 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   Write("good.script", "# a comment\r\n30 var XML_WEIGHT_GW 120000.5\n"
                        "20 command 91   # battery\n25 command 261 2\n\n40 key 65752 0\n10 token 323 1\n"
                        "50 show 5050\n60 aircraft wind 270 40\n70 fly\n80 aircraft n1 2 22.5\n"
-                       "90 weather 900 9000 6 9 2 1 8\n");
+                       "90 weather 900 9000 6 9 2 1 8\n95 pictures after_take-off_2\n");
   std::vector<simhost::ScriptAction> actions;
   std::string error;
   ASSERT_TRUE(simhost::ReadScript(root_ / "good.script", actions, error)) << error;
-  ASSERT_EQ(actions.size(), 10u);
+  ASSERT_EQ(actions.size(), 11u);
   // In frame order, a command without a mouse event is a left click.
   EXPECT_EQ(actions[0].frame, 10);
   EXPECT_EQ(actions[0].kind, simhost::ScriptAction::Kind::Token);
@@ -238,16 +267,20 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   EXPECT_EQ(actions[9].layer.upperMetres, 9000);
   EXPECT_EQ(actions[9].layer.cloudType, 9);
   EXPECT_EQ(actions[9].layer.precipitationRate, 8);
+  EXPECT_EQ(actions[10].kind, simhost::ScriptAction::Kind::Pictures);
+  EXPECT_EQ(actions[10].name, "after_take-off_2");
 
   // A key event's value must fit its 32-bit unsigned word; every value must be a finite number.
-  for (const char* bad : {"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9",
+  for (const std::string& bad : std::vector<std::string>{"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9",
                           "20 key 65752 -1", "20 key 65752 4294967296", "20 key 65752 0.5", "20 show", "20 hide x",
                           "20 var X inf", "20 token 5 1e999", "20 command 5 nan", "20 aircraft", "20 aircraft fly 3",
                           "20 aircraft wind 270", "20 aircraft at 45 nan", "20 aircraft ias 250 1",
                           "20 aircraft n1 0 22", "20 aircraft n2 3 60", "20 aircraft tgt 1.5 400", "20 aircraft thrust 1",
                           "20 weather 900 9000 6 9 2 1", "20 weather 900 65536 6 9 2 1 8", "20 weather -1 900 6 9 2 1 8",
-                          "20 weather 900 9000 6 256 2 1 8", "20 weather 900 9000 6 9 2 1 8 1"}) {
-    Write("bad.script", std::string(bad) + "\n");
+                          "20 weather 900 9000 6 256 2 1 8", "20 weather 900 9000 6 9 2 1 8 1",
+                          "20 pictures", "20 pictures ../up", "20 pictures a/b", "20 pictures gate x",
+                          "20 pictures .", "20 pictures " + std::string(65, 'a')}) {
+    Write("bad.script", bad + "\n");
     std::vector<simhost::ScriptAction> none;
     EXPECT_FALSE(simhost::ReadScript(root_ / "bad.script", none, error)) << bad;
     EXPECT_NE(error.find("bad.script:1:"), std::string::npos) << error;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/sound.h"
 #include "host/bench.h"
@@ -52,8 +53,10 @@ class SystemsBench {
   // Starts the module cold and dark with the files of `soundIds` in place, then runs it past its
   // start-up delay. With `groundAtStart` (the default) the module is installed parked on the
   // ground, as on a cold-and-dark start at the gate; otherwise in the air, as the host starts.
-  explicit SystemsBench(std::initializer_list<int32_t> soundIds = {}, bool groundAtStart = true)
-      : bench_(std::make_unique<simhost::Bench>()) {
+  // `options` place the bench's host folder; the sounds last `soundMilliseconds`.
+  explicit SystemsBench(std::initializer_list<int32_t> soundIds = {}, bool groundAtStart = true,
+                        simhost::BenchOptions options = {}, uint32_t soundMilliseconds = kSoundMilliseconds)
+      : bench_(std::make_unique<simhost::Bench>(std::move(options))), soundMilliseconds_(soundMilliseconds) {
     bench_->withCalibrationFiles();
     if (groundAtStart) bench_->aircraft().onGround(true);  // parked: the host's on-ground token starts at 0
     for (int32_t id : soundIds) PutSound(id);
@@ -116,11 +119,12 @@ class SystemsBench {
                          : entry.Folder == SND_FolderVoice ? "Meridane\\Varkel\\Cabin_FO_Sounds\\"
                                                            : "Meridane\\Varkel\\Sounds\\";
     soundtest::WaveShape shape;
-    shape.dataBytes = kSoundMilliseconds * 2;  // 16-bit mono at 1000 samples per second
+    shape.dataBytes = soundMilliseconds_ * 2;  // 16-bit mono at 1000 samples per second
     bench_->writeHostFile(folder + entry.File, soundtest::MakeWave(shape));
   }
 
   std::unique_ptr<simhost::Bench> bench_;
+  uint32_t soundMilliseconds_;
 };
 
 // On the ground with battery and ground power, both AC buses and both DC buses; engines stopped.
