@@ -12,14 +12,19 @@
 // engine 2, then the start again on a fresh bench) and in icing (descending through a cloud
 // layer at -5 C with the wing and engine anti-ice on): median and p99 of the systems' frame
 // (goals: under 20 and 50 microseconds), the whole module's frame for comparison, and per
-// frame the key events sent, the named-variable writes and the heap allocations. Goals in a
-// steady cruise: no key event, at most 300 writes, no allocation.
+// frame the key events sent, the named-variable writes and the heap allocations, of the whole
+// frame and of the systems' calls. Goals in a steady cruise: no key event, at most 300 writes,
+// no allocation. The radios tune the host's receivers by key events of their own (VOR 2 shares
+// the host's second receiver with VOR 1 in a cycle of 38 updates, the ADF sends its frequencies
+// again every 361), so that a few cruise frames carry some.
 //
 // BM_ScriptHour runs the sample pilot script (data/host/panel/pilot.script) for one hour of
 // frames, 64,800 at 18 a second (goal: under 1.5 s), and counts the heap allocations after
 // the install (goal: none).
 //
-// Both run on the MASTER gauge alone on the main panel window, with the empty windows the
+// The host answers the module's start-up check (key event 66241) as a simulator does; the stand-in
+// host's standard key table leaves it unanswered, so that the module would send it on every
+// frame. Both run on the MASTER gauge alone on the main panel window, with the empty windows the
 // script opens, so that the frame draws no display: the displays have benchmarks of their own.
 #include <benchmark/benchmark.h>
 
@@ -33,6 +38,7 @@
 
 #include "allocation_counter.h"
 #include "host/bench.h"
+#include "host/key_table.h"
 #include "host/script.h"
 #include "platform/gauge_api.h"
 #include "systems/antiice.h"
@@ -47,16 +53,23 @@ using Clock = std::chrono::steady_clock;
 struct SystemsTally {
   int64_t nanoseconds = 0;
   long allocations = 0;
+  uint64_t keyEvents = 0;
+  uint64_t namedWrites = 0;
 };
 SystemsTally gTally;
 
 int32_t TimedCall(int32_t (*callback)(GaugeHeader*, uint32_t, uint32_t), GaugeHeader* gauge, uint32_t message,
                   uint32_t extra) {
+  const simhost::Host* host = simhost::Host::Current();
+  const uint64_t keysBefore = host->KeyEventsSent().Total();
+  const uint64_t writesBefore = host->RecentNamedVarWrites().Total();
   const long allocationsBefore = benchalloc::AllocationsSoFar();
   const Clock::time_point start = Clock::now();
   const int32_t result = callback(gauge, message, extra);
   gTally.nanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
   gTally.allocations += benchalloc::AllocationsSoFar() - allocationsBefore;
+  gTally.keyEvents += host->KeyEventsSent().Total() - keysBefore;
+  gTally.namedWrites += host->RecentNamedVarWrites().Total() - writesBefore;
   return result;
 }
 
@@ -104,6 +117,10 @@ simhost::BenchOptions MasterPanel() {
   return options;
 }
 
+// The host answers the module's start-up check, as a running simulator does, so that the
+// module's frame sends no key event for it.
+void AnswerStartupCheck(simhost::Host& host) { host.Keys().Set(simhost::kKeyStartupCheck, simhost::StartupCheckAnswered()); }
+
 constexpr int kLeftClick = 1;
 constexpr int kLeftRelease = 5;
 constexpr int kGroundAir = 262;
@@ -134,6 +151,7 @@ class Cruise : public Scenario {
  public:
   std::unique_ptr<simhost::Bench> Make() const override {
     auto bench = simhost::Bench::Cruise(MasterPanel());
+    AnswerStartupCheck(bench->host());
     bench->host().HideWindow(kIsduWindow);
     return bench;
   }
@@ -144,6 +162,7 @@ class EngineStart : public Scenario {
  public:
   std::unique_ptr<simhost::Bench> Make() const override {
     auto bench = simhost::Bench::AlignedOnGround(MasterPanel());
+    AnswerStartupCheck(bench->host());
     bench->host().HideWindow(kIsduWindow);
     bench->aircraft().parkingBrake(true);
     // The switches are the module's, which a fresh bench starts again with what it had.
@@ -177,6 +196,7 @@ class Icing : public Scenario {
  public:
   std::unique_ptr<simhost::Bench> Make() const override {
     auto bench = simhost::Bench::Cruise(MasterPanel());
+    AnswerStartupCheck(bench->host());
     bench->host().HideWindow(kIsduWindow);
     bench->aircraft().altitudeFt(8200).verticalSpeedFpm(-1000).ias(250).totalTempC(-5).staticTempC(-9);
     bench->aircraft().cloudLayers({{3000, 2000, 0}});
@@ -198,7 +218,7 @@ struct FrameFigures {
   std::vector<double> frameNs;
   uint64_t keyEvents = 0;
   uint64_t namedWrites = 0;
-  long systemsAllocations = 0;
+  SystemsTally systems;
   long allocations = 0;
 };
 
@@ -221,7 +241,9 @@ void TimedFrame(simhost::Host& host, FrameFigures& figures) {
   figures.allocations += benchalloc::AllocationsSoFar() - allocationsBefore;
   figures.systemsNs.push_back(static_cast<double>(gTally.nanoseconds));
   figures.frameNs.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
-  figures.systemsAllocations += gTally.allocations;
+  figures.systems.allocations += gTally.allocations;
+  figures.systems.keyEvents += gTally.keyEvents;
+  figures.systems.namedWrites += gTally.namedWrites;
   figures.keyEvents += host.KeyEventsSent().Total() - keysBefore;
   figures.namedWrites += host.RecentNamedVarWrites().Total() - writesBefore;
 }
@@ -233,7 +255,9 @@ void Report(benchmark::State& state, const FrameFigures& figures) {
   state.counters["frame_median_us"] = Percentile(figures.frameNs, 0.5) / 1000.0;
   state.counters["key_events_per_frame"] = static_cast<double>(figures.keyEvents) / frames;
   state.counters["var_writes_per_frame"] = static_cast<double>(figures.namedWrites) / frames;
-  state.counters["systems_allocs_per_frame"] = static_cast<double>(figures.systemsAllocations) / frames;
+  state.counters["systems_allocs_per_frame"] = static_cast<double>(figures.systems.allocations) / frames;
+  state.counters["systems_key_events_per_frame"] = static_cast<double>(figures.systems.keyEvents) / frames;
+  state.counters["systems_var_writes_per_frame"] = static_cast<double>(figures.systems.namedWrites) / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(figures.allocations) / frames;
 }
 
@@ -315,6 +339,7 @@ void BM_ScriptHour(benchmark::State& state) {
     simhost::Bench bench(options);
     bench.withCalibrationFiles().start();
     simhost::Host& host = bench.host();
+    AnswerStartupCheck(host);
     gTally = {};
     const Clock::time_point start = Clock::now();
     simhost::RunScripted(host, actions, 1);  // the install
