@@ -1,7 +1,9 @@
 // The host interface: token records, self-sent key events, the shared-state hook and FSUIPC.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <limits>
 
 #include "core/fs.h"
 #include "core/ic.h"
@@ -145,4 +147,33 @@ TEST(Fsuipc, FailedOpenIsLoggedAndEveryCallFailsCleanly) {
   EXPECT_EQ(value, 77);  // the destination keeps its contents
   bench.runFrames(15);
   EXPECT_TRUE(bench.host().FsuipcWrites().empty());
+}
+
+TEST(HostInterface, PublishWritesOnlyWhatTheHostDoesNotHoldAlready) {
+  auto bench = Bench::ColdAndDark();
+  simhost::Host& host = bench->host();
+  const int32_t id = FS_RegisterNamedVar("TEST_Published");
+  struct Case {
+    const char* what;
+    double held;       // what the host's variable holds before the publish
+    double published;  // what the module publishes
+    bool written;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case kCases[] = {
+      {"a new value", 0.0, 3.0, true},
+      {"the same value", 3.0, 3.0, false},
+      {"a value the host reset", 0.0, 254.0, true},
+      {"another writer's value replaced", 7.5, 254.0, true},
+      {"zero of the other sign", 0.0, -0.0, true},
+      {"a value over not a number", nan, 1.0, true},
+      {"the same not-a-number", nan, nan, false},
+  };
+  for (const Case& c : kCases) {
+    host.SetNamedVar("TEST_Published", c.held);
+    const uint64_t before = host.NamedVarWrites("TEST_Published");
+    FS_PublishNamedVar(id, c.published);
+    EXPECT_EQ(host.NamedVarWrites("TEST_Published") - before, c.written ? 1u : 0u) << c.what;
+    EXPECT_EQ(std::bit_cast<uint64_t>(host.NamedVar("TEST_Published")), std::bit_cast<uint64_t>(c.published)) << c.what;
+  }
 }
