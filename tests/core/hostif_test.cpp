@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/fs.h"
 #include "core/ic.h"
@@ -110,6 +111,38 @@ TEST(Fsuipc, ReadAfterWriteInOneProcessSeesTheWrite) {
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].offset, 0x0354u);
   EXPECT_EQ(writes[0].bytes, (std::vector<uint8_t>{0x00, 0x77}));
+}
+
+// The host keeps the writes of its most recent process calls; once its record is full each call
+// takes the place of the oldest, whatever the number and the sizes of the writes of either.
+TEST(Fsuipc, TheHostKeepsTheMostRecentCallsWritesAsTheyWereMade) {
+  auto bench = Bench::ColdAndDark();
+  uint32_t result = 0;
+  ASSERT_TRUE(FSUIPC_Process(&result));
+  const size_t calls = simhost::kRecentFsuipcBatches + 40;
+  // Call k writes k % 4 values (none in every fourth call) of 1 + k % 3 bytes at 0x66C0 + 8 j.
+  auto bytesOf = [](size_t k, size_t j) {
+    std::vector<uint8_t> bytes(1 + k % 3);
+    for (size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<uint8_t>(k + j + b);
+    return bytes;
+  };
+  for (size_t k = 0; k < calls; ++k) {
+    for (size_t j = 0; j < k % 4; ++j) {
+      const std::vector<uint8_t> bytes = bytesOf(k, j);
+      ASSERT_TRUE(FSUIPC_Write(0x66C0 + 8 * static_cast<uint32_t>(j), static_cast<uint32_t>(bytes.size()), bytes.data(), &result));
+    }
+    ASSERT_TRUE(FSUIPC_Process(&result));
+  }
+  const auto& record = bench->host().FsuipcWrites();
+  ASSERT_EQ(record.size(), simhost::kRecentFsuipcBatches);
+  for (size_t i = 0; i < record.size(); ++i) {
+    const size_t k = calls - simhost::kRecentFsuipcBatches + i;
+    ASSERT_EQ(record[i].size(), k % 4) << "call " << k;
+    for (size_t j = 0; j < k % 4; ++j) {
+      EXPECT_EQ(record[i][j].offset, 0x66C0 + 8 * j) << "call " << k;
+      EXPECT_EQ(record[i][j].bytes, bytesOf(k, j)) << "call " << k;
+    }
+  }
 }
 
 TEST(Fsuipc, OutOfRangeRequestsAreRefused) {
