@@ -179,7 +179,13 @@ struct FsuipcServer {
   static void Write(uint32_t offset, const uint8_t* bytes, uint32_t size) {
     if (gCurrent == nullptr) return;
     if (!gCurrent->weather_.TakeWrite(offset, bytes, size)) gCurrent->PokeOffset(offset, bytes, size);
-    gCurrent->currentWrites_.push_back({offset, std::vector<uint8_t>(bytes, bytes + size)});
+    // The records of earlier calls are written over, so that a steady run allocates nothing.
+    std::vector<fsuipc::WriteRecord>& writes = gCurrent->currentWrites_;
+    size_t& count = gCurrent->currentWriteCount_;
+    if (count == writes.size()) writes.emplace_back();
+    writes[count].offset = offset;
+    writes[count].bytes.assign(bytes, bytes + size);
+    ++count;
   }
   static void Read(uint32_t offset, uint8_t* bytes, uint32_t size) {
     if (gCurrent != nullptr) gCurrent->PeekOffset(offset, bytes, size);
@@ -187,8 +193,10 @@ struct FsuipcServer {
   static void ProcessDone() {
     if (gCurrent == nullptr) return;
     gCurrent->weather_.ProcessDone();
-    gCurrent->fsuipcWrites_.Add(std::move(gCurrent->currentWrites_));
-    gCurrent->currentWrites_.clear();
+    const std::vector<fsuipc::WriteRecord>& writes = gCurrent->currentWrites_;
+    const auto end = writes.begin() + static_cast<std::ptrdiff_t>(gCurrent->currentWriteCount_);
+    gCurrent->fsuipcWrites_.AddInPlace([&](std::vector<fsuipc::WriteRecord>& slot) { slot.assign(writes.begin(), end); });
+    gCurrent->currentWriteCount_ = 0;
   }
 };
 

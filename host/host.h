@@ -331,7 +331,9 @@ class Host {
 
   bool fsuipcAvailable_ = true;
   std::vector<uint8_t> offsets_;
+  // The writes of the FSUIPC_Process call under way: the first currentWriteCount_ records.
   std::vector<fsuipc::WriteRecord> currentWrites_;
+  size_t currentWriteCount_ = 0;
   RecentRecord<std::vector<fsuipc::WriteRecord>> fsuipcWrites_{kRecentFsuipcBatches};
   friend struct Services;
   friend struct FsuipcServer;

@@ -217,8 +217,14 @@ RadioWorld::FileStamp RadioWorld::StampOf(const std::filesystem::path& path) {
 }
 
 void RadioWorld::ReloadWhenChanged() {
-  const std::filesystem::path navaidFile = os::HostPath("Meridane\\NavData\\navaids.txt");
-  const std::filesystem::path airportFile = os::HostPath("Meridane\\NavData\\airports.txt");
+  // The files' paths are made again only when the host folder changes.
+  if (navaidFile_.empty() || filesRoot_ != os::HostRoot().native()) {
+    filesRoot_ = os::HostRoot().native();
+    navaidFile_ = os::HostPath("Meridane\\NavData\\navaids.txt");
+    airportFile_ = os::HostPath("Meridane\\NavData\\airports.txt");
+  }
+  const std::filesystem::path& navaidFile = navaidFile_;
+  const std::filesystem::path& airportFile = airportFile_;
   FileStamp navaids = StampOf(navaidFile);
   FileStamp airports = StampOf(airportFile);
   if (loaded_ && navaids == navaidStamp_ && airports == airportStamp_) return;

@@ -102,6 +102,10 @@ class RadioWorld {
   int32_t nav2Frequency_ = 0;
   int32_t adf1Frequency_ = 0;
   bool loaded_ = false;
+  // The host folder the two files' paths were made for, and the paths.
+  std::filesystem::path::string_type filesRoot_;
+  std::filesystem::path navaidFile_;
+  std::filesystem::path airportFile_;
   FileStamp navaidStamp_;
   FileStamp airportStamp_;
   std::vector<Navaid> navaids_;

@@ -29,6 +29,19 @@ class RecentRecord {
     ++total_;
   }
 
+  // Adds an entry written in place by `fill(T& slot)`: once full, into the oldest entry's slot,
+  // so that an entry that holds storage (a vector) reuses the storage of the one it replaces.
+  template <typename Fill>
+  void AddInPlace(Fill fill) {
+    if (slots_.size() < capacity_) {
+      fill(slots_.emplace_back());
+    } else {
+      fill(slots_[first_]);
+      if (++first_ == capacity_) first_ = 0;
+    }
+    ++total_;
+  }
+
   // Entries kept (at most the capacity), and entries added since the start.
   size_t size() const { return slots_.size(); }
   bool empty() const { return slots_.empty(); }

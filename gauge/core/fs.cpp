@@ -16,6 +16,7 @@
 #include "core/fs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -233,6 +234,14 @@ double FS_GetNamedVar(int32_t id) { return FS_Panels != nullptr ? FS_Panels->get
 
 void FS_SetNamedVar(int32_t id, double value) {
   if (FS_Panels != nullptr) FS_Panels->setNamedVar(id, value);
+}
+
+void FS_PublishNamedVar(int32_t id, double value) {
+  if (FS_Panels == nullptr) return;
+  // Compared bit for bit, so that a NaN or a change of sign of zero is written too.
+  if (std::bit_cast<uint64_t>(FS_Panels->getNamedVar(id)) != std::bit_cast<uint64_t>(value)) {
+    FS_Panels->setNamedVar(id, value);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -72,6 +72,10 @@ bool FS_ReadSharedOffset(const uint8_t* sharedState, uint32_t offset, uint32_t s
 int32_t FS_RegisterNamedVar(const char* name);
 double FS_GetNamedVar(int32_t id);
 void FS_SetNamedVar(int32_t id, double value);
+// Publishes a value a module keeps up to date on every update: the host's variable is written
+// only where it does not hold that value already, so that a variable the host reset, or one
+// another writer changed, is written again by the next update.
+void FS_PublishNamedVar(int32_t id, double value);
 
 // Sends a key event the module's own logic decided on, marked as self-sent.
 int32_t FS_SendOwnKeyEvent(int32_t eventId, uint32_t value);

@@ -250,7 +250,7 @@ std::array<HostVarRecord*, TOK_COUNT> gTokenRecords{};
 std::array<double, TOK_COUNT> gToken{};
 std::array<bool, TOK_COUNT> gTokenRefused{};
 
-void Publish(int var, double value) { FS_SetNamedVar(gVarIds[static_cast<size_t>(var)], value); }
+void Publish(int var, double value) { FS_PublishNamedVar(gVarIds[static_cast<size_t>(var)], value); }
 
 }  // namespace
 

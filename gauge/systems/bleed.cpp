@@ -203,10 +203,10 @@ int32_t Sign(double value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
 
 // Writes a text's characters into consecutive digit windows.
 void PublishDigits(const char* text, int firstVar, int count) {
-  for (int i = 0; i < count; ++i) FS_SetNamedVar(gVarIds[static_cast<size_t>(firstVar + i)], SYS_DigitWindowValue(text[i]));
+  for (int i = 0; i < count; ++i) FS_PublishNamedVar(gVarIds[static_cast<size_t>(firstVar + i)], SYS_DigitWindowValue(text[i]));
 }
 void PublishBlanks(int firstVar, int count) {
-  for (int i = 0; i < count; ++i) FS_SetNamedVar(gVarIds[static_cast<size_t>(firstVar + i)], kDigitWindowBlank);
+  for (int i = 0; i < count; ++i) FS_PublishNamedVar(gVarIds[static_cast<size_t>(firstVar + i)], kDigitWindowBlank);
 }
 
 void PublishSwitch(int which) {

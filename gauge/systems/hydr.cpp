@@ -311,7 +311,7 @@ constexpr std::array<const char*, VAR_COUNT> kVarNames = {
 #undef HYDR_SWITCH_NAMES
 std::array<int32_t, VAR_COUNT> gVarIds = SYS_UnregisteredIds<VAR_COUNT>();
 
-void Publish(int var, double value) { FS_SetNamedVar(gVarIds[static_cast<size_t>(var)], value); }
+void Publish(int var, double value) { FS_PublishNamedVar(gVarIds[static_cast<size_t>(var)], value); }
 void PublishFlag(int var, bool on) { SYS_PublishFlag(gVarIds[static_cast<size_t>(var)], on); }
 
 // A 16-bit surface word of a command, held within its range.

@@ -160,7 +160,7 @@ constexpr std::array<const char*, VAR_COUNT> kVarNames = {
     "TaxiLightPos"};
 std::array<int32_t, VAR_COUNT> gVarIds = SYS_UnregisteredIds<VAR_COUNT>();
 
-void Publish(int var, double value) { FS_SetNamedVar(gVarIds[static_cast<size_t>(var)], value); }
+void Publish(int var, double value) { FS_PublishNamedVar(gVarIds[static_cast<size_t>(var)], value); }
 
 // Each dimmer's level and switch variables.
 struct DimmerVars {

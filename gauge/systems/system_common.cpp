@@ -93,7 +93,7 @@ void SYS_RegisterNamedVars(std::span<const char* const> names, std::span<int32_t
   for (size_t i = 0; i < names.size() && i < ids.size(); ++i) ids[i] = FS_RegisterNamedVar(names[i]);
 }
 
-void SYS_PublishFlag(int32_t id, bool on) { FS_SetNamedVar(id, on ? 1.0 : 0.0); }
+void SYS_PublishFlag(int32_t id, bool on) { FS_PublishNamedVar(id, on ? 1.0 : 0.0); }
 
 double SYS_DigitWindowValue(char c) {
   const unsigned char u = static_cast<unsigned char>(c);

@@ -1,7 +1,10 @@
 // The host interface: token records, self-sent key events, the shared-state hook and FSUIPC.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "core/fs.h"
 #include "core/ic.h"
@@ -110,6 +113,38 @@ TEST(Fsuipc, ReadAfterWriteInOneProcessSeesTheWrite) {
   EXPECT_EQ(writes[0].bytes, (std::vector<uint8_t>{0x00, 0x77}));
 }
 
+// The host keeps the writes of its most recent process calls; once its record is full each call
+// takes the place of the oldest, whatever the number and the sizes of the writes of either.
+TEST(Fsuipc, TheHostKeepsTheMostRecentCallsWritesAsTheyWereMade) {
+  auto bench = Bench::ColdAndDark();
+  uint32_t result = 0;
+  ASSERT_TRUE(FSUIPC_Process(&result));
+  const size_t calls = simhost::kRecentFsuipcBatches + 40;
+  // Call k writes k % 4 values (none in every fourth call) of 1 + k % 3 bytes at 0x66C0 + 8 j.
+  auto bytesOf = [](size_t k, size_t j) {
+    std::vector<uint8_t> bytes(1 + k % 3);
+    for (size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<uint8_t>(k + j + b);
+    return bytes;
+  };
+  for (size_t k = 0; k < calls; ++k) {
+    for (size_t j = 0; j < k % 4; ++j) {
+      const std::vector<uint8_t> bytes = bytesOf(k, j);
+      ASSERT_TRUE(FSUIPC_Write(0x66C0 + 8 * static_cast<uint32_t>(j), static_cast<uint32_t>(bytes.size()), bytes.data(), &result));
+    }
+    ASSERT_TRUE(FSUIPC_Process(&result));
+  }
+  const auto& record = bench->host().FsuipcWrites();
+  ASSERT_EQ(record.size(), simhost::kRecentFsuipcBatches);
+  for (size_t i = 0; i < record.size(); ++i) {
+    const size_t k = calls - simhost::kRecentFsuipcBatches + i;
+    ASSERT_EQ(record[i].size(), k % 4) << "call " << k;
+    for (size_t j = 0; j < k % 4; ++j) {
+      EXPECT_EQ(record[i][j].offset, 0x66C0 + 8 * j) << "call " << k;
+      EXPECT_EQ(record[i][j].bytes, bytesOf(k, j)) << "call " << k;
+    }
+  }
+}
+
 TEST(Fsuipc, OutOfRangeRequestsAreRefused) {
   auto bench = Bench::ColdAndDark();
   uint32_t result = 0;
@@ -145,4 +180,33 @@ TEST(Fsuipc, FailedOpenIsLoggedAndEveryCallFailsCleanly) {
   EXPECT_EQ(value, 77);  // the destination keeps its contents
   bench.runFrames(15);
   EXPECT_TRUE(bench.host().FsuipcWrites().empty());
+}
+
+TEST(HostInterface, PublishWritesOnlyWhatTheHostDoesNotHoldAlready) {
+  auto bench = Bench::ColdAndDark();
+  simhost::Host& host = bench->host();
+  const int32_t id = FS_RegisterNamedVar("TEST_Published");
+  struct Case {
+    const char* what;
+    double held;       // what the host's variable holds before the publish
+    double published;  // what the module publishes
+    bool written;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case kCases[] = {
+      {"a new value", 0.0, 3.0, true},
+      {"the same value", 3.0, 3.0, false},
+      {"a value the host reset", 0.0, 254.0, true},
+      {"another writer's value replaced", 7.5, 254.0, true},
+      {"zero of the other sign", 0.0, -0.0, true},
+      {"a value over not a number", nan, 1.0, true},
+      {"the same not-a-number", nan, nan, false},
+  };
+  for (const Case& c : kCases) {
+    host.SetNamedVar("TEST_Published", c.held);
+    const uint64_t before = host.NamedVarWrites("TEST_Published");
+    FS_PublishNamedVar(id, c.published);
+    EXPECT_EQ(host.NamedVarWrites("TEST_Published") - before, c.written ? 1u : 0u) << c.what;
+    EXPECT_EQ(std::bit_cast<uint64_t>(host.NamedVar("TEST_Published")), std::bit_cast<uint64_t>(c.published)) << c.what;
+  }
 }

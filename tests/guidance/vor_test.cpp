@@ -262,6 +262,29 @@ TEST(VorControlHeads, CourseKnobsWrapBetween1And360) {
   EXPECT_EQ(radio.digits("VOR1_Crs_Disp_", 3), (std::vector<int>{3, 6, 0}));
 }
 
+// The windows and the RMI are published on every message of every frame; the host's variable is
+// written where it does not show the value already, so that a window the host reset shows its
+// digit again on the next update, and a steady frame writes nothing.
+TEST(VorControlHeads, ASteadyFrameWritesNoWindowAndAWindowTheHostResetIsShownAgain) {
+  RadioBench radio(kNavaids);
+  radio.dial(0, "113.60");
+  radio.bench().runFrames(2);
+  simhost::Host& host = radio.bench().host();
+  const char* const kVars[] = {"VOR1_Freq_Disp_0", "VOR1_Freq_Disp_4", "VOR1_Freq_Disp_DP", "VOR1_Crs_Disp_2",
+                               "ILS_Freq_Disp_0", "VOR_DME_2", "XML_RMI_Flag_1"};
+  std::vector<uint64_t> writes;
+  for (const char* name : kVars) writes.push_back(host.NamedVarWrites(name));
+  radio.bench().runFrames(3);
+  for (size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(host.NamedVarWrites(kVars[i]), writes[i]) << kVars[i];
+
+  host.SetNamedVar("VOR1_Freq_Disp_0", 0.0);  // the host reset its variables
+  host.SetNamedVar("VOR1_Freq_Disp_4", 0.0);
+  host.SetNamedVar("VOR1_Freq_Disp_DP", 0.0);
+  radio.bench().runFrames(1);
+  EXPECT_EQ(radio.digits("VOR1_Freq_Disp_", 5), (std::vector<int>{1, 1, 3, 6, 0}));
+  EXPECT_EQ(radio.panel().var("VOR1_Freq_Disp_DP"), 1.0);
+}
+
 TEST(VorControlHeads, TheIlsKnobDoesNothingWhileTheAutoflightLocksTheIls) {
   RadioBench radio(kNavaids);
   radio.dial(2, "109.50");

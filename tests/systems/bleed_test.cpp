@@ -241,6 +241,14 @@ TEST(BleedPanel, PackNoiseRampsByTenAndPlaysAboveEleven) {
   EXPECT_EQ(SystemsBench::plays(kSoundPackNoise), 1);
 }
 
+TEST(BleedPanel, ASteadyFrameWritesNoWindowOrLightAndTheHostsResetIsShownAgain) {
+  GroundAirBench bench;
+  bench.frames(4);
+  systest::ExpectWrittenOnlyWhereTheHostDiffers(
+      bench.bench(), {"XML_BLEED_PRESS_DISP_0", "XML_BLEED_PRESS_DISP_1", "XML_BLEED_TMP_DISP_0", "XML_BLEED_TMP_DISP_2",
+                      "XML_BLEED_Light_BLEED1", "XML_BLEED_Light_BLEED_PACK2", "XML_BLEED_Light_BLEED_ECON"});
+}
+
 TEST(BleedPanel, EachRecirLightHasItsOwnVariable) {
   GroundBench bench;
   bench.click(kRecir1).frames(1);  // RECIR 1 on: its light goes out; RECIR 2 stays off

@@ -133,6 +133,14 @@ TEST(HydraulicPumps, PressureDigitsAreBlankWithoutDcPower) {
   }
 }
 
+TEST(HydraulicPumps, ASteadyFrameWritesNoWindowOrAnimationAndTheHostsResetIsShownAgain) {
+  PoweredBench bench;
+  bench.frames(400);  // the pressures at their end
+  systest::ExpectWrittenOnlyWhereTheHostDiffers(
+      bench.bench(), {"XML_Disp_HYDR_PRESS1_1", "XML_Disp_HYDR_PRESS2_2", "XML_Disp_HYDR_QTY1_1", "Elevator", "Ailerons",
+                      "Flaps", "ElevTrim"});
+}
+
 TEST(HydraulicPumps, AccumulatorChargesOnceWithTheFirstPressure) {
   PoweredBench bench;
   EXPECT_EQ(BRAKE_AccumulatorPressure, kBrakeAccumulatorCharged);

@@ -243,6 +243,15 @@ TEST(Lights, DimmersStepWithinZeroToNineAndShowOnlyWithTheirBus) {
 
 // The saved block: 17 words; switches and levels other than the defaults come back, a word out
 // of its range refuses the whole block.
+TEST(Lights, ASteadyFrameWritesNoLightAndALightTheHostResetShowsAgain) {
+  GroundBench bench;
+  bench.click(kCmdBeacon).click(kCmdGlareshield, kRightClick).click(kCmdTaxi).frames(2);
+  systest::ExpectWrittenOnlyWhereTheHostDiffers(
+      bench.bench(), {"XML_LIGHT_Beacon_Light", "XML_LIGHT_Emergency_Light", "XML_LIGHT_Wing_Light",
+                      "Annunciator Lighting Mode", "Integrated Lighting Glareshield", "TaxiLightPos",
+                      "LandingLight_Left"});
+}
+
 TEST(LightBlock, RoundTripsSwitchesAndLevelsAndRefusesWordsOutOfRange) {
   GroundBench bench;
   LIGHT_Strobe = 1;

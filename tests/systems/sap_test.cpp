@@ -106,6 +106,17 @@ TEST(AnnunciatorPanel, LightsWithTheBackupOrTheRightDisplayDeadAndOnlyWithTheEss
 }
 
 // The block: the power word, the switch and all 28 words; a word other than 0 or 1 refuses it.
+TEST(AnnunciatorPanel, ASteadyFrameWritesNoLightAndALightTheHostResetShowsAgain) {
+  GroundBench bench;
+  bench.click(kCmdBackup).frames(2);
+  ASSERT_EQ(SAP_Powered, 1);
+  SAP_AnnunciatorWords[0] = 1;  // one light lit, the others dark
+  bench.frames(1);
+  ASSERT_EQ(bench.var("XML_SAP_ENG1"), 1.0);
+  systest::ExpectWrittenOnlyWhereTheHostDiffers(
+      bench.bench(), {"XML_SAP_ENG1", "XML_SAP_OIL1", "XML_SAP_HYDR_SYS_2", "XML_SAP_PITOT", "XML_WARNSYS", "XML_BACKUP"});
+}
+
 TEST(SapBlock, RestoresTheWordsAsSavedAndRefusesWordsOutOfRange) {
   SystemsBench bench;
   bench.batteryOn().frames(1);

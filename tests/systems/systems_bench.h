@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/sound.h"
 #include "host/bench.h"
@@ -38,6 +39,29 @@ inline bool AlertActive(std::u16string_view text) {
     if (FWS_ActiveAlerts[static_cast<size_t>(i)]->text == text) return true;
   }
   return false;
+}
+
+// Variables a module publishes on every update: steady frames write none of them again, and each
+// one the host changed (a reset of its variables, another writer) shows the module's value again
+// after the next update.
+inline void ExpectWrittenOnlyWhereTheHostDiffers(simhost::Bench& bench, std::initializer_list<const char*> names) {
+  simhost::Host& host = bench.host();
+  std::vector<uint64_t> writes;
+  std::vector<double> shown;
+  for (const char* name : names) {
+    writes.push_back(host.NamedVarWrites(name));
+    shown.push_back(host.NamedVar(name));
+  }
+  bench.runFrames(3);
+  size_t i = 0;
+  for (const char* name : names) {
+    EXPECT_EQ(host.NamedVarWrites(name), writes[i]) << "steady: " << name;
+    EXPECT_EQ(host.NamedVar(name), shown[i++]) << name;
+    host.SetNamedVar(name, -7.0);
+  }
+  bench.runFrames(1);
+  i = 0;
+  for (const char* name : names) EXPECT_EQ(host.NamedVar(name), shown[i++]) << "after the host's reset: " << name;
 }
 
 // Mouse-event indexes of "pCXMLIF_mouse_flag".
