@@ -397,7 +397,7 @@ void AutomaticChecks(int32_t altitude, int32_t radioAltitude) {
     if (sideAltitude != kNoValue && BARO_StdFlags[side] == 0 &&
         (sideAltitude > DepartureTransitionAltitude() || sideAltitude > kTransitionCeiling)) {
       CALL_StdCalloutLatch = 1;
-      AFCAS_FoCalloutRequest = kFoStd;
+      AFCAS_RequestFoCallout(kFoStd);
       gTransitionDone = 1;
     }
   } else if (ground) {
@@ -410,7 +410,7 @@ void FoIdle() {
   if (request < 0 || request > kFoStateLast) {
     // A request that names no state is dropped.
     LOG_Write("CALL: callout request out of range dropped");
-    AFCAS_FoCalloutRequest = 0;
+    AFCAS_RequestFoCallout(0);
     request = 0;
   }
   CALL_FoState = request;
@@ -552,7 +552,7 @@ void StepFo() {
     case 0: FoIdle(); break;
     case 1:
       CALL_FoState = 0;
-      AFCAS_FoCalloutRequest = 0;
+      AFCAS_RequestFoCallout(0);
       break;
     case 2:
     case 6:
