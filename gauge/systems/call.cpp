@@ -505,7 +505,9 @@ void StdActions() {
     const size_t side = FoSide();
     if (BARO_StdFlags[side] == 0) (side == 1 ? BARO_StdButtonRight : BARO_StdButtonLeft)(nullptr, MOUSE_LEFTSINGLE);
     MFDS_TrpClbButton(nullptr, MOUSE_LEFTSINGLE);
-    for (int i = 0; i < 2 && XPNDR_Units[0].TcasRange != kTcasAbove; ++i) XPNDR_RangeSelector(nullptr, MOUSE_LEFTSINGLE);
+    for (int i = 0; i < 2 && XPNDR_Units[0].TcasRange != kTcasAbove; ++i) {
+      XPNDR_RangeSelector(nullptr, MOUSE_LEFTSINGLE);
+    }
   }
   CALL_StdCalloutLatch = 0;
   gTaxiDone = 1;
@@ -545,8 +547,9 @@ void StepFo() {
   const int32_t state = CALL_FoState;
   const bool actions = CALL_FoActionsOn != 0;
   // Steps that speak after a callout wait for it to end.
-  const bool afterLast = state == 1 || (state >= 3 && state <= 5) || (state >= 7 && state <= 9) || (state >= 11 && state <= 16) ||
-                         (state >= 17 && state <= 34) || state == 36 || state == 38 || state == 41 || state == 42;
+  const bool afterLast = state == 1 || (state >= 3 && state <= 5) || (state >= 7 && state <= 9) ||
+                         (state >= 11 && state <= 16) || (state >= 17 && state <= 34) || state == 36 || state == 38 ||
+                         state == 41 || state == 42;
   if (afterLast && Playing(gLastFoSound)) return;
   switch (state) {
     case 0: FoIdle(); break;

@@ -58,7 +58,9 @@ void Airborne(GroundBench& bench, double feet, double knots) {
 }
 
 // Moves a three-position light switch (commands 253 to 259) to its top position.
-void SwitchUp(GroundBench& bench, int command) { bench.click(command, systest::kRightClick).click(command, systest::kRightClick); }
+void SwitchUp(GroundBench& bench, int command) {
+  bench.click(command, systest::kRightClick).click(command, systest::kRightClick);
+}
 
 }  // namespace
 
@@ -523,5 +525,40 @@ TEST(FirstOfficer, RuleBWaitEndsWithItsTimerAbove40KtAndAtOnceBelow) {
     EXPECT_GE(frames, c.minFrames);
     EXPECT_LE(frames, c.maxFrames);
     EXPECT_EQ(GroundBench::plays(78) + GroundBench::plays(112), 0);
+  }
+}
+
+TEST(FirstOfficer, ClimbThrustAndTakeoffConfigurationActOnlyWithActions) {
+  struct Case {
+    const char* what;
+    int32_t request, actions, sound;
+  };
+  const Case kCases[] = {
+      {"climb thrust, actions off", 43, 0, 104},
+      {"climb thrust, actions on", 43, 1, 104},
+      {"take-off configuration normal, actions off", 46, 0, 108},
+      {"take-off configuration normal, actions on", 46, 1, 108},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    GroundBench bench({104, 108});
+    CALL_FoActionsOn = c.actions;
+    Airborne(bench, 3000.0, 200.0);
+    const int32_t rating = AFCAS_ThrustRating;
+    const int32_t strobe = LIGHT_Strobe;
+    const int32_t landing = LIGHT_LandingLeft;
+    if (c.request == 43) {
+      ASSERT_NE(rating, AFCAS_RATING_CLB);
+    }
+    ASSERT_EQ(landing, 0);
+    AFCAS_FoCalloutRequest = c.request;
+    bench.frames(3);
+    const bool acted = c.actions != 0;
+    EXPECT_EQ(GroundBench::plays(c.sound), acted ? 1 : 0);
+    EXPECT_EQ(AFCAS_ThrustRating, acted && c.request == 43 ? AFCAS_RATING_CLB : rating);
+    EXPECT_EQ(LIGHT_Strobe, acted && c.request == 46 ? 2 : strobe);
+    EXPECT_EQ(LIGHT_LandingLeft, acted && c.request == 46 ? 2 : landing);
+    EXPECT_EQ(LIGHT_LandingRight, acted && c.request == 46 ? 2 : landing);
+    EXPECT_LT(FramesUntil(bench, [] { return CALL_FoState == 0; }), 200);
   }
 }

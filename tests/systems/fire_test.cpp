@@ -51,7 +51,9 @@ std::vector<std::string> WritesDuring(GroundBench& bench, Act act) {
   act();
   const auto added = static_cast<size_t>(std::min<uint64_t>(writes.Total() - before, writes.size()));
   std::vector<std::string> names;
-  for (size_t i = writes.size() - added; i < writes.size(); ++i) names.push_back(bench.host().NamedVarName(writes[i].id));
+  for (size_t i = writes.size() - added; i < writes.size(); ++i) {
+    names.push_back(bench.host().NamedVarName(writes[i].id));
+  }
   return names;
 }
 
