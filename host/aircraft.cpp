@@ -28,6 +28,7 @@ constexpr int32_t kTokenAltitude = 73;        // m
 constexpr int32_t kTokenPitch = 77;           // degrees
 constexpr int32_t kTokenBank = 79;            // degrees, 0 to 360
 constexpr int32_t kTokenHeading = 81;         // degrees
+constexpr int32_t kTokenLoadFactor = 351;     // 624 per g
 constexpr int32_t kTokenTrueAirspeed = 86;    // kt
 constexpr int32_t kTokenWindSpeed = 343;      // kt
 constexpr int32_t kTokenWindDirection = 344;  // degrees
@@ -240,6 +241,11 @@ Aircraft& Aircraft::attitude(double pitchDeg, double bankDeg) {
 
 Aircraft& Aircraft::heading(double degrees) {
   host_.SetToken(kTokenHeading, degrees);
+  return *this;
+}
+
+Aircraft& Aircraft::loadFactorG(double g) {
+  host_.SetToken(kTokenLoadFactor, g * 624.0);
   return *this;
 }
 

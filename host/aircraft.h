@@ -75,6 +75,8 @@ class Aircraft {
   // Pitch (positive nose down) and bank (positive left wing down), degrees, the host's signs.
   Aircraft& attitude(double pitchDeg, double bankDeg);
   Aircraft& heading(double degrees);
+  // The load factor in g (token 351, 624 per g; the host starts at 1 g).
+  Aircraft& loadFactorG(double g);
   // The track over the ground, kept to the half tenth of a degree like the position.
   Aircraft& track(double degrees);
   // The slip ball, -127 (full left) to 127.

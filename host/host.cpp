@@ -26,6 +26,8 @@ constexpr int32_t kTokenAltitude = 73;   // m
 constexpr int32_t kTokenKohlsman = 348;
 constexpr double kStandardKohlsman = 1013.25 * 16.0;
 constexpr int32_t kTokenTotalTemp = 350;
+constexpr int32_t kTokenLoadFactor = 351;  // 624 per g
+constexpr double kOneG = 624.0;
 constexpr double kStandardTotalTempC = 15.0;
 constexpr int32_t kTokensComFrequency[] = {23, 617, 870, 871};
 constexpr double kComStartWord = 0x1800;  // BCD 18.00: 118.000 MHz
@@ -241,6 +243,8 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   TokenSlot(kTokenKohlsman) = kStandardKohlsman;
   // The total air temperature of the standard day at sea level, in the host's 256ths.
   TokenSlot(kTokenTotalTemp) = kStandardTotalTempC / 256.0;
+  // Level flight or standing on the ground: one g.
+  TokenSlot(kTokenLoadFactor) = kOneG;
   // Both COM radios start on 118.000 MHz, active and standby.
   for (int32_t token : kTokensComFrequency) TokenSlot(token) = kComStartWord;
   radioHost_ = {[this](int32_t id) { return Token(id); }, [this](int32_t id, double value) { SetToken(id, value); },

@@ -353,6 +353,16 @@ ALLOWED_CIRCLES.update({
         "the before-landing call waits for the flaps",
     frozenset(("gauge/systems/call", "gauge/systems/lgs")):
         "the before-landing call waits for the gear down and locked",
+    frozenset(("gauge/systems/call", "gauge/systems/light")):
+        "the first officer moves the landing, taxi and strobe switches through their handlers",
+    frozenset(("gauge/systems/call", "gauge/systems/press")):
+        "the pressurisation call reads the cabin altitude and vertical speed",
+    frozenset(("gauge/systems/call", "gauge/systems/fws")):
+        "the turbulence call waits for the seat-belt sign off",
+    frozenset(("gauge/systems/call", "gauge/guidance/mfds")):
+        "the first officer selects climb thrust with the thrust rating panel's button",
+    frozenset(("gauge/systems/call", "gauge/guidance/xpndr")):
+        "the first officer sets the TCAS selector after take-off and turns the mode knob down after landing",
 })
 # The landing gear and the ground-proximity warning, joined to the power-change circle through
 # the buses they read and the network's refresh of the GPWS lights.

@@ -3,7 +3,8 @@
 // Owns every AFCAS_* word of this header, written only by the autoflight's routines. Other
 // modules change them through the routines below: the FAC panel the autothrottle field's text
 // (AFCAS_SetFmaText), the source selection and the EFIS panel the redraw flag
-// (AFCAS_MarkFmaChanged), the baro STD buttons the callout request (AFCAS_RequestFoCallout); the
+// (AFCAS_MarkFmaChanged), the baro STD buttons and the callout module the callout request
+// (AFCAS_RequestFoCallout; the callout module also clears it once answered); the
 // primary flight display clears AFCAS_FmaChanged after drawing. The annunciations, windows,
 // lights and callouts are built in guidance/afcas_fma.cpp, the controllers, servo step, steering
 // and thrust limits in guidance/afcas_laws.cpp; every word is defined in afcas.cpp.

@@ -3,6 +3,12 @@
 // Owns CALL_StdCalloutLatch, CALL_CabinState and CALL_FoState, written only by this module, and the three crew options
 // CALL_CabinCallsOn, CALL_FoCalloutOn and CALL_FoActionsOn, which the CDU's maintenance page
 // toggles through CALL_ToggleOption.
+//
+// The first officer changes nothing of another module's directly: he clicks the lights', baro,
+// thrust-rating, transponder, autothrottle and control-lock handlers as the pilot would, arms the
+// lift dumpers through HYDR_ToggleLiftDumperArm, asks for his own STD callout through
+// AFCAS_RequestFoCallout, and moves the gear, flaps and speed brakes with host key events
+// triggered as the pilot's.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +23,8 @@ struct PanelStateFile;
 void CALL_SaveState(PanelStateFile& file);
 void CALL_LoadState(PanelStateFile& file);
 
-// 1 while the first officer's STD callout is latched (the baro STD buttons then ask for none).
+// 1 from the first officer's own request of the STD callout (passing the transition altitude)
+// until he has answered it; the baro STD buttons then ask for no second one.
 extern int32_t CALL_StdCalloutLatch;
 
 // The crew options of the maintenance page 2/4, 1 on (the start value), 0 off: cabin calls,

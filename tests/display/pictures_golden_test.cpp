@@ -18,6 +18,7 @@
 #include "guidance/srcsel.h"
 #include "guidance/vor.h"
 #include "nd_fixture.h"
+#include "systems/call.h"
 #include "tests/guidance/ils_approach.h"
 
 using namespace displaytest;
@@ -27,10 +28,13 @@ namespace {
 // The ILS approach to runway 09 of ILSA flown in the bench: from 4 NM out, 0.2 NM south of the
 // centreline at 1200 ft and 160 kt, heading 075 (just below the glide path, a 15-degree
 // intercept), AP1 and the autothrottle, LAND pressed; flown until both the localizer and the
-// glideslope are captured and then 5 s more.
+// glideslope are captured and then 5 s more. The first officer's actions are switched off on the
+// CDU, as a crew flying the approach alone would: the bench places the aircraft on the approach
+// without a climb, where he would still select STD and put the gear down.
 class Approach {
  public:
   Approach() {
+    CALL_ToggleOption(CALL_OPTION_FO_ACTIONS);
     lateraltest::StartIlsApproach(*bench_, model_, lateraltest::LevelBeforeIlsa(4.0, 0.2, 1200.0, 160.0, 75.0), 160,
                                   [this](int frames) { Fly(frames); });
     EFIS_DecisionHeight = 200;

@@ -2,7 +2,9 @@
 // handles share, the APU discharge and test, the engine fire test and its alerts, the saved block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "host/host.h"
@@ -40,6 +42,20 @@ bool MessageListed(const MfduMessage& message) {
 }
 
 void Pull(GroundBench& bench, int handle) { bench.click(handle).click(handle).click(handle); }
+
+// The names of the named variables the module wrote while `act` ran, in the order written.
+template <typename Act>
+std::vector<std::string> WritesDuring(GroundBench& bench, Act act) {
+  const auto& writes = bench.host().RecentNamedVarWrites();
+  const uint64_t before = writes.Total();
+  act();
+  const auto added = static_cast<size_t>(std::min<uint64_t>(writes.Total() - before, writes.size()));
+  std::vector<std::string> names;
+  for (size_t i = writes.size() - added; i < writes.size(); ++i) {
+    names.push_back(bench.host().NamedVarName(writes[i].id));
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -260,5 +276,45 @@ TEST(FireState, SavedBlockRoundTripsAndRefusesOutOfRangeWords) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     ExpectWordRefused(saved.bytes, c.offset, c.value, FIRE_LoadState, FIRE_SaveState);
+  }
+}
+
+TEST(FireHandles, AClickRecomputesTheBusesThenRefreshesEveryPowerReaderInOrder) {
+  GroundBench bench;
+  bench.click(kHandle1).click(kHandle1);
+  const std::vector<std::string> names = WritesDuring(bench, [&] { bench.click(kHandle1); });
+  const auto at = [&](auto from, const std::string& name) { return std::find(from, names.end(), name); };
+  // The handle, then the bus recompute, which ends with the electrical panel's meter windows.
+  auto pos = at(names.begin(), "XML_FIRE_Switch_1_DISCO");
+  ASSERT_TRUE(pos != names.end()) << "the handle was not published";
+  pos = at(pos, "ELEC_XML_DispR_4");
+  ASSERT_TRUE(pos != names.end()) << "no bus recompute after the handle";
+  // Then the refresh list: each reader's first write after the previous one, all of them before
+  // the last step's baro windows, which follow the inertial display's last light at once.
+  const char* const kReaders[] = {
+      "XML_BLEED_Light_BLEED_APU",  // bleed supply
+      "XML_Light_HEAT_WindowR",     // anti-ice
+      "XML_Disp_FUEL_QTYL_1",       // fuel
+      "GPWS_GPWS_Light",            // ground-proximity lights
+      "CLOCK_UpDisp_0",             // clock
+      "MFDS_ENG_Sel",               // display selector page
+      "XML_Disp_HYDR_PRESS1_1",     // hydraulic pressure displays
+      "GPWS_GPWS_Light",            // ground-proximity lights again
+      "CLOCK_UpDisp_0",             // clock again
+      "MFDS_TRP_CLB_Sel",           // thrust rating lights
+      "EFIS_DH_DispMode",           // EFIS panel
+      "ISDU_XML_Clear_Light",       // inertial display, its last write
+      "BARO_DispL_0",               // baro windows
+  };
+  const auto end = at(pos, "BARO_DispR_3");
+  ASSERT_TRUE(end != names.end()) << "no baro windows after the bus recompute";
+  for (const char* reader : kReaders) {
+    SCOPED_TRACE(reader);
+    const auto next = at(pos + 1, reader);
+    ASSERT_TRUE(next < end) << "missing or out of order";
+    if (std::string(reader) == "BARO_DispL_0") {
+      EXPECT_EQ(next - pos, 1);
+    }
+    pos = next;
   }
 }
