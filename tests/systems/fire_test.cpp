@@ -279,6 +279,24 @@ TEST(FireState, SavedBlockRoundTripsAndRefusesOutOfRangeWords) {
   }
 }
 
+// The refresh list after a handle click, in order: a word each reader writes whatever it holds.
+// The bleed supply and the hydraulic displays write only what changed, so a click that changes
+// nothing for them leaves no trace of theirs; the list runs the ground-proximity lights and the
+// clock twice.
+constexpr const char* kReaders[] = {
+    "XML_Light_ANTIICE_ENG1",  // anti-ice
+    "XML_Disp_FUEL_QTYL_1",    // fuel
+    "GPWS_TAWS_Terr_Light",    // ground-proximity lights
+    "CLOCK_UpDisp_0",          // clock
+    "MFDS_ENG_Sel",            // display selector page
+    "GPWS_TAWS_Terr_Light",    // ground-proximity lights again
+    "CLOCK_UpDisp_0",          // clock again
+    "MFDS_TRP_CLB_Sel",        // thrust rating lights
+    "EFIS_DH_DispMode",        // EFIS panel
+    "ISDU_XML_Clear_Light",    // inertial display, its last write
+    "BARO_DispL_0",            // baro windows
+};
+
 TEST(FireHandles, AClickRecomputesTheBusesThenRefreshesEveryPowerReaderInOrder) {
   GroundBench bench;
   bench.click(kHandle1).click(kHandle1);
@@ -291,21 +309,6 @@ TEST(FireHandles, AClickRecomputesTheBusesThenRefreshesEveryPowerReaderInOrder) 
   ASSERT_TRUE(pos != names.end()) << "no bus recompute after the handle";
   // Then the refresh list: each reader's first write after the previous one, all of them before
   // the last step's baro windows, which follow the inertial display's last light at once.
-  const char* const kReaders[] = {
-      "XML_BLEED_Light_BLEED_APU",  // bleed supply
-      "XML_Light_HEAT_WindowR",     // anti-ice
-      "XML_Disp_FUEL_QTYL_1",       // fuel
-      "GPWS_GPWS_Light",            // ground-proximity lights
-      "CLOCK_UpDisp_0",             // clock
-      "MFDS_ENG_Sel",               // display selector page
-      "XML_Disp_HYDR_PRESS1_1",     // hydraulic pressure displays
-      "GPWS_GPWS_Light",            // ground-proximity lights again
-      "CLOCK_UpDisp_0",             // clock again
-      "MFDS_TRP_CLB_Sel",           // thrust rating lights
-      "EFIS_DH_DispMode",           // EFIS panel
-      "ISDU_XML_Clear_Light",       // inertial display, its last write
-      "BARO_DispL_0",               // baro windows
-  };
   const auto end = at(pos, "BARO_DispR_3");
   ASSERT_TRUE(end != names.end()) << "no baro windows after the bus recompute";
   for (const char* reader : kReaders) {
