@@ -33,6 +33,7 @@
 #include "systems/elec.h"
 #include "systems/eng.h"
 #include "systems/fws.h"
+#include "systems/hydr.h"
 #include "systems/lgs.h"
 #include "tests/cdu/fpln_pages_fixture.h"
 #include "tests/systems/systems_bench.h"
@@ -69,7 +70,7 @@ constexpr int kLeftRelease = 5;  // MOUSE_LEFTRELEASE
 constexpr int32_t kApuReadyCallout = 113, kApuStartCallout = 114, kApuAvailableCallout = 115;
 constexpr int32_t kEngine1StartCallouts[] = {67, 68, 69, 70};
 constexpr int32_t kTakeoffThrustCallout = 73, kEightyKnotsCallout = 74, kV1Callout = 75, kRotateCallout = 76,
-                  kV2Callout = 77, kGearUpCallout = 78;
+                  kV2Callout = 77, kGearUpCallout = 78, kFlapsUpCallout = 79;
 
 // The length of every sound put in place: about a spoken callout's.
 constexpr uint32_t kCalloutMilliseconds = 900;
@@ -210,12 +211,16 @@ class WholeFlight : public ::testing::Test {
       frames(1);
     }
   }
-  // Airborne and climbing at `fpm` to `altitudeFt` above the field, a frame at a time.
-  void climbTo(double heightFt, double fpm) {
+  // Airborne and climbing at `fpm` to `altitudeFt` above the field, a frame at a time, the speed
+  // growing evenly to `endKnots` on the way.
+  void climbTo(double heightFt, double fpm, double endKnots) {
     aircraft().onGround(false).verticalSpeedFpm(fpm).attitude(-10, 0);
-    for (double height = height_; height < heightFt; height += fpm / 60.0 / 18.0) {
+    const double step = fpm / 60.0 / 18.0;
+    const double accel = std::max(0.0, endKnots - rollSpeed_) * step / std::max(step, heightFt - height_);
+    for (double height = height_; height < heightFt; height += step) {
       height_ = height;
-      aircraft().altitudeFt(field_ + height_);
+      rollSpeed_ = std::min(endKnots, rollSpeed_ + accel);
+      aircraft().altitudeFt(field_ + height_).ias(rollSpeed_).tas(rollSpeed_).groundSpeed(rollSpeed_);
       moveAlongHeading(rollSpeed_);
       frames(1);
     }
@@ -357,6 +362,8 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   keys({"NEXT PAGE"});
   enter("6.0", "R1");
   enter("30.0", "R2");
+  // The host carries what the crew loaded: 30 t without fuel and 6 t of fuel.
+  aircraft().massKg(36000).grossWeightKg(36000);
   keys({"FPLAN"});
   {
     SCOPED_TRACE("F-PLN before the procedures\n" + screenText());
@@ -506,8 +513,9 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_EQ(plays(kRotateCallout), 1);
     EXPECT_EQ(plays(kV2Callout), 1);
   }
-  // Lift-off and the climb out at 1800 ft/min: positive climb, the gear raised.
-  climbTo(1600, 1800);
+  // Lift-off and the climb out at 3000 ft/min, accelerating to 180 kt: positive climb, the gear
+  // raised, then the flaps.
+  climbTo(1600, 3000, 180);
   {
     SCOPED_TRACE("after take-off\n" + lists());
     EXPECT_EQ(plays(kGearUpCallout), 1);
@@ -518,6 +526,9 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_EQ(aircraft().gearLegPosition(1), 0.0);
     EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
     EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_CLIMB);
+    // Above 750 ft and at the safety speed the first officer calls and moves the flaps up.
+    EXPECT_EQ(plays(kFlapsUpCallout), 1);
+    EXPECT_EQ(HYDR_FlapLever, 0);
   }
 
   // --- The climb: autopilot 1 in NAV and PROF, the flight model flying.
@@ -540,13 +551,15 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_EQ(AFCAS_VerticalMode, kProfileClimb);
     EXPECT_EQ(AFCAS_VerticalArmedMonitor, AFCAS_VERT_MONITOR_NONE);
   }
-  // The autopilot flies the climb to the selected FL100 and levels there: the FMS cruises.
-  ASSERT_TRUE(fly([] { return FMS_FlightPhase == FMS_PHASE_CRUISE; }, 18 * 300)) << fma();
+  // The autopilot flies the climb to the selected FL100, captures it and holds it: the FMS cruises.
+  ASSERT_TRUE(fly([] { return AFCAS_FmaText(FMA_VERTICAL_ACTIVE) == u" ALT~"; }, 18 * 300)) << fma();
+  ASSERT_TRUE(fly([] { return FMS_FlightPhase == FMS_PHASE_CRUISE; }, 18 * 120)) << fma();
   fly([] { return false; }, 18 * 30);
   {
-    // Level (the hold settles some hundred feet below the selection on the stand-in model).
+    // Level, in the altitude hold.
     SCOPED_TRACE("cruise\n" + fma() + lists());
-    EXPECT_NEAR(model_->state().altitudeFt, 10000, 700);
+    EXPECT_NEAR(model_->state().altitudeFt, 10000, 60);
+    EXPECT_EQ(AFCAS_FmaText(FMA_VERTICAL_ACTIVE), u" ALT");
     EXPECT_NEAR(model_->state().verticalSpeedFpm, 0, 300);
     EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_CRUISE);
     EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
@@ -577,7 +590,7 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_EQ(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1");
   }
   fly([] { return false; }, 18 * 20);
-  EXPECT_NEAR(model_->state().altitudeFt, 10000, 700);
+  EXPECT_NEAR(model_->state().altitudeFt, 10000, 60);
   EXPECT_NEAR(model_->state().verticalSpeedFpm, 0, 300);
   // --- The descent: the autopilot off with the disconnect bar, the aircraft taken down to
   // 3000 ft towards ABBOT in steps, as the host's slew would.
@@ -609,10 +622,12 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   frames(40);
   bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
   frames(40);
-  // The landing flaps at 6 nm; the gear comes down late, at 2.7 nm: below 1000 ft the warning
-  // calls for it until it is down and locked.
+  // The landing flaps at 6 nm. The first officer, his actions on, puts the gear down on the
+  // approach by the gear key, so that by 2.7 nm it is down and no gear warning has been raised.
+  const uint64_t gearDownKeys = bench().host().KeyEventCount(simhost::kKeyGearDown);
   bool below1000Seen = false;
-  bool gearWarningBeforeGear = false;
+  bool gearWarningSeen = false;
+  bool gearDownByFirstOfficer = false;
   for (double miles = 9.0; miles > 0.3; miles -= 0.3) {
     const double height = miles * 318.0;
     aircraft()
@@ -625,20 +640,22 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
         .verticalSpeedFpm(-750);
     frames(18);
     below1000Seen |= FWS_FlightPhase == FWS_PHASE_BELOW_1000FT;
+    gearWarningSeen |= AlertActive(u" LG NOT DOWN");
     if (std::fabs(miles - 6.0) < 0.15) bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
     if (std::fabs(miles - 4.5) < 0.15) {
       SCOPED_TRACE("landing flaps above 1000 ft, the gear up\n" + lists());
       EXPECT_FALSE(AlertActive(u" LG NOT DOWN"));
     }
     if (std::fabs(miles - 2.7) < 0.15) {
-      gearWarningBeforeGear = AlertActive(u" LG NOT DOWN");
-      bench().host().PressKeyEvent(simhost::kKeyGearDown, 0);
+      gearDownByFirstOfficer = bench().host().KeyEventCount(simhost::kKeyGearDown) > gearDownKeys &&
+                               LGS_GearDownLocked == 1;
     }
   }
   {
     SCOPED_TRACE("short final\n" + lists());
     EXPECT_TRUE(below1000Seen);
-    EXPECT_TRUE(gearWarningBeforeGear);
+    EXPECT_TRUE(gearDownByFirstOfficer);
+    EXPECT_FALSE(gearWarningSeen);
     EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_BELOW_400FT);
     EXPECT_EQ(LGS_GearDownLocked, 1);
     EXPECT_EQ(FWS_ActiveAlertCount, 0);
