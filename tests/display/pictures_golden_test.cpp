@@ -28,9 +28,10 @@ namespace {
 // The ILS approach to runway 09 of ILSA flown in the bench: from 4 NM out, 0.2 NM south of the
 // centreline at 1200 ft and 160 kt, heading 075 (just below the glide path, a 15-degree
 // intercept), AP1 and the autothrottle, LAND pressed; flown until both the localizer and the
-// glideslope are captured and then 5 s more. The first officer's actions are switched off on the
-// CDU, as a crew flying the approach alone would: the bench places the aircraft on the approach
-// without a climb, where he would still select STD and put the gear down.
+// glideslope are captured and then 5 s more. The bench starts in a cruise, where the first
+// officer has already selected STD and TCAS ABOVE as for a climb through the transition altitude
+// (the ND shows "ABOVE"); his actions are then switched off, as the CDU's option does, so that he
+// leaves the gear to the crew on the approach.
 class Approach {
  public:
   Approach() {
