@@ -196,8 +196,28 @@ struct FsuipcServer {
     if (gCurrent == nullptr) return;
     gCurrent->weather_.ProcessDone();
     const std::vector<fsuipc::WriteRecord>& writes = gCurrent->currentWrites_;
-    const auto end = writes.begin() + static_cast<std::ptrdiff_t>(gCurrent->currentWriteCount_);
-    gCurrent->fsuipcWrites_.AddInPlace([&](std::vector<fsuipc::WriteRecord>& slot) { slot.assign(writes.begin(), end); });
+    const size_t count = gCurrent->currentWriteCount_;
+    std::vector<std::vector<uint8_t>>& spare = gCurrent->spareWriteBytes_;
+    // The slot takes the call's writes into the storage it and the earlier slots held: a record
+    // it no longer needs lends its byte buffer to the spare list, a record it gains borrows one,
+    // so that once the buffers have grown a steady run allocates nothing.
+    gCurrent->fsuipcWrites_.AddInPlace([&](std::vector<fsuipc::WriteRecord>& slot) {
+      while (slot.size() > count) {
+        spare.push_back(std::move(slot.back().bytes));
+        slot.pop_back();
+      }
+      while (slot.size() < count) {
+        slot.emplace_back();
+        if (!spare.empty()) {
+          slot.back().bytes = std::move(spare.back());
+          spare.pop_back();
+        }
+      }
+      for (size_t i = 0; i < count; ++i) {
+        slot[i].offset = writes[i].offset;
+        slot[i].bytes.assign(writes[i].bytes.begin(), writes[i].bytes.end());
+      }
+    });
     gCurrent->currentWriteCount_ = 0;
   }
 };

@@ -335,6 +335,8 @@ class Host {
   std::vector<fsuipc::WriteRecord> currentWrites_;
   size_t currentWriteCount_ = 0;
   RecentRecord<std::vector<fsuipc::WriteRecord>> fsuipcWrites_{kRecentFsuipcBatches};
+  // Byte buffers of records the FSUIPC record's slots gave up, for the slots that grow next.
+  std::vector<std::vector<uint8_t>> spareWriteBytes_;
   friend struct Services;
   friend struct FsuipcServer;
 };
