@@ -802,6 +802,7 @@ int UnsmoothedEdge(double fixed) { return int(std::floor((fixed + (kFixedOne / 2
 // edge to rounded edge, and with antialiasing exactly only on whole pixels; both are filled
 // here pixel by pixel, with the same pixels, instead of building, copying and scanning a path.
 bool Graphics::FillBoxDirectly(const Brush& brush, const RectF& r) {
+  if ((brush.Color() >> 24) != 0xFF) return false;
   std::array<Argb, 64> tile;
   uint8_t rows[8];
   if (brush.GetKind() == Brush::Kind::Solid || !HatchPattern(brush.GetHatchStyle(), rows)) {
@@ -814,7 +815,6 @@ bool Graphics::FillBoxDirectly(const Brush& brush, const RectF& r) {
       }
     }
   }
-  if ((brush.Color() >> 24) != 0xFF) return false;
   const double xs[4] = {r.x, r.x + r.width, r.x + r.width, r.x};
   const double ys[4] = {r.y, r.y, r.y + r.height, r.y + r.height};
   double fx[4], fy[4];
