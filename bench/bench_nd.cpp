@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,14 @@ void Show(int32_t mode, int32_t range) {
   ND_Draw(nullptr);
 }
 
+// With SKARN_BENCH_PICTURES naming a folder, the picture a benchmark drew last is written there
+// as <name>.png, to look at or to compare the drawing layer's output before and after a change.
+void KeepPicture(const char* name) {
+  const char* folder = std::getenv("SKARN_BENCH_PICTURES");
+  if (folder == nullptr || ND_Graphics == nullptr || ND_Graphics->Target() == nullptr) return;
+  ND_Graphics->Target()->SavePng(std::string(folder) + "/" + name + ".png");
+}
+
 // The map's whole area repainted, as after a plan change.
 void BM_NdMapArcRepaint(benchmark::State& state) {
   auto bench = NdBench(state);
@@ -131,6 +140,7 @@ void BM_NdMapArcRepaint(benchmark::State& state) {
     ND_InvalidateRoute();
     ND_Draw(nullptr);
   }
+  KeepPicture("nd_map_arc");
 }
 
 // The navigation arc's compass and receiver area in a turn of a degree a frame.
@@ -152,6 +162,7 @@ void BM_NdPlanPage(benchmark::State& state) {
   if (!bench) return;
   Show(ND_MODE_PLAN, 3);
   for (auto _ : state) ND_Draw(nullptr);
+  KeepPicture("nd_plan");
 }
 
 }  // namespace

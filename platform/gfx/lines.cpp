@@ -121,6 +121,10 @@ class Coverage {
     const int right = int(std::min(double(x1), std::ceil(box.x + box.width)));
     const int bottom = int(std::min(double(y1), std::ceil(box.y + box.height)));
     if (right <= left_ || bottom <= top_) return false;
+    // A box the clip keeps no pixel of, as a dash beyond a round clip's edge, is passed over.
+    bool kept = clip_ == nullptr;
+    for (int y = top_; y < bottom && !kept; ++y) kept = RowKeeps(y, left_, right);
+    if (!kept) return false;
     columns_ = right - left_ + 1;  // one more for what falls past the last pixel
     rows_ = bottom - top_;
     std::vector<double>& cells = Cells();
@@ -128,6 +132,15 @@ class Coverage {
     cells_ = cells.data();
     touched_.assign(size_t(rows_), Touched{});
     return true;
+  }
+
+  // Whether row y of the clip keeps a pixel of the columns [x0, x1).
+  bool RowKeeps(int y, int x0, int x1) const {
+    for (const ClipRows::Run& run : clip_->Row(y)) {
+      if (run.x0 >= x1) return false;
+      if (run.x1 > x0) return true;
+    }
+    return false;
   }
 
   // The column ranges of a row that its edges wrote to, disjoint.
@@ -369,10 +382,14 @@ class Coverage {
         for (int k = i; k > 0 && t.ranges[k].first < t.ranges[k - 1].first; --k) std::swap(t.ranges[k], t.ranges[k - 1]);
       }
       const int py = top_ + y;
+      double* row = &cells_[size_t(y) * size_t(columns_)];
+      if (clip_ != nullptr && !RowKeeps(py, left_, left_ + columns_ - 1)) {  // nothing to write: clear
+        for (int i = 0; i < t.n; ++i) std::fill(row + t.ranges[i].first, row + t.ranges[i].second + 1, 0.0);
+        continue;
+      }
       RowWriter writer(reinterpret_cast<uint32_t*>(data_ + ptrdiff_t(py) * stride_),
                        clip_ != nullptr ? clip_->Row(py) : std::span<const ClipRows::Run>{}, clip_ == nullptr,
                        colour_);
-      double* row = &cells_[size_t(y) * size_t(columns_)];
       double sum = 0.0;
       int from = t.ranges[0].first;
       for (int i = 0; i < t.n; ++i) {
@@ -425,23 +442,31 @@ bool WithinReach(std::span<const PointF> points) {
 // Whether the closed polygon turns one way only and goes round once (repeated points and
 // straight runs allowed).
 bool Convex(std::span<const PointF> p) {
-  thread_local std::vector<PointF> edges;
-  edges.clear();
+  // The edges of non-zero length, in order: a line's pieces have a handful, kept on the stack.
+  constexpr size_t kFewEdges = 8;
+  std::array<PointF, kFewEdges> few;
+  thread_local std::vector<PointF> many;
+  PointF* edges = few.data();
+  if (p.size() > kFewEdges) {
+    many.resize(p.size());
+    edges = many.data();
+  }
+  size_t count = 0;
   for (size_t i = 0; i < p.size(); ++i) {
     const PointF& a = p[i];
-    const PointF& b = p[(i + 1) % p.size()];
-    if (a.x != b.x || a.y != b.y) edges.push_back({b.x - a.x, b.y - a.y});
+    const PointF& b = i + 1 < p.size() ? p[i + 1] : p[0];
+    if (a.x != b.x || a.y != b.y) edges[count++] = {b.x - a.x, b.y - a.y};
   }
-  if (edges.size() < 3) return false;
+  if (count < 3) return false;
   int turn = 0, xFlips = 0, yFlips = 0;
   double lastX = 0.0, lastY = 0.0;
-  for (const PointF& e : edges) {
-    if (e.x != 0.0) lastX = e.x;
-    if (e.y != 0.0) lastY = e.y;
+  for (size_t i = 0; i < count; ++i) {
+    if (edges[i].x != 0.0) lastX = edges[i].x;
+    if (edges[i].y != 0.0) lastY = edges[i].y;
   }
-  for (size_t i = 0; i < edges.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     const PointF& e = edges[i];
-    const PointF& f = edges[(i + 1) % edges.size()];
+    const PointF& f = i + 1 < count ? edges[i + 1] : edges[0];
     const double cross = e.x * f.y - e.y * f.x;
     const int sign = cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
     if (sign != 0 && turn != 0 && sign != turn) return false;
@@ -464,10 +489,10 @@ bool Convex(std::span<const PointF> p) {
 // mitre would reach past `miterLimit` half-widths, as Cairo joins them. A closed polyline (its
 // first point again at the end) has corners only, the first one included. Segments of no
 // length are passed over. False for a polyline whose pieces would overlap (a turn so sharp, or
-// a segment so short, that the cuts cross) and a closed one of fewer than three corners. `q` is
-// room for the points in stroke units.
+// a segment so short, that the cuts cross) and a closed one of fewer than three corners. `q` and
+// `normals` are room for the points in stroke units and the segments' normals.
 bool PolylinePieces(std::span<const PointF> points, bool closed, const LinePen& pen, std::vector<PointF>& q,
-                    Pieces* pieces) {
+                    std::vector<PointF>& normals, Pieces* pieces) {
   const double h = pen.width / 2.0;
   q.clear();  // the points in stroke units, without repeats
   for (const PointF& p : points) {
@@ -487,11 +512,15 @@ bool PolylinePieces(std::span<const PointF> points, bool closed, const LinePen& 
   }
   if (q.size() < 2) return true;
   const size_t n = q.size();
-  auto normal = [&q, n](size_t i) {  // the left unit normal of segment i, from q[i] to the next
+  // The left unit normal of each segment, from q[i] to the next (the last one, back to the
+  // first, only for a closed polyline).
+  normals.clear();
+  for (size_t i = 0; i < (closed ? n : n - 1); ++i) {
     const PointF& b = q[(i + 1) % n];
     const double dx = b.x - q[i].x, dy = b.y - q[i].y, length = std::hypot(dx, dy);
-    return PointF{-dy / length, dx / length};
-  };
+    normals.push_back({-dy / length, dx / length});
+  }
+  auto normal = [&normals](size_t i) { return normals[i]; };
   auto at = [](const PointF& v, const PointF& n, double k) { return PointF{v.x + n.x * k, v.y + n.y * k}; };
   // A cut across a vertex: two or three points from the left side to the right.
   struct Cut {
@@ -606,10 +635,10 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
   cairo_surface_flush(surface);
   // Room kept from line to line, and from call to call.
   thread_local Pieces pieces;
-  thread_local std::vector<PointF> strokePoints, dash;
+  thread_local std::vector<PointF> strokePoints, normals, dash;
   auto draw = [&](std::span<const PointF> line, bool closed) {
     pieces.Clear();
-    if (PolylinePieces(line, closed, pen, strokePoints, &pieces)) coverage.FillPieces(pieces);
+    if (PolylinePieces(line, closed, pen, strokePoints, normals, &pieces)) coverage.FillPieces(pieces);
     else refused->push_back({std::vector<PointF>(line.begin(), line.end()), closed});
   };
   for (const LineFigure& figure : figures) {

@@ -316,6 +316,7 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
     double scaleX, scaleY, turnDeg;
     std::vector<gfx::PointF> points;
     bool clipped;
+    bool roundClip = false;  // a circle in the middle, which cuts some dashes and leaves out others
   };
   const Case cases[] = {
       {"dashes across the picture", gfx::DashStyle::Dash, {3, 1}, 1.5, 1, 1, 0, {{3, 7}, {96, 61}}, false},
@@ -333,12 +334,21 @@ TEST(GfxPens, AntialiasedLinesShowCairosPixels) {
        {{10, 5}, {60, 10}, {20, 40}, {70, 60}}, true},
       {"the thinnest polyline, a hairpin and a straight run", gfx::DashStyle::Solid, {}, 0.0, 1, 1, 0,
        {{5, 50}, {60, 50}, {20, 50.5}, {30, 70}, {40, 90}}, false},
+      {"dashes crossing a round clip and its corners", gfx::DashStyle::Dash, {3, 1}, 1.2, 1, 1, 0,
+       {{2, 4}, {97, 30}, {3, 60}, {98, 97}}, false, true},
   };
   constexpr gfx::Argb kCairosRed = 0xFEFF0000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Canvas direct, cairo;
-    for (Canvas* canvas : {&direct, &cairo}) SmoothTurnedAndScaled(*canvas, c.clipped, c.turnDeg, c.scaleX, c.scaleY);
+    for (Canvas* canvas : {&direct, &cairo}) {
+      SmoothTurnedAndScaled(*canvas, c.clipped, c.turnDeg, c.scaleX, c.scaleY);
+      if (c.roundClip) {
+        gfx::Path circle;
+        circle.AddEllipse({15, 15, 70, 70});
+        canvas->g.SetClip(circle);
+      }
+    }
     gfx::Pen pen(kRed, c.width);
     pen.SetDashStyle(c.style);
     direct.g.DrawLines(pen, c.points);
