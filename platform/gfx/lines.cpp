@@ -134,14 +134,15 @@ class Coverage {
     return true;
   }
 
-  // Whether row y of the clip keeps a pixel of the columns [x0, x1).
-  bool RowKeeps(int y, int x0, int x1) const {
-    for (const ClipRows::Run& run : clip_->Row(y)) {
+  // Whether the runs of a row of the clip keep a pixel of the columns [x0, x1).
+  static bool Keeps(std::span<const ClipRows::Run> runs, int x0, int x1) {
+    for (const ClipRows::Run& run : runs) {
       if (run.x0 >= x1) return false;
       if (run.x1 > x0) return true;
     }
     return false;
   }
+  bool RowKeeps(int y, int x0, int x1) const { return Keeps(clip_->Row(y), x0, x1); }
 
   // The column ranges of a row that its edges wrote to, disjoint.
   struct Touched {
@@ -383,13 +384,12 @@ class Coverage {
       }
       const int py = top_ + y;
       double* row = &cells_[size_t(y) * size_t(columns_)];
-      if (clip_ != nullptr && !RowKeeps(py, left_, left_ + columns_ - 1)) {  // nothing to write: clear
+      const std::span<const ClipRows::Run> runs = clip_ != nullptr ? clip_->Row(py) : std::span<const ClipRows::Run>{};
+      if (clip_ != nullptr && !Keeps(runs, left_, left_ + columns_ - 1)) {  // nothing to write: clear
         for (int i = 0; i < t.n; ++i) std::fill(row + t.ranges[i].first, row + t.ranges[i].second + 1, 0.0);
         continue;
       }
-      RowWriter writer(reinterpret_cast<uint32_t*>(data_ + ptrdiff_t(py) * stride_),
-                       clip_ != nullptr ? clip_->Row(py) : std::span<const ClipRows::Run>{}, clip_ == nullptr,
-                       colour_);
+      RowWriter writer(reinterpret_cast<uint32_t*>(data_ + ptrdiff_t(py) * stride_), runs, clip_ == nullptr, colour_);
       double sum = 0.0;
       int from = t.ranges[0].first;
       for (int i = 0; i < t.n; ++i) {
@@ -443,30 +443,33 @@ bool WithinReach(std::span<const PointF> points) {
 // straight runs allowed).
 bool Convex(std::span<const PointF> p) {
   // The edges of non-zero length, in order: a line's pieces have a handful, kept on the stack.
+  struct Edge {
+    double x, y;
+  };
   constexpr size_t kFewEdges = 8;
-  std::array<PointF, kFewEdges> few;
-  thread_local std::vector<PointF> many;
-  PointF* edges = few.data();
+  Edge few[kFewEdges];
+  thread_local std::vector<Edge> many;
+  Edge* edges = few;
   if (p.size() > kFewEdges) {
     many.resize(p.size());
     edges = many.data();
   }
   size_t count = 0;
+  double lastX = 0.0, lastY = 0.0;  // of the last edge with one that is not 0
   for (size_t i = 0; i < p.size(); ++i) {
     const PointF& a = p[i];
     const PointF& b = i + 1 < p.size() ? p[i + 1] : p[0];
-    if (a.x != b.x || a.y != b.y) edges[count++] = {b.x - a.x, b.y - a.y};
+    if (a.x == b.x && a.y == b.y) continue;
+    const Edge e{b.x - a.x, b.y - a.y};
+    edges[count++] = e;
+    if (e.x != 0.0) lastX = e.x;
+    if (e.y != 0.0) lastY = e.y;
   }
   if (count < 3) return false;
   int turn = 0, xFlips = 0, yFlips = 0;
-  double lastX = 0.0, lastY = 0.0;
   for (size_t i = 0; i < count; ++i) {
-    if (edges[i].x != 0.0) lastX = edges[i].x;
-    if (edges[i].y != 0.0) lastY = edges[i].y;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    const PointF& e = edges[i];
-    const PointF& f = i + 1 < count ? edges[i + 1] : edges[0];
+    const Edge& e = edges[i];
+    const Edge& f = i + 1 < count ? edges[i + 1] : edges[0];
     const double cross = e.x * f.y - e.y * f.x;
     const int sign = cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
     if (sign != 0 && turn != 0 && sign != turn) return false;
@@ -495,31 +498,32 @@ bool PolylinePieces(std::span<const PointF> points, bool closed, const LinePen& 
                     std::vector<PointF>& normals, Pieces* pieces) {
   const double h = pen.width / 2.0;
   q.clear();  // the points in stroke units, without repeats
+  // The left unit normal of each segment, from q[i] to the next (the last one, back to the
+  // first, only for a closed polyline).
+  normals.clear();
   for (const PointF& p : points) {
     const PointF s = pen.toStroke.Apply(p);
     if (!q.empty()) {
-      const double length = std::hypot(s.x - q.back().x, s.y - q.back().y);
+      const double dx = s.x - q.back().x, dy = s.y - q.back().y, length = std::hypot(dx, dy);
       if (!std::isfinite(length)) return false;
       if (!(length > 0.0)) continue;
+      normals.push_back({-dy / length, dx / length});
     }
     q.push_back(s);
   }
   if (closed) {
     // The first point again at the end closes the figure; without it, the closing segment is
     // the one back to the first point.
-    if (q.size() >= 2 && q.back().x == q.front().x && q.back().y == q.front().y) q.pop_back();
+    if (q.size() >= 2 && q.back().x == q.front().x && q.back().y == q.front().y) {
+      q.pop_back();
+      normals.pop_back();
+    }
     if (q.size() < 3) return false;
+    const double dx = q.front().x - q.back().x, dy = q.front().y - q.back().y, length = std::hypot(dx, dy);
+    normals.push_back({-dy / length, dx / length});
   }
   if (q.size() < 2) return true;
   const size_t n = q.size();
-  // The left unit normal of each segment, from q[i] to the next (the last one, back to the
-  // first, only for a closed polyline).
-  normals.clear();
-  for (size_t i = 0; i < (closed ? n : n - 1); ++i) {
-    const PointF& b = q[(i + 1) % n];
-    const double dx = b.x - q[i].x, dy = b.y - q[i].y, length = std::hypot(dx, dy);
-    normals.push_back({-dy / length, dx / length});
-  }
   auto normal = [&normals](size_t i) { return normals[i]; };
   auto at = [](const PointF& v, const PointF& n, double k) { return PointF{v.x + n.x * k, v.y + n.y * k}; };
   // A cut across a vertex: two or three points from the left side to the right.
