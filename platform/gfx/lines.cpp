@@ -158,6 +158,11 @@ class Coverage {
   // Notes that the edges wrote to columns [a, b] of row y.
   void Touch(int y, int a, int b) {
     Touched& t = touched_[size_t(y)];
+    if (t.n == 0) {  // the row's first edge
+      t.ranges[0] = {a, b};
+      t.n = 1;
+      return;
+    }
     if (t.n == 1 && a <= t.ranges[0].second + 1 && b + 1 >= t.ranges[0].first) {  // the usual case of a line
       t.ranges[0] = {std::min(a, t.ranges[0].first), std::max(b, t.ranges[0].second)};
       return;
@@ -296,6 +301,28 @@ class Coverage {
       if (m != 0) Blend(pixels_[px], m);
     }
 
+    // Two pixels side by side that Within found inside, px with coverage m0 and the next with m1.
+    void InsidePair(int px, uint32_t m0, uint32_t m1) {
+#if defined(__SSE2__)
+      if (m0 - 1 < 254 && m1 - 1 < 254) {  // both partly covered: blended together
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i halves = _mm_set1_epi16(0x80);
+        const __m128i m = _mm_set_epi16(int16_t(m1), int16_t(m1), int16_t(m1), int16_t(m1), int16_t(m0), int16_t(m0),
+                                        int16_t(m0), int16_t(m0));
+        const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), m);
+        const __m128i colours = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour_)), zero);
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(colours, m), halves);
+        const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels_ + px)), zero);
+        const __m128i u = _mm_add_epi16(_mm_mullo_epi16(p, rest), halves);
+        const __m128i v = _mm_add_epi16(Narrow(t), Narrow(u));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels_ + px), _mm_packus_epi16(v, zero));
+        return;
+      }
+#endif
+      InsidePixel(px, m0);
+      InsidePixel(px + 1, m1);
+    }
+
     // Pixels [px0, px1) with coverage m.
     void Run(int px0, int px1, uint32_t m) {
       if (m == 0) return;
@@ -399,6 +426,14 @@ class Coverage {
         const int shown = std::min(b, columns_ - 2);
         int x = a;
         if (writer.Within(left_ + a, left_ + shown + 1)) {
+          for (; x < shown; x += 2) {
+            sum += row[x];
+            row[x] = 0.0;
+            const uint32_t m0 = Level(sum);
+            sum += row[x + 1];
+            row[x + 1] = 0.0;
+            writer.InsidePair(left_ + x, m0, Level(sum));
+          }
           for (; x <= shown; ++x) {
             sum += row[x];
             row[x] = 0.0;
