@@ -171,7 +171,10 @@ static void AppendArc(cairo_t* cr, const RectF& r, double startDeg, double sweep
 
 void Path::AppendTo(cairo_t* cr) const {
   bool started = false;
+  const Op* lastLine = nullptr;  // the op just appended, when it was a line
   for (const Op& op : ops_) {
+    const Op* previous = lastLine;
+    lastLine = nullptr;
     switch (op.kind) {
       case OpKind::Start:
         started = false;
@@ -182,14 +185,19 @@ void Path::AppendTo(cairo_t* cr) const {
         break;
       case OpKind::Line:
         if (started) {
-          double cx = 0.0, cy = 0.0;
-          cairo_get_current_point(cr, &cx, &cy);
-          if (cx != op.rect.x || cy != op.rect.y) cairo_line_to(cr, op.rect.x, op.rect.y);
+          // A line going on from where the last one ended needs no joining line: Cairo would
+          // drop one to the point it is at.
+          if (previous == nullptr || previous->rect.width != op.rect.x || previous->rect.height != op.rect.y) {
+            double cx = 0.0, cy = 0.0;
+            cairo_get_current_point(cr, &cx, &cy);
+            if (cx != op.rect.x || cy != op.rect.y) cairo_line_to(cr, op.rect.x, op.rect.y);
+          }
         } else {
           cairo_move_to(cr, op.rect.x, op.rect.y);
           started = true;
         }
         cairo_line_to(cr, op.rect.width, op.rect.height);
+        lastLine = &op;
         break;
       case OpKind::Arc:
         AppendArc(cr, op.rect, op.a, op.b, started);
