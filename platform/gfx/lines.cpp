@@ -32,6 +32,16 @@ constexpr double kMaxDirectCoordinate = 1e6;
 // The most separate column ranges a row keeps of the edges that crossed it; more are merged.
 constexpr int kRowRanges = 4;
 
+// The floor and the ceiling of a value within the range of int, without a call.
+int FloorToInt(double v) {
+  const int i = int(v);
+  return double(i) > v ? i - 1 : i;
+}
+int CeilToInt(double v) {
+  const int i = int(v);
+  return double(i) < v ? i + 1 : i;
+}
+
 // Polygons kept one after the other in one list, which keeps its room from line to line.
 struct Pieces {
   std::vector<PointF> points;
@@ -234,8 +244,8 @@ class Coverage {
       dir = -1.0;
     }
     const double dxdy = (bx - ax) / (by - ay);
-    const int yStart = std::max(0, int(std::floor(ay)));
-    const int yEnd = std::min(rows_, int(std::ceil(by)));
+    const int yStart = std::max(0, FloorToInt(ay));
+    const int yEnd = std::min(rows_, CeilToInt(by));
     double x = ax + dxdy * (std::max(double(yStart), ay) - ay);
     for (int y = yStart; y < yEnd; ++y) {
       const double dy = std::min(y + 1.0, by) - std::max(double(y), ay);
