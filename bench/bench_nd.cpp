@@ -4,6 +4,14 @@
 // 0.7 ms); the plan page with the same three plans (under 2 ms). The ND runs on a bench aligned
 // at the gate, over a database of 289 waypoints on a grid 12 NM apart round the aircraft, so that
 // a part of each plan lies in view.
+//
+// Measured on the shared 8-core build machine (release preset; times the median of five runs,
+// instructions those of one draw of the map in the steady state, under callgrind):
+//   map repaint          2.35 ms -> 2.11 ms   22.93M -> 20.91M instructions a draw (0.912)
+//   compass in a turn    0.259 ms -> 0.246 ms
+//   plan page            0.473 ms -> 0.426 ms
+// Of a map draw, the drawing layer's own lines and dashes take about two thirds, upright text
+// through Pango and Cairo about a fifth.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
