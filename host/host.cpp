@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 
+#include "host/aircraft.h"
+#include "host/flight_model.h"
 #include "host/panel_config.h"
 #include "platform/gfx/graphics.h"
 #include "platform/os/clock.h"
@@ -500,6 +503,7 @@ void Host::RunFrame() {
   TellWindowChanges();
   DeliverKeyEvents();
   StepGear();
+  StepOutsideAir();
   radio_.Answer(radioHost_);
   AdvanceTraffic();
   // Updates: every installed gauge, its window shown or not, in install order.
@@ -888,6 +892,24 @@ void Host::ApplyKeyEvent(int32_t id, uint32_t value) {
   keyTable_.Apply(tokens, id, value);
   radio_.OnKeyEvent(id, value);
   if (id == kKeyGearUp || id == kKeyGearDown) gearTravelling_ = true;
+}
+
+void Host::SetIsaDeviation(std::optional<double> deviationC) {
+  constexpr double kDeviationMaxC = 60.0;
+  const bool usable = deviationC && std::isfinite(*deviationC) && std::fabs(*deviationC) <= kDeviationMaxC;
+  isaDeviationC_ = usable ? deviationC : std::nullopt;
+}
+
+void Host::StepOutsideAir() {
+  if (!isaDeviationC_) return;
+  constexpr int32_t kTokenAltitude = 73;  // m
+  constexpr int32_t kTokenTrueAirspeed = 86;  // kt
+  constexpr double kFeetPerMetre = 3.28095;
+  const double altitudeFt = Token(kTokenAltitude) * kFeetPerMetre;
+  const double tasKt = Token(kTokenTrueAirspeed);
+  if (!std::isfinite(altitudeFt) || !std::isfinite(tasKt)) return;
+  const OutsideAir air = OutsideAirAt(altitudeFt, tasKt, *isaDeviationC_);
+  Aircraft(*this).staticTempC(air.staticC).mach(air.mach).totalTempC(air.totalC);
 }
 
 void Host::StepGear() {

@@ -11,7 +11,11 @@
 //                          at LAT LON, altitude FT, elevation FT, ground 0|1, vs FPM, ias KT,
 //                          mach M, tas KT, gs KT, attitude PITCH BANK (pitch positive nose down),
 //                          heading DEG, track DEG, slip BALL, wind FROM KT, kohlsman HPA,
-//                          temp C, weight KG, mass KG, tanks LEFT RIGHT (gallons, the centre
+//                          temp C (the static air temperature, held), isa C (the day's
+//                          deviation from the standard atmosphere, -60 to 60: from here on the
+//                          host gives the static and total air temperatures and the Mach number
+//                          from the altitude and true airspeed, until a temp line),
+//                          weight KG, mass KG, tanks LEFT RIGHT (gallons, the centre
 //                          tank empty); of engine 1 or 2: n1 ENG PERCENT, n2 ENG PERCENT,
 //                          tgt ENG C, thrust ENG LB, fuelvalve ENG 0|1, fuelflow ENG LB/H,
 //                          oilpress ENG PSI, oiltemp ENG C
