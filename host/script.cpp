@@ -15,7 +15,8 @@ namespace simhost {
 
 namespace {
 
-// A key event's value is a 32-bit unsigned word: a whole number from 0 to 4294967295.
+// A key event's value (and a click's mouse flags) is a 32-bit unsigned word: a whole number from
+// 0 to 4294967295.
 bool IsKeyEventValue(double value) {
   return value >= 0.0 && value <= 4294967295.0 && std::trunc(value) == value;
 }
@@ -42,6 +43,9 @@ bool IsEngineWord(const std::string& name) {
   }
   return false;
 }
+
+// The host's mouse flags of a left click.
+constexpr double kLeftClick = 0x20000000;
 
 // The largest deviation from the standard atmosphere a day may have, degrees C.
 constexpr double kIsaDeviationMaxC = 60.0;
@@ -103,6 +107,13 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
   } else if (kind == "pictures") {
     action.kind = ScriptAction::Kind::Pictures;
     if (!(in >> action.name) || !IsPictureFolderName(action.name)) return false;
+  } else if (kind == "click") {
+    action.kind = ScriptAction::Kind::Click;
+    action.value = kLeftClick;
+    if (!(in >> action.name >> action.id) || action.id < 0 || action.id >= kMouseRectsPerGaugeMax) return false;
+    in >> action.value;
+    in.clear();
+    if (!IsKeyEventValue(action.value)) return false;
   } else if (kind == "show" || kind == "hide") {
     action.kind = kind == "show" ? ScriptAction::Kind::Show : ScriptAction::Kind::Hide;
     if (!(in >> action.id)) return false;
@@ -224,6 +235,9 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
       break;
     case ScriptAction::Kind::Hide:
       host.HideWindow(action.id);
+      break;
+    case ScriptAction::Kind::Click:
+      host.ClickGauge(action.name, action.id, static_cast<uint32_t>(action.value));
       break;
     case ScriptAction::Kind::Key:
       host.PressKeyEvent(action.id, static_cast<uint32_t>(action.value));

@@ -7,6 +7,9 @@
 //   30 var XML_WEIGHT_GW 120000   write a named variable as an XML gauge would
 //   40 key 65752 0         the pilot's key event 65752 with value 0
 //   50 show 5050           the pilot opens panel window 5050 (hide closes one)
+//   55 click THRUST_L 0    the pilot clicks mouse area 0 (the gauge's child areas in list order,
+//                          0 to 255) of the gauge THRUST_L, with a left click unless mouse flags
+//                          follow (a 32-bit word)
 //   60 aircraft altitude 35000     the aircraft's state in a pilot's units (host/aircraft.h):
 //                          at LAT LON, altitude FT, elevation FT, ground 0|1, vs FPM, ias KT,
 //                          mach M, tas KT, gs KT, attitude PITCH BANK (pitch positive nose down),
@@ -45,13 +48,14 @@
 namespace simhost {
 
 struct ScriptAction {
-  enum class Kind { Command, Token, Var, Key, Show, Hide, Aircraft, Fly, Weather, Pictures };
+  enum class Kind { Command, Token, Var, Key, Show, Hide, Click, Aircraft, Fly, Weather, Pictures };
   int64_t frame = 0;
   Kind kind = Kind::Command;
-  int32_t id = 0;        // command number, token id, key event id or panel window
-  std::string name;      // named variable, what of the aircraft is said, or the pictures' folder
-  double value = 0.0;    // mouse-event index, token or variable value, key event value, the
-                         // aircraft's first value
+  int32_t id = 0;        // command number, token id, key event id, panel window or mouse area
+  std::string name;      // named variable, what of the aircraft is said, the pictures' folder or
+                         // the gauge clicked
+  double value = 0.0;    // mouse-event index, token or variable value, key event value, mouse
+                         // flags, the aircraft's first value
   double value2 = 0.0;   // the aircraft's second value (at, attitude, wind, the engine words)
   CloudLayer layer;      // a weather line's layer
 };
