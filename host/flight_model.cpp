@@ -1,5 +1,7 @@
 #include "host/flight_model.h"
 
+#include "host/atmosphere.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,16 +49,9 @@ double AlphaDeg(double iasKt) {
   return std::clamp(-pitch, 0.0, 15.0) + kAlphaBiasDeg;
 }
 
-constexpr double kIsaSeaLevelK = 288.15;
-constexpr double kZeroCelsiusK = 273.15;
-constexpr double kSpeedOfSoundSeaLevelKt = 661.47;
-
-// ISA temperature ratio and density ratio at a pressure altitude.
-double TemperatureRatio(double altitudeFt) {
-  return std::max(kIsaSeaLevelK - 0.0019812 * std::min(altitudeFt, 36089.0), 216.65) / kIsaSeaLevelK;
-}
+// ISA density ratio at a pressure altitude.
 double DensityRatio(double altitudeFt) {
-  const double theta = TemperatureRatio(altitudeFt);
+  const double theta = IsaTemperatureRatio(altitudeFt);
   if (altitudeFt <= 36089.0) return std::pow(theta, 4.2559);
   return std::pow(theta, 4.2559) * std::exp(-(altitudeFt - 36089.0) / 20806.0);
 }
@@ -92,16 +87,8 @@ FlightState LevelCruise() {
 }
 
 double IndicatedFromTrue(double tasKt, double altitudeFt) { return tasKt * std::sqrt(DensityRatio(altitudeFt)); }
-double MachFromTrue(double tasKt, double altitudeFt) { return tasKt / (kSpeedOfSoundSeaLevelKt * std::sqrt(TemperatureRatio(altitudeFt))); }
-
-OutsideAir OutsideAirAt(double altitudeFt, double tasKt, double isaDeviationC) {
-  constexpr double kColdestK = 150.0;
-  const double staticK = std::max(kIsaSeaLevelK * TemperatureRatio(altitudeFt) + isaDeviationC, kColdestK);
-  OutsideAir air;
-  air.staticC = staticK - kZeroCelsiusK;
-  air.mach = std::max(tasKt, 0.0) / (kSpeedOfSoundSeaLevelKt * std::sqrt(staticK / kIsaSeaLevelK));
-  air.totalC = staticK * (1.0 + 0.2 * air.mach * air.mach) - kZeroCelsiusK;
-  return air;
+double MachFromTrue(double tasKt, double altitudeFt) {
+  return tasKt / (kSpeedOfSoundSeaLevelKt * std::sqrt(IsaTemperatureRatio(altitudeFt)));
 }
 
 void FlightModel::reset(const FlightState& state) {

@@ -104,15 +104,4 @@ FlightState LevelCruise();
 double IndicatedFromTrue(double tasKt, double altitudeFt);
 double MachFromTrue(double tasKt, double altitudeFt);
 
-// The air outside on a day `isaDeviationC` degrees warmer than the standard atmosphere: the
-// static air temperature at a pressure altitude, the Mach number of a true airspeed in that air
-// and the total air temperature its ram rise gives, T (1 + 0.2 M^2) in kelvin. The air is never
-// colder than 150 K, so that every value stays finite.
-struct OutsideAir {
-  double staticC = 0.0;
-  double mach = 0.0;
-  double totalC = 0.0;
-};
-OutsideAir OutsideAirAt(double altitudeFt, double tasKt, double isaDeviationC);
-
 }  // namespace simhost

@@ -9,8 +9,7 @@
 #include <cstring>
 #include <dlfcn.h>
 
-#include "host/aircraft.h"
-#include "host/flight_model.h"
+#include "host/atmosphere.h"
 #include "host/panel_config.h"
 #include "platform/gfx/graphics.h"
 #include "platform/os/clock.h"
@@ -28,7 +27,6 @@ constexpr int32_t kTokenAltitude = 73;   // m
 // The altimeter setting (hPa x 16): the simulator starts every flight at standard pressure.
 constexpr int32_t kTokenKohlsman = 348;
 constexpr double kStandardKohlsman = 1013.25 * 16.0;
-constexpr int32_t kTokenTotalTemp = 350;
 constexpr int32_t kTokenLoadFactor = 351;  // 624 per g
 constexpr double kOneG = 624.0;
 constexpr double kStandardTotalTempC = 15.0;
@@ -265,7 +263,7 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   gCurrent = this;
   TokenSlot(kTokenKohlsman) = kStandardKohlsman;
   // The total air temperature of the standard day at sea level, in the host's 256ths.
-  TokenSlot(kTokenTotalTemp) = kStandardTotalTempC / 256.0;
+  TokenSlot(kTokenTotalTemp) = kStandardTotalTempC / kTotalTempPerToken;
   // Level flight or standing on the ground: one g.
   TokenSlot(kTokenLoadFactor) = kOneG;
   // Both COM radios start on 118.000 MHz, active and standby.
@@ -909,7 +907,10 @@ void Host::StepOutsideAir() {
   const double tasKt = Token(kTokenTrueAirspeed);
   if (!std::isfinite(altitudeFt) || !std::isfinite(tasKt)) return;
   const OutsideAir air = OutsideAirAt(altitudeFt, tasKt, *isaDeviationC_);
-  Aircraft(*this).staticTempC(air.staticC).mach(air.mach).totalTempC(air.totalC);
+  SetToken(kTokenStaticTemp, air.staticC);
+  SetToken(kTokenOutsideTemp, air.staticC);
+  SetToken(kTokenTotalTemp, air.totalC / kTotalTempPerToken);
+  SetToken(kTokenMach, air.mach * kMachTokenUnits);
 }
 
 void Host::StepGear() {

@@ -162,7 +162,7 @@ class Host {
   TrafficWorld& Traffic() { return traffic_; }
   // The weather FSUIPC serves at 0xCC04 and 0xCE7C.
   WeatherResponder& Weather() { return weather_; }
-  // The outside air of a day `deviationC` warmer than the standard atmosphere (host/flight_model.h,
+  // The outside air of a day `deviationC` warmer than the standard atmosphere (host/atmosphere.h,
   // OutsideAirAt): while set, every frame gives the static air temperature (tokens 349, 341) at
   // the aircraft's altitude (token 73), the Mach number (64) of its true airspeed (86) and the
   // total air temperature (350) from them, as a simulator's weather does. Unset (the default,

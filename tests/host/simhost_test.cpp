@@ -212,6 +212,20 @@ TEST_F(SimhostTest, BrokenSetUpsEndWithTheirMessageAndExitCodeOne) {
 
 // --csv records the flight a line a frame once the script flies; a file that cannot be written
 // ends the run before the module starts.
+// The sample flight reads whole, and its checkpoints are the ones the README names.
+TEST_F(SimhostTest, TheSampleFlightScriptReadsWithItsCheckpoints) {
+  std::vector<simhost::ScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(simhost::ReadScript(SKARN_SOURCE_DIR "/data/host/panel/flight.script", actions, error)) << error;
+  std::vector<std::string> checkpoints;
+  for (const simhost::ScriptAction& action : actions) {
+    if (action.kind == simhost::ScriptAction::Kind::Pictures) checkpoints.push_back(action.name);
+  }
+  const std::vector<std::string> expected = {"cold_and_dark", "engines_running", "takeoff_roll",  "cruise",
+                                             "cruise_pedestal", "ils_approach", "after_landing", "shut_down"};
+  EXPECT_EQ(checkpoints, expected);
+}
+
 // A click line clicks a gauge's mouse area as the pilot would: "Skip calibration" closes the
 // calibration window that missing calibration files opened.
 TEST_F(SimhostTest, AClickLineClicksTheGaugesMouseArea) {
