@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/atmosphere.h"
 #include "host/host.h"
 #include "host/key_table.h"
 
@@ -19,7 +20,6 @@ constexpr int32_t kTokenTick = 1;
 constexpr int32_t kTokenGroundElevation = 2;  // m x 256
 constexpr int32_t kTokenOnGround = 60;
 constexpr int32_t kTokenAirspeed = 61;        // kt
-constexpr int32_t kTokenMach = 64;            // Mach x 20480
 constexpr int32_t kTokenVerticalSpeed = 65;   // m/s x 256
 constexpr int32_t kTokenSlipBall = 69;
 constexpr int32_t kTokenLatitude = 71;        // m of arc
@@ -33,7 +33,6 @@ constexpr int32_t kTokenTrueAirspeed = 86;    // kt
 constexpr int32_t kTokenWindSpeed = 343;      // kt
 constexpr int32_t kTokenWindDirection = 344;  // degrees
 constexpr int32_t kTokenKohlsman = 348;       // hPa x 16
-constexpr int32_t kTokenStaticTemp = 349;     // deg C
 constexpr int32_t kTokenTrack = 834;          // radians
 constexpr int32_t kTokenGroundSpeed = 832;    // m/s
 constexpr int32_t kTokenThrottle1 = 128;      // 0..16384
@@ -56,8 +55,6 @@ constexpr int32_t kTokenFuelSelector[2] = {307, 906};
 constexpr int32_t kTokenTankCentre = 305;              // gallons
 constexpr int32_t kTokenTankLeft = 304;
 constexpr int32_t kTokenTankRight = 303;
-constexpr int32_t kTokenOutsideTemp = 341;             // deg C, the static air temperature again
-constexpr int32_t kTokenTotalTemp = 350;               // deg C / 256
 constexpr double kRankineAtZeroCelsius = 491.67;
 constexpr double kRankinePerCelsius = 1.8;
 
@@ -125,7 +122,7 @@ Aircraft& Aircraft::ias(double knots) {
 }
 
 Aircraft& Aircraft::mach(double mach) {
-  host_.SetToken(kTokenMach, mach * 20480.0);
+  host_.SetToken(kTokenMach, mach * kMachTokenUnits);
   return *this;
 }
 
@@ -277,7 +274,7 @@ Aircraft& Aircraft::staticTempC(double celsius) {
 }
 
 Aircraft& Aircraft::totalTempC(double celsius) {
-  host_.SetToken(kTokenTotalTemp, celsius / 256.0);
+  host_.SetToken(kTokenTotalTemp, celsius / kTotalTempPerToken);
   return *this;
 }
 

@@ -1,5 +1,7 @@
 #include "host/flight_model.h"
 
+#include "host/atmosphere.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,10 +49,9 @@ double AlphaDeg(double iasKt) {
   return std::clamp(-pitch, 0.0, 15.0) + kAlphaBiasDeg;
 }
 
-// ISA temperature ratio and density ratio at a pressure altitude.
-double TemperatureRatio(double altitudeFt) { return std::max(288.15 - 0.0019812 * std::min(altitudeFt, 36089.0), 216.65) / 288.15; }
+// ISA density ratio at a pressure altitude.
 double DensityRatio(double altitudeFt) {
-  const double theta = TemperatureRatio(altitudeFt);
+  const double theta = IsaTemperatureRatio(altitudeFt);
   if (altitudeFt <= 36089.0) return std::pow(theta, 4.2559);
   return std::pow(theta, 4.2559) * std::exp(-(altitudeFt - 36089.0) / 20806.0);
 }
@@ -86,7 +87,9 @@ FlightState LevelCruise() {
 }
 
 double IndicatedFromTrue(double tasKt, double altitudeFt) { return tasKt * std::sqrt(DensityRatio(altitudeFt)); }
-double MachFromTrue(double tasKt, double altitudeFt) { return tasKt / (661.47 * std::sqrt(TemperatureRatio(altitudeFt))); }
+double MachFromTrue(double tasKt, double altitudeFt) {
+  return tasKt / (kSpeedOfSoundSeaLevelKt * std::sqrt(IsaTemperatureRatio(altitudeFt)));
+}
 
 void FlightModel::reset(const FlightState& state) {
   state_ = state;

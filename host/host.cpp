@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 
+#include "host/atmosphere.h"
 #include "host/panel_config.h"
 #include "platform/gfx/graphics.h"
 #include "platform/os/clock.h"
@@ -25,7 +27,6 @@ constexpr int32_t kTokenAltitude = 73;   // m
 // The altimeter setting (hPa x 16): the simulator starts every flight at standard pressure.
 constexpr int32_t kTokenKohlsman = 348;
 constexpr double kStandardKohlsman = 1013.25 * 16.0;
-constexpr int32_t kTokenTotalTemp = 350;
 constexpr int32_t kTokenLoadFactor = 351;  // 624 per g
 constexpr double kOneG = 624.0;
 constexpr double kStandardTotalTempC = 15.0;
@@ -262,7 +263,7 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   gCurrent = this;
   TokenSlot(kTokenKohlsman) = kStandardKohlsman;
   // The total air temperature of the standard day at sea level, in the host's 256ths.
-  TokenSlot(kTokenTotalTemp) = kStandardTotalTempC / 256.0;
+  TokenSlot(kTokenTotalTemp) = kStandardTotalTempC / kTotalTempPerToken;
   // Level flight or standing on the ground: one g.
   TokenSlot(kTokenLoadFactor) = kOneG;
   // Both COM radios start on 118.000 MHz, active and standby.
@@ -500,6 +501,7 @@ void Host::RunFrame() {
   TellWindowChanges();
   DeliverKeyEvents();
   StepGear();
+  StepOutsideAir();
   radio_.Answer(radioHost_);
   AdvanceTraffic();
   // Updates: every installed gauge, its window shown or not, in install order.
@@ -888,6 +890,27 @@ void Host::ApplyKeyEvent(int32_t id, uint32_t value) {
   keyTable_.Apply(tokens, id, value);
   radio_.OnKeyEvent(id, value);
   if (id == kKeyGearUp || id == kKeyGearDown) gearTravelling_ = true;
+}
+
+void Host::SetIsaDeviation(std::optional<double> deviationC) {
+  constexpr double kDeviationMaxC = 60.0;
+  const bool usable = deviationC && std::isfinite(*deviationC) && std::fabs(*deviationC) <= kDeviationMaxC;
+  isaDeviationC_ = usable ? deviationC : std::nullopt;
+}
+
+void Host::StepOutsideAir() {
+  if (!isaDeviationC_) return;
+  constexpr int32_t kTokenAltitude = 73;  // m
+  constexpr int32_t kTokenTrueAirspeed = 86;  // kt
+  constexpr double kFeetPerMetre = 3.28095;
+  const double altitudeFt = Token(kTokenAltitude) * kFeetPerMetre;
+  const double tasKt = Token(kTokenTrueAirspeed);
+  if (!std::isfinite(altitudeFt) || !std::isfinite(tasKt)) return;
+  const OutsideAir air = OutsideAirAt(altitudeFt, tasKt, *isaDeviationC_);
+  SetToken(kTokenStaticTemp, air.staticC);
+  SetToken(kTokenOutsideTemp, air.staticC);
+  SetToken(kTokenTotalTemp, air.totalC / kTotalTempPerToken);
+  SetToken(kTokenMach, air.mach * kMachTokenUnits);
 }
 
 void Host::StepGear() {

@@ -162,6 +162,13 @@ class Host {
   TrafficWorld& Traffic() { return traffic_; }
   // The weather FSUIPC serves at 0xCC04 and 0xCE7C.
   WeatherResponder& Weather() { return weather_; }
+  // The outside air of a day `deviationC` warmer than the standard atmosphere (host/atmosphere.h,
+  // OutsideAirAt): while set, every frame gives the static air temperature (tokens 349, 341) at
+  // the aircraft's altitude (token 73), the Mach number (64) of its true airspeed (86) and the
+  // total air temperature (350) from them, as a simulator's weather does. Unset (the default,
+  // and after a deviation out of -60..60 or not finite) the tokens hold what was last written.
+  void SetIsaDeviation(std::optional<double> deviationC);
+  std::optional<double> IsaDeviation() const { return isaDeviationC_; }
   // How often the module looked a token up, and its most recent look-ups.
   uint64_t TokenLookups(int32_t tokenId) const;
   const RecentRecord<TokenLookup>& RecentTokenLookups() const { return tokenLookups_; }
@@ -262,6 +269,8 @@ class Host {
   void ApplyKeyEvent(int32_t id, uint32_t value);
   // One frame of the gear legs' travel after a gear key (host/key_table.h).
   void StepGear();
+  // The outside air's tokens for this frame, while a day's deviation is set.
+  void StepOutsideAir();
   void AdvanceTraffic();
   PanelWindow* FindWindow(int32_t id);
   const PanelWindow* FindWindow(int32_t id) const;
@@ -322,6 +331,7 @@ class Host {
   KeyTable keyTable_ = KeyTable::Standard();
   // True from a gear key until the legs stand at the handle.
   bool gearTravelling_ = false;
+  std::optional<double> isaDeviationC_;
   uint32_t updateExtra_ = 0;
 
   RecentRecord<ServiceCall> calls_{kRecentEntries};

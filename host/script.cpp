@@ -15,7 +15,8 @@ namespace simhost {
 
 namespace {
 
-// A key event's value is a 32-bit unsigned word: a whole number from 0 to 4294967295.
+// A key event's value (and a click's mouse flags) is a 32-bit unsigned word: a whole number from
+// 0 to 4294967295.
 bool IsKeyEventValue(double value) {
   return value >= 0.0 && value <= 4294967295.0 && std::trunc(value) == value;
 }
@@ -30,7 +31,7 @@ struct AircraftWord {
 constexpr AircraftWord kAircraftWords[] = {
     {"at", 2},   {"altitude", 1}, {"elevation", 1}, {"ground", 1}, {"vs", 1},       {"ias", 1},
     {"mach", 1}, {"tas", 1},      {"gs", 1},        {"attitude", 2}, {"heading", 1}, {"track", 1},
-    {"slip", 1}, {"wind", 2},     {"kohlsman", 1},  {"temp", 1},    {"weight", 1},  {"mass", 1},
+    {"slip", 1}, {"wind", 2},     {"kohlsman", 1},  {"temp", 1},    {"isa", 1},     {"weight", 1},  {"mass", 1},
     {"n1", 2, true}, {"n2", 2, true}, {"tgt", 2, true}, {"thrust", 2, true}, {"fuelvalve", 2, true},
     {"fuelflow", 2, true}, {"oilpress", 2, true}, {"oiltemp", 2, true}, {"tanks", 2},
 };
@@ -42,6 +43,12 @@ bool IsEngineWord(const std::string& name) {
   }
   return false;
 }
+
+// The host's mouse flags of a left click.
+constexpr double kLeftClick = 0x20000000;
+
+// The largest deviation from the standard atmosphere a day may have, degrees C.
+constexpr double kIsaDeviationMaxC = 60.0;
 
 // The number of values `name` takes, 0 for no such word.
 int AircraftValues(const std::string& name) {
@@ -81,6 +88,7 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
     if (values == 2 && !(in >> action.value2)) return false;
     if (!std::isfinite(action.value2)) return false;
     if (IsEngineWord(action.name) && action.value != 1.0 && action.value != 2.0) return false;
+    if (action.name == "isa" && !(std::fabs(action.value) <= kIsaDeviationMaxC)) return false;
   } else if (kind == "fly") {
     action.kind = ScriptAction::Kind::Fly;
   } else if (kind == "weather") {
@@ -99,6 +107,13 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
   } else if (kind == "pictures") {
     action.kind = ScriptAction::Kind::Pictures;
     if (!(in >> action.name) || !IsPictureFolderName(action.name)) return false;
+  } else if (kind == "click") {
+    action.kind = ScriptAction::Kind::Click;
+    action.value = kLeftClick;
+    if (!(in >> action.name >> action.id) || action.id < 0 || action.id >= kMouseRectsPerGaugeMax) return false;
+    in >> action.value;
+    in.clear();
+    if (!IsKeyEventValue(action.value)) return false;
   } else if (kind == "show" || kind == "hide") {
     action.kind = kind == "show" ? ScriptAction::Kind::Show : ScriptAction::Kind::Hide;
     if (!(in >> action.id)) return false;
@@ -129,7 +144,11 @@ void SayAircraft(Host& host, const ScriptAction& action) {
   if (what == "slip") aircraft.slipBall(v);
   if (what == "wind") aircraft.wind(v, action.value2);
   if (what == "kohlsman") aircraft.kohlsmanHpa(v);
-  if (what == "temp") aircraft.staticTempC(v);
+  if (what == "temp") {
+    host.SetIsaDeviation(std::nullopt);  // a temperature said stands until said again
+    aircraft.staticTempC(v);
+  }
+  if (what == "isa") host.SetIsaDeviation(v);
   if (what == "weight") aircraft.grossWeightKg(v);
   if (what == "mass") aircraft.massKg(v);
   const int engine = static_cast<int>(v) - 1;  // the parser let only 1 and 2 through
@@ -216,6 +235,9 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
       break;
     case ScriptAction::Kind::Hide:
       host.HideWindow(action.id);
+      break;
+    case ScriptAction::Kind::Click:
+      host.ClickGauge(action.name, action.id, static_cast<uint32_t>(action.value));
       break;
     case ScriptAction::Kind::Key:
       host.PressKeyEvent(action.id, static_cast<uint32_t>(action.value));

@@ -7,11 +7,18 @@
 //   30 var XML_WEIGHT_GW 120000   write a named variable as an XML gauge would
 //   40 key 65752 0         the pilot's key event 65752 with value 0
 //   50 show 5050           the pilot opens panel window 5050 (hide closes one)
+//   55 click THRUST_L 0    the pilot clicks mouse area 0 (the gauge's child areas in list order,
+//                          0 to 255) of the gauge THRUST_L, with a left click unless mouse flags
+//                          follow (a 32-bit word)
 //   60 aircraft altitude 35000     the aircraft's state in a pilot's units (host/aircraft.h):
 //                          at LAT LON, altitude FT, elevation FT, ground 0|1, vs FPM, ias KT,
 //                          mach M, tas KT, gs KT, attitude PITCH BANK (pitch positive nose down),
 //                          heading DEG, track DEG, slip BALL, wind FROM KT, kohlsman HPA,
-//                          temp C, weight KG, mass KG, tanks LEFT RIGHT (gallons, the centre
+//                          temp C (the static air temperature, held), isa C (the day's
+//                          deviation from the standard atmosphere, -60 to 60: from here on the
+//                          host gives the static and total air temperatures and the Mach number
+//                          from the altitude and true airspeed, until a temp line),
+//                          weight KG, mass KG, tanks LEFT RIGHT (gallons, the centre
 //                          tank empty); of engine 1 or 2: n1 ENG PERCENT, n2 ENG PERCENT,
 //                          tgt ENG C, thrust ENG LB, fuelvalve ENG 0|1, fuelflow ENG LB/H,
 //                          oilpress ENG PSI, oiltemp ENG C
@@ -41,13 +48,14 @@
 namespace simhost {
 
 struct ScriptAction {
-  enum class Kind { Command, Token, Var, Key, Show, Hide, Aircraft, Fly, Weather, Pictures };
+  enum class Kind { Command, Token, Var, Key, Show, Hide, Click, Aircraft, Fly, Weather, Pictures };
   int64_t frame = 0;
   Kind kind = Kind::Command;
-  int32_t id = 0;        // command number, token id, key event id or panel window
-  std::string name;      // named variable, what of the aircraft is said, or the pictures' folder
-  double value = 0.0;    // mouse-event index, token or variable value, key event value, the
-                         // aircraft's first value
+  int32_t id = 0;        // command number, token id, key event id, panel window or mouse area
+  std::string name;      // named variable, what of the aircraft is said, the pictures' folder or
+                         // the gauge clicked
+  double value = 0.0;    // mouse-event index, token or variable value, key event value, mouse
+                         // flags, the aircraft's first value
   double value2 = 0.0;   // the aircraft's second value (at, attitude, wind, the engine words)
   CloudLayer layer;      // a weather line's layer
 };

@@ -178,7 +178,7 @@ enum NdCacheWord : int {
   ND_CACHE_GS_DEVIATION,
   ND_CACHE_GS_FLAG,
   ND_CACHE_TRAFFIC_MODE,
-  ND_CACHE_TCAS_TEST,  // whether the legend shows the transponder's self-test
+  ND_CACHE_TCAS_TEST,  // the legend's key: self-test, TA ONLY and the above/below line
   ND_CACHE_TA_LEGEND,
   ND_CACHE_RA_PRESENT,
   ND_CACHE_TA_PRESENT,

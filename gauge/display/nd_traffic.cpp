@@ -231,13 +231,16 @@ void ND_DrawTrafficAnnunciations(GaugeHeader*, int32_t withAboveBelow) {
   if (ND_Graphics == nullptr) return;
   const int32_t taPresent = TCAS_TaCount != 0 ? 1 : 0;
   const int32_t raPresent = TCAS_RaCount != 0 ? 1 : 0;
-  // The self-test is part of the legend's key: without it "TEST" would stay once the test ends,
-  // as the traffic mode itself does not change.
+  // Whatever else the legend shows is part of its key, as the traffic mode itself does not
+  // change with it: the self-test (else "TEST" would stay once the test ends), TA ONLY (else it
+  // would stay once the knob's TA/RA takes effect above 1500 ft) and the above/below line.
   const int32_t testShown = TestState() >= kXpndrTcasTestRunning ? 1 : 0;
+  const int32_t taOnly = XPNDR_Units[0].TcasModeEff <= kXpndrKnobTaOnly ? 1 : 0;
+  const int32_t legendKey = testShown | taOnly << 1 | (withAboveBelow != 0 ? XPNDR_Units[0].TcasRange : 1) << 2;
   if (XPNDR_TcasMode != NdDrawCache[ND_CACHE_TRAFFIC_MODE] || taPresent != NdDrawCache[ND_CACHE_TA_LEGEND] ||
-      testShown != NdDrawCache[ND_CACHE_TCAS_TEST]) {
+      legendKey != NdDrawCache[ND_CACHE_TCAS_TEST]) {
     NdDrawCache[ND_CACHE_TRAFFIC_MODE] = XPNDR_TcasMode;
-    NdDrawCache[ND_CACHE_TCAS_TEST] = testShown;
+    NdDrawCache[ND_CACHE_TCAS_TEST] = legendKey;
     NdDrawCache[ND_CACHE_TA_LEGEND] = taPresent;
     ND_Fill({10.0, 50.2, 9.0, 8.55}, ND_BRUSH_BACKGROUND);
     if (ND_Brushes[ND_BRUSH_WHITE] != nullptr && ND_Brushes[ND_BRUSH_AMBER] != nullptr &&

@@ -2,6 +2,9 @@
 // mode legend and the off-scale annunciation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "nd_fixture.h"
 
 using namespace displaytest;
@@ -142,6 +145,47 @@ TEST(NdTraffic, TheLegendLeavesTestWhenTheSelfTestEnds) {
     }
     if (s.legend.empty()) {
       EXPECT_EQ(FindText("TCAS"), nullptr);  // still the test: not drawn again
+    }
+  }
+}
+
+// The legend follows what it shows, not only the traffic mode: TA ONLY goes once the knob's
+// TA/RA takes effect (climbing through 1500 ft) and comes back below it, and the above/below
+// selector's line follows the selector, while the TCAS keeps operating throughout.
+TEST(NdTraffic, TheLegendFollowsTheEffectiveModeAndTheAboveBelowSelector) {
+  auto bench = NdPowered();
+  TrafficMap();
+  NoTraffic();
+  XPNDR_Mode[0] = XPNDR_MODE_CODE;
+  XPNDR_Units[0].TcasModeEff = kXpndrKnobTaOnly;
+  XPNDR_Units[0].TcasRange = 1;
+  NdFrame();
+  EXPECT_NE(FindText("ONLY"), nullptr);
+  struct Step {
+    const char* what;
+    int8_t effective;
+    int32_t range;
+    std::vector<std::string> legend;
+  };
+  const Step steps[] = {
+      {"TA/RA above 1500 ft", kXpndrKnobTaRa, 1, {}},
+      {"above selected", kXpndrKnobTaRa, 2, {"ABOVE"}},
+      {"back below 1500 ft", kXpndrKnobTaOnly, 2, {" TA ", "ONLY", "ABOVE"}},
+      {"normal range", kXpndrKnobTaOnly, 1, {" TA ", "ONLY"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    XPNDR_Units[0].TcasModeEff = s.effective;
+    XPNDR_Units[0].TcasRange = s.range;
+    NdFrame(false);
+    // The legend's area (9 x 8.55) is cleared and drawn again with what it now says.
+    const std::vector<gfx::CallRecord> fills = CallsIn("FillRectangle", NdColour(DU_COLOUR_BACKGROUND));
+    EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [](const gfx::CallRecord& r) {
+      return std::abs(UnitsX(r.device.width) - 9.0) < 0.05 && std::abs(UnitsY(r.device.height) - 8.55) < 0.05;
+    }));
+    for (const std::string& text : {std::string(" TA "), std::string("ONLY"), std::string("ABOVE")}) {
+      const bool wanted = std::find(s.legend.begin(), s.legend.end(), text) != s.legend.end();
+      EXPECT_EQ(FindText(text) != nullptr, wanted) << text;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "guidance/ads.h"
@@ -13,6 +14,7 @@
 #include "guidance/isdu.h"
 #include "host/bench.h"
 #include "platform/os/clock.h"
+#include "systems/antiice.h"
 #include "systems/elec.h"
 
 using simhost::Bench;
@@ -64,6 +66,46 @@ TEST(Aircraft, ValuesLandInTheHostsUnits) {
   EXPECT_EQ(Offset<int32_t>(bench, 0x02B4), 3371464);  // 100 kt: 3371463.1 m/s x 65536, rounded up
   EXPECT_NEAR(Offset<double>(bench, 0x30C8), 1000.0, 1e-6);
   EXPECT_EQ(bench.var("XML_WEIGHT_GW"), 30000.0);
+}
+
+// On a day of a given deviation from the standard atmosphere the host gives the air the
+// aircraft flies in: the engine page's SAT and TAT (whole degrees, truncated) and the air data's
+// Mach follow the altitude and the true airspeed, the tropopause included. A temperature said
+// outright, or a deviation out of range, leaves the tokens to what was said.
+TEST(Aircraft, TheHostsOutsideAirFollowsAltitudeSpeedAndTheDay) {
+  struct Case {
+    double altitudeFt, tasKt, deviationC;
+    int32_t sat, tat, machThousandths;
+  };
+  const Case kCases[] = {
+      {0, 0, 0, 15, 15, 0},              // at the gate: no ram rise
+      {10000, 296, 0, -4, 6, 463},       // FL100: -4.8 C static, +6.7 C total at M 0.464
+      {5000, 250, -20, -14, -6, 399},    // a cold day: -14.9 and -6.7 C
+      {35000, 460, 10, -44, -16, 780},   // ISA+10 at FL350: -44.3 and -16.5 C
+      {39000, 450, -5, -61, -34, 793},   // above the tropopause the static air stays at -56.5 + dev
+  };
+  auto bench = Bench::Cruise();
+  simhost::Host& host = bench->host();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.altitudeFt);
+    host.SetIsaDeviation(c.deviationC);
+    bench->aircraft().altitudeFt(c.altitudeFt).tas(c.tasKt);
+    bench->runFrames(40);
+    EXPECT_EQ(ANTIICE_OutsideAirTemp, c.sat);
+    EXPECT_EQ(ANTIICE_TotalAirTemp, c.tat);
+    EXPECT_EQ(ADS_AirData[0].Mach, c.machThousandths);
+  }
+  // Said outright, the temperatures stand.
+  for (std::optional<double> refused : {std::optional<double>(), std::optional<double>(61.0),
+                                        std::optional<double>(std::nan(""))}) {
+    host.SetIsaDeviation(refused);
+    EXPECT_FALSE(host.IsaDeviation().has_value());
+    bench->aircraft().staticTempC(-30).totalTempC(-10).mach(0.7);
+    bench->runFrames(40);
+    EXPECT_EQ(ANTIICE_OutsideAirTemp, -30);
+    EXPECT_EQ(ANTIICE_TotalAirTemp, -10);
+    EXPECT_EQ(ADS_AirData[0].Mach, 700);
+  }
 }
 
 // The module truncates the host's position and track; the bench keeps them half a unit on, so

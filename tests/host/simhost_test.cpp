@@ -212,6 +212,33 @@ TEST_F(SimhostTest, BrokenSetUpsEndWithTheirMessageAndExitCodeOne) {
 
 // --csv records the flight a line a frame once the script flies; a file that cannot be written
 // ends the run before the module starts.
+// The sample flight reads whole, and its checkpoints are the ones the README names.
+TEST_F(SimhostTest, TheSampleFlightScriptReadsWithItsCheckpoints) {
+  std::vector<simhost::ScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(simhost::ReadScript(SKARN_SOURCE_DIR "/data/host/panel/flight.script", actions, error)) << error;
+  std::vector<std::string> checkpoints;
+  for (const simhost::ScriptAction& action : actions) {
+    if (action.kind == simhost::ScriptAction::Kind::Pictures) checkpoints.push_back(action.name);
+  }
+  const std::vector<std::string> expected = {"cold_and_dark", "engines_running", "takeoff_roll",  "cruise",
+                                             "cruise_pedestal", "ils_approach", "after_landing", "shut_down"};
+  EXPECT_EQ(checkpoints, expected);
+}
+
+// A click line clicks a gauge's mouse area as the pilot would: "Skip calibration" closes the
+// calibration window that missing calibration files opened.
+TEST_F(SimhostTest, AClickLineClicksTheGaugesMouseArea) {
+  std::filesystem::copy_file(SKARN_SOURCE_DIR "/data/host/panel/panel.cfg", root_ / "panel" / "panel.cfg");
+  Write("skip.script", "8 pictures before\n12 click THRUST_L 0\n20 pictures after\n");
+  RunResult run = RunSimhost("--root " + Root() + " --frames 25 --out " + Root() + "/shots --module " SKARN_MODULE_PATH
+                             " --script " + Root() + "/skip.script");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(root_ / "shots" / "before" / "window_5027.png"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "shots" / "after" / "window_5027.png"));
+  EXPECT_TRUE(std::filesystem::exists(root_ / "shots" / "after" / "window_5000.png"));
+}
+
 TEST_F(SimhostTest, CsvRecordsTheFlownFrames) {
   Write("panel/panel.cfg", kMasterPanel);
   Write("pilot.script", "5 aircraft heading 270\n11 fly\n");
@@ -238,11 +265,12 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   Write("good.script", "# a comment\r\n30 var XML_WEIGHT_GW 120000.5\n"
                        "20 command 91   # battery\n25 command 261 2\n\n40 key 65752 0\n10 token 323 1\n"
                        "50 show 5050\n60 aircraft wind 270 40\n70 fly\n80 aircraft n1 2 22.5\n"
-                       "90 weather 900 9000 6 9 2 1 8\n95 pictures after_take-off_2\n");
+                       "90 weather 900 9000 6 9 2 1 8\n95 pictures after_take-off_2\n96 click THRUST_L 1\n"
+                       "97 click MFDU_L 0 2147483648\n");
   std::vector<simhost::ScriptAction> actions;
   std::string error;
   ASSERT_TRUE(simhost::ReadScript(root_ / "good.script", actions, error)) << error;
-  ASSERT_EQ(actions.size(), 11u);
+  ASSERT_EQ(actions.size(), 13u);
   // In frame order, a command without a mouse event is a left click.
   EXPECT_EQ(actions[0].frame, 10);
   EXPECT_EQ(actions[0].kind, simhost::ScriptAction::Kind::Token);
@@ -269,6 +297,12 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
   EXPECT_EQ(actions[9].layer.precipitationRate, 8);
   EXPECT_EQ(actions[10].kind, simhost::ScriptAction::Kind::Pictures);
   EXPECT_EQ(actions[10].name, "after_take-off_2");
+  // A click is a left click unless its mouse flags are given.
+  EXPECT_EQ(actions[11].kind, simhost::ScriptAction::Kind::Click);
+  EXPECT_EQ(actions[11].name, "THRUST_L");
+  EXPECT_EQ(actions[11].id, 1);
+  EXPECT_EQ(actions[11].value, 0x20000000);
+  EXPECT_EQ(actions[12].value, 0x80000000u);
 
   // A key event's value must fit its 32-bit unsigned word; every value must be a finite number.
   for (const std::string& bad : std::vector<std::string>{"20 fly 3", "0 command 5", "x command 5", "20 command", "20 token 5", "20 command 5 1 9",
@@ -276,6 +310,8 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
                           "20 var X inf", "20 token 5 1e999", "20 command 5 nan", "20 aircraft", "20 aircraft fly 3",
                           "20 aircraft wind 270", "20 aircraft at 45 nan", "20 aircraft ias 250 1",
                           "20 aircraft n1 0 22", "20 aircraft n2 3 60", "20 aircraft tgt 1.5 400", "20 aircraft thrust 1",
+                          "20 aircraft isa 61", "20 click", "20 click THRUST_L", "20 click THRUST_L -1",
+                          "20 click THRUST_L 256", "20 click THRUST_L 0 -1", "20 click THRUST_L 0 0.5", "20 aircraft isa -60.5", "20 aircraft isa nan",
                           "20 weather 900 9000 6 9 2 1", "20 weather 900 65536 6 9 2 1 8", "20 weather -1 900 6 9 2 1 8",
                           "20 weather 900 9000 6 256 2 1 8", "20 weather 900 9000 6 9 2 1 8 1",
                           "20 pictures", "20 pictures ../up", "20 pictures a/b", "20 pictures gate x",
