@@ -397,7 +397,12 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     ASSERT_FALSE(legs.empty());
     EXPECT_EQ(legs.front(), "RWY09R");
     EXPECT_EQ(legs.back(), "RWY22");
-    EXPECT_TRUE(InOrder(legs, {"RWY09R", "INTCPT", "BNN", "BPK", "LAM", "CLN", "ABBOT", "SSD1", "RW22", "RWY22"}));
+    EXPECT_TRUE(InOrder(legs, {"RWY09R", "INTCPT", "BNN", "BPK", "LAM", "CLN", "ABBOT", "SSD1", "RWY22"}));
+    // The SID's runway part and its transition join at BPK: no discontinuity before its end.
+    const auto end = std::find(legs.begin(), legs.end(), "CLN");
+    EXPECT_EQ(std::find(legs.begin(), end, "--"), end);
+    // The runway fix is the missed-approach point: the climb-out to 2000 ft is not in the plan.
+    EXPECT_EQ(std::find(legs.begin(), legs.end(), "2000"), legs.end());
   }
 
   // --- The take-off speeds.
@@ -470,6 +475,8 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_TRUE(AlertActive(u" PITOT HEAT NOT ON"));
   }
   for (int command : kProbeHeat) click(command);
+  // The probes' heat is read every 16th update: the caution goes at the next reading.
+  EXPECT_TRUE(runUntil([] { return !AlertActive(u" PITOT HEAT NOT ON"); }, 17));
   click(kTakeoffConfigTest);
   frames(2);
   {
@@ -592,6 +599,24 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   fly([] { return false; }, 18 * 20);
   EXPECT_NEAR(model_->state().altitudeFt, 10000, 60);
   EXPECT_NEAR(model_->state().verticalSpeedFpm, 0, 300);
+  // --- The top of descent: the host's slew takes the aircraft along the route to 6 NM before the
+  // predicted top of descent on the leg to ABBOT; flying on, the FMS passes it and descends.
+  {
+    const NavRecord& topOfDescent = NAV_Records[FPLN_Primary.Legs[258].Nav];
+    const double tdLat = topOfDescent.Lat / 1e6, tdLon = topOfDescent.Lon / 1e6;
+    constexpr double kInbound = 296.6 * 3.14159265358979 / 180.0;  // CLN to ABBOT
+    simhost::FlightState slewed = model_->state();
+    slewed.latDeg = tdLat - 6.0 / 60.0 * std::cos(kInbound);
+    slewed.lonDeg = tdLon - 6.0 / 60.0 * std::sin(kInbound) / std::cos(tdLat * 3.14159265358979 / 180.0);
+    slewed.headingDeg = 296.6;
+    model_->reset(slewed);
+    fly([] { return false; }, 18 * 5);
+    EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_CRUISE);
+    ASSERT_TRUE(fly([] { return FMS_FlightPhase == FMS_PHASE_DESCENT; }, 18 * 60)) << FMS_FlightPhase;
+    SCOPED_TRACE("top of descent\n" + fma());
+    EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
+    EXPECT_EQ(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1");
+  }
   // --- The descent: the autopilot off with the disconnect bar, the aircraft taken down to
   // 3000 ft towards ABBOT in steps, as the host's slew would.
   click(kDisconnectBar);
@@ -620,6 +645,8 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   aircraft().groundElevationFt(kStansted).heading(222).track(222).ias(180);
   bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
   frames(40);
+  // Flaps out in the descent: the FMS is in its approach phase.
+  EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_APPROACH);
   bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
   frames(40);
   // The landing flaps at 6 nm. The first officer, his actions on, puts the gear down on the
