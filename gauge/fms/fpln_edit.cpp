@@ -857,7 +857,13 @@ int FPLN_RemoveDuplicateFixes(FlightPlan* plan) {
       auto grouped = [](int32_t kind) {
         return kind == NAV_TYPE_PROC_TURN || kind == FPLN_KIND_HOLD_TO_ALT || kind == NAV_TYPE_PROC_HOLD;
       };
-      same = !grouped(first->Type) && !grouped(second->Type) && NAV_IdentEquals(first->Ident, second->Ident);
+      // A leg to a DME distance or to a radial carries the ident of its reference navaid and ends
+      // away from it: it is not the navaid's fix, whatever the idents say.
+      auto namedAfterNavaid = [](int32_t kind) {
+        return kind == NAV_TYPE_PROC_TO_DME || kind == NAV_TYPE_PROC_TO_RADIAL;
+      };
+      same = !grouped(first->Type) && !grouped(second->Type) && !namedAfterNavaid(first->Type) &&
+             !namedAfterNavaid(second->Type) && NAV_IdentEquals(first->Ident, second->Ident);
     }
     bool ndbBesideNavaid = first != nullptr && second != nullptr &&
                            ((first->Type == NAV_TYPE_NDB && second->Type < NAV_TYPE_NDB) ||

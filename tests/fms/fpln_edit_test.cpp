@@ -436,6 +436,17 @@ TEST_F(FplnEdit, RewritingALegKeepsItsDiscontinuity) {
   EXPECT_NEAR(plan->Legs[2].Distance, 8.0, 0.05);
 }
 
+// A course to a radial of W1 (named W1 after its navaid, ending on the radial) in front of W1
+// itself is a leg of its own: both stay.
+TEST_F(FplnEdit, ALegToARadialIsNotTheFixItIsNamedAfter) {
+  FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
+  int32_t toRadial = NewProcRecord(NAV_TYPE_PROC_TO_RADIAL, "W1");
+  EXPECT_EQ(FPLN_InsertLegAndRecompute(plan, 1, toRadial, 0), 1);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "W1", "DEST"}));
+  EXPECT_EQ(plan->Legs[1].Nav, toRadial);
+  EXPECT_EQ(plan->Legs[2].Nav, Nav("W1"));
+}
+
 TEST_F(FplnEdit, ProcedureDeletionRemovesOnlyItsViaKind) {
   FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
   plan->Legs[1].ViaKind = FPLN_VIA_SID;

@@ -414,6 +414,25 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_EQ(std::find(legs.begin(), legs.end(), "2000"), legs.end());
   }
 
+  // The SID ends at BPK, past the company route's first fix BNN: the crew clears that BNN (the
+  // second one; the first is the SID's course to a BNN radial).
+  {
+    keys({"FPLAN"});
+    int seen = 0, row = -1;
+    for (int page = 0; page < 12 && row < 0; ++page) {
+      for (int r = 0; r < 6 && row < 0; ++r) {
+        if (line(2 * r + 2).rfind("BNN ", 0) == 0 && ++seen == 2) row = r;
+      }
+      if (row < 0) keys({"SLEW FORWARD"});
+    }
+    ASSERT_GE(row, 0) << screenText();
+    keys({"CLR"});
+    bench().pressCduKey("L" + std::to_string(row + 1));
+    const std::vector<std::string> legs = planIdents();
+    EXPECT_EQ(std::count(legs.begin(), legs.end(), "BNN"), 1);
+    EXPECT_TRUE(InOrder(legs, {"RWY09R", "INTCPT", "BNN", "BPK", "LAM", "CLN"}));
+  }
+
   // --- The take-off speeds.
   keys({"TO/APPR"});
   enter("125", "L1");
