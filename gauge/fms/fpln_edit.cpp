@@ -626,8 +626,11 @@ void FPLN_RewriteLeg(FlightPlan* plan, int32_t i) {
   if (i <= 0 || i >= plan->LegCount) return;
   int32_t r = plan->Legs[i].Nav;
   int32_t via = plan->Legs[i].ViaKind;
+  int32_t marker = plan->Legs[i].Marker;
   if (FPLN_InsertLeg(plan, i, r) == 0) return;
   plan->Legs[i].ViaKind = via;
+  // A discontinuity that repeats the rewritten fix stays a discontinuity.
+  plan->Legs[i].Marker = marker;
   FPLN_RemoveLeg(plan, i + 1);
   if (plan == &FPLN_Primary && r < NAV_RecordCount + kInPlanLimit) NAV_Records[r].InPlan = 1;
 }
@@ -854,7 +857,13 @@ int FPLN_RemoveDuplicateFixes(FlightPlan* plan) {
       auto grouped = [](int32_t kind) {
         return kind == NAV_TYPE_PROC_TURN || kind == FPLN_KIND_HOLD_TO_ALT || kind == NAV_TYPE_PROC_HOLD;
       };
-      same = !grouped(first->Type) && !grouped(second->Type) && NAV_IdentEquals(first->Ident, second->Ident);
+      // A leg to a DME distance or to a radial carries the ident of its reference navaid and ends
+      // away from it: it is not the navaid's fix, whatever the idents say.
+      auto namedAfterNavaid = [](int32_t kind) {
+        return kind == NAV_TYPE_PROC_TO_DME || kind == NAV_TYPE_PROC_TO_RADIAL;
+      };
+      same = !grouped(first->Type) && !grouped(second->Type) && !namedAfterNavaid(first->Type) &&
+             !namedAfterNavaid(second->Type) && NAV_IdentEquals(first->Ident, second->Ident);
     }
     bool ndbBesideNavaid = first != nullptr && second != nullptr &&
                            ((first->Type == NAV_TYPE_NDB && second->Type < NAV_TYPE_NDB) ||
@@ -1180,6 +1189,27 @@ bool PassedPoint(int32_t lat, int32_t lon, float trackDeg, float courseDeg, floa
          GEO_AngleDiffAbs(bearing, trackDeg) >= kAbeamDeg && distance <= limitNm;
 }
 
+// Which side of the course line through a point another point lies: positive on the right of
+// the course, negative on the left, in the local plane of the line's point.
+double SideOfCourse(int32_t lineLat, int32_t lineLon, double courseDeg, int32_t lat, int32_t lon) {
+  const double north = static_cast<double>(lat) - lineLat;
+  const double east = (static_cast<double>(lon) - lineLon) * std::cos(lineLat / kMicroDegPerDeg * kRadPerDeg);
+  const double course = courseDeg * kRadPerDeg;
+  return north * std::sin(course) - east * std::cos(course);
+}
+
+// An intercept leg ends where its heading meets the course it intercepts: once the aircraft has
+// crossed that course (the line through the leg's point, on the other side of it from the fix
+// the leg started at) the leg is done, however far from the point it crossed.
+bool InterceptCourseCrossed(const FlightPlan* plan, int32_t a, const NavRecord& record) {
+  const NavRecord* start = FPLN_LegRecord(plan, a - 1);
+  if (start == nullptr) return false;
+  const double course = record.Data[PROC_DATA_AUX];
+  const double startSide = SideOfCourse(record.Lat, record.Lon, course, start->Lat, start->Lon);
+  const double aircraftSide = SideOfCourse(record.Lat, record.Lon, course, NAV_FmsLat, NAV_FmsLon);
+  return std::isfinite(startSide) && std::isfinite(aircraftSide) && startSide * aircraftSide < 0.0;
+}
+
 }  // namespace
 
 int FPLN_CheckWaypointPassed(FlightPlan* plan) {
@@ -1205,6 +1235,7 @@ int FPLN_CheckWaypointPassed(FlightPlan* plan) {
     }
   }
   if (PassedPoint(record->Lat, record->Lon, track, course, kPassedWithinNm)) return 1;
+  if (record->Type == NAV_TYPE_PROC_TO_INTERCEPT && InterceptCourseCrossed(plan, a, *record)) return 1;
   float distance = 0.0f;
   float bearing = 0.0f;
   GEO_DistanceBearing(NAV_FmsLat, NAV_FmsLon, record->Lat, record->Lon, distance, bearing, 0.0f);

@@ -60,8 +60,9 @@ int FPLN_WriteLeg(FlightPlan* plan, int32_t p, int32_t r);
 // Inserts a fix at p, expanding procedure turns (4 legs) and holds (5 legs); rebuilds the
 // display sequence. Returns the legs inserted, 0 when refused (full plan or record block).
 int FPLN_InsertLeg(FlightPlan* plan, int32_t p, int32_t r);
-// Writes leg i again with its record (whose position words changed), keeping its via kind: the
-// new leg goes in at i and the old one, now at i + 1, is removed. Refused for leg 0 and a full plan.
+// Writes leg i again with its record (whose position words changed), keeping its via kind and
+// its discontinuity marker: the new leg goes in at i and the old one, now at i + 1, is removed.
+// Refused for leg 0 and a full plan.
 void FPLN_RewriteLeg(FlightPlan* plan, int32_t i);
 // Expands a procedure-turn record at p into its four legs. Returns 4, or 0 when refused.
 int FPLN_InsertProcedureTurn(FlightPlan* plan, int32_t p, int32_t r, int32_t shown, int32_t flag, float minutes,

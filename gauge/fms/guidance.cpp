@@ -156,7 +156,9 @@ void GUID_UpdateLateral() {
   const FlightPlanLeg& leg = plan->Legs[a];
   float e = FillLegRecord(active, leg, *fix);
   float d = active.DistanceToGo;
-  plan->DistanceFlown = leg.CumDistance - d;
+  // A TO fix farther away than the plan's distance to it (the aircraft flying away from a fix it
+  // has passed, or behind the origin) leaves the distance flown at 0 rather than negative.
+  plan->DistanceFlown = std::max(leg.CumDistance - d, 0.0f);
   float crossTrack = static_cast<float>(std::sin(e / kDegPerRad)) * d * 10.0f;
   active.GlideSlope = std::clamp(crossTrack, -kMaxCrossTrack10, kMaxCrossTrack10);
 

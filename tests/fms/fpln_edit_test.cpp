@@ -414,6 +414,39 @@ TEST_F(FplnEdit, DuplicateFixesKeepTheLaterLegButNotOverADiscontinuity) {
   EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "W2", "W4", "DEST"}));
 }
 
+// A procedure ending in an altitude leg ends with a discontinuity repeating it: placing the
+// altitude point again (each leg of the record rewritten) leaves one altitude leg and the
+// discontinuity, not two altitude legs.
+TEST_F(FplnEdit, RewritingALegKeepsItsDiscontinuity) {
+  FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
+  int32_t climb = NewProcRecord(NAV_TYPE_PROC_TO_ALT, "W1");
+  NAV_Records[climb].Data[PROC_DATA_COURSE] = 90;
+  NAV_Records[climb].Data[PROC_DATA_DISTANCE10] = 50;
+  NAV_Records[climb].Data[PROC_DATA_ALT_KIND] = 1;
+  NAV_Records[climb].Data[PROC_DATA_ALTITUDE] = 2000;
+  std::fill(std::begin(NAV_Records[climb].Ident), std::end(NAV_Records[climb].Ident), u'\0');
+  std::copy_n(u"2000", 4, NAV_Records[climb].Ident);
+  EXPECT_EQ(FPLN_InsertLegAndRecompute(plan, 2, climb, 1), 2);
+  ASSERT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "2000", "--", "DEST"}));
+  NAV_Records[climb].Data[PROC_DATA_DISTANCE10] = 80;
+  for (int32_t leg : {2, 3}) FPLN_RewriteLeg(plan, leg);
+  FPLN_Recompute(plan);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "2000", "--", "DEST"}));
+  EXPECT_EQ(plan->Legs[3].Marker, 1);
+  EXPECT_NEAR(plan->Legs[2].Distance, 8.0, 0.05);
+}
+
+// A course to a radial of W1 (named W1 after its navaid, ending on the radial) in front of W1
+// itself is a leg of its own: both stay.
+TEST_F(FplnEdit, ALegToARadialIsNotTheFixItIsNamedAfter) {
+  FlightPlan* plan = Route("ORIG", {"W1"}, "DEST");
+  int32_t toRadial = NewProcRecord(NAV_TYPE_PROC_TO_RADIAL, "W1");
+  EXPECT_EQ(FPLN_InsertLegAndRecompute(plan, 1, toRadial, 0), 1);
+  EXPECT_EQ(Idents(plan), (std::vector<std::string>{"ORIG", "W1", "W1", "DEST"}));
+  EXPECT_EQ(plan->Legs[1].Nav, toRadial);
+  EXPECT_EQ(plan->Legs[2].Nav, Nav("W1"));
+}
+
 TEST_F(FplnEdit, ProcedureDeletionRemovesOnlyItsViaKind) {
   FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
   plan->Legs[1].ViaKind = FPLN_VIA_SID;

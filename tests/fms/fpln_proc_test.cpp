@@ -66,8 +66,8 @@ TEST_F(ProcedureInsert, SidGoesInAfterTheOriginFromItsRunwayTransitionOn) {
        {"EGLL", "1000", "D273E", "--", "WODNB", "CPT", "--", "EGKK"}},
       {"the other runway's transition", u"CPT3F", u"27L", nullptr,
        {"EGLL", "1000", "LON", "--", "WODNB", "CPT", "--", "EGKK"}},
-      {"both parallels, and the enroute transition", u"BPK7G", u"09L", u"CLN",
-       {"EGLL", "1000", "INTCPT", "--", "BNN", "BPK", "--", "LAM", "CLN", "--", "EGKK"}},
+      {"both parallels, and the enroute transition starting where the runway transition ends", u"BPK7G", u"09L",
+       u"CLN", {"EGLL", "1000", "INTCPT", "BNN", "BPK", "LAM", "CLN", "--", "EGKK"}},
       {"no such SID", u"ZULU1", u"27R", nullptr, {"EGLL", "--", "EGKK"}},
   };
   for (const Case& c : kCases) {
@@ -112,6 +112,17 @@ TEST_F(ProcedureInsert, StarEndsAtItsCommonFixOnceThenADiscontinuity) {
   plan = PlanBetween("EGKK", "EGLL");
   FPLN_InsertStar(plan, u"BIG2A", u"27L", nullptr, egll.Lat, egll.Lon);
   EXPECT_EQ(Shown(plan), (std::vector<std::string>{"EGKK", "--", "BIG", "BIG", "BIG", "--", "EGLL"}));
+}
+
+// Stansted's ILS 22 from ABBOT: the runway fix is the missed-approach point, the climb to 2000 ft
+// on the runway heading the missed approach, each once.
+TEST_F(ProcedureInsert, TheIlsClimbOutIsTheMissedApproach) {
+  FlightPlan* plan = PlanBetween("EGLL", "EGSS");
+  const NavRecord& egss = Airfield(plan->Destination);
+  ASSERT_GE(FPLN_SetPlanRunway(plan, false, RunwayOf(plan->Destination, "22")), 0);
+  FPLN_InsertApproach(plan, u"ILS22", u"ABBOT", egss.Lat, egss.Lon);
+  EXPECT_EQ(Shown(plan), (std::vector<std::string>{"EGLL", "--", "ABBOT", "SSD1", "--", "RWY22"}));
+  EXPECT_EQ(Shown(&FPLN_MissedApproach), (std::vector<std::string>{"RWY22", "2000", "EGSS"}));
 }
 
 TEST_F(ProcedureInsert, ApproachStopsAtItsMissedApproachPointAndTheRestIsTheMissedApproach) {
@@ -189,7 +200,8 @@ TEST_F(ProcedureInsert, AnApproachToTheAlternateKeepsThePrimaryMissedApproach) {
   ASSERT_EQ(missed.size(), 4u);
   const NavRecord& egss = Airfield(alternate->Destination);
   FPLN_InsertApproach(alternate, u"ILS22", u"ABBOT", egss.Lat, egss.Lon);
-  EXPECT_EQ(Shown(alternate), (std::vector<std::string>{"EGLL", "--", "ABBOT", "SSD1", "RW22", "2000", "--", "EGSS"}));
+  // The runway fix is the missed-approach point: the alternate's approach stops before it.
+  EXPECT_EQ(Shown(alternate), (std::vector<std::string>{"EGLL", "--", "ABBOT", "SSD1", "--", "EGSS"}));
   EXPECT_EQ(Shown(&FPLN_MissedApproach), missed);
 }
 

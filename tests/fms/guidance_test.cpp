@@ -67,6 +67,27 @@ TEST_F(Guidance, CrossTrackSignClampAndFrom) {
   }
 }
 
+// Flying away from the TO fix (or from behind the origin) the distance to go outgrows what lies
+// before the fix: the distance flown stays at 0.
+TEST_F(Guidance, DistanceFlownNeverGoesBelowZero) {
+  struct Case {
+    const char* name;
+    double north, before;
+    float flown;
+  } cases[] = {
+      {"40 NM before W2", 0.0, 40.0, 20.0f},
+      {"60 NM before W2: at the origin", 0.0, 60.0, 0.0f},
+      {"100 NM before W2: behind the origin", 0.0, 100.0, 0.0f},
+      {"80 NM north of the leg", 80.0, 0.0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AtW2(c.north, c.before);
+    GUID_UpdateLateral();
+    EXPECT_NEAR(plan_->DistanceFlown, c.flown, 0.05f);
+  }
+}
+
 TEST_F(Guidance, TheNextLegRecordFollowsTheLegAfterTheActiveOne) {
   AtW2(0.0, 10.0);
   GUID_UpdateLateral();
@@ -218,6 +239,47 @@ TEST_F(Guidance, FixPassedAbeamOrOverflown) {
   }
   plan_->ActiveLeg = 0;
   EXPECT_EQ(FPLN_CheckWaypointPassed(plan_), 1);
+}
+
+// An intercept leg (heading 090 from W1 to meet the 000 course through W2) ends once the aircraft
+// has crossed the course it intercepts, however far from the meeting point; a plain fix there
+// does not.
+TEST_F(Guidance, AnInterceptLegEndsWhereItsCourseIsCrossed) {
+  OnGround(false);
+  SetGroundTrackDeg(0.0);  // turned north, off the leg's course: the abeam test does not pass
+  int32_t intercept = NewProcRecord(NAV_TYPE_PROC_TO_INTERCEPT, "W2");
+  NAV_Records[intercept].Data[PROC_DATA_COURSE] = 90;
+  NAV_Records[intercept].Data[PROC_DATA_DISTANCE10] = 300;  // 30 NM from W1: at W2
+  NAV_Records[intercept].Data[PROC_DATA_AUX] = 0;
+  FPLN_WriteLeg(plan_, 2, intercept);
+  FPLN_RemoveLeg(plan_, 3);  // the plain W2 the intercept stands in for
+  FPLN_Recompute(plan_);
+  plan_->ActiveLeg = 2;
+  ASSERT_EQ(plan_->Legs[2].Nav, intercept);
+  ASSERT_NEAR(DistanceNm(NAV_Records[intercept].Lat, NAV_Records[intercept].Lon, 0, 1000000), 0.0, 0.1);
+  struct Case {
+    const char* name;
+    double north, before;
+    int passed;
+  } cases[] = {
+      {"10 NM north, 1 NM short of the course", 10.0, 1.0, 0},
+      {"10 NM north, 1 NM past the course", 10.0, -1.0, 1},
+      {"20 NM south, past the course", -20.0, -0.5, 1},
+      {"5 NM short, on the leg", 0.0, 5.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AtW2(c.north, c.before);
+    EXPECT_EQ(FPLN_CheckWaypointPassed(plan_), c.passed);
+  }
+  // The same place as a plain fix: 10 NM north of it and past it is not passed.
+  int32_t plain = NewProcRecord(NAV_TYPE_PROC_FIX, "W2");
+  FPLN_WriteLeg(plan_, 2, plain);
+  FPLN_RemoveLeg(plan_, 3);
+  FPLN_Recompute(plan_);
+  plan_->ActiveLeg = 2;
+  AtW2(10.0, -1.0);
+  EXPECT_EQ(FPLN_CheckWaypointPassed(plan_), 0);
 }
 
 TEST_F(Guidance, AnAltitudeLegPassesAboveItsAltitudeAndKeepsItsPointAhead) {

@@ -3,7 +3,9 @@
 // the CDU prepared (company route, cruise level, weights, SID, STAR and ILS approach, take-off
 // speeds), both engines started, the taxi and the take-off with the first officer's callouts,
 // the climb and cruise with the autopilot in NAV and PROF, a save and load of the panel state in
-// cruise, the descent, the ILS approach, the landing and the shut-down. At each checkpoint the
+// cruise, the top of descent and the PROF descent direct to ABBOT, vectors onto the ILS 22 with
+// the localizer and glide slope captured by the autopilot, the final flown by hand, the landing
+// and the shut-down (the host's slew shortens the cruise and the vectors). At each checkpoint the
 // test reads what the crew reads: the CDU screen, the alert and memo lists, the callouts played,
 // the key events the module sent and the flight phases.
 #include <gtest/gtest.h>
@@ -17,14 +19,18 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cdu/cdu.h"
 #include "cdu/cdu_engine.h"
 #include "core/sound.h"
 #include "core/state.h"
 #include "fms/fms.h"
 #include "fms/flightplan.h"
+#include "fms/guidance.h"
 #include "guidance/afcas.h"
 #include "guidance/isdu.h"
+#include "guidance/vor.h"
 #include "host/flight_model.h"
 #include "host/key_table.h"
 #include "platform/gfx/gfx.h"
@@ -61,7 +67,9 @@ constexpr int kFacSwitches[] = {377, 378, 381, 382};  // autothrottles 1 and 2, 
 constexpr int kProbeHeat[] = {233, 234, 235, 236, 237};
 constexpr int kDisconnectBar = 53;
 constexpr int32_t kProfileClimb = 0x40;  // the autoflight's vertical mode of a PROF climb
-constexpr int kFd1 = 51, kFd2 = 408, kToga = 9, kAp1 = 10, kNav = 54, kProf = 20;
+constexpr int kFd1 = 51, kFd2 = 408, kToga = 9, kAp1 = 10, kNav = 54, kProf = 20, kAltKnobDown = 22;
+constexpr int kAtsButton = 8, kHdgButton = 15, kAltButton = 23, kSpdButton = 6, kLandButton = 19, kEfisAppVor = 34;
+constexpr int kIlsCourseUp = 296, kIlsFreqUp = 298;
 constexpr int kGroundAir = 262;
 constexpr int kTakeoffConfigTest = 373;
 constexpr int kLeftRelease = 5;  // MOUSE_LEFTRELEASE
@@ -114,7 +122,8 @@ std::string BlocksDiffering(const std::string& a, const std::string& b) {
 class WholeFlight : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / "skarn_whole_flight";
+    // A folder of this process's own: runs of the test side by side must not share it.
+    root_ = std::filesystem::temp_directory_path() / ("skarn_whole_flight_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "Meridane");
     const std::filesystem::path sample = std::filesystem::path(SKARN_SOURCE_DIR) / "data/host/Meridane";
@@ -397,7 +406,31 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     ASSERT_FALSE(legs.empty());
     EXPECT_EQ(legs.front(), "RWY09R");
     EXPECT_EQ(legs.back(), "RWY22");
-    EXPECT_TRUE(InOrder(legs, {"RWY09R", "INTCPT", "BNN", "BPK", "LAM", "CLN", "ABBOT", "SSD1", "RW22", "RWY22"}));
+    EXPECT_TRUE(InOrder(legs, {"RWY09R", "INTCPT", "BNN", "BPK", "LAM", "CLN", "ABBOT", "SSD1", "RWY22"}));
+    // The SID's runway part and its transition join at BPK: no discontinuity before its end.
+    const auto end = std::find(legs.begin(), legs.end(), "CLN");
+    EXPECT_EQ(std::find(legs.begin(), end, "--"), end);
+    // The runway fix is the missed-approach point: the climb-out to 2000 ft is not in the plan.
+    EXPECT_EQ(std::find(legs.begin(), legs.end(), "2000"), legs.end());
+  }
+
+  // The SID ends at BPK, past the company route's first fix BNN: the crew clears that BNN (the
+  // second one; the first is the SID's course to a BNN radial).
+  {
+    keys({"FPLAN"});
+    int seen = 0, row = -1;
+    for (int page = 0; page < 12 && row < 0; ++page) {
+      for (int r = 0; r < 6 && row < 0; ++r) {
+        if (line(2 * r + 2).rfind("BNN ", 0) == 0 && ++seen == 2) row = r;
+      }
+      if (row < 0) keys({"SLEW FORWARD"});
+    }
+    ASSERT_GE(row, 0) << screenText();
+    keys({"CLR"});
+    bench().pressCduKey("L" + std::to_string(row + 1));
+    const std::vector<std::string> legs = planIdents();
+    EXPECT_EQ(std::count(legs.begin(), legs.end(), "BNN"), 1);
+    EXPECT_TRUE(InOrder(legs, {"RWY09R", "INTCPT", "BNN", "BPK", "LAM", "CLN"}));
   }
 
   // --- The take-off speeds.
@@ -470,6 +503,8 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_TRUE(AlertActive(u" PITOT HEAT NOT ON"));
   }
   for (int command : kProbeHeat) click(command);
+  // The probes' heat is read every 16th update: the caution goes at the next reading.
+  EXPECT_TRUE(runUntil([] { return !AlertActive(u" PITOT HEAT NOT ON"); }, 17));
   click(kTakeoffConfigTest);
   frames(2);
   {
@@ -592,34 +627,137 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   fly([] { return false; }, 18 * 20);
   EXPECT_NEAR(model_->state().altitudeFt, 10000, 60);
   EXPECT_NEAR(model_->state().verticalSpeedFpm, 0, 300);
-  // --- The descent: the autopilot off with the disconnect bar, the aircraft taken down to
-  // 3000 ft towards ABBOT in steps, as the host's slew would.
-  click(kDisconnectBar);
-  click(kDisconnectBar, kLeftRelease);
-  frames(2);
-  model_.reset();
-  EXPECT_NE(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1") << fma();
-  aircraft().attitude(2, 0).verticalSpeedFpm(-2000).ias(250).tas(290).groundSpeed(290);
-  double altitude = 9500;
-  for (int step = 0; step < 13; ++step) {
-    altitude -= 500;
-    const double f = step / 12.0;
-    aircraft().altitudeFt(altitude).at(51.75 + f * (52.0169 - 51.75), f * 0.5981).heading(60).track(60);
-    frames(18);
-  }
+  // --- The top of descent: the host's slew takes the aircraft along the route to 4.6 NM before the
+  // predicted top of descent on the leg to ABBOT; flying on, the FMS passes it and descends.
   {
-    SCOPED_TRACE("descended to 3000 ft\n" + lists());
+    const NavRecord& topOfDescent = NAV_Records[FPLN_Primary.Legs[258].Nav];
+    const double tdLat = topOfDescent.Lat / 1e6, tdLon = topOfDescent.Lon / 1e6;
+    constexpr double kInbound = 296.6 * 3.14159265358979 / 180.0;  // CLN to ABBOT
+    simhost::FlightState slewed = model_->state();
+    slewed.latDeg = tdLat - 4.6 / 60.0 * std::cos(kInbound);
+    slewed.lonDeg = tdLon - 4.6 / 60.0 * std::sin(kInbound) / std::cos(tdLat * 3.14159265358979 / 180.0);
+    slewed.headingDeg = 296.6;
+    model_->reset(slewed);
+    fly([] { return false; }, 18 * 5);
+    EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_CRUISE);
+    ASSERT_TRUE(fly([] { return FMS_FlightPhase == FMS_PHASE_DESCENT; }, 18 * 60)) << FMS_FlightPhase;
+    SCOPED_TRACE("top of descent\n" + fma());
+    EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
+    EXPECT_EQ(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1");
+  }
+  // --- The descent: cleared direct to ABBOT and down to 3000 ft, the crew sends the FMS direct to
+  // ABBOT, lowers the FCU altitude and pushes PROF: the profile descent.
+  keys({"DIR TO"});
+  {
+    int row = -1;
+    for (int page = 0; page < 8 && row < 0; ++page) {
+      for (int r = 1; r < 6 && row < 0; ++r) {
+        if (line(2 * r + 2).rfind("ABBOT", 0) == 0) row = r;
+      }
+      if (row < 0) keys({"SLEW FORWARD"});
+    }
+    ASSERT_GE(row, 0) << screenText();
+    bench().pressCduKey("L" + std::to_string(row + 1));
+  }
+  ASSERT_EQ(fplnpages::Utf8Ident(NAV_Records[FPLN_Primary.Legs[FPLN_Primary.ActiveLeg].Nav].Ident), "ABBOT");
+  for (int i = 0; i < 7; ++i) click(kAltKnobDown, systest::kRightClick);
+  ASSERT_EQ(AFCAS_AltSel, 3000);
+  click(kProf);
+  {
+    // PROF engages the descent on the profile; the autopilot flies it down toward ABBOT's 8000 ft.
+    ASSERT_TRUE(fly([] { return AFCAS_FmaText(FMA_VERTICAL_ACTIVE) == u"  DES"; }, 18 * 30)) << fma();
+    SCOPED_TRACE("PROF descent\n" + fma());
+    EXPECT_EQ(AFCAS_FmaText(FMA_VERTICAL_ARMED), u"  ALT");
+    EXPECT_EQ(AFCAS_FmaText(FMA_LATERAL_ACTIVE), u" NAV");
+    ASSERT_TRUE(fly([this] { return model_->state().altitudeFt < 9600; }, 18 * 120)) << fma();
+    EXPECT_LT(model_->state().verticalSpeedFpm, -1000);
+    EXPECT_EQ(AFCAS_FmaText(FMA_VERTICAL_ACTIVE), u"  DES");
+    EXPECT_EQ(fplnpages::Utf8Ident(NAV_Records[FPLN_Primary.Legs[FPLN_Primary.ActiveLeg].Nav].Ident), "ABBOT");
+    EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_DESCENT);
+  }
+  // --- Vectors onto the ILS 22: the host's slew puts the aircraft 12 NM out, 2 NM south-east of
+  // the localizer on a 30-degree intercept at 3000 ft and 170 kt; the crew holds heading,
+  // altitude and speed, tunes the ILS (110.50, course 222), selects APP and arms LAND.
+  constexpr double kRunwayLat = 51.8950, kRunwayLon = 0.2522, kStansted = 348;
+  constexpr double kRadians = 3.14159265358979 / 180.0;
+  {
+    auto along = [](double lat, double lon, double courseDeg, double nm) {
+      return std::pair<double, double>{lat + nm / 60.0 * std::cos(courseDeg * kRadians),
+                                       lon + nm / 60.0 * std::sin(courseDeg * kRadians) / std::cos(lat * kRadians)};
+    };
+    const auto out = along(kRunwayLat, kRunwayLon, 42.0, 12.0);
+    const auto start = along(out.first, out.second, 132.0, 2.0);
+    simhost::FlightState slewed = simhost::LevelCruise();
+    slewed.latDeg = start.first;
+    slewed.lonDeg = start.second;
+    slewed.altitudeFt = 3000;
+    slewed.tasKt = 170.0 * 170.0 / simhost::IndicatedFromTrue(170.0, 3000.0);
+    slewed.headingDeg = 252;
+    slewed.pitchDeg = -6.0;
+    slewed.throttle = 6800;
+    slewed.n1Percent = 53;
+    aircraft().groundElevationFt(kStansted);
+    model_->reset(slewed);
+    fly([] { return false; }, 4);
+  }
+  click(kHdgButton);
+  click(kAltButton);
+  click(kSpdButton);
+  for (int i = 0; i < 2; ++i) click(kIlsFreqUp, systest::kRightClick);  // 110.10
+  for (int i = 0; i < 4; ++i) click(kIlsFreqUp);                        // 110.15, 110.30, 110.35, 110.50
+  while (VOR_Receivers[kVorIlsReceiver].Course / 10 != 22) click(kIlsCourseUp, systest::kRightClick);
+  while (VOR_Receivers[kVorIlsReceiver].Course != 222) click(kIlsCourseUp);
+  click(kEfisAppVor);
+  click(kLandButton);
+  fly([] { return false; }, 18);
+  {
+    SCOPED_TRACE("LAND armed\n" + fma());
+    EXPECT_EQ(VOR_Receivers[kVorIlsReceiver].ActiveFreq, 0x1050u);
+    EXPECT_NE(VOR_Receivers[kVorIlsReceiver].ToFrom, 0);
+    EXPECT_EQ(AFCAS_FmaText(FMA_LATERAL_ARMED), u" LOC");
+  }
+  // The localizer captured from the intercept heading, then the glide slope from below.
+  ASSERT_TRUE(fly([] { return AFCAS_FmaText(FMA_LATERAL_ACTIVE) == u" LOC"; }, 18 * 120)) << fma();
+  {
+    SCOPED_TRACE("localizer captured\n" + fma());
+    EXPECT_EQ(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1");
+    EXPECT_EQ(AFCAS_FmaText(FMA_VERTICAL_ACTIVE), u" ALT");
+    EXPECT_NEAR(model_->state().altitudeFt, 3000, 150);
+  }
+  ASSERT_TRUE(fly([] { return AFCAS_FmaText(FMA_VERTICAL_ACTIVE) == u"  G/S"; }, 18 * 120)) << fma();
+  // Established on the ILS, the first flaps: the FMS goes to its approach phase.
+  bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
+  ASSERT_TRUE(fly([] { return FMS_FlightPhase == FMS_PHASE_APPROACH; }, 18 * 5)) << FMS_FlightPhase;
+  auto milesOut = [this] {
+    const double north = (model_->state().latDeg - kRunwayLat) * 60.0;
+    const double east = (model_->state().lonDeg - kRunwayLon) * 60.0 * std::cos(kRunwayLat * kRadians);
+    return std::hypot(north, east);
+  };
+  ASSERT_TRUE(fly([&] { return milesOut() < 7.0; }, 18 * 180)) << milesOut();
+  {
+    // On the localizer and the glide slope, the autopilot flying.
+    SCOPED_TRACE("ILS 22 at 7 NM\n" + fma() + lists());
+    const NavReceiver& ils = VOR_Receivers[kVorIlsReceiver];
+    EXPECT_EQ(AFCAS_FmaText(FMA_LATERAL_ACTIVE), u" LOC");
+    EXPECT_EQ(AFCAS_FmaText(FMA_VERTICAL_ACTIVE), u"  G/S");
+    EXPECT_LT(std::fabs(ils.Deviation), 20.0f);
+    EXPECT_LT(std::fabs(ils.GlideSlope), 30.0f);
+    EXPECT_NEAR(model_->state().altitudeFt, kStansted + 7.0 * 318.0, 300);
+    EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_APPROACH);
     EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
     EXPECT_EQ(FWS_ActiveAlertCount, 0);
   }
-
-  // --- The approach to runway 22 (348 ft): flaps out, the gear down at 3 nm, down the 3 degree
-  // path to the runway.
-  constexpr double kRunwayLat = 51.8950, kRunwayLon = 0.2522, kStansted = 348;
-  constexpr double kRadians = 3.14159265358979 / 180.0;
-  aircraft().groundElevationFt(kStansted).heading(222).track(222).ias(180);
-  bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
-  frames(40);
+  // --- The final: the autopilot off with the disconnect bar; the host's script flies the aircraft
+  // down the 3 degree path to runway 22 (348 ft), the gear down at 3 NM.
+  const double finalMiles = milesOut();
+  click(kDisconnectBar);
+  click(kDisconnectBar, kLeftRelease);
+  click(kAtsButton, systest::kRightClick);
+  frames(2);
+  model_.reset();
+  EXPECT_NE(AFCAS_FmaText(FMA_ENGAGEMENT), u"AP1") << fma();
+  EXPECT_EQ(AFCAS_FmaText(FMA_SPEED_ACTIVE), u" MAN") << fma();  // the autothrottle off too
+  aircraft().heading(222).track(222).ias(160);
   bench().host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);
   frames(40);
   // The landing flaps at 6 nm. The first officer, his actions on, puts the gear down on the
@@ -628,7 +766,7 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
   bool below1000Seen = false;
   bool gearWarningSeen = false;
   bool gearDownByFirstOfficer = false;
-  for (double miles = 9.0; miles > 0.3; miles -= 0.3) {
+  for (double miles = finalMiles; miles > 0.3; miles -= 0.3) {
     const double height = miles * 318.0;
     aircraft()
         .at(kRunwayLat + miles / 60.0 * std::cos(42 * kRadians),
