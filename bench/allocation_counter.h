@@ -46,7 +46,8 @@ inline long AllocationsSoFar() { return gAllocations.load(std::memory_order_rela
 
 constexpr int kStackDepth = 28;     // frames kept of each stack, the allocator's own skipped
 constexpr int kSkippedFrames = 2;   // the recorder and the allocator's entry
-constexpr int kDistinctStacks = 1024;
+constexpr int kDistinctStacks = 8192;
+constexpr int kStackIndexSlots = 32768;  // open addressing over the stacks' hashes
 
 struct Stack {
   void* frames[kStackDepth];
@@ -58,6 +59,7 @@ struct Stack {
 // The table is filled in the allocator itself, so it is fixed and nothing in it allocates.
 struct StackTable {
   Stack stacks[kDistinctStacks];
+  int index[kStackIndexSlots];  // a row + 1, 0 for a free slot
   int used = 0;
   long overflow = 0;  // allocations whose stack found no free row
 };
@@ -66,6 +68,13 @@ inline StackTable gStackTable;
 // library's mixer, say).
 inline thread_local bool tRecording = false;
 inline thread_local bool tInsideRecorder = false;
+
+// FNV-1a over a stack's frames.
+inline uint64_t StackHash(void* const* frames, int depth) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int f = 0; f < depth; ++f) hash = (hash ^ reinterpret_cast<uintptr_t>(frames[f])) * 1099511628211ull;
+  return hash;
+}
 
 // Keeps the current call stack of an allocation of `size` bytes.
 [[gnu::noinline]] inline void RecordStack(std::size_t size) {
@@ -76,19 +85,25 @@ inline thread_local bool tInsideRecorder = false;
   const int depth = std::max(0, total - kSkippedFrames);
   void* const* kept = frames + (total - depth);
   StackTable& table = gStackTable;
-  int row = 0;
-  while (row < table.used) {
-    const Stack& stack = table.stacks[row];
-    if (stack.depth == depth && std::memcmp(stack.frames, kept, sizeof(void*) * static_cast<size_t>(depth)) == 0) break;
-    ++row;
+  size_t slot = static_cast<size_t>(StackHash(kept, depth) % kStackIndexSlots);
+  int row = -1;
+  while (table.index[slot] != 0) {
+    const Stack& stack = table.stacks[table.index[slot] - 1];
+    if (stack.depth == depth && std::memcmp(stack.frames, kept, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
+      row = table.index[slot] - 1;
+      break;
+    }
+    slot = (slot + 1) % kStackIndexSlots;
   }
-  if (row == table.used) {
+  if (row < 0) {
     if (table.used == kDistinctStacks) {
       ++table.overflow;
       tInsideRecorder = false;
       return;
     }
-    Stack& added = table.stacks[table.used++];
+    row = table.used++;
+    table.index[slot] = row + 1;
+    Stack& added = table.stacks[row];
     std::memcpy(added.frames, kept, sizeof(void*) * static_cast<size_t>(depth));
     added.depth = depth;
     added.count = 0;
@@ -137,7 +152,11 @@ inline long RecordedAllocationsOutside(const char* library) {
   }
   return total;
 }
-inline void ClearRecorded() { gStackTable.used = 0; gStackTable.overflow = 0; }
+inline void ClearRecorded() {
+  gStackTable.used = 0;
+  gStackTable.overflow = 0;
+  std::fill(std::begin(gStackTable.index), std::end(gStackTable.index), 0);
+}
 
 // Writes the `most` stacks that allocated most often to `out`, each frame a line with its
 // function's name and offset (the program must export its symbols for the names).
@@ -145,6 +164,13 @@ inline void PrintStacks(std::FILE* out, int most) {
   StopRecording();
   StackTable& table = gStackTable;
   std::sort(table.stacks, table.stacks + table.used, [](const Stack& a, const Stack& b) { return a.count > b.count; });
+  // The rows moved: the index finds them again by their hashes.
+  std::fill(std::begin(table.index), std::end(table.index), 0);
+  for (int row = 0; row < table.used; ++row) {
+    size_t slot = static_cast<size_t>(StackHash(table.stacks[row].frames, table.stacks[row].depth) % kStackIndexSlots);
+    while (table.index[slot] != 0) slot = (slot + 1) % kStackIndexSlots;
+    table.index[slot] = row + 1;
+  }
   std::fprintf(out, "%ld allocations recorded in %d distinct stacks (%ld without a row)\n", RecordedAllocations(),
                table.used, table.overflow);
   for (int i = 0; i < std::min(most, table.used); ++i) {

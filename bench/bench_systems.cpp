@@ -22,7 +22,8 @@
 // frames, 64,800 at 18 a second (goal: under 1.5 s), and counts the heap allocations after
 // the install (goal: none). With BENCH_ALLOC_STACKS=N in the environment it keeps the call
 // stack of each allocation the systems' calls make after the install and writes the N most
-// frequent to the standard error when the hour is over (the kept stacks slow the hour).
+// frequent to the standard error when the hour is over (the kept stacks slow the hour); with
+// BENCH_ALLOC_WHOLE=1 as well, it keeps those of the whole module's frames instead.
 //
 // The host answers the module's start-up check (key event 66241) as a simulator does; the stand-in
 // host's standard key table leaves it unanswered, so that the module would send it on every
@@ -317,6 +318,8 @@ void BM_ScriptHour(benchmark::State& state) {
   std::filesystem::copy(SKARN_HOST_ROOT, root, std::filesystem::copy_options::recursive);
   const char* stacksWanted = std::getenv("BENCH_ALLOC_STACKS");
   const int stacksShown = stacksWanted ? std::atoi(stacksWanted) : 0;
+  const char* wholeWanted = std::getenv("BENCH_ALLOC_WHOLE");
+  const bool recordWhole = stacksShown > 0 && wholeWanted != nullptr && std::atoi(wholeWanted) == 1;
   for (auto _ : state) {
     simhost::BenchOptions options = MasterPanel();
     options.root = root;
@@ -329,8 +332,10 @@ void BM_ScriptHour(benchmark::State& state) {
     simhost::RunScripted(host, actions, 1);  // the install
     const long allocationsBefore = benchalloc::AllocationsSoFar();
     const long systemsAllocationsBefore = gTally.allocations;
-    gRecordSystems = stacksShown > 0;
+    gRecordSystems = stacksShown > 0 && !recordWhole;
+    if (recordWhole) benchalloc::StartRecording();
     simhost::RunScripted(host, afterInstall, kHourFrames - 1);
+    benchalloc::StopRecording();
     gRecordSystems = false;
     const Clock::time_point end = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
