@@ -542,8 +542,10 @@ void Host::DeliverKeyEvents() {
   deliveringKeyEvents_.clear();
   deliveringKeyEvents_.swap(pendingKeyEvents_);
   for (const KeyEvent& event : deliveringKeyEvents_) {
-    auto handlers = keyHandlers_;  // a handler may unregister itself
-    for (auto& [handler, userData] : handlers) handler(event.id, event.value, userData);
+    // A handler may unregister itself: the event goes to the handlers registered when it came,
+    // copied into a list that keeps its storage.
+    deliveringHandlers_.assign(keyHandlers_.begin(), keyHandlers_.end());
+    for (auto& [handler, userData] : deliveringHandlers_) handler(event.id, event.value, userData);
   }
 }
 

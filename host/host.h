@@ -355,6 +355,7 @@ class Host {
   std::vector<KeyEvent> pendingKeyEvents_;
   std::vector<KeyEvent> deliveringKeyEvents_;
   std::vector<std::pair<KeyEventHandler, void*>> keyHandlers_;
+  std::vector<std::pair<KeyEventHandler, void*>> deliveringHandlers_;
   KeyTable keyTable_ = KeyTable::Standard();
   // True from a gear key until the legs stand at the handle.
   bool gearTravelling_ = false;

@@ -20,6 +20,9 @@
 #include "host/bench.h"
 #include "host/key_table.h"
 #include "host/script.h"
+#include "systems/apu.h"
+#include "systems/fire.h"
+#include "systems_bench.h"
 
 namespace {
 // True while the systems' calls are watched.
@@ -35,6 +38,21 @@ int32_t SystemsCall(SystemCallback callback, GaugeHeader* gauge, uint32_t messag
 }
 
 namespace {
+
+constexpr const char* kSoundLibrary = "libopenal";
+
+// Runs `act` with the systems' calls watched; the allocations those calls made outside the sound
+// library, their stacks written to the standard error.
+template <typename Act>
+long SystemsAllocationsDuring(Act act) {
+  benchalloc::ClearRecorded();
+  gWatching = true;
+  act();
+  gWatching = false;
+  const long allocations = benchalloc::RecordedAllocationsOutside(kSoundLibrary);
+  if (allocations > 0) benchalloc::PrintStacks(stderr, 12);
+  return allocations;
+}
 
 // The MASTER gauge alone on the main panel window, with the empty windows the pilot script
 // opens, in a copy of the build's host folder (the sounds, the navigation data, the routes).
@@ -55,26 +73,12 @@ class SystemsAllocations : public ::testing::Test {
     bench_->withCalibrationFiles().start();
     // The host answers the start-up check, as a simulator does.
     bench_->host().Keys().Set(simhost::kKeyStartupCheck, simhost::StartupCheckAnswered());
-    benchalloc::ClearRecorded();
   }
   void TearDown() override {
     gWatching = false;
     bench_.reset();
     std::filesystem::remove_all(root_);
   }
-
-  // Runs `frames` frames watched; the allocations the systems' calls made outside the sound
-  // library, their stacks written to the standard error.
-  long WatchedAllocations(const std::vector<simhost::ScriptAction>& actions, int64_t frames) {
-    gWatching = true;
-    simhost::RunScripted(bench_->host(), actions, frames);
-    gWatching = false;
-    const long allocations = benchalloc::RecordedAllocationsOutside(kSoundLibrary);
-    if (allocations > 0) benchalloc::PrintStacks(stderr, 12);
-    return allocations;
-  }
-
-  static constexpr const char* kSoundLibrary = "libopenal";
 
   std::filesystem::path root_;
   std::unique_ptr<simhost::Bench> bench_;
@@ -99,8 +103,34 @@ TEST_F(SystemsAllocations, ThePilotScriptAfterTheInstallAllocatesNothingInTheSys
   }
   simhost::RunScripted(bench_->host(), install, 1);
   constexpr int64_t kFrames = 2500;
-  EXPECT_EQ(WatchedAllocations(afterInstall, kFrames), 0);
+  EXPECT_EQ(SystemsAllocationsDuring([&] { simhost::RunScripted(bench_->host(), afterInstall, kFrames); }), 0);
   EXPECT_EQ(bench_->host().FrameCount(), kFrames + 1);
+}
+
+// What the pilot does on the ground beyond the script, each once: the engine fire test with its
+// bell and alert, the APU's start, an engine's fire handle pulled (the shutdown key event, the
+// bottle's discharge), the gear lever's key event.
+TEST(SystemsAllocationsOnTheGround, FireTestApuStartAndFireHandleAllocateNothingInTheSystems) {
+  constexpr int kEngineTest = 438;
+  constexpr int kApuOnStart = 231;
+  constexpr int kHandle1 = 404;
+  constexpr int32_t kKeyShutdown1 = 65987;
+  systest::GroundBench bench({46, 48});
+  bool alertRaised = false;
+  const long allocations = SystemsAllocationsDuring([&] {
+    bench.click(kEngineTest, systest::kLeftClick).frames(20);
+    alertRaised = systest::AlertActive(u" FIRE ENG 1");
+    bench.click(kEngineTest, systest::kRightClick).frames(20);
+    bench.click(kApuOnStart).click(kApuOnStart, 5).frames(400);
+    bench.click(kHandle1).click(kHandle1).click(kHandle1).frames(200);
+    bench.host().PressKeyEvent(simhost::kKeyGearUp, 0);
+    bench.frames(60);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(alertRaised);
+  EXPECT_NE(APU_State, 0);
+  EXPECT_EQ(FIRE_HandleState[0], FIRE_HANDLE_PULLED);
+  EXPECT_EQ(bench.host().KeyEventCount(kKeyShutdown1), 1u);
 }
 
 }  // namespace
