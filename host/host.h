@@ -99,7 +99,6 @@ class FsuipcBatch {
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   const fsuipc::WriteRecord& operator[](size_t index) const { return records_[index]; }
-  const fsuipc::WriteRecord& back() const { return records_[count_ - 1]; }
   const fsuipc::WriteRecord* begin() const { return records_.data(); }
   const fsuipc::WriteRecord* end() const { return records_.data() + count_; }
 
