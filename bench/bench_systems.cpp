@@ -3,7 +3,7 @@
 // annunciators) as the host's frame reaches them through the MASTER gauge: every message each
 // one gets in a frame (pre- and post-update, pre- and post-draw).
 //
-// The program is linked with the linker wrapping those sixteen callbacks (bench/CMakeLists.txt),
+// The program is linked with the linker wrapping those sixteen callbacks (bench/system_callbacks.h),
 // so that each call the MASTER forwards is timed where it happens, inside a real host frame,
 // and the aircraft moves on exactly as it does on the host. A frame's time is the sum of those
 // calls; the clock read around each call adds some 20 ns to each of them.
@@ -20,7 +20,10 @@
 //
 // BM_ScriptHour runs the sample pilot script (data/host/panel/pilot.script) for one hour of
 // frames, 64,800 at 18 a second (goal: under 1.5 s), and counts the heap allocations after
-// the install (goal: none).
+// the install (goal: none). With BENCH_ALLOC_STACKS=N in the environment it keeps the call
+// stack of each allocation the systems' calls make after the install and writes the N most
+// frequent to the standard error when the hour is over (the kept stacks slow the hour); with
+// BENCH_ALLOC_WHOLE=1 as well, it keeps those of the whole module's frames instead.
 //
 // The host answers the module's start-up check (key event 66241) as a simulator does; the stand-in
 // host's standard key table leaves it unanswered, so that the module would send it on every
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,6 +41,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "system_callbacks.h"
 #include "host/bench.h"
 #include "host/key_table.h"
 #include "host/script.h"
@@ -57,49 +62,27 @@ struct SystemsTally {
   uint64_t namedWrites = 0;
 };
 SystemsTally gTally;
+// Set while the call stacks of the systems' allocations are kept (BENCH_ALLOC_STACKS).
+bool gRecordSystems = false;
 
-int32_t TimedCall(int32_t (*callback)(GaugeHeader*, uint32_t, uint32_t), GaugeHeader* gauge, uint32_t message,
-                  uint32_t extra) {
+}  // namespace
+
+// Each call of a system module's callback, timed, with what it sends and allocates.
+int32_t SystemsCall(SystemCallback callback, GaugeHeader* gauge, uint32_t message, uint32_t extra) {
   const simhost::Host* host = simhost::Host::Current();
   const uint64_t keysBefore = host->KeyEventsSent().Total();
   const uint64_t writesBefore = host->RecentNamedVarWrites().Total();
   const long allocationsBefore = benchalloc::AllocationsSoFar();
   const Clock::time_point start = Clock::now();
+  if (gRecordSystems) benchalloc::StartRecording();
   const int32_t result = callback(gauge, message, extra);
+  if (gRecordSystems) benchalloc::StopRecording();
   gTally.nanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
   gTally.allocations += benchalloc::AllocationsSoFar() - allocationsBefore;
   gTally.keyEvents += host->KeyEventsSent().Total() - keysBefore;
   gTally.namedWrites += host->RecentNamedVarWrites().Total() - writesBefore;
   return result;
 }
-
-}  // namespace
-
-// The wrapped callbacks: the linker sends the MASTER's calls of `<name>` to `__wrap_<name>`, and
-// `__real_<name>` is the module's own callback.
-#define SYSTEM_CALLBACK(length, prefix)                                                                             \
-  extern "C" int32_t __real__Z##length##prefix##_ModuleCallbackP11GaugeHeaderjj(GaugeHeader*, uint32_t, uint32_t); \
-  extern "C" int32_t __wrap__Z##length##prefix##_ModuleCallbackP11GaugeHeaderjj(GaugeHeader* gauge,               \
-                                                                                 uint32_t message, uint32_t extra) { \
-    return TimedCall(__real__Z##length##prefix##_ModuleCallbackP11GaugeHeaderjj, gauge, message, extra);           \
-  }
-SYSTEM_CALLBACK(19, HYDR)
-SYSTEM_CALLBACK(20, BRAKE)
-SYSTEM_CALLBACK(18, LGS)
-SYSTEM_CALLBACK(19, GPWS)
-SYSTEM_CALLBACK(20, LIGHT)
-SYSTEM_CALLBACK(19, ELEC)
-SYSTEM_CALLBACK(20, PRESS)
-SYSTEM_CALLBACK(18, ENG)
-SYSTEM_CALLBACK(18, FWS)
-SYSTEM_CALLBACK(22, ANTIICE)
-SYSTEM_CALLBACK(20, BLEED)
-SYSTEM_CALLBACK(18, APU)
-SYSTEM_CALLBACK(19, FUEL)
-SYSTEM_CALLBACK(19, FIRE)
-SYSTEM_CALLBACK(19, CALL)
-SYSTEM_CALLBACK(18, SAP)
-#undef SYSTEM_CALLBACK
 
 namespace {
 
@@ -333,6 +316,10 @@ void BM_ScriptHour(benchmark::State& state) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "bench_systems_hour";
   std::filesystem::remove_all(root);
   std::filesystem::copy(SKARN_HOST_ROOT, root, std::filesystem::copy_options::recursive);
+  const char* stacksWanted = std::getenv("BENCH_ALLOC_STACKS");
+  const int stacksShown = stacksWanted ? std::atoi(stacksWanted) : 0;
+  const char* wholeWanted = std::getenv("BENCH_ALLOC_WHOLE");
+  const bool recordWhole = stacksShown > 0 && wholeWanted != nullptr && std::atoi(wholeWanted) == 1;
   for (auto _ : state) {
     simhost::BenchOptions options = MasterPanel();
     options.root = root;
@@ -345,7 +332,11 @@ void BM_ScriptHour(benchmark::State& state) {
     simhost::RunScripted(host, actions, 1);  // the install
     const long allocationsBefore = benchalloc::AllocationsSoFar();
     const long systemsAllocationsBefore = gTally.allocations;
+    gRecordSystems = stacksShown > 0 && !recordWhole;
+    if (recordWhole) benchalloc::StartRecording();
     simhost::RunScripted(host, afterInstall, kHourFrames - 1);
+    benchalloc::StopRecording();
+    gRecordSystems = false;
     const Clock::time_point end = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     state.counters["allocs_after_install"] = static_cast<double>(benchalloc::AllocationsSoFar() - allocationsBefore);
@@ -355,6 +346,7 @@ void BM_ScriptHour(benchmark::State& state) {
     state.counters["key_events"] = static_cast<double>(host.KeyEventsSent().Total());
   }
   std::filesystem::remove_all(root);
+  if (stacksShown > 0) benchalloc::PrintStacks(stderr, stacksShown);
 }
 BENCHMARK(BM_ScriptHour)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

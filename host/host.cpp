@@ -108,7 +108,7 @@ struct Host::Services {
   static void SentByModule(int32_t id, uint32_t value, KeyEvent::Source source) {
     Host& host = H();
     host.keyEventsSent_.Add({id, value, source});
-    ++host.keyEventCounts_[id];
+    ++host.KeyEventCountSlot(id);
     host.ApplyKeyEvent(id, value);
     host.pendingKeyEvents_.push_back({id, value, source});
   }
@@ -175,6 +175,22 @@ struct Host::Services {
   }
 };
 
+FsuipcBatch::FsuipcBatch() : records_(kFsuipcBatchWritesReserved) {
+  for (fsuipc::WriteRecord& record : records_) record.bytes.reserve(kFsuipcWriteBytesReserved);
+}
+
+void FsuipcBatch::Add(uint32_t offset, const uint8_t* bytes, size_t size) {
+  if (count_ == records_.size()) records_.emplace_back();
+  fsuipc::WriteRecord& record = records_[count_++];
+  record.offset = offset;
+  record.bytes.assign(bytes, bytes + size);
+}
+
+void FsuipcBatch::Assign(const FsuipcBatch& other) {
+  count_ = 0;
+  for (const fsuipc::WriteRecord& write : other) Add(write.offset, write.bytes.data(), write.bytes.size());
+}
+
 // The FSUIPC server: the host's offset space, found by the client through the exported entry.
 struct FsuipcServer {
   static int32_t AcceptsClients() { return gCurrent != nullptr && gCurrent->fsuipcAvailable_ ? 1 : 0; }
@@ -182,13 +198,7 @@ struct FsuipcServer {
   static void Write(uint32_t offset, const uint8_t* bytes, uint32_t size) {
     if (gCurrent == nullptr) return;
     if (!gCurrent->weather_.TakeWrite(offset, bytes, size)) gCurrent->PokeOffset(offset, bytes, size);
-    // The records of earlier calls are written over, so that a steady run allocates nothing.
-    std::vector<fsuipc::WriteRecord>& writes = gCurrent->currentWrites_;
-    size_t& count = gCurrent->currentWriteCount_;
-    if (count == writes.size()) writes.emplace_back();
-    writes[count].offset = offset;
-    writes[count].bytes.assign(bytes, bytes + size);
-    ++count;
+    gCurrent->currentWrites_.Add(offset, bytes, size);
   }
   static void Read(uint32_t offset, uint8_t* bytes, uint32_t size) {
     if (gCurrent != nullptr) gCurrent->PeekOffset(offset, bytes, size);
@@ -196,30 +206,9 @@ struct FsuipcServer {
   static void ProcessDone() {
     if (gCurrent == nullptr) return;
     gCurrent->weather_.ProcessDone();
-    const std::vector<fsuipc::WriteRecord>& writes = gCurrent->currentWrites_;
-    const size_t count = gCurrent->currentWriteCount_;
-    std::vector<std::vector<uint8_t>>& spare = gCurrent->spareWriteBytes_;
-    // The slot takes the call's writes into the storage it and the earlier slots held: a record
-    // it no longer needs lends its byte buffer to the spare list, a record it gains borrows one,
-    // so that once the buffers have grown a steady run allocates nothing.
-    gCurrent->fsuipcWrites_.AddInPlace([&](std::vector<fsuipc::WriteRecord>& slot) {
-      while (slot.size() > count) {
-        spare.push_back(std::move(slot.back().bytes));
-        slot.pop_back();
-      }
-      while (slot.size() < count) {
-        slot.emplace_back();
-        if (!spare.empty()) {
-          slot.back().bytes = std::move(spare.back());
-          spare.pop_back();
-        }
-      }
-      for (size_t i = 0; i < count; ++i) {
-        slot[i].offset = writes[i].offset;
-        slot[i].bytes.assign(writes[i].bytes.begin(), writes[i].bytes.end());
-      }
-    });
-    gCurrent->currentWriteCount_ = 0;
+    // The record's oldest slot takes the call's writes into the storage it holds.
+    gCurrent->fsuipcWrites_.AddInPlace([](FsuipcBatch& slot) { slot.Assign(gCurrent->currentWrites_); });
+    gCurrent->currentWrites_.Clear();
   }
 };
 
@@ -276,6 +265,9 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
   // The user's documents and the name of the host's flight-plan folder in them.
   os::SetDocumentsFolder(kHostDocumentsFolder);
   os::SetHostString(kHostFlightPlanFolderString, std::string(kHostFlightPlanFolderName));
+  // The key events of a frame wait in lists made big enough for a busy frame's.
+  pendingKeyEvents_.reserve(kKeyEventsPerFrameReserved);
+  deliveringKeyEvents_.reserve(kKeyEventsPerFrameReserved);
 }
 
 // A loaded module stays mapped until the process ends, as gauge modules do in the simulator:
@@ -552,8 +544,10 @@ void Host::DeliverKeyEvents() {
   deliveringKeyEvents_.clear();
   deliveringKeyEvents_.swap(pendingKeyEvents_);
   for (const KeyEvent& event : deliveringKeyEvents_) {
-    auto handlers = keyHandlers_;  // a handler may unregister itself
-    for (auto& [handler, userData] : handlers) handler(event.id, event.value, userData);
+    // A handler may unregister itself: the event goes to the handlers registered when it came,
+    // copied into a list that keeps its storage.
+    deliveringHandlers_.assign(keyHandlers_.begin(), keyHandlers_.end());
+    for (auto& [handler, userData] : deliveringHandlers_) handler(event.id, event.value, userData);
   }
 }
 
@@ -865,9 +859,19 @@ uint64_t Host::NamedVarWrites(const std::string& name) const {
   return it != namedIds_.end() ? namedWriteCounts_[static_cast<size_t>(it->second)] : 0;
 }
 
+uint64_t& Host::KeyEventCountSlot(int32_t id) {
+  if (id >= kFirstFlatKeyEvent && id - kFirstFlatKeyEvent < kFlatKeyEvents) {
+    return flatKeyEventCounts_[static_cast<size_t>(id - kFirstFlatKeyEvent)];
+  }
+  return otherKeyEventCounts_[id];
+}
+
 uint64_t Host::KeyEventCount(int32_t id) const {
-  auto it = keyEventCounts_.find(id);
-  return it != keyEventCounts_.end() ? it->second : 0;
+  if (id >= kFirstFlatKeyEvent && id - kFirstFlatKeyEvent < kFlatKeyEvents) {
+    return flatKeyEventCounts_[static_cast<size_t>(id - kFirstFlatKeyEvent)];
+  }
+  auto it = otherKeyEventCounts_.find(id);
+  return it != otherKeyEventCounts_.end() ? it->second : 0;
 }
 
 void Host::PressKeyEvent(int32_t id, uint32_t value) {

@@ -82,6 +82,35 @@ struct NamedVarWrite {
 // How many of each the recent records keep.
 inline constexpr size_t kRecentEntries = 4096;
 inline constexpr size_t kRecentFsuipcBatches = 256;
+// Key events a frame's lists hold room for from the start.
+inline constexpr size_t kKeyEventsPerFrameReserved = 64;
+
+// Writes and bytes a write each FSUIPC batch holds room for from the start: the module's process
+// calls write a few values of a few bytes each.
+inline constexpr size_t kFsuipcBatchWritesReserved = 8;
+inline constexpr size_t kFsuipcWriteBytesReserved = 64;
+
+// The writes of one FSUIPC process call, in the order the host applied them. A batch written
+// over keeps the records of a longer one, and their byte buffers, beyond its size, so that once
+// it has held the largest call it is filled again without allocating.
+class FsuipcBatch {
+ public:
+  FsuipcBatch();
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const fsuipc::WriteRecord& operator[](size_t index) const { return records_[index]; }
+  const fsuipc::WriteRecord* begin() const { return records_.data(); }
+  const fsuipc::WriteRecord* end() const { return records_.data() + count_; }
+
+  void Clear() { count_ = 0; }
+  void Add(uint32_t offset, const uint8_t* bytes, size_t size);
+  // Becomes a copy of `other`'s writes.
+  void Assign(const FsuipcBatch& other);
+
+ private:
+  std::vector<fsuipc::WriteRecord> records_;
+  size_t count_ = 0;
+};
 
 class Host {
  public:
@@ -215,7 +244,7 @@ class Host {
   void PeekOffset(uint32_t offset, void* bytes, uint32_t size) const;
   // The writes of the most recent FSUIPC_Process calls, oldest first, and how many calls there
   // were since the start.
-  const RecentRecord<std::vector<fsuipc::WriteRecord>>& FsuipcWrites() const { return fsuipcWrites_; }
+  const RecentRecord<FsuipcBatch>& FsuipcWrites() const { return fsuipcWrites_; }
   uint64_t FsuipcProcessCount() const { return fsuipcWrites_.Total(); }
 
   // Writes a PNG of every installed gauge's drawing surface ("<gauge>.png") and of every shown
@@ -324,10 +353,17 @@ class Host {
   RecentRecord<NamedVarWrite> namedWrites_{kRecentEntries};
 
   RecentRecord<KeyEvent> keyEventsSent_{kRecentEntries};
-  std::unordered_map<int32_t, uint64_t> keyEventCounts_;
+  // Key events sent per id: the simulator's key events (from 65536 on) counted in a flat table
+  // made with the host, any other id in a map.
+  static constexpr int32_t kFirstFlatKeyEvent = 65536;
+  static constexpr int32_t kFlatKeyEvents = 8192;
+  std::vector<uint64_t> flatKeyEventCounts_ = std::vector<uint64_t>(kFlatKeyEvents, 0);
+  std::unordered_map<int32_t, uint64_t> otherKeyEventCounts_;
+  uint64_t& KeyEventCountSlot(int32_t id);
   std::vector<KeyEvent> pendingKeyEvents_;
   std::vector<KeyEvent> deliveringKeyEvents_;
   std::vector<std::pair<KeyEventHandler, void*>> keyHandlers_;
+  std::vector<std::pair<KeyEventHandler, void*>> deliveringHandlers_;
   KeyTable keyTable_ = KeyTable::Standard();
   // True from a gear key until the legs stand at the handle.
   bool gearTravelling_ = false;
@@ -341,12 +377,9 @@ class Host {
 
   bool fsuipcAvailable_ = true;
   std::vector<uint8_t> offsets_;
-  // The writes of the FSUIPC_Process call under way: the first currentWriteCount_ records.
-  std::vector<fsuipc::WriteRecord> currentWrites_;
-  size_t currentWriteCount_ = 0;
-  RecentRecord<std::vector<fsuipc::WriteRecord>> fsuipcWrites_{kRecentFsuipcBatches};
-  // Byte buffers of records the FSUIPC record's slots gave up, for the slots that grow next.
-  std::vector<std::vector<uint8_t>> spareWriteBytes_;
+  // The writes of the FSUIPC_Process call under way.
+  FsuipcBatch currentWrites_;
+  RecentRecord<FsuipcBatch> fsuipcWrites_{kRecentFsuipcBatches};
   friend struct Services;
   friend struct FsuipcServer;
 };

@@ -16,40 +16,27 @@ namespace simhost {
 template <typename T>
 class RecentRecord {
  public:
-  explicit RecentRecord(size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {}
+  // Every slot of the ring is made here, so that adding never allocates for the ring itself.
+  explicit RecentRecord(size_t capacity) : capacity_(capacity > 0 ? capacity : 1), slots_(capacity_) {}
 
   // Adds an entry; once full, the oldest one makes room.
-  void Add(T entry) {
-    if (slots_.size() < capacity_) {
-      slots_.push_back(std::move(entry));
-    } else {
-      slots_[first_] = std::move(entry);
-      if (++first_ == capacity_) first_ = 0;
-    }
-    ++total_;
-  }
+  void Add(T entry) { Next() = std::move(entry); }
 
-  // Adds an entry written in place by `fill(T& slot)`: once full, into the oldest entry's slot,
-  // so that an entry that holds storage (a vector) reuses the storage of the one it replaces.
+  // Adds an entry written in place by `fill(T& slot)`, into the slot of the entry it replaces,
+  // so that an entry that holds storage (a vector) reuses the storage that slot holds.
   template <typename Fill>
   void AddInPlace(Fill fill) {
-    if (slots_.size() < capacity_) {
-      fill(slots_.emplace_back());
-    } else {
-      fill(slots_[first_]);
-      if (++first_ == capacity_) first_ = 0;
-    }
-    ++total_;
+    fill(Next());
   }
 
   // Entries kept (at most the capacity), and entries added since the start.
-  size_t size() const { return slots_.size(); }
-  bool empty() const { return slots_.empty(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   uint64_t Total() const { return total_; }
   size_t Capacity() const { return capacity_; }
 
   // The `index`-th entry kept, oldest first.
-  const T& operator[](size_t index) const { return slots_[(first_ + index) % slots_.size()]; }
+  const T& operator[](size_t index) const { return slots_[(first_ + index) % capacity_]; }
   const T& front() const { return (*this)[0]; }
   const T& back() const { return (*this)[size() - 1]; }
 
@@ -84,8 +71,18 @@ class RecentRecord {
   const_iterator end() const { return const_iterator(this, size()); }
 
  private:
+  // The slot the next entry goes into, counted as added.
+  T& Next() {
+    ++total_;
+    if (size_ < capacity_) return slots_[size_++];
+    T& oldest = slots_[first_];
+    if (++first_ == capacity_) first_ = 0;
+    return oldest;
+  }
+
   size_t capacity_;
   std::vector<T> slots_;
+  size_t size_ = 0;   // entries kept
   size_t first_ = 0;  // the oldest entry, once the ring is full
   uint64_t total_ = 0;
 };

@@ -39,17 +39,30 @@ constexpr double kHundredthsDbPerGainDecade = 2000.0;  // 20 dB per decade of am
 
 FaultPlan gFaults;
 
+// The call log: a ring of kCallLogLimit records, filled up to its size and then written over
+// from the oldest on.
+struct CallRing {
+  CallRing() { records.reserve(kCallLogLimit); }
+  std::vector<CallRecord> records;
+  size_t oldest = 0;  // once full
+};
+
 // The call log is never destroyed: buffers still held by other static state are released
 // after this file's statics would be, and record their release.
-std::deque<CallRecord>& Log() {
-  static auto* log = new std::deque<CallRecord>();
+CallRing& Log() {
+  static auto* log = new CallRing();
   return *log;
 }
 
 void RecordCall(Call call, int32_t tag, int32_t value, int32_t result) {
-  std::deque<CallRecord>& log = Log();
-  if (log.size() >= kCallLogLimit) log.pop_front();
-  log.push_back(CallRecord{os::MonotonicMilliseconds(), call, tag, value, result});
+  CallRing& log = Log();
+  const CallRecord record{os::MonotonicMilliseconds(), call, tag, value, result};
+  if (log.records.size() < kCallLogLimit) {
+    log.records.push_back(record);
+    return;
+  }
+  log.records[log.oldest] = record;
+  log.oldest = (log.oldest + 1) % kCallLogLimit;
 }
 
 // The OpenAL sample format of an 8- or 16-bit mono or stereo PCM format; 0 for any other.
@@ -91,8 +104,16 @@ std::string BufferRefusal(const BufferDesc& desc) {
   return {};
 }
 
-const std::deque<CallRecord>& CallLog() { return Log(); }
-void ClearCallLog() { Log().clear(); }
+std::vector<CallRecord> CallLog() {
+  const CallRing& log = Log();
+  std::vector<CallRecord> oldestFirst(log.records.begin() + static_cast<std::ptrdiff_t>(log.oldest), log.records.end());
+  oldestFirst.insert(oldestFirst.end(), log.records.begin(), log.records.begin() + static_cast<std::ptrdiff_t>(log.oldest));
+  return oldestFirst;
+}
+void ClearCallLog() {
+  Log().records.clear();
+  Log().oldest = 0;
+}
 void SetFaults(const FaultPlan& faults) { gFaults = faults; }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -77,9 +76,11 @@ struct CallRecord {
   int32_t result = 0;
 };
 
-// The call log, oldest first; the oldest records go when it holds kCallLogLimit.
+// The call log, oldest first; the oldest records go when it holds kCallLogLimit. Its storage is
+// taken whole at the first call, so that recording never allocates afterwards; CallLog() gives
+// a copy.
 constexpr size_t kCallLogLimit = 65536;
-const std::deque<CallRecord>& CallLog();
+std::vector<CallRecord> CallLog();
 void ClearCallLog();
 
 // Faults a test asks the device to show: a non-zero result for device creation or for the

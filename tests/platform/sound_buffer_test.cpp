@@ -215,6 +215,27 @@ TEST_F(SoundBufferTest, TheCallLogRecordsEachCallWithItsBufferAndTime) {
   EXPECT_EQ(log[2].call, snd::Call::SetPosition);
 }
 
+// Once full, each call takes the place of the oldest: the log keeps the latest calls, in order.
+TEST_F(SoundBufferTest, TheFullCallLogKeepsTheLatestCallsOldestFirst) {
+  MakeBuffer(100);
+  snd::ClearCallLog();
+  const uint64_t start = now_;
+  const size_t calls = snd::kCallLogLimit + 3;
+  for (size_t i = 0; i < calls; ++i) {
+    buffer_->SetCurrentPosition(0);
+    ++now_;
+  }
+  const std::vector<snd::CallRecord> log = snd::CallLog();
+  ASSERT_EQ(log.size(), snd::kCallLogLimit);
+  EXPECT_EQ(log.front().timeMs, start + 3);
+  EXPECT_EQ(log.back().timeMs, start + calls - 1);
+  for (size_t i = 1; i < log.size(); ++i) ASSERT_EQ(log[i].timeMs, log[i - 1].timeMs + 1) << i;
+  snd::ClearCallLog();
+  buffer_->Stop();
+  ASSERT_EQ(snd::CallLog().size(), 1u);
+  EXPECT_EQ(snd::CallLog()[0].call, snd::Call::Stop);
+}
+
 TEST_F(SoundBufferTest, DeviceFaultsAreReturnedAsPlanned) {
   snd::SetFaults({snd::kNoDevice, snd::kOk});
   std::unique_ptr<snd::Device> refused;
