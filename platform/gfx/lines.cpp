@@ -140,7 +140,9 @@ class Coverage {
     std::vector<double>& cells = Cells();
     if (cells.size() < size_t(columns_) * size_t(rows_)) cells.resize(size_t(columns_) * size_t(rows_), 0.0);
     cells_ = cells.data();
-    touched_.assign(size_t(rows_), Touched{});
+    std::vector<Touched>& touched = TouchedRows();
+    touched.assign(size_t(rows_), Touched{});
+    touched_ = touched.data();
     return true;
   }
 
@@ -164,10 +166,14 @@ class Coverage {
     thread_local std::vector<double> cells;
     return cells;
   }
+  static std::vector<Touched>& TouchedRows() {
+    thread_local std::vector<Touched> touched;
+    return touched;
+  }
 
   // Notes that the edges wrote to columns [a, b] of row y.
   void Touch(int y, int a, int b) {
-    Touched& t = touched_[size_t(y)];
+    Touched& t = touched_[y];
     if (t.n == 0) {  // the row's first edge
       t.ranges[0] = {a, b};
       t.n = 1;
@@ -414,7 +420,7 @@ class Coverage {
   // cleared on the way. Between the ranges its edges wrote to, a row's coverage stays the same.
   void Composite() {
     for (int y = 0; y < rows_; ++y) {
-      Touched& t = touched_[size_t(y)];
+      Touched& t = touched_[y];
       if (t.n == 0) continue;
       for (int i = 1; i < t.n; ++i) {  // at most kRowRanges, and disjoint
         for (int k = i; k > 0 && t.ranges[k].first < t.ranges[k - 1].first; --k) std::swap(t.ranges[k], t.ranges[k - 1]);
@@ -467,7 +473,7 @@ class Coverage {
   const ClipRows* clip_;
   Argb colour_;  // opaque, so premultiplied as it is
   double* cells_ = nullptr;
-  std::vector<Touched> touched_;
+  Touched* touched_ = nullptr;  // rows_ of them
   int left_ = 0, top_ = 0, columns_ = 0, rows_ = 0;
 };
 
@@ -666,7 +672,7 @@ void ForEachDash(std::span<const PointF> points, const LinePen& pen, std::vector
 }  // namespace
 
 bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
-                         std::span<const LineFigure> figures, std::vector<LineFigure>* refused) {
+                         const LineFigures& figures, LineFigures* refused) {
   if (!DirectTarget(surface, pen.colour) || !(pen.width > 0.0) || !std::isfinite(pen.width)) return false;
   if (!(pen.miterLimit >= 1.0) || !std::isfinite(pen.miterLimit)) return false;
   double period = 0.0;
@@ -676,7 +682,9 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
   }
   const bool dashed = !pen.dashes.empty();
   if (dashed && !(period > kDashEpsilon)) return false;
-  for (const LineFigure& figure : figures) {
+  for (size_t i = 0; i < figures.Count(); ++i) {
+    const LineFigure figure = figures[i];
+    if (figure.points.size() < 2) continue;
     if ((figure.closed && dashed) || !WithinReach(figure.points)) return false;
   }
   Coverage coverage(surface, clip, pen.colour);
@@ -688,9 +696,11 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
   auto draw = [&](std::span<const PointF> line, bool closed) {
     pieces.Clear();
     if (PolylinePieces(line, closed, pen, strokePoints, normals, &pieces)) coverage.FillPieces(pieces);
-    else refused->push_back({std::vector<PointF>(line.begin(), line.end()), closed});
+    else refused->Append(line, closed);
   };
-  for (const LineFigure& figure : figures) {
+  for (size_t i = 0; i < figures.Count(); ++i) {
+    const LineFigure figure = figures[i];
+    if (figure.points.size() < 2) continue;
     if (dashed) ForEachDash(figure.points, pen, dash, [&draw](std::span<const PointF> line) { draw(line, false); });
     else draw(figure.points, figure.closed);
   }
