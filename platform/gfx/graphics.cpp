@@ -66,6 +66,16 @@ PangoFontMap* CurrentFontMap() {
 }
 }  // namespace
 
+namespace {
+// One-figure paths of the shape calls and rectangular clips, built in a path that keeps its room
+// from call to call (one a thread; a call is done with it before the next one starts).
+Path& ShapePath(FillMode mode = FillMode::Alternate) {
+  thread_local Path path;
+  path.Reset(mode);
+  return path;
+}
+}  // namespace
+
 struct Graphics::ClipItem {
   std::shared_ptr<cairo_path_t> path;  // device pixels
   bool evenOdd = true;
@@ -497,14 +507,19 @@ void Graphics::AddClip(const Path& path, bool exclude) {
 }
 
 Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
-  Path p;
+  Path& p = ShapePath();
   p.AddRectangle(rect);
   return SetClip(p, mode);
 }
 
+// As a region of the one path, without copying it into one.
 Status Graphics::SetClip(const Path& path, CombineMode mode) {
-  Region region(path);
-  return SetClip(region, mode);
+  if (!Ready()) return Status::InvalidParameter;
+  if (mode == CombineMode::Replace) state_->clip.resize(state_->containerClipItems);
+  else if (mode != CombineMode::Intersect && mode != CombineMode::Exclude) return Status::NotImplemented;
+  AddClip(path, mode == CombineMode::Exclude);
+  ApplyClip();
+  return Status::Ok;
 }
 
 Status Graphics::SetClip(const Region& region, CombineMode mode) {
@@ -985,14 +1000,6 @@ Status Graphics::Clear(Argb argb) {
   return Status::Ok;
 }
 
-// One-figure paths of the shape calls, built in a path that keeps its room from call to call
-// (one a thread; a shape call is done with it before the next one starts).
-static Path& ShapePath(FillMode mode = FillMode::Alternate) {
-  thread_local Path path;
-  path.Reset(mode);
-  return path;
-}
-
 static const Path& LinesPath(std::span<const PointF> points, bool closed, FillMode mode = FillMode::Alternate) {
   Path& p = ShapePath(mode);
   if (closed) p.AddPolygon(points);
@@ -1323,7 +1330,9 @@ bool Graphics::ShowTurnedTextDirectly(const RectF& rect, double x, double y, con
   if (rect.height > 0.0 && (inkY < rect.y || inkY + double(ink.height) / PANGO_SCALE > rect.y + rect.height)) return false;
 
   TextContext& context = CurrentTextContext();
-  std::vector<std::vector<PointF>> contours;
+  // The glyphs' contours in device pixels, the first `used` of room kept from call to call.
+  thread_local std::vector<std::vector<PointF>> contours;
+  size_t used = 0;
   bool drawable = true;
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
   do {
@@ -1346,8 +1355,9 @@ bool Graphics::ShowTurnedTextDirectly(const RectF& rect, double x, double y, con
       const PointF origin = m.Apply({gx, gy});
       const PointF pixel{std::floor(origin.x + 0.5), std::floor(origin.y + 0.5)};
       for (const std::vector<PointF>& outline : context.Outline(run->item->analysis.font, info.glyph)) {
-        std::vector<PointF>& contour = contours.emplace_back();
-        contour.reserve(outline.size());
+        std::vector<PointF>& contour = used < contours.size() ? contours[used] : contours.emplace_back();
+        ++used;
+        contour.clear();
         for (const PointF& p : outline) {
           contour.push_back({pixel.x + m.m11 * p.x + m.m21 * p.y, pixel.y + m.m12 * p.x + m.m22 * p.y});
         }
@@ -1357,7 +1367,7 @@ bool Graphics::ShowTurnedTextDirectly(const RectF& rect, double x, double y, con
   pango_layout_iter_free(iter);
   if (!drawable) return false;
   const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
-  return FillOutlinesDirectly(target_->Surface(), clip, brush.Color(), contours);
+  return FillOutlinesDirectly(target_->Surface(), clip, brush.Color(), std::span(contours).first(used));
 }
 
 Status Graphics::MeasureString(std::u16string_view text, const Font& font, const RectF& rect,
