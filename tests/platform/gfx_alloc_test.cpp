@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "bench/allocation_counter.h"
 #include "platform/gfx/gfx.h"
@@ -108,6 +109,47 @@ TEST(GfxAllocations, ASecondFrameOfStrokesFillsAndClipsTakesNothingFromTheHeap) 
   }
   EXPECT_EQ(apart, 0);
   EXPECT_NE(bitmap.Pixel(100, 100), kWhite);  // the frame drew
+}
+
+// Texts drawn again, upright and turned (whose glyphs this layer fills from their outlines),
+// reuse their layouts and their contours' room.
+TEST(GfxAllocations, TextDrawnAgainTakesNothingFromTheHeap) {
+  const std::filesystem::path fonts = std::filesystem::path(SKARN_HOST_ROOT) / "Meridane" / "Varkel" / "Fonts";
+  for (const char* file : {"fms_font_2.ttf", "fms_font_3.ttf"}) {
+    ASSERT_EQ(gfx::AddPrivateFontFile(fonts / file), gfx::Status::Ok) << file;
+  }
+  gfx::FontFamily family("QV_VKL_FMS");
+  gfx::Font small(family, 3.3);
+  ASSERT_EQ(small.GetStatus(), gfx::Status::Ok);
+  gfx::Bitmap bitmap(kSide, kSide);
+  gfx::Graphics g(&bitmap);
+  gfx::SolidBrush green(kGreen);
+  g.SetTextRenderingHint(gfx::TextRenderingHint::AntiAlias);
+  auto frame = [&] {
+    g.Clear(0xFF000000);
+    g.ResetTransform();
+    g.ScaleTransform(4.0, 4.0, gfx::MatrixOrder::Append);
+    EXPECT_EQ(g.DrawString(u"FL350 HDG 270 SPD 280", small, {2, 2, 45, 4}, nullptr, green), gfx::Status::Ok);
+    g.TranslateTransform(25, 25);
+    g.RotateTransform(33);
+    g.DrawString(u"08 B 46 WPT", small, {-10, -2, 30, 4}, nullptr, green);
+  };
+  frame();
+  frame();
+  benchalloc::ClearRecorded();
+  benchalloc::StartRecording();
+  frame();
+  benchalloc::StopRecording();
+  const long allocations = RecordedNews();
+  if (allocations > 0) benchalloc::PrintStacks(stderr, 12);
+  EXPECT_EQ(allocations, 0);
+  // Both texts drew: the upright one above y = 30, the turned one below.
+  int above = 0, below = 0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) (y < 30 ? above : below) += bitmap.Pixel(x, y) != 0xFF000000;
+  }
+  EXPECT_GT(above, 0);
+  EXPECT_GT(below, 0);
 }
 
 }  // namespace
