@@ -74,6 +74,47 @@ Path& ShapePath(FillMode mode = FillMode::Alternate) {
   path.Reset(mode);
   return path;
 }
+
+// Blocks of one size handed out again once freed: the shared pointers of the clip paths take
+// their control blocks from it, so that a clip set on every frame takes no new memory once a
+// few blocks are in use. The blocks are plain heap memory: one freed on another thread only
+// joins that thread's list. The list has nothing to destroy, so that a Graphics that outlives
+// its thread's objects (one held in a static) can still give its blocks back.
+struct RecycledBlocks {
+  static constexpr size_t kKept = 64;
+  void* free[kKept];
+  size_t count;
+
+  void* Take(size_t bytes) { return count > 0 ? free[--count] : ::operator new(bytes); }
+  void Give(void* block) {
+    if (count < kKept) free[count++] = block;
+    else ::operator delete(block);
+  }
+};
+
+template <class T>
+struct RecyclingAllocator {
+  using value_type = T;
+  RecyclingAllocator() = default;
+  template <class U>
+  RecyclingAllocator(const RecyclingAllocator<U>&) {}
+  // One list a thread and a type, so that every block in it has the type's size.
+  static RecycledBlocks& Blocks() {
+    thread_local RecycledBlocks blocks{};
+    return blocks;
+  }
+  T* allocate(size_t n) {
+    return static_cast<T*>(n == 1 ? Blocks().Take(sizeof(T)) : ::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n == 1) Blocks().Give(p);
+    else ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const RecyclingAllocator<U>&) const {
+    return true;
+  }
+};
 }  // namespace
 
 struct Graphics::ClipItem {
@@ -498,7 +539,7 @@ void Graphics::AddClip(const Path& path, bool exclude) {
   path.AppendTo(cr_);
   cairo_identity_matrix(cr_);
   ClipItem item;
-  item.path.reset(cairo_copy_path(cr_), cairo_path_destroy);
+  item.path.reset(cairo_copy_path(cr_), cairo_path_destroy, RecyclingAllocator<cairo_path_t>{});
   item.evenOdd = path.GetFillMode() == FillMode::Alternate;
   item.exclude = exclude;
   cairo_new_path(cr_);

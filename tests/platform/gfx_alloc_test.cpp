@@ -5,8 +5,7 @@
 //
 // What is counted is what the C++ code takes with operator new: in the sanitized build the
 // counter also sees the C library's malloc, and Cairo's own (the copy of a path it hands back,
-// its rasteriser's) are the library's and are left out. Setting a clip keeps a copy of its path
-// and is not part of the frame.
+// its rasteriser's) are the library's and are left out.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -48,7 +47,7 @@ long RecordedNews() {
 
 // A frame of a display: antialiased lines solid and dashed, some reaching far out of the clip;
 // polylines stroked together; circles, arcs and pies; turned and upright fills; a saved state
-// in a round clip; a path the caller keeps.
+// with a clip narrowed inside a round one; a path the caller keeps.
 void DrawFrame(gfx::Graphics& g, const gfx::Path& symbol) {
   gfx::Pen solid(kGreen, 2.0);
   gfx::Pen dashed(kCyan, 1.5);
@@ -59,6 +58,7 @@ void DrawFrame(gfx::Graphics& g, const gfx::Path& symbol) {
   const gfx::GraphicsState state = g.Save();
   g.TranslateTransform(100, 100);
   g.RotateTransform(17);
+  g.SetClip(gfx::RectF{-85, -85, 170, 170}, gfx::CombineMode::Intersect);  // a turned box in the round clip
   for (int k = 0; k < 12; ++k) g.DrawLine(solid, -90 + 15 * k, -80, -60 + 12 * k, 85);
   g.DrawLine(dashed, -5000, -40, 5000, 30);  // cut to the clip, its dashes kept in phase
   const gfx::PointF zigzag[] = {{-80, 0}, {-60, 20}, {-40, -5}, {-20, 25}, {0, -10}, {20, 30}, {40, 0}, {60, 15}};
