@@ -42,23 +42,6 @@ int CeilToInt(double v) {
   return double(i) < v ? i + 1 : i;
 }
 
-// Polygons kept one after the other in one list, which keeps its room from line to line.
-struct Pieces {
-  std::vector<PointF> points;
-  std::vector<uint32_t> ends;  // piece i is points [ends[i - 1], ends[i])
-
-  void Clear() {
-    points.clear();
-    ends.clear();
-  }
-  void Close() { ends.push_back(uint32_t(points.size())); }
-  size_t Count() const { return ends.size(); }
-  std::span<const PointF> Piece(size_t i) const {
-    const uint32_t from = i == 0 ? 0 : ends[i - 1];
-    return std::span<const PointF>(points).subspan(from, ends[i] - from);
-  }
-};
-
 // The coverage of outlines over the pixels they may reach, and the picture it goes to. The
 // cells are kept zeroed between outlines: compositing a row clears what its edges wrote.
 class Coverage {
@@ -82,17 +65,18 @@ class Coverage {
 
   // Fills the polygons `pieces`, each counted positive, and composites them once: pieces that
   // share an edge cover its pixels exactly, and a pixel inside more than one is covered once.
-  void FillPieces(const Pieces& pieces) {
-    if (pieces.Count() == 0 || pieces.points.empty()) return;
-    double x0 = pieces.points[0].x, y0 = pieces.points[0].y, x1 = x0, y1 = y0;
-    for (const PointF& p : pieces.points) {
+  void FillPieces(const LineFigures& pieces) {
+    const std::span<const PointF> points = pieces.AllPoints();
+    if (pieces.Count() == 0 || points.empty()) return;
+    double x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+    for (const PointF& p : points) {
       x0 = std::min(x0, p.x);
       y0 = std::min(y0, p.y);
       x1 = std::max(x1, p.x);
       y1 = std::max(y1, p.y);
     }
     if (!Prepare({x0, y0, x1 - x0, y1 - y0})) return;
-    for (size_t i = 0; i < pieces.Count(); ++i) AddPolygon(pieces.Piece(i));
+    for (size_t i = 0; i < pieces.Count(); ++i) AddPolygon(pieces[i].points);
     Composite();
   }
 
@@ -546,7 +530,7 @@ bool Convex(std::span<const PointF> p) {
 // a segment so short, that the cuts cross) and a closed one of fewer than three corners. `q` and
 // `normals` are room for the points in stroke units and the segments' normals.
 bool PolylinePieces(std::span<const PointF> points, bool closed, const LinePen& pen, std::vector<PointF>& q,
-                    std::vector<PointF>& normals, Pieces* pieces) {
+                    std::vector<PointF>& normals, LineFigures* pieces) {
   const double h = pen.width / 2.0;
   q.clear();  // the points in stroke units, without repeats
   // The left unit normal of each segment, from q[i] to the next (the last one, back to the
@@ -624,13 +608,11 @@ bool PolylinePieces(std::span<const PointF> points, bool closed, const LinePen& 
   for (size_t i = 0; i < segments; ++i) {
     Cut start, end;
     if (!cut(i, false, &start) || !cut((i + 1) % n, true, &end)) return false;
-    const size_t first = pieces->points.size();
-    pieces->points.insert(pieces->points.end(), end.p.begin(), end.p.begin() + end.n);
-    for (int k = start.n - 1; k >= 0; --k) pieces->points.push_back(start.p[size_t(k)]);
-    const std::span<PointF> piece = std::span<PointF>(pieces->points).subspan(first);
+    pieces->Append(std::span<const PointF>(end.p).first(size_t(end.n)), false);
+    for (int k = start.n - 1; k >= 0; --k) pieces->Add(start.p[size_t(k)]);
+    const std::span<PointF> piece = pieces->LastPoints();
     if (!Convex(piece)) return false;
     for (PointF& p : piece) p = pen.fromStroke.Apply(p);
-    pieces->Close();
   }
   return true;
 }
@@ -691,7 +673,7 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
   if (!coverage.Usable()) return false;
   cairo_surface_flush(surface);
   // Room kept from line to line, and from call to call.
-  thread_local Pieces pieces;
+  thread_local LineFigures pieces;
   thread_local std::vector<PointF> strokePoints, normals, dash;
   auto draw = [&](std::span<const PointF> line, bool closed) {
     pieces.Clear();

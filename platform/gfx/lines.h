@@ -77,6 +77,10 @@ class LineFigures {
     return {std::span<const PointF>(points_).subspan(first, end - first), starts_[i].closed};
   }
   LineFigure Last() const { return (*this)[Count() - 1]; }
+  // The last figure's points, to change in place (there must be one).
+  std::span<PointF> LastPoints() { return std::span<PointF>(points_).subspan(starts_.back().first); }
+  // Every figure's points, one after the other.
+  std::span<const PointF> AllPoints() const { return points_; }
 
  private:
   struct Entry {
