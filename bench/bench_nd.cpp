@@ -12,6 +12,12 @@
 //   plan page            0.473 ms -> 0.426 ms
 // Of a map draw, the drawing layer's own lines and dashes take about two thirds, upright text
 // through Pango and Cairo about a fifth.
+// With the drawing layer's scratch room kept from call to call (no allocation per shape), on
+// the same machine, medians of five runs, two runs each, before and after alternating:
+//   map repaint          1.900 / 1.913 ms -> 1.807 / 1.828 ms
+//   compass in a turn    0.214 / 0.216 ms -> 0.208 / 0.211 ms
+//   plan page            0.382 / 0.385 ms -> 0.375 / 0.378 ms
+// and the pictures written with SKARN_BENCH_PICTURES the same, byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

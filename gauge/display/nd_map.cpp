@@ -196,7 +196,11 @@ bool SegmentVisible(const NdRouteView& view, const NdPoint& a, const NdPoint& b)
 // when the route is done, over its fix symbols, in one pass of the pen.
 class RouteRun {
  public:
-  RouteRun(const NdRouteView& view, NdPen pen) : view_(view), pen_(pen) {}
+  RouteRun(const NdRouteView& view, NdPen pen)
+      : view_(view), pen_(pen), points_(Room().points), counts_(Room().counts) {
+    points_.clear();
+    counts_.clear();
+  }
   ~RouteRun() { Draw(); }
   RouteRun(const RouteRun&) = delete;
   RouteRun& operator=(const RouteRun&) = delete;
@@ -229,10 +233,21 @@ class RouteRun {
   }
 
  private:
+  // The runs' points and counts, in room kept from route to route (routes are drawn one at a
+  // time, each with one run).
+  struct RunRoom {
+    std::vector<gfx::PointF> points;
+    std::vector<size_t> counts;
+  };
+  static RunRoom& Room() {
+    thread_local RunRoom room;
+    return room;
+  }
+
   const NdRouteView& view_;
   NdPen pen_;
-  std::vector<gfx::PointF> points_;
-  std::vector<size_t> counts_;
+  std::vector<gfx::PointF>& points_;
+  std::vector<size_t>& counts_;
   size_t count_ = 0;  // points of the present run, at the end of points_
 };
 

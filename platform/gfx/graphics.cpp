@@ -66,6 +66,57 @@ PangoFontMap* CurrentFontMap() {
 }
 }  // namespace
 
+namespace {
+// One-figure paths of the shape calls and rectangular clips, built in a path that keeps its room
+// from call to call (one a thread; a call is done with it before the next one starts).
+Path& ShapePath(FillMode mode = FillMode::Alternate) {
+  thread_local Path path;
+  path.Reset(mode);
+  return path;
+}
+
+// Blocks of one size handed out again once freed: the shared pointers of the clip paths take
+// their control blocks from it, so that a clip set on every frame takes no new memory once a
+// few blocks are in use. The blocks are plain heap memory: one freed on another thread only
+// joins that thread's list. The list has nothing to destroy, so that a Graphics that outlives
+// its thread's objects (one held in a static) can still give its blocks back.
+struct RecycledBlocks {
+  static constexpr size_t kKept = 64;
+  void* free[kKept];
+  size_t count;
+
+  void* Take(size_t bytes) { return count > 0 ? free[--count] : ::operator new(bytes); }
+  void Give(void* block) {
+    if (count < kKept) free[count++] = block;
+    else ::operator delete(block);
+  }
+};
+
+template <class T>
+struct RecyclingAllocator {
+  using value_type = T;
+  RecyclingAllocator() = default;
+  template <class U>
+  RecyclingAllocator(const RecyclingAllocator<U>&) {}
+  // One list a thread and a type, so that every block in it has the type's size.
+  static RecycledBlocks& Blocks() {
+    thread_local RecycledBlocks blocks{};
+    return blocks;
+  }
+  T* allocate(size_t n) {
+    return static_cast<T*>(n == 1 ? Blocks().Take(sizeof(T)) : ::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n == 1) Blocks().Give(p);
+    else ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const RecyclingAllocator<U>&) const {
+    return true;
+  }
+};
+}  // namespace
+
 struct Graphics::ClipItem {
   std::shared_ptr<cairo_path_t> path;  // device pixels
   bool evenOdd = true;
@@ -288,21 +339,29 @@ RectF Graphics::DeviceBounds(const RectF& r) const {
 
 GraphicsState Graphics::Save() {
   uint32_t token = nextToken_++;
-  saved_.emplace_back(token, *state_);
+  if (savedCount_ < saved_.size()) {
+    saved_[savedCount_].first = token;
+    saved_[savedCount_].second = *state_;
+  } else {
+    saved_.emplace_back(token, *state_);
+  }
+  ++savedCount_;
   return token;
 }
 
 void Graphics::Restore(GraphicsState token) {
-  auto it = std::find_if(saved_.begin(), saved_.end(),
-                         [token](const auto& entry) { return entry.first == token; });
-  if (it == saved_.end()) return;
+  const auto end = saved_.begin() + ptrdiff_t(savedCount_);
+  auto it = std::find_if(saved_.begin(), end, [token](const auto& entry) { return entry.first == token; });
+  if (it == end) return;
   // Cairo's clip is built again only when the restored clip differs from the present one.
   const bool sameClip = std::equal(state_->clip.begin(), state_->clip.end(), it->second.clip.begin(),
                                    it->second.clip.end(), [](const ClipItem& a, const ClipItem& b) {
                                      return a.path == b.path && a.evenOdd == b.evenOdd && a.exclude == b.exclude;
                                    });
   *state_ = it->second;
-  saved_.erase(it, saved_.end());
+  // The states dropped keep their room but let go of their clips.
+  for (auto dropped = it; dropped != end; ++dropped) dropped->second.clip.clear();
+  savedCount_ = size_t(it - saved_.begin());
   ApplyMatrix();
   if (!sameClip) ApplyClip();
   ApplyQuality();
@@ -480,7 +539,7 @@ void Graphics::AddClip(const Path& path, bool exclude) {
   path.AppendTo(cr_);
   cairo_identity_matrix(cr_);
   ClipItem item;
-  item.path.reset(cairo_copy_path(cr_), cairo_path_destroy);
+  item.path.reset(cairo_copy_path(cr_), cairo_path_destroy, RecyclingAllocator<cairo_path_t>{});
   item.evenOdd = path.GetFillMode() == FillMode::Alternate;
   item.exclude = exclude;
   cairo_new_path(cr_);
@@ -489,14 +548,19 @@ void Graphics::AddClip(const Path& path, bool exclude) {
 }
 
 Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
-  Path p;
+  Path& p = ShapePath();
   p.AddRectangle(rect);
   return SetClip(p, mode);
 }
 
+// As a region of the one path, without copying it into one.
 Status Graphics::SetClip(const Path& path, CombineMode mode) {
-  Region region(path);
-  return SetClip(region, mode);
+  if (!Ready()) return Status::InvalidParameter;
+  if (mode == CombineMode::Replace) state_->clip.resize(state_->containerClipItems);
+  else if (mode != CombineMode::Intersect && mode != CombineMode::Exclude) return Status::NotImplemented;
+  AddClip(path, mode == CombineMode::Exclude);
+  ApplyClip();
+  return Status::Ok;
 }
 
 Status Graphics::SetClip(const Region& region, CombineMode mode) {
@@ -593,12 +657,6 @@ void Graphics::RecordPath(const char* op, Argb argb) {
 
 namespace {
 
-// A stroke's figure of device points, cut to what can show.
-struct StrokePiece {
-  std::vector<PointF> points;
-  bool closed = false;
-};
-
 // The part of the segment a-b inside the box [x0, x1] x [y0, y1] as parameters t0 <= t1 along
 // it (Liang-Barsky); false when none of it is inside.
 bool ClipSegment(const PointF& a, const PointF& b, const double box[4], double* t0, double* t1) {
@@ -621,30 +679,41 @@ bool ClipSegment(const PointF& a, const PointF& b, const double box[4], double* 
   return true;
 }
 
-// A figure of the current path as its points, a closed one with its first point again at the end.
-struct Figure {
-  std::vector<PointF> points;
-  bool closed = false;
+// Room for the figures a stroke or a fill reads, cuts and gives back, kept from call to call
+// (one set a thread, as each Graphics draws in one thread and these calls do not nest).
+struct FigureScratch {
+  LineFigures read;     // the current path's figures
+  LineFigures pieces;   // a stroke's figures cut to what can show
+  LineFigures refused;  // lines the direct stroke leaves to Cairo
 };
 
-// The figures of the current path (read in the present transform); false when it has curves,
-// unless `flat` asks for them as Cairo flattens them, within its tolerance.
-bool ReadFigures(cairo_t* cr, std::vector<Figure>* figures, bool flat = false) {
+FigureScratch& Scratch() {
+  thread_local FigureScratch scratch;
+  return scratch;
+}
+
+// The figures of the current path (read in the present transform) into `figures`, a closed one
+// with its first point again at the end; false when it has curves, unless `flat` asks for them
+// as Cairo flattens them, within its tolerance.
+bool ReadFigures(cairo_t* cr, LineFigures* figures, bool flat = false) {
+  figures->Clear();
   std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(flat ? cairo_copy_path_flat(cr) : cairo_copy_path(cr),
                                                                     cairo_path_destroy);
   if (path->status != CAIRO_STATUS_SUCCESS) return false;
   for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
     const cairo_path_data_t* d = &path->data[i];
-    if (figures->empty() && d->header.type != CAIRO_PATH_MOVE_TO) return false;
+    if (figures->Empty() && d->header.type != CAIRO_PATH_MOVE_TO) return false;
     switch (d->header.type) {
-      case CAIRO_PATH_MOVE_TO: figures->push_back({{{d[1].point.x, d[1].point.y}}, false}); break;
-      case CAIRO_PATH_LINE_TO: figures->back().points.push_back({d[1].point.x, d[1].point.y}); break;
-      case CAIRO_PATH_CLOSE_PATH:
-        figures->back().closed = true;
-        figures->back().points.push_back(figures->back().points.front());
+      case CAIRO_PATH_MOVE_TO: figures->Start({d[1].point.x, d[1].point.y}); break;
+      case CAIRO_PATH_LINE_TO: figures->Add({d[1].point.x, d[1].point.y}); break;
+      case CAIRO_PATH_CLOSE_PATH: {
+        const PointF first = figures->Last().points.front();
+        figures->CloseLast();
+        figures->Add(first);
         // Cairo starts the next figure at the closed one's first point.
-        figures->push_back({{figures->back().points.front()}, false});
+        figures->Start(first);
         break;
+      }
       case CAIRO_PATH_CURVE_TO: return false;
     }
   }
@@ -660,7 +729,7 @@ bool ReadFigures(cairo_t* cr, std::vector<Figure>* figures, bool flat = false) {
 // phase. False (and the path left as it is) when the path has curves or lies within the
 // widened clip.
 bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period,
-               std::vector<StrokePiece>* pieces) {
+               LineFigures* pieces) {
   double px0, py0, px1, py1, box[4];
   cairo_path_extents(cr, &px0, &py0, &px1, &py1);
   cairo_clip_extents(cr, &box[0], &box[2], &box[1], &box[3]);
@@ -670,20 +739,23 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
   box[3] += margin;
   if (px0 >= box[0] && px1 <= box[1] && py0 >= box[2] && py1 <= box[3]) return false;
 
-  std::vector<Figure> figures;
+  pieces->Clear();
+  LineFigures& figures = Scratch().read;
   if (!ReadFigures(cr, &figures)) return false;
   auto length = [&toStroke](const PointF& a, const PointF& b) {
     const PointF v = toStroke.Apply({b.x - a.x, b.y - a.y});
     return std::hypot(v.x, v.y);
   };
-  for (const auto& [points, closed] : figures) {
+  for (size_t f = 0; f < figures.Count(); ++f) {
+    const auto [points, closed] = figures[f];
     if (points.size() < 2) continue;
     double along = 0.0;
     bool whole = true;
-    StrokePiece piece;
+    // The piece being built is the last of `pieces` while `open`.
+    bool open = false;
     auto finish = [&] {
-      if (piece.points.size() >= 2) pieces->push_back(std::move(piece));
-      piece = {};
+      if (open && pieces->Last().points.size() < 2) pieces->TrimLast(0);
+      open = false;
     };
     for (size_t k = 1; k < points.size(); ++k) {
       const PointF& a = points[k - 1];
@@ -700,13 +772,14 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
           whole = false;
           finish();
         }
-        if (piece.points.empty()) {
+        if (!open) {
           const double start = along + t0 * segment;
           const double lead = period > 0.0 && segment > 0.0 ? std::fmod(start, period) / segment : 0.0;
           const PointF first = t0 > 0.0 ? from : a;
-          piece.points.push_back({first.x - lead * (b.x - a.x), first.y - lead * (b.y - a.y)});
+          pieces->Start({first.x - lead * (b.x - a.x), first.y - lead * (b.y - a.y)});
+          open = true;
         }
-        piece.points.push_back(t1 < 1.0 ? to : b);
+        pieces->Add(t1 < 1.0 ? to : b);
         if (t1 < 1.0) {
           whole = false;
           finish();
@@ -714,9 +787,9 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
       }
       along += segment;
     }
-    if (whole && closed) {
-      piece.points.pop_back();
-      piece.closed = true;
+    if (whole && closed && open) {
+      pieces->TrimLast(pieces->Last().points.size() - 1);
+      pieces->CloseLast();
     }
     finish();
   }
@@ -731,17 +804,14 @@ bool CutToClip(cairo_t* cr, double margin, const Matrix& toStroke, double period
 // stroked solid by Cairo; false, with the path as it was, when the path or the pen cannot be
 // drawn that way.
 bool Graphics::StrokeDirectly(const LinePen& pen) {
-  std::vector<Figure> read;
-  if (!ReadFigures(cr_, &read, true)) return false;
-  std::vector<LineFigure> figures;
-  for (Figure& figure : read) {
-    if (figure.points.size() >= 2) figures.push_back({std::move(figure.points), figure.closed});
-  }
-  std::vector<LineFigure> refused;
+  FigureScratch& scratch = Scratch();
+  if (!ReadFigures(cr_, &scratch.read, true)) return false;
+  scratch.refused.Clear();
   const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
-  if (!StrokeLinesDirectly(target_->Surface(), clip, pen, figures, &refused)) return false;
+  if (!StrokeLinesDirectly(target_->Surface(), clip, pen, scratch.read, &scratch.refused)) return false;
   cairo_new_path(cr_);
-  for (const auto& [line, closed] : refused) {
+  for (size_t i = 0; i < scratch.refused.Count(); ++i) {
+    const auto [line, closed] = scratch.refused[i];
     // A closed figure's first point again at its end is left to the close.
     const size_t count = closed && line.size() > 1 && line.back().x == line.front().x && line.back().y == line.front().y
                              ? line.size() - 1
@@ -759,17 +829,20 @@ bool Graphics::StrokeDirectly(const LinePen& pen) {
 // antialiasing only a box on whole pixels, which covers the same pixels either way.
 bool Graphics::FillDirectly(const Brush& brush) {
   if (brush.GetKind() != Brush::Kind::Solid) return false;
-  std::vector<Figure> figures;
+  LineFigures& figures = Scratch().read;
   if (!ReadFigures(cr_, &figures)) return false;
-  const Figure* only = nullptr;
-  for (const Figure& figure : figures) {
+  std::span<const PointF> points;
+  bool found = false, closed = false;
+  for (size_t i = 0; i < figures.Count(); ++i) {
+    const LineFigure figure = figures[i];
     if (figure.points.size() < 2) continue;  // a move alone fills nothing
-    if (only != nullptr) return false;
-    only = &figure;
+    if (found) return false;
+    found = true;
+    points = figure.points;
+    closed = figure.closed;
   }
-  if (only == nullptr) return false;
-  std::span<const PointF> points = only->points;
-  if (only->closed) points = points.first(points.size() - 1);
+  if (!found) return false;
+  if (closed) points = points.first(points.size() - 1);
   bool box = true, wholePixels = true;
   for (size_t i = 0; i < points.size(); ++i) {
     const PointF& p = points[i];
@@ -897,13 +970,14 @@ Status Graphics::Stroke(const Pen& pen, const Path& path, const char* op) {
   // Past the clip by the longest mitre (half the width times the mitre limit) and the edge's
   // antialiasing, a cut changes no pixel inside it.
   const double margin = widthPx * cairo_get_miter_limit(cr_) / 2.0 + 2.0;
-  std::vector<StrokePiece> pieces;
+  LineFigures& pieces = Scratch().pieces;
   if (std::isfinite(widthPx) && std::isfinite(period) && CutToClip(cr_, margin, toStroke, period, &pieces)) {
     cairo_new_path(cr_);
-    for (const StrokePiece& piece : pieces) {
-      cairo_move_to(cr_, piece.points[0].x, piece.points[0].y);
-      for (size_t k = 1; k < piece.points.size(); ++k) cairo_line_to(cr_, piece.points[k].x, piece.points[k].y);
-      if (piece.closed) cairo_close_path(cr_);
+    for (size_t i = 0; i < pieces.Count(); ++i) {
+      const auto [points, closed] = pieces[i];
+      cairo_move_to(cr_, points[0].x, points[0].y);
+      for (size_t k = 1; k < points.size(); ++k) cairo_line_to(cr_, points[k].x, points[k].y);
+      if (closed) cairo_close_path(cr_);
     }
   }
   if (cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE && std::isfinite(widthPx)) {
@@ -967,29 +1041,28 @@ Status Graphics::Clear(Argb argb) {
   return Status::Ok;
 }
 
-// One-figure paths of the shape calls.
-static Path LinesPath(std::span<const PointF> points, bool closed, FillMode mode = FillMode::Alternate) {
-  Path p(mode);
+static const Path& LinesPath(std::span<const PointF> points, bool closed, FillMode mode = FillMode::Alternate) {
+  Path& p = ShapePath(mode);
   if (closed) p.AddPolygon(points);
   else p.AddLines(points);
   return p;
 }
 
-static Path RectanglePath(const RectF& rect) {
-  Path p;
+static const Path& RectanglePath(const RectF& rect) {
+  Path& p = ShapePath();
   p.AddRectangle(rect);
   return p;
 }
 
-static Path EllipsePath(const RectF& rect) {
-  Path p;
+static const Path& EllipsePath(const RectF& rect) {
+  Path& p = ShapePath();
   p.AddEllipse(rect);
   return p;
 }
 
 // An open arc, or a pie: from the centre to the arc's start, along the arc, back to the centre.
-static Path ArcPath(const RectF& r, double startDeg, double sweepDeg, bool pie) {
-  Path p;
+static const Path& ArcPath(const RectF& r, double startDeg, double sweepDeg, bool pie) {
+  Path& p = ShapePath();
   double cx = r.x + r.width / 2.0, cy = r.y + r.height / 2.0;
   if (pie) p.AddLine(cx, cy, cx, cy);
   p.AddArc(r, startDeg, sweepDeg);
@@ -1014,7 +1087,10 @@ Status Graphics::DrawPolylines(const Pen& pen, std::span<const PointF> points, s
     if (count < 2 || count > points.size() - first) return Status::InvalidParameter;
     first += count;
   }
-  Path path;
+  // The figures together, in room kept from call to call apart from the shape calls' path.
+  thread_local Path polylines;
+  Path& path = polylines;
+  path.Reset();
   first = 0;
   for (const size_t count : counts) {
     const std::span<const PointF> figure = points.subspan(first, count);
@@ -1295,7 +1371,9 @@ bool Graphics::ShowTurnedTextDirectly(const RectF& rect, double x, double y, con
   if (rect.height > 0.0 && (inkY < rect.y || inkY + double(ink.height) / PANGO_SCALE > rect.y + rect.height)) return false;
 
   TextContext& context = CurrentTextContext();
-  std::vector<std::vector<PointF>> contours;
+  // The glyphs' contours in device pixels, the first `used` of room kept from call to call.
+  thread_local std::vector<std::vector<PointF>> contours;
+  size_t used = 0;
   bool drawable = true;
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
   do {
@@ -1318,8 +1396,9 @@ bool Graphics::ShowTurnedTextDirectly(const RectF& rect, double x, double y, con
       const PointF origin = m.Apply({gx, gy});
       const PointF pixel{std::floor(origin.x + 0.5), std::floor(origin.y + 0.5)};
       for (const std::vector<PointF>& outline : context.Outline(run->item->analysis.font, info.glyph)) {
-        std::vector<PointF>& contour = contours.emplace_back();
-        contour.reserve(outline.size());
+        std::vector<PointF>& contour = used < contours.size() ? contours[used] : contours.emplace_back();
+        ++used;
+        contour.clear();
         for (const PointF& p : outline) {
           contour.push_back({pixel.x + m.m11 * p.x + m.m21 * p.y, pixel.y + m.m12 * p.x + m.m22 * p.y});
         }
@@ -1329,7 +1408,7 @@ bool Graphics::ShowTurnedTextDirectly(const RectF& rect, double x, double y, con
   pango_layout_iter_free(iter);
   if (!drawable) return false;
   const ClipRows* clip = state_->clip.empty() ? nullptr : &CurrentClipShape().rows;
-  return FillOutlinesDirectly(target_->Surface(), clip, brush.Color(), contours);
+  return FillOutlinesDirectly(target_->Surface(), clip, brush.Color(), std::span(contours).first(used));
 }
 
 Status Graphics::MeasureString(std::u16string_view text, const Font& font, const RectF& rect,

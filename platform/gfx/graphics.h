@@ -140,6 +140,11 @@ class Path {
   void SetFillMode(FillMode mode) { fillMode_ = mode; }
   FillMode GetFillMode() const { return fillMode_; }
   bool Empty() const { return ops_.empty(); }
+  // Drops every figure, keeping the room they took, and sets the fill mode.
+  void Reset(FillMode mode = FillMode::Alternate) {
+    ops_.clear();
+    fillMode_ = mode;
+  }
 
   // Puts the path into Cairo's current path under the present transform (the layer's own use).
   void AppendTo(cairo_t* cr) const;
@@ -319,7 +324,9 @@ class Graphics {
   cairo_t* cr_ = nullptr;         // the context drawn with: unclipped_ or the present clip shape's
   cairo_t* unclipped_ = nullptr;
   std::unique_ptr<State> state_;
+  // The saved states: the first savedCount_ are in use, the rest keep their room for later ones.
   std::vector<std::pair<uint32_t, State>> saved_;
+  size_t savedCount_ = 0;
   uint32_t nextToken_ = 1;
   std::unique_ptr<Text> text_;
   static constexpr size_t kCachedClipShapes = 8;

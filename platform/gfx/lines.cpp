@@ -42,23 +42,6 @@ int CeilToInt(double v) {
   return double(i) < v ? i + 1 : i;
 }
 
-// Polygons kept one after the other in one list, which keeps its room from line to line.
-struct Pieces {
-  std::vector<PointF> points;
-  std::vector<uint32_t> ends;  // piece i is points [ends[i - 1], ends[i])
-
-  void Clear() {
-    points.clear();
-    ends.clear();
-  }
-  void Close() { ends.push_back(uint32_t(points.size())); }
-  size_t Count() const { return ends.size(); }
-  std::span<const PointF> Piece(size_t i) const {
-    const uint32_t from = i == 0 ? 0 : ends[i - 1];
-    return std::span<const PointF>(points).subspan(from, ends[i] - from);
-  }
-};
-
 // The coverage of outlines over the pixels they may reach, and the picture it goes to. The
 // cells are kept zeroed between outlines: compositing a row clears what its edges wrote.
 class Coverage {
@@ -82,17 +65,18 @@ class Coverage {
 
   // Fills the polygons `pieces`, each counted positive, and composites them once: pieces that
   // share an edge cover its pixels exactly, and a pixel inside more than one is covered once.
-  void FillPieces(const Pieces& pieces) {
-    if (pieces.Count() == 0 || pieces.points.empty()) return;
-    double x0 = pieces.points[0].x, y0 = pieces.points[0].y, x1 = x0, y1 = y0;
-    for (const PointF& p : pieces.points) {
+  void FillPieces(const LineFigures& pieces) {
+    const std::span<const PointF> points = pieces.AllPoints();
+    if (pieces.Count() == 0 || points.empty()) return;
+    double x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+    for (const PointF& p : points) {
       x0 = std::min(x0, p.x);
       y0 = std::min(y0, p.y);
       x1 = std::max(x1, p.x);
       y1 = std::max(y1, p.y);
     }
     if (!Prepare({x0, y0, x1 - x0, y1 - y0})) return;
-    for (size_t i = 0; i < pieces.Count(); ++i) AddPolygon(pieces.Piece(i));
+    for (size_t i = 0; i < pieces.Count(); ++i) AddPolygon(pieces[i].points);
     Composite();
   }
 
@@ -140,7 +124,9 @@ class Coverage {
     std::vector<double>& cells = Cells();
     if (cells.size() < size_t(columns_) * size_t(rows_)) cells.resize(size_t(columns_) * size_t(rows_), 0.0);
     cells_ = cells.data();
-    touched_.assign(size_t(rows_), Touched{});
+    std::vector<Touched>& touched = TouchedRows();
+    touched.assign(size_t(rows_), Touched{});
+    touched_ = touched.data();
     return true;
   }
 
@@ -164,10 +150,14 @@ class Coverage {
     thread_local std::vector<double> cells;
     return cells;
   }
+  static std::vector<Touched>& TouchedRows() {
+    thread_local std::vector<Touched> touched;
+    return touched;
+  }
 
   // Notes that the edges wrote to columns [a, b] of row y.
   void Touch(int y, int a, int b) {
-    Touched& t = touched_[size_t(y)];
+    Touched& t = touched_[y];
     if (t.n == 0) {  // the row's first edge
       t.ranges[0] = {a, b};
       t.n = 1;
@@ -414,7 +404,7 @@ class Coverage {
   // cleared on the way. Between the ranges its edges wrote to, a row's coverage stays the same.
   void Composite() {
     for (int y = 0; y < rows_; ++y) {
-      Touched& t = touched_[size_t(y)];
+      Touched& t = touched_[y];
       if (t.n == 0) continue;
       for (int i = 1; i < t.n; ++i) {  // at most kRowRanges, and disjoint
         for (int k = i; k > 0 && t.ranges[k].first < t.ranges[k - 1].first; --k) std::swap(t.ranges[k], t.ranges[k - 1]);
@@ -467,7 +457,7 @@ class Coverage {
   const ClipRows* clip_;
   Argb colour_;  // opaque, so premultiplied as it is
   double* cells_ = nullptr;
-  std::vector<Touched> touched_;
+  Touched* touched_ = nullptr;  // rows_ of them
   int left_ = 0, top_ = 0, columns_ = 0, rows_ = 0;
 };
 
@@ -540,7 +530,7 @@ bool Convex(std::span<const PointF> p) {
 // a segment so short, that the cuts cross) and a closed one of fewer than three corners. `q` and
 // `normals` are room for the points in stroke units and the segments' normals.
 bool PolylinePieces(std::span<const PointF> points, bool closed, const LinePen& pen, std::vector<PointF>& q,
-                    std::vector<PointF>& normals, Pieces* pieces) {
+                    std::vector<PointF>& normals, LineFigures* pieces) {
   const double h = pen.width / 2.0;
   q.clear();  // the points in stroke units, without repeats
   // The left unit normal of each segment, from q[i] to the next (the last one, back to the
@@ -618,13 +608,11 @@ bool PolylinePieces(std::span<const PointF> points, bool closed, const LinePen& 
   for (size_t i = 0; i < segments; ++i) {
     Cut start, end;
     if (!cut(i, false, &start) || !cut((i + 1) % n, true, &end)) return false;
-    const size_t first = pieces->points.size();
-    pieces->points.insert(pieces->points.end(), end.p.begin(), end.p.begin() + end.n);
-    for (int k = start.n - 1; k >= 0; --k) pieces->points.push_back(start.p[size_t(k)]);
-    const std::span<PointF> piece = std::span<PointF>(pieces->points).subspan(first);
+    pieces->Append(std::span<const PointF>(end.p).first(size_t(end.n)), false);
+    for (int k = start.n - 1; k >= 0; --k) pieces->Add(start.p[size_t(k)]);
+    const std::span<PointF> piece = pieces->LastPoints();
     if (!Convex(piece)) return false;
     for (PointF& p : piece) p = pen.fromStroke.Apply(p);
-    pieces->Close();
   }
   return true;
 }
@@ -666,7 +654,7 @@ void ForEachDash(std::span<const PointF> points, const LinePen& pen, std::vector
 }  // namespace
 
 bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
-                         std::span<const LineFigure> figures, std::vector<LineFigure>* refused) {
+                         const LineFigures& figures, LineFigures* refused) {
   if (!DirectTarget(surface, pen.colour) || !(pen.width > 0.0) || !std::isfinite(pen.width)) return false;
   if (!(pen.miterLimit >= 1.0) || !std::isfinite(pen.miterLimit)) return false;
   double period = 0.0;
@@ -676,21 +664,25 @@ bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const L
   }
   const bool dashed = !pen.dashes.empty();
   if (dashed && !(period > kDashEpsilon)) return false;
-  for (const LineFigure& figure : figures) {
+  for (size_t i = 0; i < figures.Count(); ++i) {
+    const LineFigure figure = figures[i];
+    if (figure.points.size() < 2) continue;
     if ((figure.closed && dashed) || !WithinReach(figure.points)) return false;
   }
   Coverage coverage(surface, clip, pen.colour);
   if (!coverage.Usable()) return false;
   cairo_surface_flush(surface);
   // Room kept from line to line, and from call to call.
-  thread_local Pieces pieces;
+  thread_local LineFigures pieces;
   thread_local std::vector<PointF> strokePoints, normals, dash;
   auto draw = [&](std::span<const PointF> line, bool closed) {
     pieces.Clear();
     if (PolylinePieces(line, closed, pen, strokePoints, normals, &pieces)) coverage.FillPieces(pieces);
-    else refused->push_back({std::vector<PointF>(line.begin(), line.end()), closed});
+    else refused->Append(line, closed);
   };
-  for (const LineFigure& figure : figures) {
+  for (size_t i = 0; i < figures.Count(); ++i) {
+    const LineFigure figure = figures[i];
+    if (figure.points.size() < 2) continue;
     if (dashed) ForEachDash(figure.points, pen, dash, [&draw](std::span<const PointF> line) { draw(line, false); });
     else draw(figure.points, figure.closed);
   }

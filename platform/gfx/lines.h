@@ -17,6 +17,7 @@
 // than the pixels it writes.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -37,8 +38,57 @@ struct LinePen {
 
 // A polyline in device pixels; a closed one ends with its first point again.
 struct LineFigure {
-  std::vector<PointF> points;
+  std::span<const PointF> points;
   bool closed = false;
+};
+
+// Polylines kept one after the other in one list, which keeps its room when it is cleared: the
+// figures of a path are read into it stroke after stroke without allocating.
+class LineFigures {
+ public:
+  void Clear() {
+    points_.clear();
+    starts_.clear();
+  }
+  // Starts a new figure at `p`.
+  void Start(const PointF& p) {
+    starts_.push_back({uint32_t(points_.size()), false});
+    points_.push_back(p);
+  }
+  // Adds a point to the last figure (there must be one).
+  void Add(const PointF& p) { points_.push_back(p); }
+  // Adds a whole figure.
+  void Append(std::span<const PointF> line, bool closed) {
+    starts_.push_back({uint32_t(points_.size()), closed});
+    points_.insert(points_.end(), line.begin(), line.end());
+  }
+  // Marks the last figure closed (there must be one).
+  void CloseLast() { starts_.back().closed = true; }
+  // Drops the last figure's points from the index `keep` of it on (the whole figure for 0).
+  void TrimLast(size_t keep) {
+    points_.resize(starts_.back().first + keep);
+    if (keep == 0) starts_.pop_back();
+  }
+  bool Empty() const { return starts_.empty(); }
+  size_t Count() const { return starts_.size(); }
+  LineFigure operator[](size_t i) const {
+    const size_t first = starts_[i].first;
+    const size_t end = i + 1 < starts_.size() ? starts_[i + 1].first : points_.size();
+    return {std::span<const PointF>(points_).subspan(first, end - first), starts_[i].closed};
+  }
+  LineFigure Last() const { return (*this)[Count() - 1]; }
+  // The last figure's points, to change in place (there must be one).
+  std::span<PointF> LastPoints() { return std::span<PointF>(points_).subspan(starts_.back().first); }
+  // Every figure's points, one after the other.
+  std::span<const PointF> AllPoints() const { return points_; }
+
+ private:
+  struct Entry {
+    uint32_t first;
+    bool closed;
+  };
+  std::vector<PointF> points_;
+  std::vector<Entry> starts_;
 };
 
 // A clip as the runs of pixels inside it, row by row (device pixels).
@@ -66,9 +116,9 @@ struct ClipRows {
 // back on itself, or a segment shorter than its corners' cuts) is not drawn but given back in
 // `refused`, for the caller to stroke solid. False, with nothing drawn, unless the surface is an
 // ARGB32 image, the colour opaque, the pattern usable, no figure both closed and dashed and
-// every point within reach of the picture.
+// every point within reach of the picture. Figures of fewer than two points are passed over.
 bool StrokeLinesDirectly(cairo_surface_t* surface, const ClipRows* clip, const LinePen& pen,
-                         std::span<const LineFigure> figures, std::vector<LineFigure>* refused);
+                         const LineFigures& figures, LineFigures* refused);
 
 // Fills the polygon `points` (device pixels, closed implicitly) with `colour`, antialiased by the
 // area it covers in each pixel, inside `clip` (null for the whole picture). False, with nothing
