@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/allocation_counter.h"
 #include "bench/system_callbacks.h"
 #include "host/bench.h"
@@ -59,7 +61,7 @@ long SystemsAllocationsDuring(Act act) {
 class SystemsAllocations : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::path(::testing::TempDir()) / "systems_allocations";
+    root_ = std::filesystem::path(::testing::TempDir()) / ("systems_allocations_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::copy(SKARN_HOST_ROOT, root_, std::filesystem::copy_options::recursive);
     simhost::BenchOptions options;
