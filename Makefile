@@ -4,7 +4,10 @@
 #   make flight the stand-in host flies the whole flight script (data/host/panel/flight.script,
 #               Heathrow to Stansted); the pictures of each checkpoint land in sub-folders of
 #               build/release/out/flight
-#   make test   the sanitized debug build and every test
+#   make test   the sanitized debug build and every test but the long flights, then the release
+#               build and the long flights (ctest --preset release)
+#   make test-deep  the sanitized tests with every allocation unwound in full and the leak checker
+#               told only of the font libraries' own caches (about twice as long)
 #   make quenloft  the configuration program's window on a copy of the sample files in
 #               build/release/quenloft (files saved there are kept between runs)
 #   make bench  the release build's benchmarks; BENCH_ARGS=--benchmark_min_time=0.01 runs each
@@ -24,7 +27,7 @@ ifeq ($(SOUND_DEVICE)$(ALSOFT_DRIVERS),)
 export ALSOFT_DRIVERS := null
 endif
 
-.PHONY: run flight test deps bench clean quenloft fuzz
+.PHONY: run flight test test-deep deps bench clean quenloft fuzz
 
 deps:
 	@scripts/install-deps
@@ -33,6 +36,14 @@ test: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+
+test-deep: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+	ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=50 SKARN_DEEP_LEAK_CHECK=1 ctest --preset debug -j $(JOBS)
 
 run: deps
 	cmake --preset release

@@ -280,6 +280,12 @@ Bench& Bench::withWeatherDatabase() {
   return *this;
 }
 
+Bench& Bench::withoutDisplays() {
+  host_.SetGaugesNotDrawn({"DU_U_DISP", "DU_L_DISP", "DU_LG_U_DISP", "DU_LG_L_DISP", "MFDU_L", "MFDU_L2", "MFDU_R",
+                           "TRP", "CDU_DISP", "CDU_DISP_2", "CDU_DISP_M", "CDU_DISP_VCP"});
+  return *this;
+}
+
 Bench& Bench::pastStartup() {
   if (!host_.Started()) start();
   if (host_.FramesSinceStart() < kStartupFrames) host_.RunFrames(kStartupFrames - host_.FramesSinceStart());

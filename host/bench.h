@@ -87,6 +87,9 @@ class Bench {
   // The weather radar's database, copied from the build's host folder ("Meridane\DB\FP_WXR",
   // written by tools/gen_host_wxr.py); before start.
   Bench& withWeatherDatabase();
+  // The display units, multifunction displays, TRP and CDU views are updated but not drawn: for
+  // a long flight that reads no picture (the CDU screen's text does not need its drawing).
+  Bench& withoutDisplays();
   // Runs the module until its start-up delay and pop-up windows are over.
   Bench& pastStartup();
   // The battery switch on.

@@ -502,9 +502,15 @@ void Host::RunFrame() {
   for (PanelWindow& window : windows_) {
     if (!window.visible || !window.openToGauges) continue;
     for (PlacedGauge& gauge : window.gauges) {
-      if (gauge.installed) DrawGauge(gauge);
+      if (gauge.installed && !NotDrawn(gauge)) DrawGauge(gauge);
     }
   }
+}
+
+void Host::SetGaugesNotDrawn(std::vector<std::string> gaugeNames) { gaugesNotDrawn_ = std::move(gaugeNames); }
+
+bool Host::NotDrawn(const PlacedGauge& gauge) const {
+  return std::find(gaugesNotDrawn_.begin(), gaugesNotDrawn_.end(), gauge.gaugeName) != gaugesNotDrawn_.end();
 }
 
 // The user's object at the aircraft's place (tokens 71 to 73), the others one frame on.

@@ -144,6 +144,9 @@ class Host {
   // One frame: window changes, pending key events, updates, draws.
   void RunFrame();
   void RunFrames(int64_t count);
+  // Gauges that are updated but not drawn: a test that reads no picture of them (a long flight)
+  // leaves their drawing out. Every gauge is drawn unless a test names some here.
+  void SetGaugesNotDrawn(std::vector<std::string> gaugeNames);
   // The extra word every update message (PRE_UPDATE) carries; 0 unless a test sets it.
   void SetUpdateExtra(uint32_t extra) { updateExtra_ = extra; }
   // Kills every installed gauge and stops the module.
@@ -290,6 +293,7 @@ class Host {
   void KillGauge(PlacedGauge& gauge);
   void UpdateGauge(PlacedGauge& gauge);
   void DrawGauge(PlacedGauge& gauge);
+  bool NotDrawn(const PlacedGauge& gauge) const;
   void PlotElements(PlacedGauge& gauge);
   void Send(PlacedGauge& gauge, uint32_t message, uint32_t extra = 0);
   void DeliverKeyEvents();
@@ -369,6 +373,7 @@ class Host {
   bool gearTravelling_ = false;
   std::optional<double> isaDeviationC_;
   uint32_t updateExtra_ = 0;
+  std::vector<std::string> gaugesNotDrawn_;
 
   RecentRecord<ServiceCall> calls_{kRecentEntries};
   std::array<uint64_t, kServiceCount> callCounts_{};

@@ -7,13 +7,18 @@
 //   - Pango's fontconfig font map (the whole of libpangoft2, which our code never calls
 //     directly): the fontsets and patterns it keeps for every font description it has seen.
 //
-// Only those are suppressed, by the functions and the library that hold them. Everything else
-// is reported, Cairo surfaces and contexts, Pango layouts and fontconfig objects that our code
-// makes and does not destroy among them.
+// The libraries are built without frame pointers, so the fast unwinder stops at the first frame
+// inside them and cannot tell which call made an allocation. Two settings follow:
 //
-// The libraries are built without frame pointers, so the fast unwinder would stop at their
-// first frame and a suppression could not see which call made the allocation: every
-// allocation is recorded with the full unwinder instead (slower, but only in this build).
+//   - by default (every test run, CI) allocations are unwound fast and whatever either library
+//     allocates is suppressed by the library's name, which the checker reads without symbolizing
+//     anything. Leaks of our own objects (Cairo surfaces and contexts, Pango layouts, our own
+//     allocations) are reported; a fontconfig object that our code makes and never destroys is
+//     not.
+//   - the deep run (`make test-deep`, SKARN_DEEP_LEAK_CHECK=1) records every allocation with the
+//     full unwinder (ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=50) and
+//     suppresses only the calls above that make the caches, so that every fontconfig object our
+//     code leaks is reported too. It takes about twice as long.
 //
 // The sanitizer looks for these hooks in the program itself, so every program of the
 // sanitized build links this file (see skarn_program() in the top CMakeLists.txt) and no
@@ -25,13 +30,17 @@
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(SKARN_ADDRESS_SANITIZER)
-extern "C" const char* __asan_default_options() {
-  return "fast_unwind_on_malloc=0:malloc_context_size=50";
-}
+#include <cstdlib>
 
+// Read when the leak checker first needs its suppressions, long after the program has started.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:FcInitLoadConfigAndFonts\n"
-         "leak:FcConfigAppFontAddFile\n"
+  const char* deep = std::getenv("SKARN_DEEP_LEAK_CHECK");
+  if (deep != nullptr && deep[0] == '1') {
+    return "leak:FcInitLoadConfigAndFonts\n"
+           "leak:FcConfigAppFontAddFile\n"
+           "leak:libpangoft2-1.0.so\n";
+  }
+  return "leak:libfontconfig.so\n"
          "leak:libpangoft2-1.0.so\n";
 }
 #endif
