@@ -19,6 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +160,18 @@ bool RunInChild(const std::string& name) {
   return passed;
 }
 
+// The leak checker of each child reads which library made an allocation that it may leave out
+// (platform/sanitizer/leak_suppressions.cpp); on its way it symbolizes the allocator's own frame,
+// and the first symbolization in a process reads the sanitizer library's debug information. Done
+// once here, before the children are forked, every child finds it read.
+void PrepareSymbolizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  char text[256];
+  void* (*allocate)(size_t) = &std::malloc;
+  __sanitizer_symbolize_pc(reinterpret_cast<void*>(allocate), "%p %F %L", text, sizeof text);
+#endif
+}
+
 bool RunsInThisProcess(size_t selected) {
   return selected <= 1 || GTEST_FLAG_GET(list_tests) || GTEST_FLAG_GET(repeat) != 1 ||
          GTEST_FLAG_GET(shuffle) || EnvNumber("SKARN_TEST_IN_PROCESS", 0) != 0;
@@ -168,6 +184,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> tests = SelectedTests();
   if (RunsInThisProcess(tests.size())) return RUN_ALL_TESTS();
 
+  PrepareSymbolizer();
   std::vector<const std::string*> failed;
   for (const std::string& name : tests) {
     if (!RunInChild(name)) failed.push_back(&name);
