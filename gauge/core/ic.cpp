@@ -547,7 +547,8 @@ void IC_BuildFrame(uint8_t* bytes) {
     frame.controlWords[static_cast<size_t>(w)] = source != nullptr ? *source : int16_t{0};
   }
   if (gTargets.readOwnEfis != nullptr) gTargets.readOwnEfis(frame.efis);
-  // The stand-in platform reports no keyboard state: this seat never points.
+  // The stand-in platform reports no keyboard state and no cursor: this seat never points, and
+  // the display size that would scale the pointer's position is not read.
   IC_OwnPointing = 0;
   IC_EncodeFrame(frame, bytes);
 }
