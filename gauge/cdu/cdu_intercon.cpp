@@ -6,7 +6,8 @@
  *   YOUR MODE          SERVER / CLIENT (only while the link is down)
  *   PARTNER IP         the other seat's dotted IPv4 address; a server admits only this caller
  *   PORT               1 to 65535 (999 at start): the server listens on it, the client calls it
- *   PF/PNF SELECTION   YOU HAVE (NO) CONTROLS; the seat without them asks for them here
+ *   PF/PNF SELECTION   YOU HAVE (NO) CONTROLS; the seat without them asks for them here (the
+ *                      key acts for this seat alone and is not sent to the partner)
  *   STATUS             the connection's status text
  *   START/STOP         <CONNECT / <DISCONNECT
  *   MODE               NORMAL / TRAINING (which key events the link carries)
@@ -178,6 +179,8 @@ int32_t CDU_EnterInterconDebugPage() {
 // ---------------------------------------------------------------------------------------------
 // Line-select keys
 // ---------------------------------------------------------------------------------------------
+
+bool CDU_LineKeyKeptToSeat(int32_t key) { return CDU_CurrentPage == CDU_PAGE_INTERCON && key == kCduL4; }
 
 int32_t CDU_InterconPageLsk(int32_t key, uint32_t) {
   CDU_TraceLsk("CDU_PAGE_INTERCON", key);

@@ -23,6 +23,11 @@ extern int32_t IC_IsolateOn;
 // Page templates, run by the page initialisation (CDU_InitPages).
 void CDU_InitInterconPages();
 
+// True for a line-select key (kCduL1 .. kCduR6) that acts for this seat alone on the page shown,
+// so that the linked seat must not run it too: PF/PNF SELECTION on the link page asks for the
+// controls for this seat (run on the partner, it would ask for them back at once).
+bool CDU_LineKeyKeptToSeat(int32_t key);
+
 int32_t CDU_EnterInterconPage();
 int32_t CDU_InterconPageLsk(int32_t key, uint32_t mouseFlags);
 int32_t CDU_EnterInterconDebugPage();

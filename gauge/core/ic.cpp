@@ -24,8 +24,10 @@
  * the shared state, 60 host values and two air-data words; the follower applies them, and its
  * host interface answers those tokens from the shared state (fs.cpp). Each frame from the peer is
  * checked before use: a block with a value out of range is refused and the previous one kept,
- * logged once until a good one comes again. Control passes when the follower asks
- * (IC_RequestControls): its next frame carries the take-controls flag.
+ * and a shared value beyond what its host can give (kSharedTokenRanges in ic.h) is held at the
+ * nearer end of its range; each kind is logged once until a good frame comes again. Control
+ * passes when the follower asks (IC_RequestControls): its next frame carries the take-controls
+ * flag. Every link starts afresh (IC_OpenLink): empty queues, no request, the server leading.
  */
 #include "core/ic.h"
 
@@ -238,6 +240,27 @@ bool SharedStateFinite(const std::array<uint8_t, kSharedStateBytes>& block) {
   return true;
 }
 
+// Brings every value of a finite shared state within what its host can give
+// (kSharedTokenRanges, and the ground-speed word); true when one had to be.
+bool HoldSharedStateInRange(std::array<uint8_t, kSharedStateBytes>& block) {
+  bool held = false;
+  for (int i = 0; i < kSharedStateTokenCount; ++i) {
+    const SharedTokenRange& range = kSharedTokenRanges[static_cast<size_t>(i)];
+    const double value = GetDouble(block.data() + i * 8);
+    const double within = std::clamp(value, range.lowest, range.highest);
+    if (within == value) continue;
+    PutDouble(block.data() + i * 8, within);
+    held = true;
+  }
+  const int32_t groundSpeed = static_cast<int32_t>(Get32(block.data() + kSharedStateOffset02B4));
+  const int32_t groundSpeedWithin = std::clamp(groundSpeed, 0, kSharedGroundSpeedRawHighest);
+  if (groundSpeedWithin != groundSpeed) {
+    Put32(block.data() + kSharedStateOffset02B4, static_cast<uint32_t>(groundSpeedWithin));
+    held = true;
+  }
+  return held;
+}
+
 // Logs each fault kind of a received frame once, until a frame comes without it.
 void LogFaults(uint32_t faults) {
   static constexpr struct {
@@ -250,7 +273,8 @@ void LogFaults(uint32_t faults) {
                 {IC_FAULT_POINTER, "a pointer flag or position out of range, ignored"},
                 {IC_FAULT_EFIS, "EFIS panel bytes out of range, previous kept"},
                 {IC_FAULT_POSITION, "an implausible position, previous kept"},
-                {IC_FAULT_SHARED_STATE, "a shared value not finite, previous kept"}};
+                {IC_FAULT_SHARED_STATE, "a shared value not finite, previous kept"},
+                {IC_FAULT_SHARED_RANGE, "a shared value beyond what its host can give, held within"}};
   for (const auto& kind : kTexts) {
     if ((faults & kind.bit) != 0 && (gLoggedFaults & kind.bit) == 0) LOG_Printf("link frame refused: %s", kind.text);
   }
@@ -307,7 +331,8 @@ void ApplyReceivedFrame(const LinkFrame& frame, uint32_t faults) {
     IC_FrameReceived = 1;
     if (IC_SkipFrames > 0) --IC_SkipFrames;
   } else if (frame.takeControls == 1) {
-    IC_NoControls = 1;  // the peer has taken the controls
+    IC_NoControls = 1;
+    LOG_Write("IC: the partner has taken the controls");
   }
   IC_PeerPointing = IC_OwnPointing == 0 && (faults & IC_FAULT_POINTER) == 0 ? frame.pointerFlag : 0;
   if ((faults & IC_FAULT_EFIS) == 0 && gTargets.writePeerEfis != nullptr) gTargets.writePeerEfis(frame.efis);
@@ -465,7 +490,11 @@ uint32_t IC_CheckFrame(LinkFrame& frame) {
     faults |= IC_FAULT_EFIS;
   }
   if (!PositionPlausible(frame.position)) faults |= IC_FAULT_POSITION;
-  if (!SharedStateFinite(frame.sharedState)) faults |= IC_FAULT_SHARED_STATE;
+  if (!SharedStateFinite(frame.sharedState)) {
+    faults |= IC_FAULT_SHARED_STATE;
+  } else if (HoldSharedStateInRange(frame.sharedState)) {
+    faults |= IC_FAULT_SHARED_RANGE;
+  }
   return faults;
 }
 
@@ -510,6 +539,7 @@ void IC_BuildFrame(uint8_t* bytes) {
     frame.takeControls = 1;
     IC_NoControls = 0;
     IC_TakeControlsRequest = 0;
+    LOG_Write("IC: this seat has taken the controls");
   }
   frame.sharedState = IC_SharedState;
   for (int w = 0; w < IC_CW_COUNT; ++w) {
@@ -517,7 +547,8 @@ void IC_BuildFrame(uint8_t* bytes) {
     frame.controlWords[static_cast<size_t>(w)] = source != nullptr ? *source : int16_t{0};
   }
   if (gTargets.readOwnEfis != nullptr) gTargets.readOwnEfis(frame.efis);
-  // The stand-in platform reports no keyboard state: this seat never points.
+  // The stand-in platform reports no keyboard state and no cursor: this seat never points, and
+  // the display size that would scale the pointer's position is not read.
   IC_OwnPointing = 0;
   IC_EncodeFrame(frame, bytes);
 }
@@ -548,6 +579,20 @@ void IC_FeedReceivedItems() {
     IC_LastKeyEvent = event.id;
     PopFront(IC_RecEventBuf, IC_RecEventBufCnt);
   }
+}
+
+void IC_OpenLink(int32_t client) {
+  IC_CloseLink();
+  IC_NoControls = client != 0 ? 1 : 0;
+  gLoggedFaults = 0;
+}
+
+void IC_CloseLink() {
+  IC_SendMouseBufCnt = 0;
+  IC_SendEventBufCnt = 0;
+  IC_RecMouseBufCnt = 0;
+  IC_RecEventBufCnt = 0;
+  IC_TakeControlsRequest = 0;
 }
 
 void IC_RequestControls() {

@@ -26,16 +26,96 @@
 inline constexpr int kLinkFrameBytes = 1063;
 
 // The leader's host values carried to the follower: 60 doubles in the order of
-// kSharedStateTokens, then the two bytes of FSUIPC offset 0x02B8 at byte 480 and the four of
+// kSharedTokenRanges, then the two bytes of FSUIPC offset 0x02B8 at byte 480 and the four of
 // 0x02B4 at byte 482.
 inline constexpr int kSharedStateTokenCount = 60;
 inline constexpr int kSharedStateBytes = 486;
 inline constexpr int kSharedStateOffset02B8 = 480;
 inline constexpr int kSharedStateOffset02B4 = 482;
-inline constexpr std::array<int32_t, kSharedStateTokenCount> kSharedStateTokens = {
-    2,   60,  832, 61,  64,  65,  349, 71,  72,  86,  81,  77,  79,  69,  343, 344, 834, 70,  82,  333,
-    332, 334, 331, 320, 321, 323, 305, 304, 303, 306, 626, 645, 627, 646, 128, 163, 138, 173, 153, 188,
-    562, 572, 416, 455, 631, 650, 783, 329, 326, 341, 348, 350, 868, 14,  369, 5,   6,   7,   8,   9};
+
+// One shared token and the values its host can give, in the host's units. A partner's value
+// outside is brought to the nearer end before any module reads it (IC_CheckFrame), so the
+// follower's modules never see a number their own host could not have given them. Where a
+// module already holds a window for the token (the air data, the radios, the weather radar,
+// the clock), the range is that window.
+struct SharedTokenRange {
+  int32_t token;
+  double lowest;
+  double highest;
+};
+inline constexpr double kSharedTwoPi = 6.283185307179586;
+inline constexpr std::array<SharedTokenRange, kSharedStateTokenCount> kSharedTokenRanges = {{
+    {2, -1000.0 * 256.0, 10000.0 * 256.0},    // ground elevation, m x 256: below the lowest shore to above the highest peak
+    {60, 0.0, 1.0},                           // on the ground
+    {832, 0.0, 1000.0},                       // ground speed, m/s (about 1940 kt)
+    {61, -100.0, 1000.0},                     // indicated airspeed, kt (slightly negative flying backwards)
+    {64, 0.0, 5.0 * 20480.0},                 // Mach x 20480
+    {65, -200.0 * 256.0, 200.0 * 256.0},      // vertical speed, m/s x 256
+    {349, -100.0, 100.0},                     // static air temperature, deg C
+    {71, -10001750.0, 10001750.0},            // latitude, m of arc: pole to pole
+    {72, -281474976710656.0, 281474976710656.0},  // longitude, 2^48 a turn: a turn either way
+    {86, -100.0, 2000.0},                     // true airspeed, kt
+    {81, -360.0, 720.0},                      // heading, degrees (0 to 360, a turn's margin)
+    {77, -360.0, 360.0},                      // pitch, degrees
+    {79, -360.0, 720.0},                      // bank, degrees (0 to 360, a turn's margin)
+    {69, -256.0, 256.0},                      // slip ball, -127 to 127 with margin
+    {343, 0.0, 1000.0},                       // wind speed, kt
+    {344, -360.0, 720.0},                     // wind direction, degrees
+    {834, -2.0 * kSharedTwoPi, 2.0 * kSharedTwoPi},  // track, radians
+    {70, -65536.0, 65536.0},                  // read by no module: held to a plain, small number
+    {82, -360.0, 720.0},                      // heading, degrees (as token 81)
+    {333, 0.0, 16383.0},                      // left main gear leg, 0 up to 16383 down
+    {332, 0.0, 16383.0},                      // nose gear leg
+    {334, 0.0, 16383.0},                      // right main gear leg
+    {331, 0.0, 16383.0},                      // gear handle, 0 up to 16383 down
+    {320, 0.0, 16383.0},                      // left brake pedal
+    {321, 0.0, 16383.0},                      // right brake pedal
+    {323, 0.0, 32767.0},                      // parking brake, 0 released, 32767 set
+    {305, 0.0, 20000.0},                      // centre tank, gallons: more than any tank of the type holds
+    {304, 0.0, 20000.0},                      // left tank, gallons
+    {303, 0.0, 20000.0},                      // right tank, gallons
+    {306, 0.0, 60000.0},                      // all tanks, gallons
+    {626, 0.0, 150.0},                        // N1 engine 1, percent (overspeed included)
+    {645, 0.0, 150.0},                        // N1 engine 2
+    {627, 0.0, 150.0},                        // N2 engine 1, percent
+    {646, 0.0, 150.0},                        // N2 engine 2
+    {128, -16384.0, 16384.0},                 // thrust lever 1: full reverse to full forward
+    {163, -16384.0, 16384.0},                 // thrust lever 2
+    {138, 0.0, 20000.0},                      // fuel flow engine 1, lb/h (about twice a take-off's)
+    {173, 0.0, 20000.0},                      // fuel flow engine 2
+    {153, 0.0, 100.0},                        // vibration engine 1, the host's units (high from 3.3)
+    {188, 0.0, 100.0},                        // vibration engine 2
+    {562, 0.0, 200.0 * 144.0},                // oil pressure engine 1, lb/ft2 (200 psi)
+    {572, 0.0, 200.0 * 144.0},                // oil pressure engine 2
+    {416, 0.0, 1500.0},                       // oil temperature engine 1, Rankine (0 is absolute zero; 1500 is 560 deg C)
+    {455, 0.0, 1500.0},                       // oil temperature engine 2
+    {631, 0.0, 3000.0},                       // TGT engine 1, Rankine (3000 is 1400 deg C, past any red line)
+    {650, 0.0, 3000.0},                       // TGT engine 2
+    {783, -1.6, 1.6},                         // elevator trim, radians: never more than a quarter turn
+    {329, 0.0, 16383.0},                      // flap handle
+    {326, -65536.0, 65536.0},                 // read by no module: held to a plain, small number
+    {341, -100.0, 100.0},                     // outside air temperature, deg C
+    {348, 800.0 * 16.0, 1100.0 * 16.0},       // baro setting, hPa x 16
+    {350, -100.0 / 256.0, 150.0 / 256.0},     // total air temperature, deg C / 256
+    {868, 0.0, 1.0},                          // left main door, 0 shut to 1 open
+    {14, 0.0, 1.0},                           // the host's panel-ready flag
+    {369, 0.0, 1.0},                          // taxi light
+    {5, 0.0, 59.0},                           // UTC seconds
+    {6, 0.0, 23.0},                           // UTC hours
+    {7, 0.0, 59.0},                           // UTC minutes
+    {8, 1.0, 366.0},                          // UTC day of the year
+    {9, 1.0, 9999.0},                         // UTC year
+}};
+// The ground speed of FSUIPC 0x02B4 (int32, m/s x 65536) lies within token 832's range; every
+// value of the TAS word at 0x02B8 (uint16, kt x 128) is one the host can give.
+inline constexpr int32_t kSharedGroundSpeedRawHighest = 1000 * 65536;
+
+// The shared tokens' ids, in the block's order.
+inline constexpr std::array<int32_t, kSharedStateTokenCount> kSharedStateTokens = [] {
+  std::array<int32_t, kSharedStateTokenCount> tokens{};
+  for (size_t i = 0; i < tokens.size(); ++i) tokens[i] = kSharedTokenRanges[i].token;
+  return tokens;
+}();
 
 // The aircraft's position and attitude as FSUIPC offset 0x0560 holds them: latitude (int64,
 // 10001750 m / 2^32 per unit), longitude (int64), altitude (int64, m / 2^32 per unit), then pitch,
@@ -101,6 +181,7 @@ enum LinkFrameFault : uint32_t {
   IC_FAULT_EFIS = 0x20,           // an EFIS byte out of range: the six not used
   IC_FAULT_POSITION = 0x40,       // an implausible latitude or altitude: the block not used
   IC_FAULT_SHARED_STATE = 0x80,   // a value that is not finite: the block not used
+  IC_FAULT_SHARED_RANGE = 0x100,  // a value beyond what its host can give: brought within
 };
 
 // Writes `frame` into `bytes` (kLinkFrameBytes), field by field, little-endian.
@@ -192,6 +273,12 @@ void IC_BuildFrame(uint8_t* frame);
 void IC_ReceiveFrame(const uint8_t* frame);
 // Runs one received command and one received key event (once per exchange step).
 void IC_FeedReceivedItems();
+// A link is opened (`client` 1 on the client): nothing of an earlier link stays queued or
+// requested, and the server starts with the controls, the client without them.
+void IC_OpenLink(int32_t client);
+// The link is closed: what was queued for the partner or received from it is dropped, and a
+// request for the controls with it, so that none of it reaches the next link.
+void IC_CloseLink();
 // Asks for the controls on the seat without them.
 void IC_RequestControls();
 // Isolates this seat (1) or joins it again (0).

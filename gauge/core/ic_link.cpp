@@ -3,7 +3,8 @@
  *
  * One seat is the server: it listens on the CDU's port on every interface and accepts its
  * partner only (a caller from any other address is refused and logged, and the server goes on
- * waiting). The other is the client: it connects to the server's address and port without
+ * waiting; every caller waiting is dealt with in the same step, up to kIcMaxCallersPerStep, so
+ * that strangers calling cannot keep the partner queued behind them). The other is the client: it connects to the server's address and port without
  * blocking, and gives up after kIcConnectTimeoutMs.
  *
  *   server  2 -> 100 SOCKET OPENED -> 101 BINDING OKAY -> 102 WAIT FOR CLIENT -> 106
@@ -71,6 +72,11 @@ size_t gSendRemaining = 0;
 int32_t gSendState = kSendIdle;
 int32_t gFramesUnanswered = 0;
 
+// Callers a waiting server refused since it started, those of them logged, and the last one.
+uint64_t gCallersRefused = 0;
+uint64_t gCallersLogged = 0;
+uint32_t gLastRefused = 0;
+
 uint64_t gConnectStartMs = 0;
 uint64_t gLastFrameMs = 0;      // the last frame received (the silence time-out)
 uint64_t gLastIntervalMs = 0;   // the last step that received a frame (the frame interval)
@@ -110,21 +116,33 @@ int32_t ClampedInterval(uint64_t milliseconds) {
   return static_cast<int32_t>(std::min<uint64_t>(milliseconds, std::numeric_limits<int32_t>::max()));
 }
 
-// Server, state 102: takes the partner when it calls, refuses anyone else.
+// Server, state 102: takes the partner when it calls, refuses everyone else waiting, up to
+// kIcMaxCallersPerStep callers a step. A refusal is logged when the caller's address differs from
+// the last one refused; the others are counted and the count logged when the partner comes.
 void AcceptPartner() {
-  uint32_t caller = 0;
-  net::IoResult accepted = gTransport->Accept(caller);
-  if (accepted.status == net::Io::kWouldBlock) return;
-  if (accepted.status != net::Io::kDone) return Fail("IC: accept failed %d", accepted.error);
-  if (caller != gPartnerAddress) {
-    LOG_Printf("IC: caller %s refused: not the partner %s", net::FormatIpv4(caller).c_str(),
-               net::FormatIpv4(gPartnerAddress).c_str());
+  for (int taken = 0; taken < kIcMaxCallersPerStep; ++taken) {
+    uint32_t caller = 0;
+    net::IoResult accepted = gTransport->Accept(caller);
+    if (accepted.status == net::Io::kWouldBlock) return;
+    if (accepted.status != net::Io::kDone) return Fail("IC: accept failed %d", accepted.error);
+    if (caller == gPartnerAddress) {
+      if (gCallersRefused > gCallersLogged) {
+        LOG_Printf("IC: %llu callers refused while waiting", static_cast<unsigned long long>(gCallersRefused));
+      }
+      ResetExchange(0);
+      LOG_Printf("IC: partner %s connected", net::FormatIpv4(caller).c_str());
+      SetState(IC_STATE_EXCHANGING, u"CLIENT CONNECTED");
+      return;
+    }
     gTransport->DropPeer();
-    return;
+    ++gCallersRefused;
+    if (gCallersRefused == 1 || caller != gLastRefused) {
+      LOG_Printf("IC: caller %s refused: not the partner %s", net::FormatIpv4(caller).c_str(),
+                 net::FormatIpv4(gPartnerAddress).c_str());
+      ++gCallersLogged;
+    }
+    gLastRefused = caller;
   }
-  ResetExchange(0);
-  LOG_Printf("IC: partner %s connected", net::FormatIpv4(caller).c_str());
-  SetState(IC_STATE_EXCHANGING, u"CLIENT CONNECTED");
 }
 
 // Client, state 104: follows the connect started by IC_ConnectClient.
@@ -233,7 +251,10 @@ int32_t IC_Start(int32_t client) {
     gTransport = gTcpTransport.get();
   }
   gClient = client != 0 ? 1 : 0;
+  IC_OpenLink(gClient);
   gPartnerAddress = 0;
+  gCallersRefused = 0;
+  gCallersLogged = 0;
   IC_FramesReceived = 0;
   IC_FramesSent = 0;
   if (int error = gTransport->Open(); error != 0) {
@@ -305,6 +326,7 @@ void IC_Disconnect() {
   }
   if (gTransport != nullptr) gTransport->Close();
   gTransport = nullptr;
+  IC_CloseLink();
   gCollectedBytes = 0;
   gSendRemaining = 0;
   gSendState = kSendIdle;

@@ -36,6 +36,10 @@ inline constexpr uint64_t kIcConnectTimeoutMs = 5000;
 inline constexpr uint64_t kIcSilenceTimeoutMs = 5000;
 // Whole frames taken in one step at most, so that a peer that keeps sending cannot hold the thread.
 inline constexpr int kIcMaxFramesPerStep = 8;
+// Callers a waiting server takes in one step at most: every stranger waiting is refused in the
+// same step (a flood of them cannot keep the partner waiting behind), yet a step stays short
+// however many call.
+inline constexpr int kIcMaxCallersPerStep = 128;
 // The status text's length in wide characters, terminator included.
 inline constexpr int kIcStatusTextUnits = 48;
 
@@ -46,6 +50,7 @@ extern uint64_t IC_FramesReceived;
 extern uint64_t IC_FramesSent;
 
 // Opens the link's socket (the seat's role: client 1, server 0), after closing what was open.
+// The link starts afresh: nothing queued, the server with the controls, the client without.
 // 0, or the error state 4.
 int32_t IC_Start(int32_t client);
 // Server: binds the socket to `port` on every interface; only the partner at `partnerAddress`

@@ -7,8 +7,9 @@
  * clears them, and XMLIF_Dispatch calls the handler in the command's slot with the host's mouse
  * flags of that index. Commands are also queued for the linked seat, except the few each seat
  * keeps to itself (EFIS control panel 27-47, source selection 57-64, clock 65-70 and the GPWS
- * switch 72); a command received from the linked seat runs after the local one and is not sent
- * back.
+ * switch 72, and a CDU line-select key that acts for its own seat alone on the page shown: the
+ * link page's PF/PNF SELECTION); a command received from the linked seat runs after the local
+ * one and is not sent back.
  *
  * Each module owns blocks of numbers (the numbers are the contract with the XML gauges):
  *
@@ -30,6 +31,7 @@
 #include <cmath>
 
 #include "cdu/cdu.h"
+#include "cdu/cdu_intercon.h"
 #include "core/fs.h"
 #include "core/ic.h"
 #include "core/log.h"
@@ -73,6 +75,10 @@ PendingCommand XMLIF_PendingCommand{0, 0};
 ModelVarIds XMLIF_ModelVarIds{};
 
 namespace {
+
+// The CDU's twelve line-select keys, L1 to L6 then R1 to R6.
+constexpr int32_t kCduLineKeyFirst = 217;
+constexpr int32_t kCduLineKeyLast = 228;
 
 int32_t gCommandVar = -1;     // "XMLIF_mouse_cmd"
 int32_t gMouseFlagVar = -1;   // "pCXMLIF_mouse_flag"
@@ -413,6 +419,9 @@ const char* XMLIF_CommandOwner(int32_t number) {
 }
 
 bool XMLIF_IsKeptToSeat(int32_t number) {
+  if (number >= kCduLineKeyFirst && number <= kCduLineKeyLast && CDU_LineKeyKeptToSeat(number - kCduLineKeyFirst)) {
+    return true;
+  }
   return (number >= 27 && number <= 47) || (number >= 57 && number <= 64) || (number >= 65 && number <= 70) ||
          number == 72;
 }

@@ -51,7 +51,8 @@ void XMLIF_RegisterModelVars();
 // Nothing to release.
 void XMLIF_Shutdown();
 
-// True for the numbers each seat keeps to itself (never sent to the linked seat).
+// True for the numbers each seat keeps to itself (never sent to the linked seat), the CDU's
+// line-select keys that act for this seat alone on the page shown among them.
 bool XMLIF_IsKeptToSeat(int32_t number);
 // The short name of the module that owns a command number, or null for a free number.
 const char* XMLIF_CommandOwner(int32_t number);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cdu/cdu_intercon.h"
 #include "cdu_pages_fixture.h"
@@ -170,4 +171,60 @@ TEST_F(InterconPages, DebugPageShowsTheFrameSideCountersAndLeadsBack) {
   }
   Keys({"NEXT PAGE"});
   EXPECT_EQ(CDU_CurrentPage, CDU_PAGE_INTERCON);
+}
+
+TEST_F(InterconPages, PfPnfSelectionTakesTheControlsForThisSeatAloneWithOnePress) {
+  LinkAsServer();
+  // The partner sends a frame and the seat's next frame runs; what the seat sent since the last
+  // look, decoded.
+  auto partnerSends = [&](const LinkFrame& frame) {
+    std::vector<uint8_t> bytes(kLinkFrameBytes);
+    IC_EncodeFrame(frame, bytes.data());
+    peer_.PeerSends(bytes);
+    bench_->runFrames(1);
+  };
+  auto sentSinceLastLook = [&] {
+    std::vector<LinkFrame> sent(peer_.sent.size() / kLinkFrameBytes);
+    for (size_t i = 0; i < sent.size(); ++i) IC_DecodeFrame(peer_.sent.data() + i * kLinkFrameBytes, sent[i]);
+    peer_.sent.clear();
+    return sent;
+  };
+  auto carries = [](const std::vector<LinkFrame>& frames, int32_t command) {
+    for (const LinkFrame& frame : frames) {
+      for (int i = 0; i < frame.commandCount; ++i) {
+        if (frame.commands[static_cast<size_t>(i)].id == command) return true;
+      }
+    }
+    return false;
+  };
+  constexpr int32_t kCommandL4 = 220;
+  constexpr int32_t kCommandR1 = 223;
+  // The partner takes the controls: this seat follows.
+  LinkFrame taking{};
+  taking.takeControls = 1;
+  partnerSends(taking);
+  ASSERT_EQ(IC_NoControls, 1);
+  Refresh();
+  EXPECT_EQ(Line(DataRow(4)), "YOU HAVE NO CONTROLS");
+  sentSinceLastLook();
+
+  // One press asks for them back; the key itself stays here, and the answer takes them.
+  Keys({"L4"});
+  EXPECT_EQ(IC_SendMouseBufCnt, 0);
+  partnerSends(LinkFrame{});
+  const std::vector<LinkFrame> answer = sentSinceLastLook();
+  ASSERT_EQ(answer.size(), 1u);
+  EXPECT_EQ(answer[0].takeControls, 1);
+  EXPECT_FALSE(carries(answer, kCommandL4));
+  EXPECT_EQ(IC_NoControls, 0);
+  Refresh();
+  EXPECT_EQ(Line(DataRow(4)), "YOU HAVE CONTROLS");
+  // The page's other keys still reach the partner, and so does L4 on another page.
+  sentSinceLastLook();
+  Keys({"R1"});
+  partnerSends(LinkFrame{});
+  EXPECT_TRUE(carries(sentSinceLastLook(), kCommandR1));
+  Keys({"INIT", "L4"});
+  partnerSends(LinkFrame{});
+  EXPECT_TRUE(carries(sentSinceLastLook(), kCommandL4));
 }

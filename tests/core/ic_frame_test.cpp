@@ -19,6 +19,7 @@
 #include "core/xmlif.h"
 #include "guidance/efis.h"
 #include "host/bench.h"
+#include "systems/eng.h"
 #include "systems/hydr.h"
 
 using simhost::Bench;
@@ -66,6 +67,29 @@ std::array<uint8_t, kSharedStateBytes> Shared(double base, double step, uint16_t
   std::memcpy(block.data() + kSharedStateOffset02B8, &word02B8, 2);
   std::memcpy(block.data() + kSharedStateOffset02B4, &word02B4, 4);
   return block;
+}
+
+// A shared state a host could give: token `i` at `fraction` (0 to 1) of its range, moved on by a
+// hundredth for each token so that no two read alike.
+std::array<uint8_t, kSharedStateBytes> HostShared(double fraction, uint16_t word02B8, uint32_t word02B4) {
+  std::array<uint8_t, kSharedStateBytes> block = Shared(0.0, 0.0, word02B8, word02B4);
+  for (int i = 0; i < kSharedStateTokenCount; ++i) {
+    const SharedTokenRange& range = kSharedTokenRanges[static_cast<size_t>(i)];
+    const double value = range.lowest + (range.highest - range.lowest) * std::fmod(fraction + 0.01 * i, 1.0);
+    std::memcpy(block.data() + i * 8, &value, 8);
+  }
+  return block;
+}
+
+// The value of `token` in a shared state.
+double SharedValue(const uint8_t* block, int32_t token) {
+  for (int i = 0; i < kSharedStateTokenCount; ++i) {
+    if (kSharedStateTokens[static_cast<size_t>(i)] != token) continue;
+    double value;
+    std::memcpy(&value, block + i * 8, 8);
+    return value;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
 }
 
 void SetShared(std::array<uint8_t, kSharedStateBytes>& block, int32_t token, double value) {
@@ -208,10 +232,12 @@ TEST(LinkFrameCodec, ScriptWrittenFramesDecodeToTheirFieldsAndEncodeBackByteForB
 }
 
 TEST(LinkFrameCodec, CheckedScriptFramesLoseOnlyTheKeyEventsKeptOnTheirSeat) {
+  // The script's shared values are counting numbers (and +-1e300), not what a host gives: they are
+  // held within their ranges, the rest of the frame is left as it came.
   LinkFrame leader = Decode(ReadFixture("leader"));
-  EXPECT_EQ(IC_CheckFrame(leader), 0u);
+  EXPECT_EQ(IC_CheckFrame(leader), static_cast<uint32_t>(IC_FAULT_SHARED_RANGE));
   LinkFrame taking = Decode(ReadFixture("take_controls"));
-  EXPECT_EQ(IC_CheckFrame(taking), static_cast<uint32_t>(IC_FAULT_KEY_EVENTS));
+  EXPECT_EQ(IC_CheckFrame(taking), static_cast<uint32_t>(IC_FAULT_KEY_EVENTS | IC_FAULT_SHARED_RANGE));
   for (const LinkQueueEntry& entry : taking.keyEvents) {
     const int32_t sent = &entry - taking.keyEvents.data() + 65836;
     const bool kept = sent == 65847 || sent == 65848 || sent == 65851 || (sent >= 65854 && sent <= 65857);
@@ -258,7 +284,8 @@ TEST(LinkFrameCodec, HostileFramesKeepThePreviousBlocksUnderTheSanitizers) {
     LinkedSeat seat(true);
     IC_RecMouseBufCnt = IC_RecEventBufCnt = 0;
     EFIS_PeerPanelState = {};
-    const LinkFrame good = LeaderFrame();
+    LinkFrame good = LeaderFrame();
+    good.sharedState = HostShared(0.25, 3, 4);
     seat.receive(good);
     IC_RecMouseBufCnt = IC_RecEventBufCnt = 0;
 
@@ -266,7 +293,7 @@ TEST(LinkFrameCodec, HostileFramesKeepThePreviousBlocksUnderTheSanitizers) {
     hostile.controlWords = {100, 200, 300, 400, 500};
     hostile.efis = {2, 1, 0, 10, 20, 30};
     hostile.position = Position(-10.0, 20.0, 500.0, 1, 2, 3);
-    hostile.sharedState = Shared(7.0, 1.0, 1, 2);
+    hostile.sharedState = HostShared(0.5, 1, 2);
     c.hostile(hostile);
     LinkFrame checked = hostile;
     EXPECT_EQ(IC_CheckFrame(checked), c.faults);
@@ -533,7 +560,9 @@ TEST(LinkControls, AClientSkipsItsFirstTwoFrames) {
   EXPECT_EQ(IC_RecMouseBufCnt, 3);
   EXPECT_EQ(IC_SkipFrames, 0);
   EXPECT_EQ(IC_GetSharedState(shared), 1);
-  EXPECT_EQ(std::memcmp(shared, LeaderFrame().sharedState.data(), kSharedStateBytes), 0);
+  LinkFrame checked = LeaderFrame();
+  IC_CheckFrame(checked);
+  EXPECT_EQ(std::memcmp(shared, checked.sharedState.data(), kSharedStateBytes), 0);
 }
 
 TEST(LinkControls, SharedStateGoesOnlyToAnExchangingFollower) {
@@ -587,6 +616,7 @@ std::unique_ptr<Bench> FollowerWith(const LinkFrame& frame) {
 
 TEST(LinkSharedState, TheFollowersHostAnswersSharedTokensAndAirDataWordsFromTheLeader) {
   LinkFrame frame = LeaderFrame();
+  frame.sharedState = HostShared(0.0, 0x1234, 0x00CAF00D);
   SetShared(frame.sharedState, 61, 251.5);
   auto bench = FollowerWith(frame);
   bench->aircraft().ias(140.0);
@@ -604,7 +634,7 @@ TEST(LinkSharedState, TheFollowersHostAnswersSharedTokensAndAirDataWordsFromTheL
   EXPECT_EQ(FS_ReadOffset(0x02B8, 2, &tas, &result), 1);
   EXPECT_EQ(FS_ReadOffset(0x02B4, 4, &groundSpeed, &result), 1);
   EXPECT_EQ(tas, 0x1234);
-  EXPECT_EQ(groundSpeed, 0xCAFEF00Du);
+  EXPECT_EQ(groundSpeed, 0x00CAF00Du);
   // The leader's own host answers itself.
   IC_NoControls = 0;
   FS_RefreshVar(speed);
@@ -693,5 +723,60 @@ TEST(LinkSharedState, TheLeaderStoresItsHostValuesAndAirDataWordsForTheNextFrame
   EXPECT_EQ(frame.controlWords[IC_CW_ELEVATOR], -2000);
   EXPECT_EQ(frame.controlWords[IC_CW_AILERON], 300);
   EXPECT_EQ(frame.controlWords[IC_CW_THROTTLE], 5000);
+  IC_State = 0;
+}
+
+TEST(LinkSharedState, APartnersValuesBeyondWhatItsHostCanGiveAreHeldWithinBeforeAnyModuleReadsThem) {
+  struct Case {
+    int32_t token;
+    double sent;
+    double held;
+  };
+  const Case kCases[] = {
+      {631, 1.0e12, 3000.0},       // TGT far past any engine, degrees Rankine
+      {138, -1.0e6, 0.0},          // a fuel flow below nothing
+      {60, 7.0, 1.0},              // on the ground: 0 or 1
+      {8, 0.0, 1.0},               // the day of the year counts from 1
+      {128, -40000.0, -16384.0},   // a thrust lever past full reverse
+      {71, 2.0e7, 10001750.0},     // a latitude past the pole
+      {348, 1.0, 800.0 * 16.0},    // a baro setting of nothing
+      {5, 59.0, 59.0},             // the ends of a range pass as they are
+      {350, -100.0 / 256.0, -100.0 / 256.0},
+      {81, 359.5, 359.5},
+  };
+  auto bench = Bench::ColdAndDark();
+  LinkFrame frame = LeaderFrame();
+  frame.sharedState = HostShared(0.5, 0x1234, 0x80000000u);  // a ground speed word below 0
+  for (const Case& c : kCases) SetShared(frame.sharedState, c.token, c.sent);
+  LinkFrame checked = frame;
+  EXPECT_EQ(IC_CheckFrame(checked), static_cast<uint32_t>(IC_FAULT_SHARED_RANGE));
+
+  LinkedSeat seat(true);
+  seat.receive(frame);
+  seat.receive(frame);
+  for (const Case& c : kCases) EXPECT_EQ(SharedValue(IC_SharedState.data(), c.token), c.held) << c.token;
+  // The modules read them through the host interface.
+  HostVarRecord* tgt = FS_HostVar(631);
+  FS_RefreshVar(tgt);
+  EXPECT_EQ(tgt->value, 3000.0);
+  uint32_t groundSpeed = 1;
+  uint32_t result = 0;
+  FS_ReadOffset(0x02B4, 4, &groundSpeed, &result);
+  EXPECT_EQ(groundSpeed, 0u);
+  int logged = 0;
+  for (const std::string& line : bench->logLines()) logged += line.find("beyond what its host can give") != std::string::npos;
+  EXPECT_EQ(logged, 1);
+}
+
+TEST(LinkSharedState, AFollowersEnginesAndEnginePageTakeAPartnersAbsurdEngineValues) {
+  LinkFrame frame = LeaderFrame();
+  frame.sharedState = HostShared(0.5, 0x1234, 0x00CAF00D);
+  for (int32_t flow : {138, 173}) SetShared(frame.sharedState, flow, 1000.0);
+  for (int32_t tgt : {631, 650}) SetShared(frame.sharedState, tgt, 1.0e12);
+  auto bench = FollowerWith(frame);
+  bench->runFrames(60);
+  // Past the engine's red line, held at the top of what a host gives.
+  EXPECT_EQ(ENG_Tgt[0].alertState, ENG_ALERT_RED);
+  EXPECT_LT(ENG_Tgt[0].value, 2000);
   IC_State = 0;
 }

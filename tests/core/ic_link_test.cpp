@@ -10,6 +10,7 @@
 
 #include "core/ic.h"
 #include "core/ic_link.h"
+#include "core/xmlif.h"
 #include "host/bench.h"
 #include "platform/net/scripted_transport.h"
 
@@ -79,17 +80,97 @@ TEST_F(IcLink, ServerOpensBindsListensAndTakesItsPartner) {
   Step(3);  // nobody calls
   EXPECT_EQ(IC_GetState(), IC_STATE_WAIT_FOR_CLIENT);
 
-  // A stranger is turned away and logged; the partner who calls next is taken.
+  // A stranger is turned away and logged; the partner calling behind it is taken in the same step.
   peer_.callers = {kStranger, kPartner};
-  Step();
-  EXPECT_EQ(IC_GetState(), IC_STATE_WAIT_FOR_CLIENT);
-  EXPECT_EQ(peer_.peersDropped, 1);
-  EXPECT_TRUE(Logged("caller 10.0.0.66 refused"));
   IC_SkipFrames = 5;
   Step();
+  EXPECT_EQ(peer_.peersDropped, 1);
+  EXPECT_TRUE(Logged("caller 10.0.0.66 refused"));
   EXPECT_EQ(IC_GetState(), IC_STATE_EXCHANGING);
   EXPECT_EQ(Status(), "CLIENT CONNECTED");
   EXPECT_EQ(IC_SkipFrames, 0);  // a server skips nothing
+}
+
+TEST_F(IcLink, StrangersWaitingAheadOfThePartnerAreAllRefusedWithinBoundedSteps) {
+  // 3000 connections held open by a stranger, the partner calling behind them.
+  constexpr size_t kStrangers = 3000;
+  ASSERT_EQ(IC_Start(0), 0);
+  ASSERT_EQ(IC_Bind("10.0.0.2", kPort), 0);
+  ASSERT_EQ(IC_Listen(), 0);
+  peer_.callers.assign(kStrangers, kStranger);
+  peer_.callers.push_back(kPartner);
+
+  Step();  // a step takes a bounded number of them
+  EXPECT_EQ(peer_.callers.size(), kStrangers + 1 - kIcMaxCallersPerStep);
+  EXPECT_EQ(IC_GetState(), IC_STATE_WAIT_FOR_CLIENT);
+  const int steps = static_cast<int>((kStrangers + kIcMaxCallersPerStep) / kIcMaxCallersPerStep);
+  Step(steps - 1);
+  EXPECT_EQ(IC_GetState(), IC_STATE_EXCHANGING);
+  EXPECT_EQ(peer_.peersDropped, static_cast<int>(kStrangers));
+  // One line for the stranger, one count when the partner came: the log does not flood.
+  int refusedLines = 0;
+  for (const std::string& line : bench_->logLines()) refusedLines += line.find("caller 10.0.0.66 refused") != std::string::npos;
+  EXPECT_EQ(refusedLines, 1);
+  EXPECT_TRUE(Logged("IC: 3000 callers refused while waiting"));
+}
+
+TEST_F(IcLink, ALinkStartedAgainCarriesNothingQueuedOnTheLastOne) {
+  ConnectServer();
+  // Two commands the partner sent: one runs, one still waits here.
+  LinkFrame received{};
+  received.commands[0] = {26, 1};
+  received.commands[1] = {26, 1};
+  received.commandCount = 2;
+  std::vector<uint8_t> bytes(kFrame);
+  IC_EncodeFrame(received, bytes.data());
+  peer_.PeerSends(bytes);
+  Step();
+  XMLIF_PendingCommand = {0, 0};
+  ASSERT_EQ(IC_RecMouseBufCnt, 1);
+  // The pilot's DISCONNECT is queued for the partner in the link's last moment, a key event with
+  // it, and the link closes before a frame takes them.
+  IC_QueueCommand(222, 1);
+  IC_QueueKeyEvent(65700, 1);
+  IC_Disconnect();
+
+  peer_ = net::ScriptedTransport();
+  ConnectServer();
+  EXPECT_EQ(IC_RecMouseBufCnt, 0);
+  Step();
+  ASSERT_GE(peer_.sent.size(), kFrame);
+  LinkFrame first{};
+  IC_DecodeFrame(peer_.sent.data(), first);
+  EXPECT_EQ(first.commandCount, 0);
+  EXPECT_EQ(first.keyEventCount, 0);
+  EXPECT_EQ(XMLIF_PendingCommand.number, 0);
+}
+
+TEST_F(IcLink, ANewLinkStartsWithTheServerLeadingWhoeverHadTheControlsBefore) {
+  struct Case {
+    const char* name;
+    int32_t client;
+    int32_t noControlsBefore;
+    int32_t noControlsAfter;
+  };
+  const Case kCases[] = {
+      {"a server whose partner took the controls and left", 0, 1, 0},
+      {"a client that had taken the controls", 1, 0, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    peer_ = net::ScriptedTransport();
+    IC_NoControls = c.noControlsBefore;
+    IC_TakeControlsRequest = 1;
+    ASSERT_EQ(IC_Start(c.client), 0);
+    EXPECT_EQ(IC_NoControls, c.noControlsAfter);
+    EXPECT_EQ(IC_TakeControlsRequest, 0);
+  }
+  // The server leads at once: its frames go out before the new partner has sent any.
+  IC_NoControls = 1;
+  peer_ = net::ScriptedTransport();
+  ConnectServer();
+  Step(3);
+  EXPECT_GT(IC_FramesSent, 0u);
 }
 
 TEST_F(IcLink, ClientConnectsWithoutBlockingAndExchangesOnceItsSkippedFramesAreDone) {

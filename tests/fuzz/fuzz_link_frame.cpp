@@ -10,6 +10,7 @@
 
 #include "core/ic.h"
 #include "fuzz_support.h"
+#include "link_promises.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ bool EntriesRunHere(const std::array<LinkQueueEntry, kLinkFrameEntries>& entries
                                 : entry.id >= kLinkKeyEventFirst && entry.id <= kLinkKeyEventLast &&
                                       !IC_IsKeptToSeat(entry.id);
     if (!valid) return false;
-  }
-  return true;
-}
-
-bool SharedFinite(const std::array<uint8_t, kSharedStateBytes>& block) {
-  for (int i = 0; i < kSharedStateTokenCount; ++i) {
-    double value;
-    std::memcpy(&value, block.data() + i * 8, sizeof value);
-    if (!std::isfinite(value)) return false;
   }
   return true;
 }
@@ -65,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               "the checked counts lie within a frame");
   fuzz::Check(EntriesRunHere(frame.commands, frame.commandCount, true), "every command left may run here");
   fuzz::Check(EntriesRunHere(frame.keyEvents, frame.keyEventCount, false), "every key event left may run here");
-  fuzz::Check((faults & IC_FAULT_SHARED_STATE) != 0 || SharedFinite(frame.sharedState),
-              "a shared state let through is finite");
+  fuzz::Check((faults & IC_FAULT_SHARED_STATE) != 0 || fuzz::SharedWithinRanges(frame.sharedState),
+              "a shared state let through lies within what a host can give");
   fuzz::Check((faults & IC_FAULT_POSITION) != 0 || PositionPlausible(frame.position),
               "a position let through is plausible");
 
@@ -83,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(IC_RecMouseBufCnt >= 0 && IC_RecMouseBufCnt <= kLinkReceiveQueueEntries &&
                   IC_RecEventBufCnt >= 0 && IC_RecEventBufCnt <= kLinkReceiveQueueEntries,
               "the receive queues stay within their tables");
-  fuzz::Check(SharedFinite(IC_SharedState), "the kept shared state is finite");
+  fuzz::Check((faults & IC_FAULT_SHARED_STATE) != 0 || fuzz::SharedWithinRanges(IC_SharedState),
+              "the shared state kept from the frame lies within what a host can give");
   fuzz::Check(std::all_of(words.begin(), words.end(), [](int16_t w) { return w >= -16384 && w <= 16384; }),
               "the control words taken lie within their range");
   fuzz::Check(PositionPlausible(IC_PeerPosition),

@@ -14,7 +14,7 @@
 #include "core/xmlif.h"
 #include "fuzz_support.h"
 #include "host/host.h"
-#include "host/panel_config.h"
+#include "started_module.h"
 
 namespace {
 
@@ -43,18 +43,7 @@ constexpr std::array<uint32_t, 7> kFlagsOfIndex = {0,
 // The module started on a panel of its MASTER gauge alone, past its start-up.
 simhost::Host& StartedHost() {
   static simhost::Host* host = [] {
-    fuzz::HostFolder();
-    const std::string one("\x01\x00\x00\x00", 4);
-    fuzz::WriteHostFile("Meridane/Varkel/thrust.val", one);
-    fuzz::WriteHostFile("Meridane/Varkel/brake.val", one + one);
-    auto* started = new simhost::Host();
-    started->AttachModule(&ImportTable, &Linkage);
-    std::vector<simhost::PanelWindow> windows;
-    std::string error;
-    fuzz::Check(simhost::ParsePanelText(kPanel, "fuzz panel", windows, error) &&
-                    started->PlaceWindows(std::move(windows), "fuzz panel", error) && started->Start(error),
-                "the module starts on the fuzz panel");
-    started->RunFrames(kStartupFrames);
+    simhost::Host* started = fuzz::StartModule(kPanel, kStartupFrames);
     // Every owned slot takes the probe: the fuzzer checks the dispatch, not the modules.
     for (MouseCallback& slot : XMLIF_CommandTable) {
       if (slot != nullptr) slot = Probe;

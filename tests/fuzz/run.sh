@@ -44,9 +44,10 @@ max_len() {
 
 # The sanitized build records every allocation with the full unwinder, so that the leak
 # checker can tell the font libraries' caches by the call that made them. Only the module's
-# start (the XML commands' target) reaches those libraries; the other targets unwind fast.
+# start (the XML commands' and the link follower's targets) reaches those libraries; the other
+# targets unwind fast.
 asan_options() {
-  [ "$1" = xml_commands ] || echo "fast_unwind_on_malloc=1"
+  [ "$1" = xml_commands ] || [ "$1" = link_follower ] || echo "fast_unwind_on_malloc=1"
 }
 
 # One target; its log goes to $build/logs/<target>.log.
