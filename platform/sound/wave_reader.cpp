@@ -5,8 +5,8 @@
  * because a decoder that tolerates damage is the wrong judge of whether a cockpit sound can be
  * trusted: every chunk must lie inside the RIFF body and the body inside the file, the format
  * must be PCM (plain, or extensible with the PCM sub-format), and both "fmt " and "data" must
- * be there. The second opens the same bytes
- * with libsndfile through its virtual I/O, which decodes the samples and the "LIST" "INFO"
+ * be there. The second opens the RIFF body (never the bytes after it, which the walk does not
+ * cover) with libsndfile through its virtual I/O, which decodes the samples and the "LIST" "INFO"
  * texts; its view of the format must agree with the walk.
  */
 #include "platform/sound/wave_reader.h"
@@ -58,6 +58,7 @@ std::string ChunkName(std::string_view bytes, size_t at) {
 struct ChunkLayout {
   WaveFormat format;
   uint32_t dataBytes = 0;
+  size_t riffEnd = 0;  // the end of the RIFF body: the bytes the decoder is given
 };
 
 // Reads the body of a "fmt " chunk. An extensible format with the PCM sub-format becomes plain
@@ -120,6 +121,7 @@ bool WalkChunks(std::string_view file, ChunkLayout* layout, std::string* why) {
     *why = "RIFF size runs past the end of the file";
     return false;
   }
+  layout->riffEnd = static_cast<size_t>(riffEnd);
   bool haveFormat = false;
   bool haveData = false;
   uint64_t at = kRiffHeaderBytes;
@@ -225,7 +227,9 @@ std::unique_ptr<WaveReader> WaveReader::FromBytes(std::string bytes, std::string
   reader->format_ = layout.format;
   reader->decoder_ = std::make_unique<Decoder>();
   Decoder& d = *reader->decoder_;
-  d.bytes = reader->bytes_;
+  // The decoder sees only what the walk covered: bytes after the RIFF body are no part of the
+  // sound, and a chunk header there could send the decoder on a search that never ends.
+  d.bytes = std::string_view(reader->bytes_).substr(0, layout.riffEnd);
   SF_VIRTUAL_IO io{&Decoder::Length, &Decoder::Seek, &Decoder::ReadBytes, &Decoder::WriteBytes,
                    &Decoder::Tell};
   d.file = sf_open_virtual(&io, SFM_READ, &d.info, &d);
