@@ -173,9 +173,11 @@ QLineEdit* form1::text7() const { return mText7; }
 // Start-up
 // ---------------------------------------------------------------------------------------------
 
-// After a missing text file (error 1) nothing of the files is loaded, gInitover stays False
-// for the life of the window and Save stays disabled: it would write empty loads and an
-// empty aircraft's load sheet over the saved ones.
+// After a missing text file (error 1) nothing of the files is loaded and gInitover stays
+// False for the life of the window. After any start that could not read its settings (no text
+// file, or a path of a plane type missing) Save stays disabled: the lists are empty and no unit
+// was chosen, so it would write the loads and a load sheet in a unit the user did not choose
+// over the saved ones.
 void form1::Load() {
   int16_t error = 0;
   mVars.gNotSaved = false;
@@ -183,28 +185,31 @@ void form1::Load() {
   installTooltipHook();
   setTooltipMaxWidth(kTooltipWidthPx);
   mTab1->setCurrentIndex(kTabLoad - 1);
-  initAll(error);
+  bool settingsRead = initAll(error);
   if (error != kErrorTextFileMissing) {
     mKey.initAll(error);
     fillKeyList();
     loadPlaneType(error);
     mVars.gInitover = true;
-    mCommand1->setEnabled(true);
   }
+  mCommand1->setEnabled(settingsRead);
   if (error > 0) showError(error);
 }
 
 // The active plane type's station loads, fuel settings and panel options, onto the controls.
-// A load that reads back unchanged raises no change event, so the planner is then handed the
-// weight limit of the type's own body (it may still hold the other body's).
+// The planner is handed the weight limit of the type's own body before its sliders are set (a
+// load that reads back unchanged raises no change event, and the last one raised may be the
+// other body's), so that the plan is worked out against the right limit; its results then go
+// to the load panels once more, since sliders that keep their positions raise no fuel change.
 void form1::loadPlaneType(int16_t& error) {
   mLoad.initAll(error);
+  mVeskfuel1->setMaxFuelLoad(activeLoadPanel().model().MaxFuelLoad());
   mFuel.Init(mVars.gPlanetype, error);
+  onFuelChange();
   mPanel.initAll(mVars.gPlanetype, error);
   for (int index = 0; index < kPanelOptionCount; ++index) {
     mCheck1[index]->setChecked(mPanel.checkbox(index) != 0);
   }
-  mVeskfuel1->setMaxFuelLoad(activeLoadPanel().model().MaxFuelLoad());
 }
 
 LoadPanel& form1::activeLoadPanel() const {
@@ -212,8 +217,8 @@ LoadPanel& form1::activeLoadPanel() const {
   return *mVeskload1;
 }
 
-void form1::initAll(int16_t& error) {
-  if (!mGlobal.readPathTables(mVars, mFuel, error)) return;
+bool form1::initAll(int16_t& error) {
+  if (!mGlobal.readPathTables(mVars, mFuel, error)) return false;
   mPlanner.setFuelFile(mVars.gFuelFile[0]);
   initLanguageList(error);
   initPlanetypeList(error);
@@ -224,6 +229,7 @@ void form1::initAll(int16_t& error) {
   initLanguage(error);
   int16_t copy = error;
   viewTab(copy);
+  return true;
 }
 
 // Lists are filled quietly; selecting the active entry then runs its handler.

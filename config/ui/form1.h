@@ -106,7 +106,8 @@ class form1 : public QWidget {
 
  private:
   // Start-up parts of cGlobal.
-  void initAll(int16_t& error);
+  // False when the settings could not be read (the lists are then left empty).
+  bool initAll(int16_t& error);
   void initLanguageList(int16_t& error);
   void initPlanetypeList(int16_t& error);
   void initUnitList(int16_t& error);
