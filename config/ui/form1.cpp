@@ -35,6 +35,7 @@ constexpr int kCheckColumns[2] = {264, 384};
 constexpr int kCheckRowTopPx = 32, kCheckRowStepPx = 24, kCheckRows = 8;
 constexpr int kCloseQuestionText = 34;
 constexpr const char* kNotSavedMark = " *";
+constexpr const char* kUnitPounds = "lbs";   // the unit of every stored unit but "kg"
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -222,11 +223,14 @@ bool form1::initAll(int16_t& error) {
   mPlanner.setFuelFile(mVars.gFuelFile[0]);
   initLanguageList(error);
   initPlanetypeList(error);
-  initUnitList(error);
+  bool unitKnown = initUnitList(error);
   if (mVars.gPlanetype >= 0 && mVars.gPlanetype < kPlaneTypes) {
     mPlanner.setFuelFile(mVars.gFuelFile[mVars.gPlanetype]);
   }
   initLanguage(error);
+  // A stored unit the list does not know is reported once the texts are on the controls (a
+  // missing one has already stopped them, as every missing value of the text file does).
+  if (!unitKnown) error = kErrorTextMissing;
   int16_t copy = error;
   viewTab(copy);
   return true;
@@ -257,16 +261,22 @@ void form1::initPlanetypeList(int16_t& error) {
   mBoxPlanetype->setCurrentIndex(ListPositionOfPlaneType(mVars.gPlanetype));
 }
 
-void form1::initUnitList(int16_t& error) {
+bool form1::initUnitList(int16_t& error) {
   {
     QSignalBlocker block(mBoxUnit);
     mBoxUnit->clear();
-    mBoxUnit->addItems({"lbs", "kg"});
+    mBoxUnit->addItems({kUnitPounds, "kg"});
     mBoxUnit->setCurrentIndex(-1);
   }
   std::string unit = mGlobal.getActiveUnit(error);
+  int position = mBoxUnit->findText(Text(unit), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  bool known = position >= 0;
+  // Any stored unit but "kg" means pounds, which the list then shows too, so that the panels
+  // and the load sheet never disagree.
+  if (!known) position = mBoxUnit->findText(kUnitPounds);
   mVars.gUnit = unit == "kg";
-  mBoxUnit->setCurrentIndex(mBoxUnit->findText(Text(unit), Qt::MatchExactly | Qt::MatchCaseSensitive));
+  mBoxUnit->setCurrentIndex(position);
+  return known;
 }
 
 // The title only while no error stands; the texts only while none has come since.

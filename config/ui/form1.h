@@ -110,7 +110,9 @@ class form1 : public QWidget {
   bool initAll(int16_t& error);
   void initLanguageList(int16_t& error);
   void initPlanetypeList(int16_t& error);
-  void initUnitList(int16_t& error);
+  // Selects the stored unit; a missing or unknown one means pounds, which is selected instead
+  // (false then).
+  bool initUnitList(int16_t& error);
   void initLanguage(int16_t& error);
   void viewTab(int16_t& error);
   void saveActivePlaneType(int16_t planeType, int16_t& error);

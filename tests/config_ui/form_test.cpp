@@ -539,3 +539,27 @@ TEST_F(FormTest, PlaneTypeRoundTripShowsTheFreshStartsFuelAndWeights) {
     window.reset();
   }
 }
+
+// Any stored unit but "kg" means pounds: the unit list, the load panels, the fuel planner and
+// the load sheet all say pounds, and a unit the list does not know is reported.
+TEST_F(FormTest, AnUnknownStoredUnitIsShownAndPrintedAsPounds) {
+  for (const char* stored : {"KG", "kilograms", ""}) {
+    SCOPED_TRACE(stored);
+    TearDown();
+    SetUp();
+    messages.clear();
+    edit("Quenloft.ini", "[Unit]\r\nActive=kg", std::string("[Unit]\r\nActive=") + stored);
+    form1& form = start();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("Error2   ")) << messages[0].text.toStdString();
+    EXPECT_EQ(form.boxUnit()->currentText(), "lbs");
+    EXPECT_FALSE(form.vars().gUnit);
+    EXPECT_TRUE(form.veskload1()->model().UnitLbs());
+    EXPECT_TRUE(form.zarnload1()->model().UnitLbs());
+    EXPECT_EQ(form.veskload1()->valueBox(kBoxMaxTakeoff)->text(), "83764");
+    EXPECT_NE(read("Quenloft.ini").find("[Unit]\r\nActive=lbs\r\n"), std::string::npos);
+    messages.clear();
+    form.command1()->click();
+    EXPECT_NE(read("loadsheet/short.htm").find("All weights in POUNDS"), std::string::npos);
+  }
+}
