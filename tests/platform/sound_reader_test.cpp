@@ -155,6 +155,25 @@ TEST(WaveReader, AChunkAfterTheRiffBodyIsIgnored) {
   EXPECT_EQ(ReadAll(*reader, 4096), soundtest::SampleBytes(shape));
 }
 
+// A "LIST" chunk inside the RIFF body with a sub-chunk that claims nearly 4 GiB kept the
+// decoder busy for minutes; it is refused at once, with the reason.
+TEST(WaveReader, AListSubChunkPastTheEndOfItsListIsRefusedAtOnce) {
+  static const std::string damaged = [] {
+    WaveShape shape;
+    shape.extraChunkBeforeData = true;
+    std::string wave = MakeWave(shape);
+    wave.replace(wave.find("INAM"), 8, "\xFF\xFF\xFF\xFF" "\xF7\xFF\xFF\xFF");
+    return wave;
+  }();
+  ASSERT_TRUE(ReturnsWithin(10, [] {
+    std::string why;
+    snd::WaveReader::FromBytes(damaged, &why);
+  })) << "the reader did not return within 10 s";
+  std::string why;
+  EXPECT_EQ(snd::WaveReader::FromBytes(damaged, &why), nullptr);
+  EXPECT_EQ(why, "sub-chunk \"????\" runs past the end of its \"LIST\" chunk");
+}
+
 TEST(WaveReader, RewindGivesTheSameSamplesAgainWhateverThePieceSize) {
   WaveShape shape;
   shape.extraChunkBeforeData = true;
