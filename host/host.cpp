@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include "host/atmosphere.h"
+#include "host/module_file.h"
 #include "host/panel_config.h"
 #include "platform/gfx/graphics.h"
 #include "platform/os/clock.h"
@@ -287,6 +288,9 @@ bool Host::LoadModule(const std::filesystem::path& library, std::string& error) 
     error = "a module is already loaded; one host runs one module";
     return false;
   }
+  // A path names the very file dlopen maps, so its headers are checked first; a bare name is
+  // left to dlopen's search.
+  if (library.has_parent_path() && !CheckModuleFile(library, error)) return false;
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();

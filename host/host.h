@@ -123,7 +123,8 @@ class Host {
   static Host* Current();
 
   // Loads a module from a shared library and checks its records; false with `error` set when it
-  // cannot be used. The module's name, which panel lines use, is the file's name without "lib"
+  // cannot be used. A library named by a path is refused before it is mapped when its file does
+  // not hold every segment its headers ask for (CheckModuleFile). The module's name, which panel lines use, is the file's name without "lib"
   // and ".so" ("libVEK_Skarn.so" is "VEK_Skarn").
   bool LoadModule(const std::filesystem::path& library, std::string& error);
   // Uses a module linked into this program; its records are checked when it is started.

@@ -15,7 +15,7 @@ constexpr const char* kTextFileMissingMessage = "Quenloft.ini File not found.";
 constexpr const char* kBuiltInErrorTexts[] = {
     "An error occurred.",
     "The load sheet could not be read or written.",
-    "A text is missing in Quenloft.ini.",
+    "A text or setting of Quenloft.ini is missing or not one the program knows.",
     "Quenloft.ini could not be written.",
     "A setting is missing in setup.ini.",
     "setup.ini could not be written.",

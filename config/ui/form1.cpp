@@ -35,6 +35,7 @@ constexpr int kCheckColumns[2] = {264, 384};
 constexpr int kCheckRowTopPx = 32, kCheckRowStepPx = 24, kCheckRows = 8;
 constexpr int kCloseQuestionText = 34;
 constexpr const char* kNotSavedMark = " *";
+constexpr const char* kUnitPounds = "lbs";   // the unit of every stored unit but "kg"
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -173,9 +174,11 @@ QLineEdit* form1::text7() const { return mText7; }
 // Start-up
 // ---------------------------------------------------------------------------------------------
 
-// After a missing text file (error 1) nothing of the files is loaded, gInitover stays False
-// for the life of the window and Save stays disabled: it would write empty loads and an
-// empty aircraft's load sheet over the saved ones.
+// After a missing text file (error 1) nothing of the files is loaded and gInitover stays
+// False for the life of the window. After any start that could not read its settings (no text
+// file, or a path of a plane type missing) Save stays disabled: the lists are empty and no unit
+// was chosen, so it would write the loads and a load sheet in a unit the user did not choose
+// over the saved ones.
 void form1::Load() {
   int16_t error = 0;
   mVars.gNotSaved = false;
@@ -183,28 +186,31 @@ void form1::Load() {
   installTooltipHook();
   setTooltipMaxWidth(kTooltipWidthPx);
   mTab1->setCurrentIndex(kTabLoad - 1);
-  initAll(error);
+  bool settingsRead = initAll(error);
   if (error != kErrorTextFileMissing) {
     mKey.initAll(error);
     fillKeyList();
     loadPlaneType(error);
     mVars.gInitover = true;
-    mCommand1->setEnabled(true);
   }
+  mCommand1->setEnabled(settingsRead);
   if (error > 0) showError(error);
 }
 
 // The active plane type's station loads, fuel settings and panel options, onto the controls.
-// A load that reads back unchanged raises no change event, so the planner is then handed the
-// weight limit of the type's own body (it may still hold the other body's).
+// The planner is handed the weight limit of the type's own body before its sliders are set (a
+// load that reads back unchanged raises no change event, and the last one raised may be the
+// other body's), so that the plan is worked out against the right limit; its results then go
+// to the load panels once more, since sliders that keep their positions raise no fuel change.
 void form1::loadPlaneType(int16_t& error) {
   mLoad.initAll(error);
+  mVeskfuel1->setMaxFuelLoad(activeLoadPanel().model().MaxFuelLoad());
   mFuel.Init(mVars.gPlanetype, error);
+  onFuelChange();
   mPanel.initAll(mVars.gPlanetype, error);
   for (int index = 0; index < kPanelOptionCount; ++index) {
     mCheck1[index]->setChecked(mPanel.checkbox(index) != 0);
   }
-  mVeskfuel1->setMaxFuelLoad(activeLoadPanel().model().MaxFuelLoad());
 }
 
 LoadPanel& form1::activeLoadPanel() const {
@@ -212,18 +218,22 @@ LoadPanel& form1::activeLoadPanel() const {
   return *mVeskload1;
 }
 
-void form1::initAll(int16_t& error) {
-  if (!mGlobal.readPathTables(mVars, mFuel, error)) return;
+bool form1::initAll(int16_t& error) {
+  if (!mGlobal.readPathTables(mVars, mFuel, error)) return false;
   mPlanner.setFuelFile(mVars.gFuelFile[0]);
   initLanguageList(error);
   initPlanetypeList(error);
-  initUnitList(error);
+  bool unitKnown = initUnitList(error);
   if (mVars.gPlanetype >= 0 && mVars.gPlanetype < kPlaneTypes) {
     mPlanner.setFuelFile(mVars.gFuelFile[mVars.gPlanetype]);
   }
   initLanguage(error);
+  // A stored unit the list does not know is reported once the texts are on the controls (a
+  // missing one has already stopped them, as every missing value of the text file does).
+  if (!unitKnown) error = kErrorTextMissing;
   int16_t copy = error;
   viewTab(copy);
+  return true;
 }
 
 // Lists are filled quietly; selecting the active entry then runs its handler.
@@ -251,16 +261,22 @@ void form1::initPlanetypeList(int16_t& error) {
   mBoxPlanetype->setCurrentIndex(ListPositionOfPlaneType(mVars.gPlanetype));
 }
 
-void form1::initUnitList(int16_t& error) {
+bool form1::initUnitList(int16_t& error) {
   {
     QSignalBlocker block(mBoxUnit);
     mBoxUnit->clear();
-    mBoxUnit->addItems({"lbs", "kg"});
+    mBoxUnit->addItems({kUnitPounds, "kg"});
     mBoxUnit->setCurrentIndex(-1);
   }
   std::string unit = mGlobal.getActiveUnit(error);
+  int position = mBoxUnit->findText(Text(unit), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  bool known = position >= 0;
+  // Any stored unit but "kg" means pounds, which the list then shows too, so that the panels
+  // and the load sheet never disagree.
+  if (!known) position = mBoxUnit->findText(kUnitPounds);
   mVars.gUnit = unit == "kg";
-  mBoxUnit->setCurrentIndex(mBoxUnit->findText(Text(unit), Qt::MatchExactly | Qt::MatchCaseSensitive));
+  mBoxUnit->setCurrentIndex(position);
+  return known;
 }
 
 // The title only while no error stands; the texts only while none has come since.

@@ -106,10 +106,13 @@ class form1 : public QWidget {
 
  private:
   // Start-up parts of cGlobal.
-  void initAll(int16_t& error);
+  // False when the settings could not be read (the lists are then left empty).
+  bool initAll(int16_t& error);
   void initLanguageList(int16_t& error);
   void initPlanetypeList(int16_t& error);
-  void initUnitList(int16_t& error);
+  // Selects the stored unit; a missing or unknown one means pounds, which is selected instead
+  // (false then).
+  bool initUnitList(int16_t& error);
   void initLanguage(int16_t& error);
   void viewTab(int16_t& error);
   void saveActivePlaneType(int16_t planeType, int16_t& error);

@@ -29,6 +29,11 @@
  */
 #include "core/master.h"
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "cdu/cdu.h"
 #include "cdu/cdu_files.h"
 #include "core/calibration.h"
@@ -42,6 +47,7 @@
 #include "display/du.h"
 #include "display/mfdu.h"
 #include "display/wxr.h"
+#include "fms/coroute.h"
 #include "fms/navdb.h"
 #include "guidance/acp.h"
 #include "guidance/adf.h"
@@ -141,6 +147,27 @@ void LoadFonts() {
 
 void FreeFonts() {
   for (const FontFile& font : kFontFiles) font.collection->reset();
+}
+
+// The folders the module saves its own files into: settings, saved states, user waypoints and
+// navaids, company routes, and the host's flight plans (there only the ".PLN" files are ours).
+// A save cut off between its temporary file and the rename leaves "<file>.tmp<pid>" behind;
+// the start removes those before anything is read, and logs each.
+void RemoveStaleTemporaries() {
+  struct Folder {
+    std::string hostPath;
+    std::string_view fileSuffix;
+  };
+  std::vector<Folder> folders = {{"Meridane\\Varkel\\", {}}, {FPLN_ROUTE_FOLDER, {}}};
+  std::string hostPlans;
+  if (FPLN_GetHostFlightPlanFolder(hostPlans) != 0) folders.push_back({hostPlans, ".PLN"});
+  for (const Folder& folder : folders) {
+    std::filesystem::path path = os::HostPath(folder.hostPath);
+    if (path.empty()) continue;
+    for (const std::string& name : os::RemoveStaleTemporaries(path, folder.fileSuffix)) {
+      LOG_Printf("Stale temporary file %s%s removed", folder.hostPath.c_str(), name.c_str());
+    }
+  }
 }
 
 }  // namespace
@@ -273,6 +300,7 @@ void MASTER_ModuleInit() {
   LOG_Open();
   LOG_Write("Start Logging...FS9");
   LOG_Write(SKARN_VERSION_TEXT);
+  RemoveStaleTemporaries();
 
   if (!FSUIPC_Open(0, &FSUIPC_Result, FSUIPC_Buffer, kFsuipcBufferSize)) {
     LOG_Write("FSUIPC registration failed");

@@ -30,7 +30,9 @@
  *   block of a module that is not simulated yet is kept as read (zeros from start) and written
  *   back unchanged, so a state loaded and saved again loses none of it.
  *
- * Every save goes through a temporary file and a rename, so a crash never leaves half a file.
+ * Every save goes through a temporary file and a rename, so a crash never leaves half a file,
+ * and reaches the disk before it is reported; the module's start removes the temporary files
+ * of saves that were cut off before their rename.
  * After a load the modules recompute their lights, texts and power words from the restored
  * state (the post-load refresh); the CDU then sends PANEL_SERVICE_STATE_LOADED through the MASTER
  * gauge so that every module publishes its variables again.

@@ -2,7 +2,9 @@
 #include "platform/os/paths.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <limits>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -50,28 +52,84 @@ bool IsSafeName(std::string_view name, size_t maxLength) {
   return true;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr size_t kPidDigitsMax = 10;
+
+// Writes all of `bytes` to `fd`, through short writes and interruptions.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Flushes a folder's entries to the disk. A file system that cannot sync a folder (EINVAL) has
+// nothing to flush there.
+bool SyncFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return synced;
+}
+
+// The process id of a temporary file's name "<file>.tmp<pid>", or 0 when it is not one.
+pid_t TemporaryWriter(std::string_view name) {
+  size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return 0;
+  std::string_view digits = name.substr(mark + kTemporaryMark.size());
+  if (digits.empty() || digits.size() > kPidDigitsMax) return 0;
+  long long pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+// True when a process other than this one runs under `pid` (one we may not signal runs too).
+bool OtherProcessRuns(pid_t pid) {
+  if (pid == ::getpid()) return false;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path temporary = path;
-  temporary += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
+  temporary += std::string(kTemporaryMark) + std::to_string(::getpid());
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
   std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
+  if (written) std::filesystem::rename(temporary, path, error);
+  if (!written || error) {
     std::filesystem::remove(temporary, error);
     return false;
   }
-  return true;
+  return SyncFolder(path.parent_path());
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view fileSuffix) {
+  std::vector<std::string> removed;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return removed;
+  for (const std::filesystem::directory_entry& entry : entries) {
+    std::string name = entry.path().filename().string();
+    pid_t writer = TemporaryWriter(name);
+    if (writer == 0 || !entry.is_regular_file(error) || OtherProcessRuns(writer)) continue;
+    std::string_view file = std::string_view(name).substr(0, name.rfind(kTemporaryMark));
+    if (!file.ends_with(fileSuffix)) continue;
+    if (std::filesystem::remove(entry.path(), error)) removed.push_back(name);
+  }
+  return removed;
 }
 
 const char* ReadStatusText(ReadStatus status) {

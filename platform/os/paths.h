@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 
@@ -25,9 +26,18 @@ std::filesystem::path HostPath(std::string_view hostPath);
 // the signs - _ . ( ) + , with no leading dot and no leading or trailing blank.
 bool IsSafeName(std::string_view name, size_t maxLength = 64);
 
-// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so that
-// a crash never leaves half a file. Returns false (and leaves the old file) on any failure.
+// Writes `bytes` to `path` through a temporary file in the same folder ("<file>.tmp<pid>") and a
+// rename, so that a crash never leaves half a file. The temporary file's bytes reach the disk
+// before the rename and the folder's entry after it, so that once it has returned true a power
+// loss leaves the new file whole, never an empty one. Returns false (and leaves the old file, and
+// no temporary) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes from `folder` the temporary files that WriteFileAtomically leaves when its process ends
+// between writing and renaming: "<file>.tmp<pid>" of a process that no longer runs, or of this
+// one (which asks when it has no write under way). With `fileSuffix` only the temporaries of
+// files whose name ends so (".PLN"). Returns the names removed; a missing folder has none.
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view fileSuffix = {});
 
 // What became of a whole-file read. Every file a program of this project reads goes through
 // ReadWholeFile or MapWholeFile, so that a folder, a pipe or a device at a file's path is refused, never waited

@@ -3,11 +3,12 @@
  *
  * Two passes over a file held in memory. The first walks the RIFF chunks with our own checks,
  * because a decoder that tolerates damage is the wrong judge of whether a cockpit sound can be
- * trusted: every chunk must lie inside the RIFF body and the body inside the file, the format
- * must be PCM (plain, or extensible with the PCM sub-format), and both "fmt " and "data" must
- * be there. The second opens the same bytes
- * with libsndfile through its virtual I/O, which decodes the samples and the "LIST" "INFO"
- * texts; its view of the format must agree with the walk.
+ * trusted: every chunk must lie inside the RIFF body and the body inside the file, every
+ * sub-chunk of a "LIST" chunk inside its list, the format must be PCM (plain, or extensible
+ * with the PCM sub-format), and both "fmt " and "data" must be there. The second opens the
+ * RIFF body (never the bytes after it, which the walk does not cover) with libsndfile through
+ * its virtual I/O, which decodes the samples and the "LIST" "INFO" texts; its view of the
+ * format must agree with the walk.
  */
 #include "platform/sound/wave_reader.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr size_t kRiffHeaderBytes = 12;   // "RIFF" <size> "WAVE"
 constexpr size_t kChunkHeaderBytes = 8;   // id and size
+constexpr size_t kListTypeBytes = 4;      // "INFO", "adtl", ... at the start of a "LIST" body
 constexpr uint32_t kPcmFormatBytes = 16;  // the "fmt " body of plain PCM
 constexpr uint32_t kExtraSizeBytes = 2;   // the extra-size word of any other format
 constexpr uint16_t kExtensibleExtraBytes = 22;  // valid bits, channel mask, sub-format
@@ -58,6 +60,7 @@ std::string ChunkName(std::string_view bytes, size_t at) {
 struct ChunkLayout {
   WaveFormat format;
   uint32_t dataBytes = 0;
+  size_t riffEnd = 0;  // the end of the RIFF body: the bytes the decoder is given
 };
 
 // Reads the body of a "fmt " chunk. An extensible format with the PCM sub-format becomes plain
@@ -105,6 +108,26 @@ bool ReadFormat(std::string_view fmt, WaveFormat* f, std::string* why) {
   return true;
 }
 
+// Walks the sub-chunks of a "LIST" chunk's body (its list type, then id-size-bytes records).
+// Returns false with the reason when one runs past the end of the list: the decoder reads the
+// "INFO" texts from them, and a size that leaves the list sends it searching for minutes.
+bool WalkListChunk(std::string_view list, std::string* why) {
+  if (list.size() < kListTypeBytes) {
+    *why = "\"LIST\" chunk too short for its list type";
+    return false;
+  }
+  uint64_t at = kListTypeBytes;
+  while (at + kChunkHeaderBytes <= list.size()) {
+    uint64_t size = ReadU32(list, at + 4);
+    if (size > list.size() - (at + kChunkHeaderBytes)) {
+      *why = "sub-chunk \"" + ChunkName(list, at) + "\" runs past the end of its \"LIST\" chunk";
+      return false;
+    }
+    at += kChunkHeaderBytes + size + (size & 1);
+  }
+  return true;
+}
+
 // Walks the RIFF chunks of `file`. Returns false with the reason when the layout is refused.
 bool WalkChunks(std::string_view file, ChunkLayout* layout, std::string* why) {
   if (file.size() < kRiffHeaderBytes || file.substr(0, 4) != "RIFF") {
@@ -120,6 +143,7 @@ bool WalkChunks(std::string_view file, ChunkLayout* layout, std::string* why) {
     *why = "RIFF size runs past the end of the file";
     return false;
   }
+  layout->riffEnd = static_cast<size_t>(riffEnd);
   bool haveFormat = false;
   bool haveData = false;
   uint64_t at = kRiffHeaderBytes;
@@ -134,6 +158,8 @@ bool WalkChunks(std::string_view file, ChunkLayout* layout, std::string* why) {
     if (name == "fmt ") {
       if (!ReadFormat(file.substr(body, size), &layout->format, why)) return false;
       haveFormat = true;
+    } else if (name == "LIST") {
+      if (!WalkListChunk(file.substr(body, size), why)) return false;
     } else if (name == "data" && !haveData) {
       layout->dataBytes = static_cast<uint32_t>(size);
       haveData = true;
@@ -225,7 +251,9 @@ std::unique_ptr<WaveReader> WaveReader::FromBytes(std::string bytes, std::string
   reader->format_ = layout.format;
   reader->decoder_ = std::make_unique<Decoder>();
   Decoder& d = *reader->decoder_;
-  d.bytes = reader->bytes_;
+  // The decoder sees only what the walk covered: bytes after the RIFF body are no part of the
+  // sound, and a chunk header there could send the decoder on a search that never ends.
+  d.bytes = std::string_view(reader->bytes_).substr(0, layout.riffEnd);
   SF_VIRTUAL_IO io{&Decoder::Length, &Decoder::Seek, &Decoder::ReadBytes, &Decoder::WriteBytes,
                    &Decoder::Tell};
   d.file = sf_open_virtual(&io, SFM_READ, &d.info, &d);

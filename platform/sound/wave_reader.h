@@ -15,7 +15,9 @@
 // The reader keeps the whole file in memory so that a sound can be refilled after its buffer was
 // lost without touching the disk again. Before the samples are decoded (by libsndfile) the chunk
 // layout is walked and refused when it cannot be trusted: not a RIFF "WAVE" file, a chunk whose
-// size runs past the end of the file, a format other than PCM, a missing "fmt " or "data".
+// size runs past the end of the file, a "LIST" sub-chunk that runs past the end of its list, a
+// format other than PCM, a missing "fmt " or "data".
+// Bytes after the RIFF body are ignored: neither the walk nor the decoder reads them.
 // Whether the device can play the samples (their width, channels, rate) is the device's to say
 // (snd::BufferRefusal).
 #pragma once

@@ -205,19 +205,45 @@ TEST_F(FormTest, StartWithoutTextFileReportsErrorOneAndLoadsNothing) {
   EXPECT_FALSE(titleMarked());
 }
 
-// Nothing was loaded, so there is nothing to save: Save cannot be used and leaves the files
-// (an earlier load sheet above all) as they are.
+// A start that could not read its settings (no text file, or a path of a plane type missing)
+// shows nothing of them: there is nothing to save, so Save cannot be used and leaves the files
+// (an earlier load sheet above all, which it would overwrite with an empty one in the wrong
+// unit) as they are.
 TEST_F(FormTest, SaveIsNotPossibleAfterAFailedStart) {
-  std::filesystem::remove(mFolder / "Quenloft.ini");
-  std::ofstream(mFolder / "loadsheet" / "short.htm", std::ios::binary) << "last sheet";
-  std::string aircraft = read("aircraft/Vesk/aircraft.cfg");
-  form1& form = start();
-  messages.clear();
-  EXPECT_FALSE(form.command1()->isEnabled());
-  form.command1()->click();
-  EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(read("loadsheet/short.htm"), "last sheet");
-  EXPECT_EQ(read("aircraft/Vesk/aircraft.cfg"), aircraft);
+  struct Case {
+    const char* name;
+    std::function<void()> breakFiles;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"no text file", [this] { std::filesystem::remove(mFolder / "Quenloft.ini"); }, "Error1   "},
+      {"no Path of the Zarn", [this] { edit("setup.ini", "Path=\\aircraft\\Zarn\\aircraft.cfg\r\n", ""); },
+       "Error6   "},
+      {"no FuelFile of the Zarn", [this] { edit("setup.ini", "FuelFile=\\fuel\\Zarn_fuel.ini\r\n", ""); },
+       "Error6   "},
+      {"no LoadSheetPath of the Vesk", [this] { edit("setup.ini", "LoadSheetPath=\\loadsheet\\short.txt\r\n", ""); },
+       "Error6   "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    messages.clear();
+    c.breakFiles();
+    std::ofstream(mFolder / "loadsheet" / "short.htm", std::ios::binary) << "last sheet";
+    std::string aircraft = read("aircraft/Vesk/aircraft.cfg");
+    std::string settings = read("setup.ini");
+    form1& form = start();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(c.message)) << messages[0].text.toStdString();
+    messages.clear();
+    EXPECT_FALSE(form.command1()->isEnabled());
+    form.command1()->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(read("loadsheet/short.htm"), "last sheet");
+    EXPECT_EQ(read("aircraft/Vesk/aircraft.cfg"), aircraft);
+    EXPECT_EQ(read("setup.ini"), settings);
+  }
 }
 
 TEST_F(FormTest, PlaneTypeChangeWritesTheTypeAndShowsTheLongBody) {
@@ -470,4 +496,70 @@ TEST_F(FormTest, PlaneTypeRoundTripKeepsTheShownTypesWeightLimit) {
   EXPECT_GT(fuel.model().warningCode() & 2, 0);
   EXPECT_TRUE(fuel.warningLabel(2)->isVisibleTo(&fuel));
   EXPECT_TRUE(messages.empty());
+}
+
+// After a plane-type round trip the load page shows what a fresh start on that type shows:
+// the fuel plan is worked out against the type's own weight limit and reaches the load panels,
+// whether or not a slider moved on the way.
+TEST_F(FormTest, PlaneTypeRoundTripShowsTheFreshStartsFuelAndWeights) {
+  edit("Quenloft.ini", "Active=Type0", "Active=Type2");
+  struct Shown {
+    QString fuelLoad, totalLoad;
+    QColor totalLoadColour;
+    bool operator==(const Shown&) const = default;
+  };
+  auto shown = [](form1& form) {
+    QLineEdit* total = form.veskload1()->valueBox(kBoxTotalLoad);
+    return Shown{form.veskload1()->valueBox(kBoxFuelLoad)->text(), total->text(),
+                 total->palette().color(QPalette::Base)};
+  };
+  Shown fresh = shown(start());
+  window.reset();
+  edit("Quenloft.ini", "Active=Type2", "Active=Type0");   // the trip starts on the Vesk
+
+  struct Case {
+    const char* name;
+    std::vector<int> positions;   // plane-type list positions chosen in turn
+  };
+  const Case kCases[] = {
+      {"Tolk, Zarn, Tolk", {1, 2, 1}},
+      {"Vesk, then Tolk", {1}},
+      {"Zarnex, then Tolk", {3, 1}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    form1& form = start();
+    for (int position : c.positions) form.boxPlanetype()->setCurrentIndex(position);
+    ASSERT_EQ(form.vars().gPlanetype, 2);
+    Shown after = shown(form);
+    EXPECT_EQ(after.fuelLoad.toStdString(), fresh.fuelLoad.toStdString());
+    EXPECT_EQ(after.totalLoad.toStdString(), fresh.totalLoad.toStdString());
+    EXPECT_EQ(after.totalLoadColour.name().toStdString(), fresh.totalLoadColour.name().toStdString());
+    EXPECT_TRUE(messages.empty());
+    window.reset();
+  }
+}
+
+// Any stored unit but "kg" means pounds: the unit list, the load panels, the fuel planner and
+// the load sheet all say pounds, and a unit the list does not know is reported.
+TEST_F(FormTest, AnUnknownStoredUnitIsShownAndPrintedAsPounds) {
+  for (const char* stored : {"KG", "kilograms", ""}) {
+    SCOPED_TRACE(stored);
+    TearDown();
+    SetUp();
+    messages.clear();
+    edit("Quenloft.ini", "[Unit]\r\nActive=kg", std::string("[Unit]\r\nActive=") + stored);
+    form1& form = start();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("Error2   ")) << messages[0].text.toStdString();
+    EXPECT_EQ(form.boxUnit()->currentText(), "lbs");
+    EXPECT_FALSE(form.vars().gUnit);
+    EXPECT_TRUE(form.veskload1()->model().UnitLbs());
+    EXPECT_TRUE(form.zarnload1()->model().UnitLbs());
+    EXPECT_EQ(form.veskload1()->valueBox(kBoxMaxTakeoff)->text(), "83764");
+    EXPECT_NE(read("Quenloft.ini").find("[Unit]\r\nActive=lbs\r\n"), std::string::npos);
+    messages.clear();
+    form.command1()->click();
+    EXPECT_NE(read("loadsheet/short.htm").find("All weights in POUNDS"), std::string::npos);
+  }
 }

@@ -2,11 +2,18 @@
 // exchange step, run through the stand-in host.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/fs.h"
 #include "core/master.h"
 #include "host/bench.h"
+#include "platform/os/paths.h"
 #include "systems/elec.h"
 #include "systems/eng.h"
 
@@ -61,6 +68,38 @@ TEST(Master, LogShowsStartInstallsInOrderAndEnd) {
   EXPECT_EQ(log[log.size() - 3], "<<<");
   EXPECT_EQ(log[log.size() - 2], "");
   EXPECT_EQ(log[log.size() - 1], "");
+}
+
+// A save killed between its temporary file and the rename leaves "<file>.tmp<pid>" behind. The
+// next start removes those of the module's own files, saying so in the log, and leaves alone
+// what is not the module's or belongs to a process still running.
+TEST(Master, StartRemovesTheTemporariesOfSavesThatWereCutOff) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string ended = std::to_string(child);
+  const std::string running = std::to_string(::getppid());
+  struct Case {
+    std::string hostPath;
+    bool removed;
+  };
+  const std::vector<Case> kCases = {
+      {"Meridane\\Varkel\\PANEL.dat.tmp" + ended, true},
+      {"Meridane\\Varkel\\userwpt.txt.tmp" + ended, true},
+      {"Meridane\\Flightplans\\Jets\\LSGGLFPG.rte.tmp" + ended, true},
+      {"Documents\\Simhost Flight Plans\\LSGG-LFPG.PLN.tmp" + ended, true},
+      {"Documents\\Simhost Flight Plans\\LSGG-LFPG.FLT.tmp" + ended, false},  // the host's
+      {"Meridane\\Varkel\\sound.val.tmp" + running, false},
+  };
+  Bench bench;
+  for (const Case& c : kCases) bench.writeHostFile(c.hostPath, "cut off");
+  bench.start();
+  std::vector<std::string> log = bench.logLines();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.hostPath);
+    EXPECT_EQ(std::filesystem::exists(os::HostPath(c.hostPath)), !c.removed);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Stale temporary file " + c.hostPath + " removed"), c.removed ? 1 : 0);
+  }
 }
 
 TEST(Master, ForwardingOrderIsTheFixedOne) {

@@ -41,6 +41,22 @@ std::string Fixture(const char* name) {
   return (std::filesystem::path(SKARN_SIMHOST_PATH).parent_path() / "fixtures" / name).string();
 }
 
+// A copy of the built module cut after its first `bytes` bytes (0: a text file in its place),
+// as a copy that stopped or a full disk leaves it, in a folder of its own under `root`.
+std::string CutModule(const std::filesystem::path& root, size_t bytes) {
+  std::filesystem::path folder = root / ("cut-" + std::to_string(bytes));
+  std::filesystem::create_directories(folder);
+  std::filesystem::path cut = folder / "libVEK_Skarn.so";
+  std::string head(bytes, '\0');
+  if (bytes == 0) {
+    head = "not a library\n";
+  } else {
+    std::ifstream(SKARN_MODULE_PATH, std::ios::binary).read(head.data(), static_cast<std::streamsize>(bytes));
+  }
+  std::ofstream(cut, std::ios::binary | std::ios::trunc) << head;
+  return cut.string();
+}
+
 class SimhostTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -188,6 +204,18 @@ TEST_F(SimhostTest, BrokenSetUpsEndWithTheirMessageAndExitCodeOne) {
        "pilot.script:1: cannot read \"20 token 5 nan\""},
       {"module file missing", kMasterPanel, "", "nothing.so", nullptr, "cannot load module"},
       {"not a gauge module", kMasterPanel, "", "libm.so.6", nullptr, "is not a gauge module"},
+      {"module file cut at 1,000 bytes", kMasterPanel, "", CutModule(root_, 1000), nullptr,
+       "libVEK_Skarn.so: cut short: its segment 0 (LOAD) needs bytes up to "},
+      {"module file cut at 100,000 bytes", kMasterPanel, "", CutModule(root_, 100000), nullptr, ", the file holds 100000"},
+      {"module file cut at 1,000,000 bytes", kMasterPanel, "", CutModule(root_, 1000000), nullptr,
+       ", the file holds 1000000"},
+      {"module file cut inside its program headers", kMasterPanel, "", CutModule(root_, 100), nullptr,
+       "cut short: its program headers need bytes up to "},
+      {"module file cut inside its ELF header", kMasterPanel, "", CutModule(root_, 40), nullptr,
+       "cut short: its ELF header needs 64 bytes, the file holds 40"},
+      {"module file of text", kMasterPanel, "", CutModule(root_, 0), nullptr, "libVEK_Skarn.so: not an ELF file"},
+      {"module file missing from its folder", kMasterPanel, "", "/nonexistent/libVEK_Skarn.so", nullptr,
+       "module file /nonexistent/libVEK_Skarn.so: not found"},
       {"module with a null routine", kMasterPanel, "", Fixture("libbroken_null_routine.so"), nullptr,
        "module broken_null_routine: gauge \"MASTER\" has no update routine"},
       {"module with a null element list", kMasterPanel, "", Fixture("libbroken_null_elements.so"), nullptr,

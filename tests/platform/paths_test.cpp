@@ -1,16 +1,44 @@
 // Host-folder paths, outside names and the two whole-file helpers every loader and saver uses.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <string>
+#include <vector>
 
 #include "platform/os/paths.h"
 
+// What this test program's fsync calls flushed, in order: the path each file descriptor stood
+// for when it was flushed. The program's own fsync stands in front of the C library's, records
+// and passes the call on.
+std::vector<std::filesystem::path> gFlushedPaths;
+
+extern "C" int fsync(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  std::error_code error;
+  gFlushedPaths.push_back(std::filesystem::read_symlink(link, error));
+  using Fsync = int (*)(int);
+  static const Fsync next = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+  return next(fd);
+}
+
 namespace {
+
+// The id of a process that has ended: a child that exits at once, waited for.
+pid_t EndedProcess() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
 
 // A fresh host folder of its own for each test.
 class HostFolder : public ::testing::Test {
@@ -109,6 +137,57 @@ TEST_F(HostFolder, FailedAtomicWriteKeepsTheOldAndLeavesNoTemporary) {
   for (const auto& entry : std::filesystem::directory_iterator(root_)) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
+}
+
+// A save that returns true has reached the disk: the temporary file's bytes are flushed before
+// it is renamed over the file, and the folder's new entry after, so that a power loss after the
+// save cannot leave an empty file.
+TEST_F(HostFolder, AtomicWriteFlushesTheBytesBeforeTheRenameAndTheFolderAfter) {
+  std::filesystem::path file = root_ / "PANEL.dat";
+  std::filesystem::path folder = std::filesystem::canonical(root_);
+  gFlushedPaths.clear();
+  ASSERT_TRUE(os::WriteFileAtomically(file, "saved"));
+  std::vector<std::filesystem::path> expected = {folder / ("PANEL.dat.tmp" + std::to_string(::getpid())), folder};
+  EXPECT_EQ(gFlushedPaths, expected);
+}
+
+// A save killed between writing its temporary file and the rename leaves "<file>.tmp<pid>":
+// such a file of a process that has ended (or of this one) is removed, everything else stays.
+TEST_F(HostFolder, StaleTemporariesOfEndedWritersAreRemoved) {
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string self = std::to_string(::getpid());
+  const std::string running = std::to_string(::getppid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> kCases = {
+      {"PANEL.dat.tmp" + ended, true},
+      {"userwpt.txt.tmp" + self, true},
+      {"MY STATE.tmp" + ended, true},
+      {"PANEL.dat.tmp" + running, false},  // a save under way in another process
+      {"PANEL.dat", false},
+      {"notes.tmp", false},
+      {"PANEL.dat.tmp12x", false},
+      {".tmp" + ended, false},
+      {"irs.val.tmp99999999999", false},
+  };
+  for (const Case& c : kCases) std::ofstream(root_ / c.name) << "bytes";
+  std::filesystem::create_directory(root_ / ("Folder.tmp" + ended));
+  std::vector<std::string> removed = os::RemoveStaleTemporaries(root_);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::filesystem::exists(root_ / c.name), !c.removed);
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), c.name), c.removed ? 1 : 0);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(root_ / ("Folder.tmp" + ended)));
+
+  // With a suffix only the temporaries of those files go.
+  std::ofstream(root_ / ("KLAX-EGLL.PLN.tmp" + ended)) << "bytes";
+  std::ofstream(root_ / ("KLAXEGLL.rte.tmp" + ended)) << "bytes";
+  EXPECT_EQ(os::RemoveStaleTemporaries(root_, ".PLN"), std::vector<std::string>{"KLAX-EGLL.PLN.tmp" + ended});
+  EXPECT_TRUE(std::filesystem::exists(root_ / ("KLAXEGLL.rte.tmp" + ended)));
+  EXPECT_TRUE(os::RemoveStaleTemporaries(root_ / "missing").empty());
 }
 
 // Only a plain file is read, never waited on, and never one larger than its reader's cap: a

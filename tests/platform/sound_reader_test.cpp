@@ -1,7 +1,11 @@
 // The WAV reader: which chunk layouts are refused and what an accepted file yields.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/sound/wave_reader.h"
 #include "platform/sound_wave_fixture.h"
@@ -113,6 +117,61 @@ TEST(WaveReader, AcceptedFilesYieldExactlyTheirSamples) {
     EXPECT_EQ(reader->DataBytes(), c.shape.dataBytes);
     EXPECT_EQ(ReadAll(*reader, 4096), soundtest::SampleBytes(c.shape));
   }
+}
+
+// Whether `open` returns within `seconds`, run in a child process so that a reader that never
+// returns fails the test instead of hanging it.
+bool ReturnsWithin(int seconds, void (*open)()) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    open();
+    ::_exit(0);
+  }
+  for (int waited = 0; waited < seconds * 10; ++waited) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ::usleep(100000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return false;
+}
+
+// Bytes after the RIFF body are no part of the sound: a "LIST" chunk there whose sub-chunk
+// claims nearly 4 GiB (the shape of a damaged file the fuzzer found, which kept the decoder
+// busy for minutes) neither holds up the start nor changes the samples.
+TEST(WaveReader, AChunkAfterTheRiffBodyIsIgnored) {
+  static const WaveShape shape;
+  static const std::string damaged =
+      MakeWave(shape) + "LIST\xFF\xFF\xFF\xFF" "INFO" "\xFF\xFF\xFF\xFF" "\xF7\xFF\xFF\xFF";
+  ASSERT_TRUE(ReturnsWithin(10, [] {
+    std::string why;
+    snd::WaveReader::FromBytes(damaged, &why);
+  })) << "the reader did not return within 10 s";
+  std::string why;
+  auto reader = snd::WaveReader::FromBytes(damaged, &why);
+  ASSERT_NE(reader, nullptr) << why;
+  EXPECT_EQ(reader->DataBytes(), shape.dataBytes);
+  EXPECT_EQ(ReadAll(*reader, 4096), soundtest::SampleBytes(shape));
+}
+
+// A "LIST" chunk inside the RIFF body with a sub-chunk that claims nearly 4 GiB kept the
+// decoder busy for minutes; it is refused at once, with the reason.
+TEST(WaveReader, AListSubChunkPastTheEndOfItsListIsRefusedAtOnce) {
+  static const std::string damaged = [] {
+    WaveShape shape;
+    shape.extraChunkBeforeData = true;
+    std::string wave = MakeWave(shape);
+    wave.replace(wave.find("INAM"), 8, "\xFF\xFF\xFF\xFF" "\xF7\xFF\xFF\xFF");
+    return wave;
+  }();
+  ASSERT_TRUE(ReturnsWithin(10, [] {
+    std::string why;
+    snd::WaveReader::FromBytes(damaged, &why);
+  })) << "the reader did not return within 10 s";
+  std::string why;
+  EXPECT_EQ(snd::WaveReader::FromBytes(damaged, &why), nullptr);
+  EXPECT_EQ(why, "sub-chunk \"????\" runs past the end of its \"LIST\" chunk");
 }
 
 TEST(WaveReader, RewindGivesTheSameSamplesAgainWhateverThePieceSize) {
