@@ -68,6 +68,7 @@ constexpr int kProbeHeat[] = {233, 234, 235, 236, 237};
 constexpr int kDisconnectBar = 53;
 constexpr int32_t kProfileClimb = 0x40;  // the autoflight's vertical mode of a PROF climb
 constexpr int kFd1 = 51, kFd2 = 408, kToga = 9, kAp1 = 10, kNav = 54, kProf = 20, kAltKnobDown = 22;
+constexpr int kSpdKnobDown = 5;
 constexpr int kAtsButton = 8, kHdgButton = 15, kAltButton = 23, kSpdButton = 6, kLandButton = 19, kEfisAppVor = 34;
 constexpr int kIlsCourseUp = 296, kIlsFreqUp = 298;
 constexpr int kGroundAir = 262;
@@ -747,8 +748,11 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
     EXPECT_EQ(FWS_ActiveAlertCount, 0);
   }
-  // --- The final: the autopilot off with the disconnect bar; the host's script flies the aircraft
-  // down the 3 degree path to runway 22 (348 ft), the gear down at 3 NM.
+  // --- The final: the approach speed, 135 kt, selected on the knob; the autopilot off with the
+  // disconnect bar; the host's script flies the aircraft down the 3 degree path to runway 22
+  // (348 ft), the gear down at 3 NM.
+  for (int i = 0; i < 100 && AFCAS_IasTarget > 135; ++i) click(kSpdKnobDown);
+  ASSERT_EQ(AFCAS_IasTarget, 135);
   const double finalMiles = milesOut();
   click(kDisconnectBar);
   click(kDisconnectBar, kLeftRelease);
