@@ -197,7 +197,8 @@ void FlightModel::reset(const FlightState& state) {
 }
 
 void FlightModel::ReadLevers() {
-  state_.throttle = std::clamp(host_.Token(kTokenThrottle[0]), -kServoFull, kServoFull);
+  const double lever = host_.Token(kTokenThrottle[0]);
+  state_.throttle = std::isfinite(lever) ? std::clamp(lever, -kServoFull, kServoFull) : 0.0;
   state_.trim = host_.Token(kTokenElevatorTrim) * kTrimUnitsPerRadian;
   if (!std::isfinite(state_.trim)) state_.trim = 0.0;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -85,6 +86,29 @@ TEST(FlightModel, EnginesSpoolAfterTheLeverWithALag) {
   EXPECT_NEAR(bench.host().Token(645), model.state().n1Percent, 1e-9);
   EXPECT_GT(bench.host().Token(633), 0.0);
   EXPECT_DOUBLE_EQ(bench.host().Token(652), bench.host().Token(633));
+}
+
+// Host values that are not numbers (a lever, the trim, the mass, the ground elevation, the flap
+// handle, the gear, the brakes) are taken as nothing: the flown state and what the model writes
+// back stay finite.
+TEST(FlightModel, HostValuesThatAreNotNumbersLeaveTheFlightFinite) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const int32_t kTokens[] = {128, 163, 783, 2, 329, 332, 333, 334, 325, 320, 321};
+  for (int32_t token : kTokens) {
+    SCOPED_TRACE(token);
+    Bench bench;
+    FlightModel model(bench.host(), [] { return ServoCommands{}; });
+    model.reset(Cruise());
+    bench.host().SetToken(token, nan);
+    bench.aircraft().massKg(nan);
+    for (int i = 0; i < 18; ++i) model.step();
+    const FlightState& s = model.state();
+    for (double v : {s.altitudeFt, s.tasKt, s.pitchDeg, s.verticalSpeedFpm, s.throttle, s.n1Percent, s.trim, s.flapDeg,
+                     s.alphaDeg, s.latDeg, s.lonDeg}) {
+      EXPECT_TRUE(std::isfinite(v));
+    }
+    for (int32_t written : {128, 73, 61, 77, 626, 633}) EXPECT_TRUE(std::isfinite(bench.host().Token(written))) << written;
+  }
 }
 
 // A pilot script's "fly": the model starts from what the script said, flies on the surface
