@@ -997,6 +997,10 @@ TEST_F(FlightScript, TheSampleFlightFliesFromTheGateToTheShutDown) {
   for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) left += gfx::ToUtf8(FWS_ActiveAlerts[static_cast<size_t>(i)]->text) + "\n";
   EXPECT_EQ(left, "");
   EXPECT_EQ(FWS_LevelCounts[kAlertLevelWarning - 1], 0);
+  // The lift dumpers stowed again after the landing.
+  std::string memos;
+  for (int32_t i = 0; i < FWS_MemoCount; ++i) memos += gfx::ToUtf8(FWS_Memos[static_cast<size_t>(i)]) + "\n";
+  EXPECT_EQ(memos.find("LIFT DUMPER OUT"), std::string::npos) << memos;
 }
 
 }  // namespace
