@@ -321,8 +321,8 @@ class PanelFlight {
 // turn ends within 2 degrees of the heading selected. The autopilot's pitch feed-forward raises
 // the nose about 1.5 degrees at 25 degrees of bank and 250 kt, where the bank's load factor needs
 // 0.5 more angle of attack: the altitude hold takes back the difference, which lifts the light
-// aircraft about 70 ft before it settles (first run: 38 t 72 ft, 38 t with flaps 73 ft; 60 t
-// within 70 ft). (One case a test: the module's state is the process's.)
+// aircraft about 70 ft before it settles (first run: 38 t 72 ft, 38 t with flaps 73 ft, 60 t
+// 52 ft). (One case a test: the module's state is the process's.)
 struct TurnCase {
   const char* name;
   PanelFlight::Setup setup;
