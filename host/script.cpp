@@ -33,8 +33,11 @@ constexpr AircraftWord kAircraftWords[] = {
     {"mach", 1}, {"tas", 1},      {"gs", 1},        {"attitude", 2}, {"heading", 1}, {"track", 1},
     {"slip", 1}, {"wind", 2},     {"kohlsman", 1},  {"temp", 1},    {"isa", 1},     {"weight", 1},  {"mass", 1},
     {"n1", 2, true}, {"n2", 2, true}, {"tgt", 2, true}, {"thrust", 2, true}, {"fuelvalve", 2, true},
-    {"fuelflow", 2, true}, {"oilpress", 2, true}, {"oiltemp", 2, true}, {"tanks", 2},
+    {"fuelflow", 2, true}, {"oilpress", 2, true}, {"oiltemp", 2, true}, {"tanks", 2},   {"yoke", 2},
 };
+
+// The pilot's control column's full travel either way, in the host's axis units.
+constexpr double kYokeFull = 16384.0;
 
 // True for the words whose first value is an engine's number.
 bool IsEngineWord(const std::string& name) {
@@ -88,6 +91,7 @@ bool ParseLine(const std::string& line, ScriptAction& action) {
     if (values == 2 && !(in >> action.value2)) return false;
     if (!std::isfinite(action.value2)) return false;
     if (IsEngineWord(action.name) && action.value != 1.0 && action.value != 2.0) return false;
+    if (action.name == "yoke" && (std::fabs(action.value) > kYokeFull || std::fabs(action.value2) > kYokeFull)) return false;
     if (action.name == "isa" && !(std::fabs(action.value) <= kIsaDeviationMaxC)) return false;
   } else if (kind == "fly") {
     action.kind = ScriptAction::Kind::Fly;
@@ -161,13 +165,26 @@ void SayAircraft(Host& host, const ScriptAction& action) {
   if (what == "oilpress") aircraft.engineOilPressurePsi(engine, action.value2);
   if (what == "oiltemp") aircraft.engineOilTempC(engine, action.value2);
   if (what == "tanks") aircraft.fuelTankGallons(0.0, v, action.value2);
+  if (what == "yoke") aircraft.pilotAxes(v, action.value2, 0.0);
 }
 
 // Carries what an aircraft line says of the flown quantities into `state`; false when the line
 // says none of them.
 bool SayFlown(const ScriptAction& action, FlightState& state) {
   const std::string& what = action.name;
-  if (what == "at") {
+  if (what == "ground" && action.value != 0.0) {
+    // Standing on the ground before the model flies: at rest, level, the engines stopped until
+    // the host lights them.
+    state.onGround = true;
+    state.tasKt = 0.0;
+    state.verticalSpeedFpm = 0.0;
+    state.pitchDeg = 0.0;
+    state.bankDeg = 0.0;
+    state.throttle = 0.0;
+    state.n1Percent = 0.0;
+  } else if (what == "ground") {
+    state.onGround = false;
+  } else if (what == "at") {
     state.latDeg = action.value;
     state.lonDeg = action.value2;
   } else if (what == "altitude") {
@@ -255,7 +272,8 @@ void ApplyScriptAction(Host& host, const ScriptAction& action) {
 }
 
 void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv,
-                 bool realTime, const std::filesystem::path& pictures) {
+                 bool realTime, const std::filesystem::path& pictures,
+                 const std::function<void(int64_t frame)>& afterFrame) {
   const auto begin = std::chrono::steady_clock::now();
   const auto framePeriod = std::chrono::microseconds(1000000 / host.FramesPerSecond());
   FlightModel model(host, [&host] { return SurfaceCommandsFromHost(host); });
@@ -275,7 +293,8 @@ void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t f
       } else if (action.kind == ScriptAction::Kind::Aircraft) {
         if (!flying) {
           SayFlown(action, said);
-        } else if (FlightState moved = model.state(); SayFlown(action, moved)) {
+        } else if (FlightState moved = model.state(); action.name != "ground" && SayFlown(action, moved)) {
+          // (the flown aircraft finds the ground itself)
           model.reset(moved);
         }
       }
@@ -286,6 +305,7 @@ void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t f
     }
     if (realTime) std::this_thread::sleep_until(begin + framePeriod * (frame - 1));
     host.RunFrame();
+    if (afterFrame) afterFrame(frame);
   }
 }
 

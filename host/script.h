@@ -21,7 +21,9 @@
 //                          weight KG, mass KG, tanks LEFT RIGHT (gallons, the centre
 //                          tank empty); of engine 1 or 2: n1 ENG PERCENT, n2 ENG PERCENT,
 //                          tgt ENG C, thrust ENG LB, fuelvalve ENG 0|1, fuelflow ENG LB/H,
-//                          oilpress ENG PSI, oiltemp ENG C
+//                          oilpress ENG PSI, oiltemp ENG C; the pilot's control column:
+//                          yoke ELEVATOR AILERON (-16384..16384, positive nose up and right;
+//                          the flight controls fly it while no autopilot does)
 //   70 weather 900 9000 6 9 2 1 8   a cloud layer the host's weather serves everywhere: lower and
 //                          upper metres (0 to 65535), coverage, cloud type, turbulence,
 //                          precipitation type and rate (0 to 255 each)
@@ -30,8 +32,11 @@
 //                          picture folder (a name of letters, digits, "-" and "_", at most 64)
 //   300 fly                the flight model (host/flight_model.h) flies the aircraft from here on,
 //                          starting from what the script said of its position, altitude, true
-//                          airspeed, heading and attitude (a level cruise at FL350 for the rest);
-//                          a later aircraft line of one of these moves the flown aircraft there
+//                          airspeed, heading and attitude (a level cruise at FL350 for the rest;
+//                          standing still with the engines stopped after "aircraft ground 1");
+//                          a later aircraft line of one of these moves the flown aircraft there,
+//                          and the flown aircraft finds the ground by itself (a ground line no
+//                          longer moves it)
 //
 // The host holds what the script says until a later line changes it, so that a script can
 // power the aircraft, align its inertial references and hold a cruise for the displays.
@@ -39,6 +44,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -75,8 +81,11 @@ void ApplyScriptAction(Host& host, const ScriptAction& action);
 // In real time each frame waits for its moment on the wall clock (the host's frame rate), so
 // that two hosts linked to each other keep pace. A `pictures` line writes into its sub-folder
 // of `pictures` (with no folder given, it writes nothing).
+// `afterFrame`, when given, is called after each frame with its number, so that a test can
+// watch the flight as it goes.
 void RunScripted(Host& host, const std::vector<ScriptAction>& actions, int64_t frames, std::ostream* csv = nullptr,
-                 bool realTime = false, const std::filesystem::path& pictures = {});
+                 bool realTime = false, const std::filesystem::path& pictures = {},
+                 const std::function<void(int64_t frame)>& afterFrame = {});
 
 // True for a name a `pictures` line may give its folder.
 bool IsPictureFolderName(const std::string& name);

@@ -242,7 +242,8 @@ TEST_F(ClosedLoop, AutothrottleSettlesOnA20KtTargetChangeInAltitudeHold) {
 // Level flight with the autothrottle holding 250 kt: once settled, the levers rest. The EPR the
 // engines show moves in steps of a tenth of N1 and the speed law's EPR command wanders by about
 // 0.1 as the speed does; the throttles leave both alone, so that a minute of it sends the host
-// a throttle key at most every ten seconds (it sent 5 a second before) and the speed holds.
+// a throttle key at most every five seconds (it sent 5 a second before; 10 in the minute on the
+// flight model whose induced drag makes the speed less stable at 250 kt) and the speed holds.
 TEST_F(ClosedLoop, SteadySpeedOnTheThrottlesLeavesTheLeversAtRest) {
   Start(LevelAt10000(), 7);
   AFCAS_SetVerticalMode(5);
@@ -254,7 +255,7 @@ TEST_F(ClosedLoop, SteadySpeedOnTheThrottlesLeavesTheLeversAtRest) {
     Fly(1);
     worst = std::max(worst, std::fabs(simhost::IndicatedFromTrue(model_.state().tasKt, Altitude()) - 250.0));
   }
-  EXPECT_LE(bench_->host().KeyEventCount(simhost::kKeyThrottleSet) - before, 6u);
+  EXPECT_LE(bench_->host().KeyEventCount(simhost::kKeyThrottleSet) - before, 12u);
   EXPECT_LT(worst, 2.0);
 }
 

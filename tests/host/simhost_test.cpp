@@ -338,7 +338,7 @@ TEST_F(SimhostTest, PilotScriptLinesAndErrors) {
                           "20 var X inf", "20 token 5 1e999", "20 command 5 nan", "20 aircraft", "20 aircraft fly 3",
                           "20 aircraft wind 270", "20 aircraft at 45 nan", "20 aircraft ias 250 1",
                           "20 aircraft n1 0 22", "20 aircraft n2 3 60", "20 aircraft tgt 1.5 400", "20 aircraft thrust 1",
-                          "20 aircraft isa 61", "20 click", "20 click THRUST_L", "20 click THRUST_L -1",
+                          "20 aircraft isa 61", "20 aircraft yoke 16385 0", "20 aircraft yoke 0", "20 click", "20 click THRUST_L", "20 click THRUST_L -1",
                           "20 click THRUST_L 256", "20 click THRUST_L 0 -1", "20 click THRUST_L 0 0.5", "20 aircraft isa -60.5", "20 aircraft isa nan",
                           "20 weather 900 9000 6 9 2 1", "20 weather 900 65536 6 9 2 1 8", "20 weather -1 900 6 9 2 1 8",
                           "20 weather 900 9000 6 256 2 1 8", "20 weather 900 9000 6 9 2 1 8 1",

@@ -7,7 +7,8 @@
 // the localizer and glide slope captured by the autopilot, the final flown by hand, the landing
 // and the shut-down (the host's slew shortens the cruise and the vectors). At each checkpoint the
 // test reads what the crew reads: the CDU screen, the alert and memo lists, the callouts played,
-// the key events the module sent and the flight phases.
+// the key events the module sent and the flight phases. A second test flies the sample flight
+// script as `make flight` does and checks the flight's outcome.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "guidance/vor.h"
 #include "host/flight_model.h"
 #include "host/key_table.h"
+#include "host/script.h"
 #include "platform/gfx/gfx.h"
 #include "systems/apu.h"
 #include "systems/call.h"
@@ -68,6 +70,7 @@ constexpr int kProbeHeat[] = {233, 234, 235, 236, 237};
 constexpr int kDisconnectBar = 53;
 constexpr int32_t kProfileClimb = 0x40;  // the autoflight's vertical mode of a PROF climb
 constexpr int kFd1 = 51, kFd2 = 408, kToga = 9, kAp1 = 10, kNav = 54, kProf = 20, kAltKnobDown = 22;
+constexpr int kSpdKnobDown = 5;
 constexpr int kAtsButton = 8, kHdgButton = 15, kAltButton = 23, kSpdButton = 6, kLandButton = 19, kEfisAppVor = 34;
 constexpr int kIlsCourseUp = 296, kIlsFreqUp = 298;
 constexpr int kGroundAir = 262;
@@ -747,8 +750,11 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     EXPECT_EQ(FWS_FlightPhase, FWS_PHASE_ABOVE_1000FT);
     EXPECT_EQ(FWS_ActiveAlertCount, 0);
   }
-  // --- The final: the autopilot off with the disconnect bar; the host's script flies the aircraft
-  // down the 3 degree path to runway 22 (348 ft), the gear down at 3 NM.
+  // --- The final: the approach speed, 135 kt, selected on the knob; the autopilot off with the
+  // disconnect bar; the host's script flies the aircraft down the 3 degree path to runway 22
+  // (348 ft), the gear down at 3 NM.
+  for (int i = 0; i < 100 && AFCAS_IasTarget > 135; ++i) click(kSpdKnobDown);
+  ASSERT_EQ(AFCAS_IasTarget, 135);
   const double finalMiles = milesOut();
   click(kDisconnectBar);
   click(kDisconnectBar, kLeftRelease);
@@ -834,6 +840,167 @@ TEST_F(WholeFlight, HeathrowToStanstedPassesEveryCheckpoint) {
     // The FMS is ready for the next flight.
     EXPECT_EQ(FMS_FlightPhase, FMS_PHASE_PREFLIGHT);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample flight as `make flight` flies it: data/host/panel/flight.script on the sample host
+// folder (the build's, with its sounds, fonts and navigation data), the flight model flying from
+// the first frame. The test watches every frame as the crew would and checks the flight's
+// outcome: the warning system's phases from the gate to the shut-down in their order, the FMS's
+// phases, every first officer's flow in its place (none of the after-landing flow before the
+// landing), the take-off flown on the model's wheels and wings, the alerts raised on the way
+// cleared again, and nothing left on the alert list at the end.
+class FlightScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() / ("skarn_flight_script_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root_);
+    std::filesystem::copy(SKARN_HOST_ROOT, root_, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(std::filesystem::path(SKARN_SOURCE_DIR) / "data/host/panel/flight.script",
+                               root_ / "flight.script");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  std::filesystem::path root_;
+};
+
+// The flows of the first officer (his states) this flight calls for. (His climb-thrust reminder
+// is not among them: PROF takes the climb rating by itself at the thrust-reduction altitude.)
+struct Flow {
+  int32_t state;
+  const char* name;
+};
+constexpr Flow kFlows[] = {
+    {44, "taxi flow"},
+    {46, "take-off configuration normal"},
+    {15, "positive climb: gear up"},
+    {16, "flaps up"},
+    {45, "transition altitude: STD"},
+    {40, "below FL100: landing lights"},
+    {35, "gear down on the approach"},
+    {36, "lift dumpers armed"},
+    {47, "after landing"},
+};
+
+TEST_F(FlightScript, TheSampleFlightFliesFromTheGateToTheShutDown) {
+  std::vector<simhost::ScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(simhost::ReadScript(root_ / "flight.script", actions, error)) << error;
+  simhost::BenchOptions options;
+  options.root = root_;
+  options.panelFile = root_ / "panel" / "panel.cfg";
+  simhost::Bench bench(options);
+  bench.start();
+
+  std::vector<int32_t> fwsPhases, fmsPhases, foStates;
+  std::vector<std::string> alertsSeen;
+  std::vector<int64_t> alertFrames;  // where each was first raised
+  bool gearDownSeen = false;
+  std::string lgNotDownAfterGearDown;  // the gear warning once the parked aircraft stood on its gear
+  std::string early;  // what the first officer did on the ground before the take-off that belongs later
+  bool airborneBeforeVr = false, onGroundAtFrame1 = false, gearUpInTheAir = false;
+  double liftOffKt = 0.0, highestFt = 0.0;
+  int64_t liftOffFrame = 0, touchdownFrame = 0;
+  bool airborne = false;
+  auto onGround = [&bench] { return bench.host().Token(60) != 0.0; };
+  auto ias = [&bench] { return bench.host().Token(61); };
+  simhost::RunScripted(bench.host(), actions, 5450, nullptr, false, {}, [&](int64_t frame) {
+    if (frame == 1) onGroundAtFrame1 = onGround();
+    const auto fws = static_cast<int32_t>(FWS_FlightPhase);
+    if (fwsPhases.empty() || fwsPhases.back() != fws) fwsPhases.push_back(fws);
+    if (fmsPhases.empty() || fmsPhases.back() != FMS_FlightPhase) fmsPhases.push_back(FMS_FlightPhase);
+    if (foStates.empty() || foStates.back() != CALL_FoState) foStates.push_back(CALL_FoState);
+    gearDownSeen |= LGS_GearDownLocked != 0;
+    for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) {
+      const std::string text = gfx::ToUtf8(FWS_ActiveAlerts[static_cast<size_t>(i)]->text);
+      if (gearDownSeen && text == " LG NOT DOWN" && lgNotDownAfterGearDown.empty()) {
+        lgNotDownAfterGearDown = "at frame " + std::to_string(frame);
+      }
+      if (std::find(alertsSeen.begin(), alertsSeen.end(), text) == alertsSeen.end()) {
+        alertsSeen.push_back(text);
+        alertFrames.push_back(frame);
+      }
+    }
+    if (!airborne && !onGround() && liftOffFrame == 0) {
+      airborne = true;
+      liftOffFrame = frame;
+      liftOffKt = ias();
+      airborneBeforeVr = liftOffKt < 130.0;
+    }
+    if (airborne && onGround()) {
+      airborne = false;
+      touchdownFrame = frame;
+    }
+    const bool takingOff = FWS_FlightPhase == FWS_PHASE_TAKEOFF_POWER || FWS_FlightPhase == FWS_PHASE_TAKEOFF_ROLL_80KT;
+    if (liftOffFrame == 0 && early.empty()) {
+      if (CALL_FoState == 47) early = "the after-landing flow";
+      if (takingOff && HYDR_ControlLock != 0) early = "the control lock engaged";
+      if (takingOff && HYDR_FlapLever == 0) early = "the flaps up";
+      if (takingOff && LGS_GearDownLocked == 0) early = "the gear not down";
+      if (!early.empty()) early += " at frame " + std::to_string(frame);
+    }
+    if (airborne) {
+      highestFt = std::max(highestFt, bench.host().Token(73) * 3.28095);
+      gearUpInTheAir |= bench.aircraft().gearLegPosition(1) == 0.0;
+    }
+  });
+  auto contains = [](const std::vector<int32_t>& seen, std::initializer_list<int32_t> wanted) {
+    auto at = seen.begin();
+    for (int32_t w : wanted) {
+      at = std::find(at, seen.end(), w);
+      if (at == seen.end()) return false;
+    }
+    return true;
+  };
+  auto list = [](const std::vector<int32_t>& values) {
+    std::string text;
+    for (int32_t v : values) text += std::to_string(v) + " ";
+    return text;
+  };
+
+  // Standing on its wheels from the first frame; the take-off flown by the model, rotated at VR.
+  EXPECT_TRUE(onGroundAtFrame1);
+  ASSERT_GT(liftOffFrame, 0);
+  EXPECT_FALSE(airborneBeforeVr) << liftOffKt;
+  EXPECT_LT(liftOffKt, 175.0);
+  EXPECT_GT(touchdownFrame, liftOffFrame);
+  EXPECT_NEAR(highestFt, 10000.0, 500.0);  // the climb's slews leave it climbing fast below FL100
+  EXPECT_TRUE(gearUpInTheAir);
+  // The warning system's phases from the gate to the shut-down, in order.
+  EXPECT_TRUE(contains(fwsPhases, {FWS_PHASE_BEFORE_START, FWS_PHASE_ENGINES_RUNNING, FWS_PHASE_TAKEOFF_POWER,
+                                   FWS_PHASE_TAKEOFF_ROLL_80KT, FWS_PHASE_UP_TO_400FT, FWS_PHASE_UP_TO_1000FT,
+                                   FWS_PHASE_ABOVE_1000FT, FWS_PHASE_BELOW_1000FT, FWS_PHASE_BELOW_400FT,
+                                   FWS_PHASE_LANDING_ROLL, FWS_PHASE_BELOW_80KT_GROUND, FWS_PHASE_ENGINE_SHUTDOWN}))
+      << list(fwsPhases);
+  // The FMS from the preflight to the landing and ready for the next flight. (The script leaves the
+  // cruise by LVL/CHG before the top of descent, so the FMS does not pass through its descent.)
+  EXPECT_TRUE(contains(fmsPhases, {FMS_PHASE_PREFLIGHT, FMS_PHASE_TAKEOFF, FMS_PHASE_INITIAL_CLIMB, FMS_PHASE_CLIMB,
+                                   FMS_PHASE_CRUISE, FMS_PHASE_LANDED, FMS_PHASE_PREFLIGHT}))
+      << list(fmsPhases);
+  // Every flow of the first officer, and none of the air's or the landing's before the lift-off.
+  for (const Flow& flow : kFlows) {
+    EXPECT_NE(std::find(foStates.begin(), foStates.end(), flow.state), foStates.end())
+        << "the first officer's " << flow.name << " is missing; his states: " << list(foStates);
+  }
+  EXPECT_EQ(early, "");
+  // The alerts of the way were cleared: at the stand the list is empty, no warning left.
+  std::string seen;
+  for (size_t i = 0; i < alertsSeen.size(); ++i) seen += alertsSeen[i] + " at frame " + std::to_string(alertFrames[i]) + "\n";
+  SCOPED_TRACE("alerts seen on the way:\n" + seen);
+  EXPECT_EQ(lgNotDownAfterGearDown, "");
+  std::string left;
+  for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) left += gfx::ToUtf8(FWS_ActiveAlerts[static_cast<size_t>(i)]->text) + "\n";
+  EXPECT_EQ(left, "");
+  EXPECT_EQ(FWS_LevelCounts[kAlertLevelWarning - 1], 0);
+  // The lift dumpers stowed again after the landing.
+  std::string memos;
+  for (int32_t i = 0; i < FWS_MemoCount; ++i) memos += gfx::ToUtf8(FWS_Memos[static_cast<size_t>(i)]) + "\n";
+  EXPECT_EQ(memos.find("LIFT DUMPER OUT"), std::string::npos) << memos;
 }
 
 }  // namespace
