@@ -21,7 +21,9 @@
 //   kill      PRE_KILL, kill, POST_KILL
 //
 // It keeps what a host keeps for a module: token variables (the tick advances one per frame),
-// a monotonic clock that advances with the frames (18 a second unless told otherwise), named
+// a monotonic clock and a local time that advance with the frames (18 a second unless told
+// otherwise; a module the host loads from a library reaches them through the exported
+// SIMHOST_Clock and SIMHOST_LocalTime, platform/os/clock.h), named
 // variables (the same id for the same name), key events, panel windows, the FSUIPC offset
 // space. What the module asks of it is recorded so that a test can read it back, and so that a
 // long run stays flat in memory every record is a count of everything since the start plus a
@@ -49,6 +51,7 @@
 #include "platform/fsuipc/fsuipc.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gauge_api.h"
+#include "platform/os/clock.h"
 
 namespace simhost {
 
@@ -159,6 +162,9 @@ class Host {
   void SetFramesPerSecond(int framesPerSecond);
   int FramesPerSecond() const { return framesPerSecond_; }
   uint64_t ClockMilliseconds() const;
+  // The module's local time: Saturday, 1 June 2024, noon plus the clock's reading (within that
+  // day), so that the log and whatever the module seeds from the time repeat from run to run.
+  os::LocalTime LocalTime() const;
   // Moves the clock on without running frames (a test that needs finer steps).
   void AdvanceClock(uint64_t milliseconds) { clockExtraMilliseconds_ += milliseconds; }
 
