@@ -115,6 +115,10 @@ class FsuipcBatch {
   size_t count_ = 0;
 };
 
+// The update message's extra word that asks the ground-proximity warning for a height-rate
+// sample.
+inline constexpr uint32_t kUpdateExtraSample = 1;
+
 class Host {
  public:
   Host();
@@ -147,7 +151,10 @@ class Host {
   // One frame: window changes, pending key events, updates, draws.
   void RunFrame();
   void RunFrames(int64_t count);
-  // The extra word every update message (PRE_UPDATE) carries; 0 unless a test sets it.
+  // The extra word every update message (PRE_UPDATE) carries: 1 unless a test sets another.
+  // The ground-proximity warning takes a height-rate sample on each update whose word is not
+  // 0, and reckons the samples as 1/18 s apart: the host's updates come one a frame, 18 a
+  // second, so each one asks for a sample.
   void SetUpdateExtra(uint32_t extra) { updateExtra_ = extra; }
   // Kills every installed gauge and stops the module.
   void Stop();
@@ -374,7 +381,7 @@ class Host {
   // True from a gear key until the legs stand at the handle.
   bool gearTravelling_ = false;
   std::optional<double> isaDeviationC_;
-  uint32_t updateExtra_ = 0;
+  uint32_t updateExtra_ = kUpdateExtraSample;
 
   RecentRecord<ServiceCall> calls_{kRecentEntries};
   std::array<uint64_t, kServiceCount> callCounts_{};
