@@ -125,7 +125,9 @@ TEST_F(SimhostTest, TwoRunsOfOneScriptGiveTheSameLogAndPictures) {
     logs[run] = Log();
   }
   EXPECT_EQ(logs[0].find("\n[Sat Jun  1 12:"), logs[0].find("\n["));  // the first stamped line
-  EXPECT_EQ(logs[0], logs[1]);
+  size_t differs = 0;
+  while (differs < logs[0].size() && differs < logs[1].size() && logs[0][differs] == logs[1][differs]) ++differs;
+  EXPECT_TRUE(logs[0] == logs[1]) << "the logs part at: " << logs[0].substr(logs[0].rfind('\n', differs) + 1, 80);
   int pictures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root_ / "run0")) {
     if (entry.path().extension() != ".png") continue;
