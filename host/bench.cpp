@@ -58,23 +58,6 @@ constexpr int32_t kCduPopupWindow = 5050;
 // The largest log the bench reads back.
 constexpr size_t kLogBytesMax = 64u << 20;
 
-// The local time `milliseconds` after noon of Saturday, 1 June 2024 (within that day).
-os::LocalTime LocalTimeAt(uint64_t milliseconds) {
-  constexpr uint64_t kNoonSeconds = 12 * 3600;
-  constexpr uint64_t kDaySeconds = 24 * 3600;
-  const uint64_t seconds = (kNoonSeconds + milliseconds / 1000) % kDaySeconds;
-  os::LocalTime time;
-  time.year = 2024;
-  time.month = 6;
-  time.day = 1;
-  time.weekday = 6;
-  time.hour = static_cast<int>(seconds / 3600);
-  time.minute = static_cast<int>(seconds / 60 % 60);
-  time.second = static_cast<int>(seconds % 60);
-  time.millisecond = static_cast<int>(milliseconds % 1000);
-  return time;
-}
-
 // Host folders whose font files the process's font configuration still lists: a removed file
 // would leave a later bench's text drawn with a font that is not there, so these folders stay
 // until the program ends.
@@ -119,7 +102,6 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
   }
   std::filesystem::create_directories(root_ / "Meridane" / "Varkel");
   os::SetHostRoot(root_);
-  os::SetLocalTimeSource([this] { return LocalTimeAt(host_.ClockMilliseconds()); });
   aircraft_.fuelTankGallons(0.0, kMainTankGallons, kMainTankGallons);
   host_.AttachModule(&ImportTable, &Linkage);
   host_.SetFramesPerSecond(options_.framesPerSecond);
@@ -139,7 +121,6 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
     placed = !windows.empty() && host_.PlaceWindows(std::move(windows), SKARN_SAMPLE_PANEL, error);
   }
   if (!placed) {
-    os::SetLocalTimeSource(nullptr);
     RemoveOwnedRoot();
     throw std::runtime_error(error);
   }
@@ -147,7 +128,6 @@ Bench::Bench(BenchOptions options) : options_(std::move(options)) {
 
 Bench::~Bench() {
   host_.Stop();
-  os::SetLocalTimeSource(nullptr);
   RemoveOwnedRoot();
 }
 

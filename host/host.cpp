@@ -221,6 +221,23 @@ extern "C" __attribute__((visibility("default"))) fsuipc::ServerApi* SIMHOST_Fsu
   return simhost::Host::Current() != nullptr ? &api : nullptr;
 }
 
+// The module's clock, for a module loaded on its own with its own copy of the platform's clock
+// (platform/os/clock.h): the running host's frame clock and local time. Neither asks the
+// platform's clock, which may be the one asking.
+extern "C" __attribute__((visibility("default"))) bool SIMHOST_Clock(uint64_t* milliseconds) {
+  const simhost::Host* host = simhost::Host::Current();
+  if (host == nullptr || milliseconds == nullptr) return false;
+  *milliseconds = host->ClockMilliseconds();
+  return true;
+}
+
+extern "C" __attribute__((visibility("default"))) bool SIMHOST_LocalTime(os::LocalTime* time) {
+  const simhost::Host* host = simhost::Host::Current();
+  if (host == nullptr || time == nullptr) return false;
+  *time = host->LocalTime();
+  return true;
+}
+
 namespace simhost {
 
 // ---------------------------------------------------------------------------------------------
@@ -263,6 +280,7 @@ Host::Host() : services_(std::make_unique<PanelServiceTable>()), offsets_(fsuipc
                 [this](uint32_t offset, int32_t value) { PokeOffset(offset, &value, sizeof value); }};
   // The module's clock is the host's: it moves with the frames, not with the wall clock.
   os::SetMonotonicSource([this] { return ClockMilliseconds(); });
+  os::SetLocalTimeSource([this] { return LocalTime(); });
   // The user's documents and the name of the host's flight-plan folder in them.
   os::SetDocumentsFolder(kHostDocumentsFolder);
   os::SetHostString(kHostFlightPlanFolderString, std::string(kHostFlightPlanFolderName));
@@ -278,6 +296,7 @@ Host::~Host() {
   if (gCurrent == this) {
     gCurrent = nullptr;
     os::SetMonotonicSource(nullptr);
+    os::SetLocalTimeSource(nullptr);
     os::SetDocumentsFolder("");
     os::SetHostString(kHostFlightPlanFolderString, std::nullopt);
   }
@@ -656,6 +675,23 @@ void Host::SetFramesPerSecond(int framesPerSecond) {
 uint64_t Host::ClockMilliseconds() const {
   auto frames = static_cast<uint64_t>(frames_ - clockFrameBase_);
   return kClockStartMilliseconds + clockExtraMilliseconds_ + frames * 1000 / static_cast<uint64_t>(framesPerSecond_);
+}
+
+os::LocalTime Host::LocalTime() const {
+  constexpr uint64_t kNoonSeconds = 12 * 3600;
+  constexpr uint64_t kDaySeconds = 24 * 3600;
+  const uint64_t milliseconds = ClockMilliseconds();
+  const uint64_t seconds = (kNoonSeconds + milliseconds / 1000) % kDaySeconds;
+  os::LocalTime time;
+  time.year = 2024;
+  time.month = 6;
+  time.day = 1;
+  time.weekday = 6;
+  time.hour = static_cast<int>(seconds / 3600);
+  time.minute = static_cast<int>(seconds / 60 % 60);
+  time.second = static_cast<int>(seconds % 60);
+  time.millisecond = static_cast<int>(milliseconds % 1000);
+  return time;
 }
 
 namespace {

@@ -21,7 +21,9 @@
 //   kill      PRE_KILL, kill, POST_KILL
 //
 // It keeps what a host keeps for a module: token variables (the tick advances one per frame),
-// a monotonic clock that advances with the frames (18 a second unless told otherwise), named
+// a monotonic clock and a local time that advance with the frames (18 a second unless told
+// otherwise; a module the host loads from a library reaches them through the exported
+// SIMHOST_Clock and SIMHOST_LocalTime, platform/os/clock.h), named
 // variables (the same id for the same name), key events, panel windows, the FSUIPC offset
 // space. What the module asks of it is recorded so that a test can read it back, and so that a
 // long run stays flat in memory every record is a count of everything since the start plus a
@@ -49,6 +51,7 @@
 #include "platform/fsuipc/fsuipc.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gauge_api.h"
+#include "platform/os/clock.h"
 
 namespace simhost {
 
@@ -112,6 +115,10 @@ class FsuipcBatch {
   size_t count_ = 0;
 };
 
+// The update message's extra word that asks the ground-proximity warning for a height-rate
+// sample.
+inline constexpr uint32_t kUpdateExtraSample = 1;
+
 class Host {
  public:
   Host();
@@ -148,7 +155,10 @@ class Host {
   // Gauges that are updated but not drawn: a test that reads no picture of them (a long flight)
   // leaves their drawing out. Every gauge is drawn unless a test names some here.
   void SetGaugesNotDrawn(std::vector<std::string> gaugeNames);
-  // The extra word every update message (PRE_UPDATE) carries; 0 unless a test sets it.
+  // The extra word every update message (PRE_UPDATE) carries: 1 unless a test sets another.
+  // The ground-proximity warning takes a height-rate sample on each update whose word is not
+  // 0, and reckons the samples as 1/18 s apart: the host's updates come one a frame, 18 a
+  // second, so each one asks for a sample.
   void SetUpdateExtra(uint32_t extra) { updateExtra_ = extra; }
   // Kills every installed gauge and stops the module.
   void Stop();
@@ -163,6 +173,9 @@ class Host {
   void SetFramesPerSecond(int framesPerSecond);
   int FramesPerSecond() const { return framesPerSecond_; }
   uint64_t ClockMilliseconds() const;
+  // The module's local time: Saturday, 1 June 2024, noon plus the clock's reading (within that
+  // day), so that the log and whatever the module seeds from the time repeat from run to run.
+  os::LocalTime LocalTime() const;
   // Moves the clock on without running frames (a test that needs finer steps).
   void AdvanceClock(uint64_t milliseconds) { clockExtraMilliseconds_ += milliseconds; }
 
@@ -373,7 +386,7 @@ class Host {
   // True from a gear key until the legs stand at the handle.
   bool gearTravelling_ = false;
   std::optional<double> isaDeviationC_;
-  uint32_t updateExtra_ = 0;
+  uint32_t updateExtra_ = kUpdateExtraSample;
   std::vector<std::string> gaugesNotDrawn_;
 
   RecentRecord<ServiceCall> calls_{kRecentEntries};

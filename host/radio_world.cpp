@@ -233,6 +233,7 @@ void RadioWorld::ReloadWhenChanged() {
   airportStamp_ = airports;
   navaids_.clear();
   runways_.clear();
+  nav1Runway_ = -1;
   constexpr size_t kFileBytesMax = 256u << 20;
   std::string bytes;
   if (navaids.present && os::ReadWholeFile(navaidFile, bytes, kFileBytesMax) == os::ReadStatus::Ok) {
@@ -288,7 +289,12 @@ int32_t AdfFrequency(uint32_t word) {
 
 void RadioWorld::OnKeyEvent(int32_t id, uint32_t value) {
   switch (id) {
-    case kKeyNav1Frequency: nav1Frequency_ = NavFrequency(value); break;
+    case kKeyNav1Frequency: {
+      const int32_t frequency = NavFrequency(value);
+      if (frequency != nav1Frequency_) nav1Runway_ = -1;  // the same frequency sent again stays tuned
+      nav1Frequency_ = frequency;
+      break;
+    }
     case kKeyNav2Frequency: nav2Frequency_ = NavFrequency(value); break;
     case kKeyAdf1Frequency: adf1Frequency_ = AdfFrequency(value >> 12); break;
     default: break;
@@ -303,12 +309,15 @@ void RadioWorld::Answer(const RadioHost& host) {
   const double heading = host.token(kTokenHeading);
   if (!std::isfinite(own.lat) || !std::isfinite(own.lon) || !std::isfinite(altitudeFt) || !std::isfinite(heading)) return;
 
-  // NAV1: the nearest localizer of the frequency that covers the aircraft.
+  // NAV1: the localizer of the tuned frequency's chosen end, while it covers the aircraft; with
+  // no end chosen yet, the nearest one of the frequency that covers it becomes the chosen end.
   const Runway* ils = nullptr;
   double ilsDistance = 0.0;
   Place antenna;
-  for (const Runway& r : runways_) {
+  for (size_t i = 0; i < runways_.size(); ++i) {
+    const Runway& r = runways_[i];
     if (r.frequency != nav1Frequency_) continue;
+    if (nav1Runway_ >= 0 && static_cast<size_t>(nav1Runway_) != i) continue;
     const Place at = Along({r.latDeg, r.lonDeg}, r.courseDeg, (r.lengthFt + kAntennaBeyondFt) / kFeetPerNm);
     const double d = DistanceNm(own, at);
     if (d > kLocalizerRangeNm || std::fabs(BeamAngle(at, own, r.courseDeg)) > kLocalizerSectorDeg) continue;
@@ -317,6 +326,7 @@ void RadioWorld::Answer(const RadioHost& host) {
     ilsDistance = d;
     antenna = at;
   }
+  if (ils != nullptr) nav1Runway_ = static_cast<int>(ils - runways_.data());
   int32_t code = 0;
   if (ils != nullptr) {
     code = kCodeLocalizer | kCodeCourse;

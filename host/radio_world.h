@@ -7,7 +7,12 @@
 // aircraft is (tokens 71, 72, 73 and the heading 81):
 //
 //   NAV1  (key 65708, BCD frequency)  a localizer of a runway whose ILS has that frequency,
-//         heard within 25 NM and 35 degrees of its front course; the nearest one wins.
+//         heard within 25 NM and 35 degrees of its front course. The two ends of a runway
+//         share one frequency and a pair transmits from one end at a time: the nearest
+//         localizer that covers the aircraft is chosen when the frequency is tuned (or, tuned
+//         out of coverage, when one first covers it) and stays the one heard for as long as
+//         the frequency stays tuned, so that crossing the other end's antenna on short final
+//         never switches ends.
 //         46 station code (0x80 localizer, 0x02 course, 0x01 DME), 40 localizer needle
 //         (127 = 2.5 degrees, negative right of the course), 41 glide-slope needle (127 = 0.7
 //         degree, negative below the path) with 44 = 1 within 10 NM and 8 degrees, 47 ident,
@@ -99,6 +104,9 @@ class RadioWorld {
   void ReloadWhenChanged();
 
   int32_t nav1Frequency_ = 0;
+  // The runway end whose localizer the tuned NAV1 frequency transmits from, -1 before one is
+  // chosen.
+  int nav1Runway_ = -1;
   int32_t nav2Frequency_ = 0;
   int32_t adf1Frequency_ = 0;
   bool loaded_ = false;

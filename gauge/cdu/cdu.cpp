@@ -461,6 +461,9 @@ void OnUpdate() {
   HostValue(kTokenThrottle2);
   if (ELEC_AcPowerOnline == 0) FMS_SetFlightPhase(FMS_PHASE_RESET_PENDING);
   HandDownCockpitWords();
+  // The profile altitude lives for one update: only the descent phase's step computes it, so
+  // that no other phase (the approach, the go-around's climb) reads the descent's last one.
+  VNAV_ProfileAltitude = kNoValue;
   if (AFCAS_SlewWord == 0 && !StepFlightPhase()) return;
   PublishSpeedMode();
   if (FMS_PositionMode == FMS_POSITION_NONE) return;

@@ -28,6 +28,7 @@
 #include <cmath>
 
 #include "core/fs.h"
+#include "core/units.h"
 #include "fms/fms.h"
 #include "fms/geodesy.h"
 #include "fms/perf.h"
@@ -37,7 +38,7 @@
 // ---------------------------------------------------------------------------------------------
 
 std::array<NavReceiver, kNavReceiverRecords> VOR_Receivers{};
-int32_t VNAV_ProfileAltitude = 0;
+int32_t VNAV_ProfileAltitude = kNoValue;
 int32_t VNAV_Deviation = 0;
 int32_t VNAV_TargetVs = 0;
 GuidanceCockpitWords GUID_Cockpit;

@@ -68,7 +68,7 @@ extern std::array<NavReceiver, kNavReceiverRecords> VOR_Receivers;
 // ---------------------------------------------------------------------------------------------
 
 inline constexpr int32_t kVnavApproachVs = -500;  // ft/min on the final approach path
-extern int32_t VNAV_ProfileAltitude;  // ft
+extern int32_t VNAV_ProfileAltitude;  // ft, kNoValue when there is none
 extern int32_t VNAV_Deviation;        // ft, profile minus present altitude (negative: high)
 extern int32_t VNAV_TargetVs;         // ft/min
 

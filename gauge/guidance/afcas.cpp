@@ -805,8 +805,10 @@ void HeadingKnob(int32_t delta) {
   PFD_InvalidateAttitude();
 }
 
+// With APP selected the EFIS shows no raw navigation source by its nature, so only a VOR
+// selection is refused for it.
 void ArmVorLoc() {
-  if (AFCAS_IsNavSourceInvalid() != 0) return;
+  if (VorSelected() && AFCAS_IsNavSourceInvalid() != 0) return;
   if (!VorSelected()) {
     AFCAS_NavReceiver = AFCAS_RECEIVER_ILS;
     SetText(FMA_LATERAL_ARMED, u" LOC");
@@ -1341,7 +1343,10 @@ bool VerticalCommand(int32_t command) {
       AFCAS_VerticalArmedMonitor = AFCAS_VERT_MONITOR_NONE;
       VsCleared();
       SpeedByWindow();
+      // The glideslope controller set up: restarted, and the capture's vertical speed flown
+      // until the beam is reached.
       AFCAS_Controllers[AFCAS_CTL_GS_PITCH].ResetRequest = 1;
+      AFCAS_SetGsCaptureFlag(1.0f);
       VerticalFlag(0);
       ClearAltitudeAlert();
       return true;

@@ -506,6 +506,11 @@ float AFCAS_PitchForVs(float vsFpm);
 float AFCAS_VsToPitch();
 float AFCAS_HoldAltitudeToPitch();
 float AFCAS_GlideslopeToPitch(int32_t radioAltitudeFt, bool apply);
+// The glideslope capture flag (the second spare word of the glideslope record, a float): 1.0
+// from the glideslope capture until the aircraft first reaches the beam, while mode 0x60 flies
+// the capture's vertical speed instead of the beam law.
+float AFCAS_GsCaptureFlag();
+void AFCAS_SetGsCaptureFlag(float value);
 float AFCAS_ProfileVsToPitch(bool apply);
 float AFCAS_FlareToPitch();
 float AFCAS_SpeedOnPitch();

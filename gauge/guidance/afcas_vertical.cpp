@@ -82,10 +82,6 @@ void PitchLaw(float gain, float ramp) {
 
 float MeasuredPitch() { return static_cast<float>(Token(kTokenPitch)); }
 
-// The glideslope capture flag: the second spare word of the glideslope record, as a float.
-float GsCaptureFlag() { return std::bit_cast<float>(Record(AFCAS_CTL_GS_PITCH).Spare[1]); }
-void SetGsCaptureFlag(float value) { Record(AFCAS_CTL_GS_PITCH).Spare[1] = std::bit_cast<int32_t>(value); }
-
 // A vertical-speed record's law: `record` holds the commanded V/S as its auxiliary value.
 float VsLaw(int index, float gain, float ramp) {
   PitchLaw(gain, ramp);
@@ -126,6 +122,9 @@ float AFCAS_PitchForVs(float vsFpm) {
   return std::isfinite(result) ? static_cast<float>(result) : 0.0f;
 }
 
+float AFCAS_GsCaptureFlag() { return std::bit_cast<float>(Record(AFCAS_CTL_GS_PITCH).Spare[1]); }
+void AFCAS_SetGsCaptureFlag(float value) { Record(AFCAS_CTL_GS_PITCH).Spare[1] = std::bit_cast<int32_t>(value); }
+
 float AFCAS_VsToPitch() { return VsLaw(AFCAS_CTL_VS_PITCH, 5000.0f, 0.035f); }
 
 float AFCAS_HoldAltitudeToPitch() {
@@ -146,7 +145,8 @@ float AFCAS_GlideslopeToPitch(int32_t radioAltitudeFt, bool apply) {
   gs.Measurement = std::isfinite(deviation) && deviation != kNavNoGlideSlope ? deviation : 0.0f;
   const float ff = AFCAS_PitchForVs(0.0f) + 2.5f;
   if (!apply) return ff;
-  const float u = AFCAS_StepControllerBiased(gs, -MeasuredPitch());
+  // Routine C: its dead band keeps the damping term off the needle's small changes.
+  const float u = AFCAS_StepControllerFromZero(gs, -MeasuredPitch());
   Record(AFCAS_CTL_PITCH).Target = ff - u;
   return ff - u;
 }
@@ -532,13 +532,13 @@ void ModeStep() {
     case 0x53: pitch.Target = 0.0f; break;
     case 0x60: {
       const int32_t ra = RadioAltitude();
-      if (GsCaptureFlag() == 1.0f) {
+      if (AFCAS_GsCaptureFlag() == 1.0f) {
         AFCAS_VsToPitch();
         const float deviation = VOR_Receivers[kVorIlsReceiver].GlideSlope;
         const float d = std::isfinite(deviation) && deviation != kNavNoGlideSlope ? deviation : 0.0f;
         const float base = -300.0f - (static_cast<float>(Token(kTokenAirspeed)) - 120.0f) / 0.108f;
         CommandVs(std::min(base + base / 50.0f * d, 0.0f));
-        if (d >= 0.0f) SetGsCaptureFlag(0.0f);
+        if (d >= 0.0f) AFCAS_SetGsCaptureFlag(0.0f);
         AFCAS_GlideslopeToPitch(ra, false);
         break;
       }

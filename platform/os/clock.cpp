@@ -1,6 +1,8 @@
 // Local time and the monotonic clock, both replaceable for repeatable runs.
 #include "platform/os/clock.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +12,12 @@ namespace os {
 namespace {
 std::function<LocalTime()> gLocalTimeSource;
 std::function<uint64_t()> gMonotonicSource;
+
+// The host process's entry point `name`, looked up once; null when the process exports none.
+template <typename Entry>
+Entry HostEntry(const char* name) {
+  return reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, name));
+}
 
 LocalTime SystemLocalTime() {
   using namespace std::chrono;
@@ -30,10 +38,19 @@ LocalTime SystemLocalTime() {
 }
 }  // namespace
 
-LocalTime GetLocalTime() { return gLocalTimeSource ? gLocalTimeSource() : SystemLocalTime(); }
+LocalTime GetLocalTime() {
+  if (gLocalTimeSource) return gLocalTimeSource();
+  static const HostLocalTimeEntry host = HostEntry<HostLocalTimeEntry>(kHostLocalTimeSymbol);
+  LocalTime time;
+  if (host != nullptr && host(&time)) return time;
+  return SystemLocalTime();
+}
 
 uint64_t MonotonicMilliseconds() {
   if (gMonotonicSource) return gMonotonicSource();
+  static const HostClockEntry host = HostEntry<HostClockEntry>(kHostClockSymbol);
+  uint64_t hostMilliseconds = 0;
+  if (host != nullptr && host(&hostMilliseconds)) return hostMilliseconds;
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -8,6 +8,7 @@
 #include "cdu/cdu_latrev.h"
 #include "cdu/cdu_progress.h"
 #include "cdu_pages_fixture.h"
+#include "core/units.h"
 #include "fms/flightplan.h"
 #include "fms/fms.h"
 #include "fms/fpln_edit.h"
@@ -94,6 +95,23 @@ TEST_F(Progress, VerticalDeviationIsCutTowardZeroToFiftyFeetAndLimited) {
     CDU_GotoPage(CDU_PAGE_PROG);
     EXPECT_EQ(Line(LabelRow(1)).substr(20), "VDEV");
     EXPECT_EQ(Line(DataRow(1)).substr(24 - std::strlen(c.text)), c.text);
+  }
+}
+
+// Past the descent the profile altitude the descent left is gone: in the air in the approach
+// (and back in the descent with no profile to fly) an update later the page shows the cruise
+// levels, not a deviation from the old profile.
+TEST_F(Progress, NoVerticalDeviationFromTheDescentsLastProfile) {
+  bench_->aircraft().onGround(false).altitudeFt(3000.0);
+  for (int32_t phase : {FMS_PHASE_APPROACH, FMS_PHASE_DESCENT}) {
+    SCOPED_TRACE(phase);
+    FMS_SetFlightPhase(phase);
+    VNAV_ProfileAltitude = 20000;  // the last one the descent computed
+    bench_->runFrames(1);
+    ASSERT_NE(FMS_FlightPhase, FMS_PHASE_LANDED);
+    CDU_GotoPage(CDU_PAGE_PROG);
+    EXPECT_EQ(VNAV_ProfileAltitude, kNoValue);
+    EXPECT_EQ(Line(LabelRow(1)).substr(21), "OPT");
   }
 }
 

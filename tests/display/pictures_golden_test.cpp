@@ -28,7 +28,8 @@ namespace {
 // The ILS approach to runway 09 of ILSA flown in the bench: from 4 NM out, 0.2 NM south of the
 // centreline at 1200 ft and 160 kt, heading 075 (just below the glide path, a 15-degree
 // intercept), AP1 and the autothrottle, LAND pressed; flown until both the localizer and the
-// glideslope are captured and then 5 s more. The bench starts in a cruise, where the first
+// glideslope are captured and LAND 2 is engaged (the glideslope's capture first flies the
+// aircraft onto the beam), and then 5 s more. The bench starts in a cruise, where the first
 // officer has already selected STD and TCAS ABOVE as for a climb through the transition altitude
 // (the ND shows "ABOVE"); his actions are then switched off, as the CDU's option does, so that he
 // leaves the gear to the crew on the approach.
@@ -42,7 +43,7 @@ class Approach {
     EFIS_DhText = {u'2', u'0', u'0', u'\0'};
     PFD_InvalidateMinimums();
     bench_->clickCommand(lateraltest::kLandButton, lateraltest::kIlsLeftClick);
-    auto captured = [] { return (AFCAS_VerticalMode & 0xF0) == 0x60 && (AFCAS_LateralMode == 0x51 || AFCAS_LateralMode == 0x54); };
+    auto captured = [] { return (AFCAS_VerticalMode & 0xF0) == 0x60 && AFCAS_LateralMode == 0x54; };
     for (int i = 0; i < 60 * lateraltest::kIlsFramesPerSecond && !captured(); ++i) Fly(1);
     EXPECT_TRUE(captured());
     Fly(5 * lateraltest::kIlsFramesPerSecond);

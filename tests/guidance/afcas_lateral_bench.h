@@ -6,7 +6,8 @@
 //   CHARL 30 NM from BRAVO on 150
 //   DEST  30 NM further on 150
 //   ILSA  an airport at N45 W123 at sea level: runway 09 of 10000 ft from there with an ILS on
-//         110.30 and a 3-degree glide path
+//         110.30 and a 3-degree glide path; its other end, runway 27, has an ILS on the same
+//         frequency, whose localizer antenna stands 1000 ft before the threshold of 09
 //
 // There is no magnetic variation anywhere.
 #pragma once
@@ -32,6 +33,8 @@ namespace lateraltest {
 
 inline constexpr double kBravoLat = 45.205, kBravoLon = -123.0;
 inline constexpr double kIlsLat = 45.0, kIlsLon = -123.0;  // the threshold of ILSA's runway 09
+inline constexpr double kIlsRunwayFt = 10000.0;
+inline constexpr double kFeetPerNm = 6076.1;
 inline constexpr float kInboundCourse = 90.0f;    // about: the great circle from ORIG
 inline constexpr float kOutboundCourse = 150.0f;
 
@@ -59,11 +62,14 @@ class LateralBench {
                             std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     }
     const Position charlie = Along(kBravoLat, kBravoLon, kOutboundCourse, 30.0);
+    const Position threshold27 = Along(kIlsLat, kIlsLon, 90.0, kIlsRunwayFt / kFeetPerNm);
     const Position dest = Along(charlie.lat, charlie.lon, kOutboundCourse, 30.0);
     Write("airports.txt", "A,ORIG,ORIGIN,45.205,-124.0,100,5000,6000\nA,DEST,DESTINATION," + Text(dest.lat) + "," +
                               Text(dest.lon) + ",200,5000,6000\n" +
                               "A,ILSA,ILS AIRPORT,45.0,-123.0,0,5000,6000\n"
-                              "R,09,090,10000,0,1,110.30,0,45.000000,-123.000000,0,3.00,0,0,0\n");
+                              "R,09,090,10000,0,1,110.30,0,45.000000,-123.000000,0,3.00,0,0,0\n"
+                              "R,27,270,10000,0,1,110.30,0," +
+                              Text(threshold27.lat) + "," + Text(threshold27.lon) + ",0,3.00,0,0,0\n");
     Write("navaids.txt", "");
     Write("waypoints.txt", "BRAVO,45.205,-123.0,XX\nCHARL," + Text(charlie.lat) + "," + Text(charlie.lon) + ",XX\n");
     Write("ats.txt", "");

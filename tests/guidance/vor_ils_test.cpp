@@ -112,6 +112,32 @@ TEST_F(IlsReceiver, OutsideTheCoverageNothingIsReceivedAndTheIdentStays) {
   }
 }
 
+// 09R shares 27L's frequency; its localizer antenna stands 1000 ft before 27L's threshold. Down
+// the final of 27L, over that antenna and along the runway, the receiver keeps hearing 27L: its
+// station stays the antenna past 27L's far end, TO, the needle centred.
+TEST_F(IlsReceiver, TheOtherEndOfTheRunwayNeverTakesOverWhileTuned) {
+  struct Case {
+    const char* where;
+    double nm, heightFt;  // before the threshold (negative: past it)
+  };
+  const Case kCases[] = {
+      {"8 NM out", 8.0, 2500.0},
+      {"before the other end's antenna", 1200.0 / kFeetPerNm, 110.0},
+      {"past it", 600.0 / kFeetPerNm, 80.0},
+      {"over the threshold", 0.0, 50.0},
+      {"over the runway", -2000.0 / kFeetPerNm, 5.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.where);
+    const NavReceiver& ils = Fly(c.nm, 0.0, c.heightFt);
+    EXPECT_EQ(ils.ToFrom, 2);
+    EXPECT_NEAR(ils.Deviation, 0.0f, 5.0f);
+    EXPECT_NEAR(ils.CourseF, 270.0f, 0.5f);
+    const NavRecord& station = NAV_Records[ils.StationIndex];
+    EXPECT_NEAR(station.Lon / 1e6, -0.4915, 0.002);  // past 27L's far end
+  }
+}
+
 TEST_F(IlsReceiver, GlideSlopeIsHeardOnlyWithinTenMiles) {
   EXPECT_EQ(Fly(12.0, 0.0, 3800.0).GlideSlope, kVorNoGlideslope);
   EXPECT_NE(Fly(9.0, 0.0, 3000.0).GlideSlope, kVorNoGlideslope);

@@ -126,6 +126,37 @@ TEST_F(SimhostTest, TheSamplePanelAndScriptPictureEveryViewAndWindow) {
   EXPECT_NE(log.find("]:...End Logging\n<<<\n"), std::string::npos);
 }
 
+// The module's time is the host's: its log is stamped with the host's day (noon of Saturday,
+// 1 June 2024, on), and two runs of one script write the same log and the same pictures, byte
+// for byte, however busy the machine.
+TEST_F(SimhostTest, TwoRunsOfOneScriptGiveTheSameLogAndPictures) {
+  std::filesystem::copy_file(SKARN_SOURCE_DIR "/data/host/panel/panel.cfg", root_ / "panel" / "panel.cfg");
+  std::filesystem::copy(SKARN_HOST_ROOT "/Meridane/Varkel/Fonts", root_ / "Meridane" / "Varkel" / "Fonts");
+  std::string logs[2];
+  for (int run = 0; run < 2; ++run) {
+    RunResult result = RunSimhost("--root " + Root() + " --frames 210 --out " + Root() + "/run" + std::to_string(run) +
+                                  " --module " SKARN_MODULE_PATH " --script " SKARN_SOURCE_DIR
+                                  "/data/host/panel/pilot.script");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    logs[run] = Log();
+  }
+  EXPECT_EQ(logs[0].find("\n[Sat Jun  1 12:"), logs[0].find("\n["));  // the first stamped line
+  size_t differs = 0;
+  while (differs < logs[0].size() && differs < logs[1].size() && logs[0][differs] == logs[1][differs]) ++differs;
+  EXPECT_TRUE(logs[0] == logs[1]) << "the logs part at: " << logs[0].substr(logs[0].rfind('\n', differs) + 1, 80);
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "run0")) {
+    if (entry.path().extension() != ".png") continue;
+    ++pictures;
+    std::ifstream first(entry.path(), std::ios::binary), second(root_ / "run1" / entry.path().filename(), std::ios::binary);
+    std::stringstream a, b;
+    a << first.rdbuf();
+    b << second.rdbuf();
+    EXPECT_TRUE(a.str() == b.str()) << entry.path().filename();
+  }
+  EXPECT_GT(pictures, 10);
+}
+
 // A `pictures` line writes the displays and the shown windows as they stand at its frame into
 // its own sub-folder, beside the pictures of the run's end.
 TEST_F(SimhostTest, PicturesLinesWriteEachCheckpointIntoItsFolder) {

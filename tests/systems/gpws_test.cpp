@@ -43,8 +43,8 @@ int AlertListed(std::u16string_view text) {
   return listed;
 }
 
-// Aligned at the gate on ground power with every voice in place; the host asks for a height
-// sample on every update.
+// Aligned at the gate on ground power with every voice in place; the host's own update asks
+// for a height sample on every frame.
 struct GpwsBench : SystemsBench {
   GpwsBench()
       : SystemsBench({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
@@ -52,7 +52,6 @@ struct GpwsBench : SystemsBench {
     bench().acCrossTiesOn();
     click(kTru1).click(kTru2);  // both DC buses
     bench().alignAtGate();
-    host().SetUpdateExtra(1);
   }
   simhost::Aircraft& aircraft() { return bench().aircraft(); }
   // In the air at `feet` of radio altitude (the radio altimeter reads 9 ft below the height).
