@@ -233,6 +233,19 @@ TEST_F(RefPages, PlaceBearingDistanceWaypointAndTheFileWithoutScratchpadWaypoint
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 2);
 }
 
+// Leaving DEFINED WAYPOINT rewrites the user file; when the disk is full the waypoint stays in
+// memory and the pilot is told that the file was not written.
+TEST_F(RefPages, AUserFileThatCannotBeWrittenSaysSoOnLeaving) {
+  DiskFullFor("Meridane/Varkel/userwpt.txt");
+  Keys({"L1"});
+  DefineWaypoint("KEEP", "5300.0N/00100.0E");
+  ASSERT_EQ(NAV_UserWaypointCount, 1);
+  Keys({"REF"});
+  EXPECT_EQ(ScratchRow(), "OPERATION FAILED");
+  EXPECT_EQ(gfx::ToUtf8(NAV_Records[UserWaypoint(0)].Ident), "KEEP");
+  EXPECT_EQ(ReadRootFile("Meridane/Varkel/userwpt.txt"), "");
+}
+
 TEST_F(RefPages, RecordInPlanIsRetainedAndSurvivesDeleteAll) {
   Keys({"L1"});
   DefineWaypoint("ONE", "5100.0N/00100.0E");
