@@ -222,6 +222,12 @@ void RevertKey() {
 void InsertKey() {
   RevisedLeg revised = Revised();
   if (revised.Plan == nullptr) return;
+  // The hold follows its fix, or takes the place of the hold the leg is: never behind the
+  // destination.
+  if (!FPLN_InsertsWithinRoute(revised.Plan, IsHold(revised.Record) ? revised.Leg : revised.Leg + 1)) {
+    CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
+    return;
+  }
   // The hold's own record and those of its expansion must all find room before anything changes.
   bool room = revised.Plan->LegCount + FPLN_HOLD_LEGS <= FPLN_MAX_LEGS;
   if (!room) LOG_Printf("HOLD: flight plan full, %d legs", revised.Plan->LegCount);
@@ -350,7 +356,12 @@ int32_t CDU_RefreshHoldPage() {
   CDU_SetText(page.Label[kCduR2], revert ? u"REVERT TO" : u"");
   CDU_SetText(page.Data[kCduR2], revert ? u"DATABASE" : u"");
 
-  CDU_FormatText(page.DataSmall[kCduL3], "%04.1f", revised.Plan->Legs[revised.Leg].FuelUsed / 1000.0);
+  int32_t fuelUsed = revised.Plan->Legs[revised.Leg].FuelUsed;
+  if (fuelUsed < 0) {
+    CDU_SetText(page.DataSmall[kCduL3], u"--.-");  // not predicted
+  } else {
+    CDU_FormatText(page.DataSmall[kCduL3], "%04.1f", fuelUsed / 1000.0);
+  }
   const CduPage& initB = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_B);
   for (auto [to, from] : {std::pair{kCduL4, kCduL3}, std::pair{kCduL5, kCduL5}}) {
     CDU_SetText(page.Label[to], CDU_TextView(initB.Label[from]));

@@ -374,6 +374,12 @@ void TaxiKey() {
     CDU_ShowMessage(outOfRange ? CDU_MSG_ENTRY_OUT_OF_RANGE : CDU_MSG_NOT_ALLOWED);
     return;
   }
+  // The taxi fuel comes out of the block fuel: more than the block would leave the take-off
+  // weight below the zero-fuel weight.
+  if (FMS_BlockFuel >= 0 && kg > FMS_BlockFuel) {
+    CDU_ShowMessage(CDU_MSG_ENTRY_OUT_OF_RANGE);
+    return;
+  }
   FMS_SetTaxiFuel(static_cast<int32_t>(kg));
   CDU_AcceptEntry(CDU_AIRCRAFT_INIT_PAGE_B);
 }
@@ -383,6 +389,11 @@ void BlockKey() {
   bool outOfRange = false;
   if (!ReadFuel(CDU_ScratchpadText(), kg, outOfRange)) {
     CDU_ShowMessage(outOfRange ? CDU_MSG_ENTRY_OUT_OF_RANGE : CDU_MSG_NOT_ALLOWED);
+    return;
+  }
+  // A block fuel below the taxi fuel would leave the take-off weight below the zero-fuel weight.
+  if (kg < FMS_TaxiFuel) {
+    CDU_ShowMessage(CDU_MSG_ENTRY_OUT_OF_RANGE);
     return;
   }
   FMS_SetWeights(static_cast<int32_t>(kg), FMS_ZeroFuelWeight, FMS_GrossWeight);
@@ -806,6 +817,9 @@ void CDU_InitStatusPage() {
 
 void CDU_InitInitAPage() {
   CduPage& page = CDU_Page(CDU_AIRCRAFT_INIT_PAGE_A);
+  // The company route and the flight number are INIT A's data: the FMS reset empties them too.
+  CDU_SetCoRouteText(kNoCoRoute);
+  CDU_SetText(CDU_FlightNumber, kNoFlightNumber);
   CDU_SetText(page.Label[kCduL1], u"  CO RTE/FLT");
   CDU_SetText(page.Data[kCduL1], u"~~~~~~~/~~~~");
   CDU_SetText(page.Label[kCduR1], u"FROM/ TO  ");

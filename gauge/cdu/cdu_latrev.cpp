@@ -111,6 +111,9 @@ bool TypedIdent(char16_t (&out)[kNavIdentUnits], std::u16string_view text) {
   return true;
 }
 
+// True when legs put in after the revised fix stay in front of the destination.
+bool InsertsAfterRevisedFix(const CduPage& page) { return FPLN_InsertsWithinRoute(PlanOf(page), LegIndex(page) + 1); }
+
 // Opens `id` for the same leg and plan as `from`, coming back to `from`'s page.
 void OpenForLeg(int32_t id, const CduPage& from, int32_t fromId, intptr_t param) {
   CduPage& page = CDU_Page(id);
@@ -362,6 +365,10 @@ void InsertAirways(const CduPage& page) {
   if (last < 0 || !RecordIndexValid(CDU_AirwayRows[static_cast<size_t>(last)].ToFix)) return;
   FlightPlan* plan = PlanOf(page);
   if (plan == nullptr || LegIndex(page) < 0 || LegIndex(page) >= plan->LegCount) return;
+  if (!InsertsAfterRevisedFix(page)) {
+    CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
+    return;
+  }
   static std::array<int32_t, FPLN_MAX_LEGS + 1> segment{};
   int32_t total = 0;
   for (int32_t e = 0; e <= last; ++e) {
@@ -455,6 +462,11 @@ void TurnDistanceKey(CduPage& page) {
 void InsertProcTurn(CduPage& page) {
   CDU_ProcTurnEdited = 0;
   if (CDU_ProcTurnOutboundCourse < 0 || CDU_ProcTurnInboundDist10 < 0 || CDU_ProcTurnInboundCourse < 0) {
+    CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
+    return;
+  }
+  // The revised fix is flown again after the turn: the origin and the destination take none.
+  if (!FPLN_InsertsWithinRoute(PlanOf(page), LegIndex(page)) || !InsertsAfterRevisedFix(page)) {
     CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
     return;
   }
@@ -578,7 +590,13 @@ int32_t CDU_LatRevPageLsk(int32_t key, uint32_t) {
     case kCduL1:
       if (fix->Type == NAV_TYPE_AIRPORT && LegIndex(page) == 0) OpenForLeg(CDU_SID_PAGE, page, CDU_LAT_REV, plan->OriginRunway);
       break;
-    case kCduL2: OpenForLeg(CDU_AIRWAYS, page, CDU_LAT_REV, 0); break;
+    case kCduL2:
+      if (!InsertsAfterRevisedFix(page)) {
+        CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
+        break;
+      }
+      OpenForLeg(CDU_AIRWAYS, page, CDU_LAT_REV, 0);
+      break;
     case kCduL4: NewWaypointKey(page); break;
     case kCduL6: EnableAlternate(page); break;
     case kCduR1:

@@ -141,9 +141,15 @@ void ReEnter(int32_t page) {
   CDU_Redraw = 1;
 }
 
+// Writes a settings file; a failed write (logged by the writer) shows "OPERATION FAILED": the
+// new value holds until the next start only.
+void WriteSetting(SettingsValFile file) {
+  if (SET_WriteFile(file) == 0) CDU_ShowMessage(CDU_MSG_OPERATION_FAILED);
+}
+
 // A setting changed: its file written, the page shown again.
 void SettingChanged(SettingsValFile file, int32_t page) {
-  SET_WriteFile(file);
+  WriteSetting(file);
   ReEnter(page);
 }
 
@@ -269,8 +275,8 @@ void VoiceSetKey() {
   suffix += Narrow(CDU_ScratchpadText());
   SET_FoSound.fill('\0');
   std::copy_n(suffix.begin(), std::min(suffix.size(), kFoSoundBytes), SET_FoSound.begin());
-  SET_WriteFile(SETTINGS_FO_SOUND);
   CDU_ClearScratchpad();
+  WriteSetting(SETTINGS_FO_SOUND);
   ReEnter(CDU_PAGE_MAINT3);
 }
 

@@ -145,9 +145,9 @@ int32_t ParsePosition(int32_t* microDeg, std::u16string_view text, size_t maxLen
   DecimalDigits digits;
   if (!ReadDouble(text.substr(0, text.size() - 1), &v) || !DigitsOf(std::fabs(v), digits)) return 0;
   if (v < 0.0) sign = -sign;
-  // The whole part holds degrees x 100 + whole minutes; minutes are not compared with 60.
+  // The whole part holds degrees x 100 + whole minutes; 60 minutes or more is no position.
   uint64_t degrees = digits.whole / 100;
-  if (degrees >= limitDeg) return 0;
+  if (degrees >= limitDeg || digits.whole % 100 >= kMinutesPerDegree) return 0;
   uint64_t nanoMinutes = degrees * kMinutesPerDegree * kNanoPerMinute + (digits.whole % 100) * kNanoPerMinute +
                          digits.Fraction(kMinuteFractionDigits);
   if (nanoMinutes >= limitDeg * kMinutesPerDegree * kNanoPerMinute) return 0;
@@ -363,6 +363,21 @@ int32_t CDU_ReadWholeNumber(std::u16string_view text, int32_t* value) { return R
 
 int32_t CDU_ReadDecimalNumber(std::u16string_view text, double* value) { return ReadDouble(text, value) ? 1 : 0; }
 
+int32_t CDU_ReadNumberField(std::u16string_view text, double* value) {
+  double v = 0.0;
+  if (!ReadDouble(text, &v)) return 0;
+  // The number's own characters, as the scanner took them: an optional sign, then the longest
+  // decimal form (an exponent too, as "%f" reads it); the field must end with them.
+  Narrow narrow(text);
+  std::string_view field = narrow.View();
+  size_t start = !field.empty() && (field[0] == '+' || field[0] == '-') ? 1 : 0;
+  double ignored = 0.0;
+  const char* end = field.data() + field.size();
+  if (std::from_chars(field.data() + start, end, ignored).ptr != end) return -1;
+  *value = v;
+  return 1;
+}
+
 int32_t CDU_ReadThousandths(std::u16string_view text, int64_t* thousandths) {
   double v = 0.0;
   DecimalDigits digits;
@@ -452,29 +467,37 @@ void CDU_FormatSpeedSchedule(char16_t* out, size_t size, const SpeedSchedule& sc
 namespace {
 
 // A number part of a waypoint entry; NaN when it is no number, which the plan code refuses.
-double EntryNumber(std::u16string_view text) {
+// `typo` is set when other characters follow the number.
+double EntryNumber(std::u16string_view text, bool& typo) {
   double value = 0.0;
-  return ReadDouble(text, &value) ? value : std::numeric_limits<double>::quiet_NaN();
+  int32_t read = CDU_ReadNumberField(text, &value);
+  if (read < 0) typo = true;
+  return read > 0 ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
 // Reads the entry's form and hands its parts to the plan code: an ident, "lat/lon",
-// "ident/distance" along the plan, or "ident/bearing/distance".
+// "ident/distance" along the plan, or "ident/bearing/distance". A number part with a typo
+// after its number reaches no plan code: `typo` is set and nothing changes.
 FplnWaypointEntry EnterWaypoint(std::u16string_view text, FlightPlan* plan, int32_t p, int32_t firstLeg,
-                                std::span<int32_t> candidates) {
+                                std::span<int32_t> candidates, bool& typo) {
   if (text.find(u'/') == std::u16string_view::npos) return FPLN_EnterIdentWaypoint(plan, p, text, candidates);
   CduText left{}, right{};
   CDU_SplitSlashEntry(left, right, text);
   std::u16string_view first(left), rest(right);
   size_t second = rest.find(u'/');
   if (second != std::u16string_view::npos) {
-    return FPLN_EnterBearingDistanceWaypoint(plan, p, firstLeg, first, EntryNumber(rest.substr(0, second)),
-                                             EntryNumber(rest.substr(second + 1)), candidates);
+    double bearing = EntryNumber(rest.substr(0, second), typo);
+    double distance = EntryNumber(rest.substr(second + 1), typo);
+    if (typo) return FplnWaypointEntry{};
+    return FPLN_EnterBearingDistanceWaypoint(plan, p, firstLeg, first, bearing, distance, candidates);
   }
   int32_t lat = 0, lon = 0;
   if (CDU_ParseLatitudeEntry(&lat, first) == 1 && CDU_ParseLongitudeEntry(&lon, rest) == 1) {
     return FPLN_EnterLatLonWaypoint(plan, p, lat, lon);
   }
-  return FPLN_EnterAlongTrackWaypoint(plan, p, first, EntryNumber(rest));
+  double offset = EntryNumber(rest, typo);
+  if (typo) return FplnWaypointEntry{};
+  return FPLN_EnterAlongTrackWaypoint(plan, p, first, offset);
 }
 
 }  // namespace
@@ -483,8 +506,17 @@ int FPLN_InsertScratchpadWaypoint(std::u16string_view text, FlightPlan* plan, in
                                   std::span<int32_t> candidates, FplnEntryResult& result) {
   result = FplnEntryResult{};
   int32_t p = firstLeg + offset;
-  if (text.empty() || plan == nullptr || p < 1 || p > plan->LegCount) return -1;
-  FplnWaypointEntry entry = EnterWaypoint(text, plan, p, firstLeg, candidates);
+  if (text.empty() || plan == nullptr) return -1;
+  if (!FPLN_InsertsWithinRoute(plan, p)) {
+    result.Message = CDU_MSG_NOT_ALLOWED;
+    return -1;
+  }
+  bool typo = false;
+  FplnWaypointEntry entry = EnterWaypoint(text, plan, p, firstLeg, candidates, typo);
+  if (typo) {
+    result.Message = CDU_MSG_FORMAT_ERROR;
+    return -1;
+  }
   switch (entry.Outcome) {
     case FPLN_WPT_INSERTED:
       result.Action = FPLN_ENTRY_INSERTED;

@@ -40,6 +40,10 @@ int32_t CDU_ParseSpeedEntry(int32_t* out, std::u16string_view text);
 int32_t CDU_ReadWholeNumber(std::u16string_view text, int32_t* value);
 // The leading decimal number ("%lf") of an entry; 1 read, 0 no number (or not finite).
 int32_t CDU_ReadDecimalNumber(std::u16string_view text, double* value);
+// A number field of an entry (a bearing, a distance, a wind), read whole: 1 with the value when
+// the field is one decimal number; 0 when it does not begin with one; -1 when other characters
+// follow the number ("9O", "0X1P4", "5/5"), a typo the pages refuse as a FORMAT ERROR.
+int32_t CDU_ReadNumberField(std::u16string_view text, double* value);
 // The leading decimal number in thousandths, rounded on the typed digits (36.74 is exactly
 // 36740, 112.7 is 112700); 1 read, 0 no number.
 int32_t CDU_ReadThousandths(std::u16string_view text, int64_t* thousandths);
@@ -101,7 +105,7 @@ enum FplnEntryAction : int32_t {
 };
 struct FplnEntryResult {
   int32_t Action = FPLN_ENTRY_REFUSED;
-  int32_t Message = 0;        // CduMessage (NOT IN DATABASE, NOT ALLOWED), 0 none
+  int32_t Message = 0;        // CduMessage (NOT IN DATABASE, NOT ALLOWED, FORMAT ERROR), 0 none
   int32_t CandidateCount = 0;
   int32_t InsertAt = -1;
 };

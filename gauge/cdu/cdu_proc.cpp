@@ -558,6 +558,7 @@ int32_t CDU_SidPageLsk(int32_t key, uint32_t) {
   if (key == kKeyL6) {
     if (runway < 0 || FPLN_SetPlanRunway(plan, true, runway) < 0) return 0;
     ResetScrolls({CDU_SCROLL_SID_RUNWAYS, CDU_SCROLL_SIDS});
+    FMS_SetTakeoffShift(0);  // the reference goes back to the new runway's threshold
     int32_t lat = 0, lon = 0;
     Threshold(runway, lat, lon);
     FMS_SetReferencePosition(lat, lon);

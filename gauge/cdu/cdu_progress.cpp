@@ -95,6 +95,7 @@ constexpr int32_t kVdevStepFt = 50;
 constexpr int32_t kVdevLimitFt = 9999;
 constexpr int32_t kFirstDescentPhase = 40;
 constexpr int32_t kLastDescentPhase = 79;
+constexpr const char* kNoPositionText = "----.--/-----.--";  // as INIT A shows a position not entered
 // VOR preselection: kHz from 108.000 to 117.999 MHz on the 50 kHz raster.
 constexpr int64_t kVorLowKhz = 108000;
 constexpr int64_t kVorHighKhz = 117999;
@@ -241,9 +242,14 @@ void PositionLine(CduPage& page) {
   CDU_FormatLatitude(lat, frozen ? CDU_PosUpdateRecord.Lat : NAV_FmsLat);
   CDU_FormatLongitude(lon, frozen ? CDU_PosUpdateRecord.Lon : NAV_FmsLon);
   char16_t line[kNavLineUnits] = {};
-  int at = Put(line, 0, lat);
-  at = Put(line, at, "/");
-  at = Put(line, at, lon);
+  int at = 0;
+  if (!frozen && FMS_PositionMode == FMS_POSITION_NONE) {
+    at = Put(line, at, kNoPositionText);  // no FMS position to show
+  } else {
+    at = Put(line, at, lat);
+    at = Put(line, at, "/");
+    at = Put(line, at, lon);
+  }
   CDU_SetText(page.Data[kCduL4], std::u16string_view(line, static_cast<size_t>(at)));
   CDU_SetText(page.Label[kCduL4], frozen ? u"   POS FROZEN" : u"");
   CDU_SetText(page.Data[kCduR4], CDU_PosUpdateState == CDU_POS_UPDATE_OFFERED ? u"UPDATE*" : u"");
@@ -424,6 +430,11 @@ void ForecastKey(int entry) {
     return;
   }
   bool threeParts = (second & 2) != 0;
+  // A direction/speed on a level row needs the level the row already has.
+  if (!threeParts && entry != FMS_DESCENT_WIND_LEVELS && FMS_DescentWindLevels[entry][0] == kNoValue) {
+    CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
+    return;
+  }
   int32_t altitude = kNoValue;
   if (threeParts) {
     altitude = CDU_ParseAltitudeEntry(CDU_TextView(left));
@@ -431,6 +442,12 @@ void ForecastKey(int entry) {
   } else {
     std::memcpy(direction, left, sizeof direction);  // direction/speed
     std::memcpy(speed, right, sizeof speed);
+  }
+  // More parts than three, or a typo after a number ("5/5/5/5", "270/5O"), is no wind.
+  double ignored = 0.0;
+  if (CDU_ReadNumberField(CDU_TextView(direction), &ignored) < 0 || CDU_ReadNumberField(CDU_TextView(speed), &ignored) < 0) {
+    CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
+    return;
   }
   int32_t degrees = 0;
   int32_t knots = 0;
@@ -766,7 +783,6 @@ namespace {
 
 constexpr double kMaxPlaceBearingDeg = 359.0;
 constexpr double kMaxPlaceDistanceNm = 99.0;
-constexpr double kBearingTenths = 10.0;
 
 // A record at a position with the position's variation and cosine.
 void PlaceAt(NavRecord& record, int32_t type, int32_t lat, int32_t lon, const char* ident) {
@@ -810,8 +826,13 @@ int32_t CDU_ResolvePlaceEntry(NavRecord* record, std::u16string_view text, int32
       }
       double bearing = 0.0;
       double distance = 0.0;
-      if (CDU_ReadDecimalNumber(CDU_TextView(bearingText), &bearing) == 0 || CDU_ReadDecimalNumber(CDU_TextView(distanceText), &distance) == 0 ||
-          bearing < 0.0 || bearing > kMaxPlaceBearingDeg) {
+      int32_t bearingRead = CDU_ReadNumberField(CDU_TextView(bearingText), &bearing);
+      int32_t distanceRead = CDU_ReadNumberField(CDU_TextView(distanceText), &distance);
+      if (bearingRead < 0 || distanceRead < 0) {
+        CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);  // a typo after a number
+        return 0;
+      }
+      if (bearingRead == 0 || distanceRead == 0 || bearing < 0.0 || bearing > kMaxPlaceBearingDeg) {
         CDU_ShowMessage(CDU_MSG_NOT_ALLOWED);
         return 0;
       }
@@ -824,8 +845,8 @@ int32_t CDU_ResolvePlaceEntry(NavRecord* record, std::u16string_view text, int32
       std::snprintf(ident, sizeof ident, "PBD%02d", std::clamp(n + 1, 0, 99));
       PlaceAt(*record, NAV_TYPE_PLACE_BEARING_DISTANCE, lat, lon, ident);
       record->Data[NAV_DATA_USER_REFERENCE] = place;
-      record->Data[NAV_DATA_USER_BEARING] = static_cast<int32_t>(std::lround(bearing * kBearingTenths));
-      record->Data[NAV_DATA_USER_DISTANCE] = static_cast<int32_t>(distance);
+      record->Data[NAV_DATA_USER_BEARING] = NAV_UserTenthsWord(bearing);
+      record->Data[NAV_DATA_USER_DISTANCE] = NAV_UserTenthsWord(distance);
       return 1;
     }
   }

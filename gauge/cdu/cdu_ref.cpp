@@ -51,6 +51,7 @@ constexpr int kPlaceIdentMax = kNavIdentUnits - 1;
 constexpr double kMaxPlaceBearingDeg = 359.0;
 constexpr double kMaxPlaceDistanceNm = 99.0;
 constexpr int32_t kBearingTenths = 10;
+constexpr double kTenths = 10.0;
 // Frequencies in thousandths of the typed unit (MHz for VORs, kHz for NDBs).
 constexpr int64_t kVorLowest = 108000;
 constexpr int64_t kVorHighest = 117999;
@@ -209,6 +210,8 @@ void ShowSearch(int32_t pageId, const SearchState& search, const char16_t* empty
   CDU_FormatText(page.Data[kCduL1], "%s", IdentText(record.Ident).c_str());
   PositionRow(page.Data[kCduL2], record);
   if (pageId != CDU_PAGE_NAVAID) return;
+  CDU_SetText(page.Label[kCduR4], u"DESELECT");
+  CDU_SetText(page.Data[kCduR4], u"[  ]");
   CDU_SetText(page.Label[kCduL3], u"FREQ");
   FrequencyRow(page.Data[kCduL3], record.Data[NAV_DATA_FREQUENCY]);
   CDU_SetText(page.Label[kCduL4], u" ELEV");
@@ -217,6 +220,12 @@ void ShowSearch(int32_t pageId, const SearchState& search, const char16_t* empty
   CDU_SetText(page.Data[kCduL5], ClassText(record.Type));
   CDU_SetText(page.Label[kCduL6], u" FIG OG MERIT");
   MeritRow(page, record.Data[NAV_DATA_RANGE_CLASS]);
+}
+
+// Leaving the page forgets what was found: the next visit starts from the ident prompt.
+void ForgetSearch(SearchState& search) {
+  search.foundFlag = 0;
+  search.position = 0;
 }
 
 // L1 searches, R2 and R3 step through what was found; the page is entered again after each.
@@ -296,8 +305,8 @@ void PlaceRow(CduPage& page, const NavRecord& record) {
   int32_t reference = record.Data[NAV_DATA_USER_REFERENCE];
   std::string place = reference >= 0 && reference < NAV_RecordCapacity ? IdentText(NAV_Records[reference].Ident) : "";
   CDU_SetText(page.Label[kCduL3], u"PLACE/  BRG /DIST");
-  CDU_FormatText(page.Data[kCduL3], "%s/%d\xB0/%d", place.c_str(), record.Data[NAV_DATA_USER_BEARING] / kBearingTenths,
-                 record.Data[NAV_DATA_USER_DISTANCE]);
+  CDU_FormatText(page.Data[kCduL3], "%s/%d\xB0/%.1f", place.c_str(), record.Data[NAV_DATA_USER_BEARING] / kBearingTenths,
+                 record.Data[NAV_DATA_USER_DISTANCE] / kTenths);
 }
 
 // DEFINED NAVAID's rows 3 to 6: frequency, elevation, class and figure of merit.
@@ -405,8 +414,8 @@ void PlaceKey(NavRecord& record) {
   std::array<std::u16string_view, 3> parts;
   double bearing = 0.0;
   double distance = 0.0;
-  if (!SplitThree(CDU_ScratchpadText(), parts) || parts[0].empty() || CDU_ReadDecimalNumber(parts[1], &bearing) == 0 ||
-      CDU_ReadDecimalNumber(parts[2], &distance) == 0) {
+  if (!SplitThree(CDU_ScratchpadText(), parts) || parts[0].empty() || CDU_ReadNumberField(parts[1], &bearing) != 1 ||
+      CDU_ReadNumberField(parts[2], &distance) != 1) {
     CDU_ShowMessage(CDU_MSG_FORMAT_ERROR);
     return;
   }
@@ -439,8 +448,8 @@ void PlaceKey(NavRecord& record) {
   record.MagVar = NAV_MagVarAt(lat, lon);
   record.CosLat = static_cast<float>(std::cos(lat / kMicroDegPerDeg * kRadPerDeg));
   record.Data[NAV_DATA_USER_REFERENCE] = placeIndex;
-  record.Data[NAV_DATA_USER_BEARING] = static_cast<int32_t>(std::lround(bearing * kBearingTenths));
-  record.Data[NAV_DATA_USER_DISTANCE] = static_cast<int32_t>(distance);
+  record.Data[NAV_DATA_USER_BEARING] = NAV_UserTenthsWord(bearing);
+  record.Data[NAV_DATA_USER_DISTANCE] = NAV_UserTenthsWord(distance);
   CDU_AcceptEntry(CDU_PAGE_DEF_WAYPOINT);
 }
 
@@ -615,7 +624,7 @@ void DefinedKey(const DefinedKind& kind, int32_t key) {
 
 // Leaving a DEFINED page: its file anew, composing ends, the list starts again.
 void LeaveDefined(int (*save)()) {
-  save();
+  if (save() == 0) CDU_ShowMessage(CDU_MSG_OPERATION_FAILED);  // the records stay in memory
   gDefined.composing = 0;
   gDefined.position = 0;
 }
@@ -673,6 +682,7 @@ void CDU_InitWaypointPage() {
   CDU_SetText(page.Data[kCduL1], u"~~~~~");
   page.OnEnter = CDU_EnterWaypointPage;
   page.OnLsk = CDU_WaypointPageLsk;
+  page.OnLeave = CDU_LeaveWaypointPage;
   gWaypointSearch = SearchState{};
 }
 
@@ -687,6 +697,7 @@ void CDU_InitNavaidPage() {
   CDU_SetText(page.Data[kCduL1], u"~~~~");
   page.OnEnter = CDU_EnterNavaidPage;
   page.OnLsk = CDU_NavaidPageLsk;
+  page.OnLeave = CDU_LeaveNavaidPage;
   gNavaidSearch = SearchState{};
 }
 
@@ -747,6 +758,9 @@ int32_t CDU_NavaidPageLsk(int32_t key, uint32_t) {
   SearchKey(CDU_PAGE_NAVAID, gNavaidSearch, key, kNavaidTypes);
   return 0;
 }
+
+void CDU_LeaveWaypointPage() { ForgetSearch(gWaypointSearch); }
+void CDU_LeaveNavaidPage() { ForgetSearch(gNavaidSearch); }
 
 int32_t CDU_EnterDefWaypointPage() { return EnterDefined(kDefinedWaypoint); }
 int32_t CDU_EnterDefNavaidPage() { return EnterDefined(kDefinedNavaid); }

@@ -23,6 +23,9 @@ int32_t CDU_EnterWaypointPage();
 int32_t CDU_WaypointPageLsk(int32_t key, uint32_t mouseFlags);
 int32_t CDU_EnterNavaidPage();
 int32_t CDU_NavaidPageLsk(int32_t key, uint32_t mouseFlags);
+// Leave routines of pages 25 and 26: the search's found flag and position are cleared.
+void CDU_LeaveWaypointPage();
+void CDU_LeaveNavaidPage();
 int32_t CDU_EnterDefWaypointPage();
 int32_t CDU_DefWaypointPageLsk(int32_t key, uint32_t mouseFlags);
 int32_t CDU_EnterDefNavaidPage();

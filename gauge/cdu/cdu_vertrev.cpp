@@ -307,10 +307,13 @@ int32_t CDU_RevisedLeg(int32_t pageId) {
 
 namespace {
 
-// A fuel amount (kg) in the shown unit, "%2.1f"; "--.-" without a block fuel, when no fuel on
-// board is known.
-void FuelText(CduText& out, const char* label, double kilograms) {
-  if (FMS_BlockFuel < 0) {
+// Whether the trip is predicted from an entered block fuel: INIT B shows the trip and extra fuel
+// then, and the fuel figures here have a value.
+bool TripPredicted() { return FMS_BlockFuel >= 0 && FPLN_Primary.TripFuel >= 0 && FPLN_Primary.TripTime >= 0; }
+
+// A fuel amount (kg) in the shown unit, "%2.1f"; "--.-" when it is not `known`.
+void FuelText(CduText& out, const char* label, double kilograms, bool known) {
+  if (!known || !std::isfinite(kilograms)) {
     CDU_FormatText(out, "%s--.-", label);
   } else {
     CDU_FormatText(out, "%s%2.1f", label, kilograms / CDU_WeightDivisor());
@@ -327,8 +330,9 @@ bool FillHeader(int32_t pageId, double efobKg) {
   std::u16string title(kTitle);
   for (int i = 0; record != nullptr && i < kNavIdentUnits && record->Ident[i] != u'\0'; ++i) title += record->Ident[i];
   CDU_SetText(page.Title, title);
-  FuelText(page.Label[kCduL1], "EFOB=", efobKg);
-  FuelText(page.Label[kCduR1], "EXTRA=", FMS_ExtraFuel);
+  // Fuel on board is never below zero: a negative estimate is one without predictions.
+  FuelText(page.Label[kCduL1], "EFOB=", efobKg, TripPredicted() && efobKg >= 0.0);
+  FuelText(page.Label[kCduR1], "EXTRA=", FMS_ExtraFuel, TripPredicted());
   return true;
 }
 
@@ -373,7 +377,8 @@ int32_t CDU_RefreshVertRevPageA() {
   int32_t index = CDU_RevisedLeg(CDU_VERT_REV);
   if (plan == nullptr || index < 0) return 0;
   const FlightPlanLeg& leg = plan->Legs[index];
-  FillHeader(CDU_VERT_REV, static_cast<double>(FMS_BlockFuel) - leg.FuelUsed);
+  // Without a predicted fuel used to the fix there is no estimate (-1 below).
+  FillHeader(CDU_VERT_REV, leg.FuelUsed >= 0 ? static_cast<double>(FMS_BlockFuel) - leg.FuelUsed : -1.0);
   CduPage& page = CDU_Page(CDU_VERT_REV);
   if (leg.HasSpeedConstraint != 0) {
     CDU_SetText(page.Data[kCduL1], u"CLR SPD");

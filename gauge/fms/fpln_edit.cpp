@@ -78,6 +78,8 @@ constexpr float kTenthsNmPerDegF = 10.0f * kNmPerDegF;  // the distance word of 
 
 constexpr int32_t kTokenGroundTrack = 834;     // radians
 constexpr int32_t kKindUserLatLon = 9;    // pilot-defined latitude/longitude waypoint
+constexpr int32_t kFullCircleWholeDeg = 360;
+constexpr int32_t kMaxRecordedWindKt = 500;   // an inertial wind above this is no wind
 
 // Procedure-leg record words, by what the hold and procedure-turn code keeps in them.
 enum ProcWord : int {
@@ -602,6 +604,10 @@ int FPLN_WriteLeg(FlightPlan* plan, int32_t p, int32_t r) {
   return 1;
 }
 
+bool FPLN_InsertsWithinRoute(const FlightPlan* plan, int32_t p) {
+  return plan != nullptr && p >= 1 && p < std::min(plan->LegCount, FPLN_MAX_LEGS);
+}
+
 // Inserts a fix with its group.
 int FPLN_InsertLeg(FlightPlan* plan, int32_t p, int32_t r) {
   if (!FPLN_ValidRecord(r)) {
@@ -1061,9 +1067,13 @@ void RecordActuals(FlightPlan* plan, int32_t passed) {
   leg.PredSpeed.Cas = air.Adc1Speed / 10;
   leg.Efob = cockpit.FuelOnBoard;
   leg.Sat = cockpit.OutsideAirTemp;
-  leg.WindDir = air.IrsWindDir;
-  leg.WindSpeed = air.IrsWindSpeed;
-  leg.WindEntered = air.IrsWindSpeed;
+  // An inertial wind without a value (an IRS not aligned, on the ground) leaves the leg's wind
+  // unknown rather than taking the no-value word as a wind.
+  bool windKnown = air.IrsWindDir >= 0 && air.IrsWindDir < kFullCircleWholeDeg && air.IrsWindSpeed >= 0 &&
+                   air.IrsWindSpeed <= kMaxRecordedWindKt;
+  leg.WindDir = windKnown ? air.IrsWindDir : 0;
+  leg.WindSpeed = windKnown ? air.IrsWindSpeed : FPLN_NO_VALUE;
+  leg.WindEntered = windKnown ? air.IrsWindSpeed : 0;
   leg.Eta = CLOCK_TimeWord();
 }
 
@@ -1164,9 +1174,7 @@ int CheckAltitudeLegPassed(FlightPlan* plan, NavRecord& record) {
     PlaceRecord(record, cockpit.AircraftLat, cockpit.AircraftLon);
     FPLN_RewriteLeg(plan, plan->ActiveLeg);
     FPLN_BuildSequence(plan);
-    FPLN_Recompute(&FPLN_Primary);
-    FPLN_Recompute(&FPLN_Alternate);
-    FPLN_TellRouteChanged();
+    FPLN_RecomputeAll();
     return 1;
   }
   float distance = 0.0f;
@@ -1222,7 +1230,9 @@ int FPLN_CheckWaypointPassed(FlightPlan* plan) {
     return CheckAltitudeLegPassed(plan, *record);
   }
   const FlightPlanLeg& leg = plan->Legs[a];
-  float course = leg.Course;
+  // An arc leg ends on the heading at the arc's end, kept in its arc block; its Course is the
+  // heading it starts on.
+  float course = record->Type == NAV_TYPE_PROC_ARC ? leg.Turn[0].Angle2 : leg.Course;
   auto track = static_cast<float>(GEO_FloatMod(HostTokenNow(kTokenGroundTrack) * kDegPerRad, 360.0));
   bool airborne = HostTokenNow(kTokenOnGround) == 0.0;
   if (airborne && leg.Overfly == 0) {
@@ -1290,10 +1300,7 @@ int32_t FindPlanFix(const FlightPlan* plan, int32_t from, const char16_t* ident)
   return -1;
 }
 
-// True when leg p is a place a waypoint can go: after the origin, at most at the plan's end.
-bool EntryPositionValid(const FlightPlan* plan, int32_t p) {
-  return plan != nullptr && p >= 1 && p <= plan->LegCount;
-}
+
 
 FplnWaypointEntry Outcome(int32_t outcome) {
   FplnWaypointEntry entry;
@@ -1322,7 +1329,9 @@ FplnWaypointEntry InsertUserWaypoint(FlightPlan* plan, int32_t p, int32_t kind, 
   record.Data[NAV_DATA_USER_BEARING] = data[1];
   record.Data[NAV_DATA_USER_DISTANCE] = data[2];
   FPLN_InsertLegAndRecompute(plan, p, index, kDiscontinuity);
-  NAV_AddUserWaypoint(index);
+  if (NAV_AddUserWaypoint(index) == 0) {
+    LOG_Printf("User waypoint %s is in the plan but could not be added to %s", ident, NAV_USER_WAYPOINT_FILE);
+  }
   FplnWaypointEntry entry = Outcome(FPLN_WPT_INSERTED);
   entry.Record = index;
   return entry;
@@ -1335,7 +1344,7 @@ FplnWaypointEntry InsertUserWaypoint(FlightPlan* plan, int32_t p, int32_t kind, 
 FplnWaypointEntry FPLN_EnterIdentWaypoint(FlightPlan* plan, int32_t p, std::u16string_view identText,
                                           std::span<int32_t> candidates) {
   char16_t ident[kNavIdentUnits];
-  if (!EntryPositionValid(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
+  if (!FPLN_InsertsWithinRoute(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
   if (!TypedIdent(ident, identText)) return Outcome(FPLN_WPT_NOT_IN_DATABASE);
   int32_t later = FindPlanFix(plan, p, ident);
   if (later >= 0) {
@@ -1368,7 +1377,7 @@ FplnWaypointEntry FPLN_EnterIdentWaypoint(FlightPlan* plan, int32_t p, std::u16s
 
 // "LL" and the number of user waypoints so far names the point.
 FplnWaypointEntry FPLN_EnterLatLonWaypoint(FlightPlan* plan, int32_t p, int32_t lat, int32_t lon) {
-  if (!EntryPositionValid(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
+  if (!FPLN_InsertsWithinRoute(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
   char name[kNavIdentUnits + 8];
   std::snprintf(name, sizeof name, "LL%02d", NAV_UserWaypointCount);
   return InsertUserWaypoint(plan, p, kKindUserLatLon, name, lat, lon, {0, 0, 0});
@@ -1377,7 +1386,7 @@ FplnWaypointEntry FPLN_EnterLatLonWaypoint(FlightPlan* plan, int32_t p, int32_t 
 // The point `offsetNm` along the plan from a fix of the plan, named "PD" and a number.
 FplnWaypointEntry FPLN_EnterAlongTrackWaypoint(FlightPlan* plan, int32_t p, std::u16string_view identText,
                                                double offsetNm) {
-  if (!EntryPositionValid(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
+  if (!FPLN_InsertsWithinRoute(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
   char16_t ident[kNavIdentUnits];
   int32_t fix = TypedIdent(ident, identText) ? FindPlanFix(plan, 0, ident) : -1;
   if (fix < 0 || plan->LegCount < 2 || !(offsetNm > -kAlongTrackLimitNm && offsetNm < kAlongTrackLimitNm)) {
@@ -1405,7 +1414,7 @@ FplnWaypointEntry FPLN_EnterAlongTrackWaypoint(FlightPlan* plan, int32_t p, std:
 FplnWaypointEntry FPLN_EnterBearingDistanceWaypoint(FlightPlan* plan, int32_t p, int32_t pageLeg,
                                                     std::u16string_view identText, double bearingDeg,
                                                     double distanceNm, std::span<int32_t> candidates) {
-  if (!EntryPositionValid(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
+  if (!FPLN_InsertsWithinRoute(plan, p)) return Outcome(FPLN_WPT_NOT_ALLOWED);
   char16_t ident[kNavIdentUnits];
   int count = TypedIdent(ident, identText) ? NAV_FindIdent(candidates, ident) : 0;
   if (count == 0) return Outcome(FPLN_WPT_NOT_IN_DATABASE);
@@ -1426,7 +1435,7 @@ FplnWaypointEntry FPLN_EnterBearingDistanceWaypoint(FlightPlan* plan, int32_t p,
                        from.MagVar);
   char name[kNavIdentUnits + 8];
   std::snprintf(name, sizeof name, "PBD%02d", NAV_UserWaypointCount + 1);
-  const int32_t data[3] = {place, static_cast<int32_t>(bearingDeg * 10.0), static_cast<int32_t>(distanceNm)};
+  const int32_t data[3] = {place, NAV_UserTenthsWord(bearingDeg), NAV_UserTenthsWord(distanceNm)};
   return InsertUserWaypoint(plan, p, NAV_TYPE_PLACE_BEARING_DISTANCE, name, lat, lon, data);
 }
 
@@ -1519,7 +1528,11 @@ int FPLN_InsertPilotProcTurn(FlightPlan* plan, int32_t p, int32_t outboundDeg, i
   }
   bool replacing = FPLN_LegKind(plan, p) == NAV_TYPE_PROC_TURN && p >= 1;
   int32_t at = replacing ? p - 1 : p;
-  if (!FPLN_ValidRecord(plan->Legs[at].Nav)) return 0;
+  // The fix is flown again after the turn: neither the origin nor the destination can take one.
+  if (!FPLN_InsertsWithinRoute(plan, at) || !FPLN_InsertsWithinRoute(plan, at + 1) ||
+      !FPLN_ValidRecord(plan->Legs[at].Nav)) {
+    return 0;
+  }
   if (!PlanHasRoom(plan, 1 + kProcTurnLegs) || !FPLN_ProcRecordsAvailable(kPilotTurnRecords)) return 0;
   if (replacing) {
     FPLN_DeleteLeg(plan, p);  // the turn and its hidden legs

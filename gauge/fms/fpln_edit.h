@@ -54,6 +54,10 @@ void FPLN_ReleaseProcRecord(int32_t index);
 // Editing
 // ---------------------------------------------------------------------------------------------
 
+// True when a leg inserted at position p stands between the plan's origin (leg 0) and its
+// destination (the last leg): the pilot's revisions never put a leg in front of the one or
+// behind the other.
+bool FPLN_InsertsWithinRoute(const FlightPlan* plan, int32_t p);
 // Writes one leg at position p without expansion, shifting the later legs up. Returns 1, or 0
 // when the plan is full, p is outside the plan or r names no record (nothing changes then).
 int FPLN_WriteLeg(FlightPlan* plan, int32_t p, int32_t r);
@@ -179,6 +183,7 @@ int FPLN_RerouteToAirport(FlightPlan* plan, int32_t leg, int32_t airport);
 // A procedure turn the pilot defined (whole degrees, NM x 10) flown at the fix of leg p: the fix
 // again at p and the turn's record, taken from the procedure-leg block, after it. A procedure
 // turn standing at p is replaced, flown at the fix before it. Returns the legs inserted, 0 when
-// refused before anything changed (no room in the plan or the block, a value out of range).
+// refused before anything changed (no room in the plan or the block, a value out of range, a
+// turn at the origin or the destination, which would then stand in the middle of the plan).
 int FPLN_InsertPilotProcTurn(FlightPlan* plan, int32_t p, int32_t outboundDeg, int32_t inboundDist10,
                              int32_t inboundDeg);

@@ -15,6 +15,7 @@
 // NAV_FmsLat and NAV_FmsLon: the CDU's FMS driver, through NAV_SetFmsPosition.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -79,8 +80,10 @@ constexpr int NAV_DATA_TRANSITION_LEVEL = 15;
 constexpr int NAV_DATA_FREQUENCY = 0;        // navaid: frequency x 100 (MHz, kHz for NDBs)
 constexpr int NAV_DATA_RANGE_CLASS = 1;      // navaid: range / 28 NM, at most 7
 constexpr int NAV_DATA_USER_BEARING = 8;     // user waypoint: bearing x 10 (degrees)
-constexpr int NAV_DATA_USER_DISTANCE = 9;    // user waypoint: distance (NM)
+constexpr int NAV_DATA_USER_DISTANCE = 9;    // user waypoint: distance x 10 (NM)
 constexpr int NAV_DATA_USER_REFERENCE = 10;  // user waypoint: index of the reference record
+// A user waypoint's bearing or distance word: the value in tenths, rounded (12.5 NM is 125).
+inline int32_t NAV_UserTenthsWord(double value) { return static_cast<int32_t>(std::lround(value * 10.0)); }
 
 // Spare blocks behind the N database records (offsets from N).
 constexpr int NAV_PSEUDO_BLOCK = 0;

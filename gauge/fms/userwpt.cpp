@@ -118,7 +118,7 @@ bool WaypointLine(const NavRecord& record, std::string& line) {
   double bearing = record.Data[NAV_DATA_USER_BEARING] / 10.0;
   if (record.Type == NAV_TYPE_PLACE_BEARING_DISTANCE) {
     line += "1," + referenceIdent + ",";
-    AppendInt(line, record.Data[NAV_DATA_USER_DISTANCE]);
+    AppendInt(line, record.Data[NAV_DATA_USER_DISTANCE] / 10);  // whole NM, as the file has it
     line += ',';
     AppendFixed(line, bearing);
     line += ",0";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +55,14 @@ class CduPagesTest : public ::testing::Test {
     std::filesystem::create_directories((root_ / relative).parent_path());
     std::ofstream out(root_ / relative, std::ios::app | std::ios::binary);
     out << text;
+  }
+  // The disk is full for one file under the host folder: the temporary file its save writes
+  // first (the file's name, ".tmp" and the process id) leads to /dev/full.
+  void DiskFullFor(const std::string& relative) {
+    std::filesystem::path temporary = root_ / relative;
+    temporary += ".tmp" + std::to_string(::getpid());
+    std::filesystem::create_directories(temporary.parent_path());
+    std::filesystem::create_symlink("/dev/full", temporary);
   }
   // A file under the host folder, whole; empty when it is missing.
   std::string ReadRootFile(const std::string& relative) const {

@@ -46,7 +46,9 @@ TEST(CduParse, PositionEntriesAreDegreesAndMinutesInsideTheirLimits) {
   };
   const Case cases[] = {
       {u"5130.5N", true, 1, 51508333},   {u"5130.5S", true, 1, -51508333},
-      {u"5175N", true, 1, 52250000},     // minutes are not checked against 60
+      {u"5175N", true, 0, 0},            {u"5160.0N", true, 0, 0},  // 60 minutes or more
+      {u"5175.0N", true, 0, 0},          {u"00060.0E", false, 0, 0},
+      {u"5159.9N", true, 1, 51998333},
       {u"8959.9N", true, 1, 89998333},   {u"9000.0N", true, 0, 0},   // not strictly inside
       {u"9000.0S", true, 0, 0},          {u"5130.5X", true, 0, 0},   {u"51305.0N", true, 0, 0},  // 8 characters
       {u"N", true, 0, 0},                {u"", true, 0, 0},          {u"5130.5E", true, 0, 0},

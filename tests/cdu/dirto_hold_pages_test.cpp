@@ -451,3 +451,35 @@ TEST_F(DirToDuplicates, ATypedIdentOfSeveralFixesGoesThroughTheChoice) {
   EXPECT_EQ(LegsTo(TurnPoint()), 1);
   EXPECT_GE(LegTo(u"MAY"), 0);
 }
+
+namespace {
+
+// At the gate with the IRS aligned: the inertial wind has no value yet.
+class DirToOnGround : public FplnPages {
+ protected:
+  BenchPreset Preset() const override { return kAligned; }
+  void SetUp() override {
+    FplnPages::SetUp();
+    bench_->runFrames(5);
+    LoadRoute();
+    bench_->runFrames(1);
+  }
+};
+
+}  // namespace
+
+// A DIR TO before take-off records the inertial wind's lack of a value as no wind: F-PLN B shows
+// the turn point's wind as dashes, never the no-value word as a number.
+TEST_F(DirToOnGround, TheTurnPointTakesNoWindWhereTheIrsHasNone) {
+  Keys({"DIR TO"});
+  Keys({LeftKeyOf("BIG").c_str()});
+  ASSERT_EQ(CDU_CurrentPage, CDU_FPLAN_PAGE_A);
+  const FlightPlan& plan = FPLN_Primary;
+  ASSERT_EQ(plan.Legs[plan.EtaRefLeg].Nav, NAV_RecordCount + FPLN_SLOT_TURN_POINT);
+  Keys({"NEXT PAGE"});
+  ASSERT_EQ(CDU_CurrentPage, CDU_FPLAN_PAGE_B);
+  std::string turnPoint = Line(DataRow(RowOf("T-P")));
+  EXPECT_EQ(turnPoint.find("134217728"), std::string::npos) << turnPoint;
+  EXPECT_NE(turnPoint.find("---/---"), std::string::npos) << turnPoint;
+  EXPECT_LT(plan.Legs[plan.EtaRefLeg].WindSpeed, 0);
+}

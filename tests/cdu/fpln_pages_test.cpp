@@ -194,6 +194,49 @@ TEST_F(FplnPages, LeftKeysDeleteInsertOrRefuse) {
   EXPECT_EQ(RowOf("BIG"), -1);
 }
 
+namespace {
+
+// The disk is full for the user waypoint file.
+class FplnPagesUnwritable : public FplnPages {
+ protected:
+  void SetUp() override {
+    FplnPages::SetUp();
+    DiskFullFor("Meridane/Varkel/userwpt.txt");
+  }
+};
+
+}  // namespace
+
+// A user waypoint typed on F-PLN goes into the plan for this flight even when the user file
+// cannot take it; the failed write is logged.
+TEST_F(FplnPagesUnwritable, AUserWaypointThatCannotBeSavedIsLogged) {
+  LoadRoute();
+  Enter("LON/090/10", LeftKeyOf("BIG"));
+  EXPECT_EQ(Message(), "");
+  EXPECT_GE(LegTo(u"PBD01"), 0);
+  bool logged = false;
+  for (const std::string& line : bench_->logLines()) {
+    logged = logged || (line.find("PBD01") != std::string::npos && line.find("userwpt.txt") != std::string::npos);
+  }
+  EXPECT_TRUE(logged);
+}
+
+// A bearing or distance with a typo after its number is a FORMAT ERROR, never a waypoint at the
+// number read up to the typo.
+TEST_F(FplnPages, ABearingOrDistanceWithATypoIsAFormatError) {
+  LoadRoute();
+  const int32_t legs = FPLN_Primary.LegCount;
+  for (const char* entry : {"BIG/9O/10", "BIG/0X1P4/10", "BIG/090/1O", "BIG/1O"}) {
+    SCOPED_TRACE(entry);
+    Enter(entry, LeftKeyOf("OCK"));
+    EXPECT_EQ(Message(), "FORMAT ERROR");
+    EXPECT_EQ(FPLN_Primary.LegCount, legs);
+    EXPECT_EQ(NAV_UserWaypointCount, 0);
+    ClearScratchpad();
+  }
+  EXPECT_EQ(ReadRootFile("Meridane/Varkel/userwpt.txt"), "");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Constraints
 // ---------------------------------------------------------------------------------------------

@@ -179,6 +179,26 @@ TEST_F(InitA, NewCityPairResetsTheFmsAndOpensTheCompanyRoutes) {
   EXPECT_EQ(Line(DataRow(5)).substr(0, 5), "~~~~~");
 }
 
+// The company route and the flight number are data of the FMS like any other: a power cycle
+// empties them with the city pair, and a new city pair (which resets the FMS) starts without
+// the old flight number.
+TEST_F(InitA, TheFmsResetEmptiesTheCompanyRouteAndTheFlightNumber) {
+  constexpr int kExtPowerSwitch = 107;
+  Enter("KKLL1/AB12", "L1");
+  ASSERT_EQ(Line(DataRow(1)), "KKLL1/AB12     EGKK/EGLL");
+  bench_->clickCommand(kExtPowerSwitch, 1).runFrames(2);
+  ASSERT_EQ(FMS_FlightPhase, FMS_PHASE_UNPOWERED);
+  bench_->groundPower().runFrames(3);
+  Keys({"INIT"});
+  EXPECT_EQ(Line(DataRow(1)), "~~~~~~~/~~~~ ~~~~~/~~~~~");
+
+  Enter("/AB12", "L1");
+  Enter("EGKK/EGLL", "R1");
+  Keys({"INIT"});
+  EXPECT_EQ(Line(DataRow(1)), "       /~~~~   EGKK/EGLL");
+  EXPECT_EQ(CDU_PageTable[CDU_FPLAN_PAGE_A].Title[0], u'\0');
+}
+
 TEST_F(InitA, CompanyRouteByNameLoadsAsANewCityPairAndAFailedLoadKeepsTheMarks) {
   // The load takes the old route's marks off.
   ASSERT_NO_FATAL_FAILURE(MarkOldRoute());
@@ -270,6 +290,29 @@ TEST_F(InitB, WeightEntriesAgainstTheirLimitsInWholeKilograms) {
   EXPECT_EQ(ScratchRow(), "36.74");
   EXPECT_EQ(Line(3), "TRIP/TIME    MZFW    ZFW");
   EXPECT_EQ(Line(DataRow(2)).substr(14), "32.7  36.7");
+}
+
+// The taxi fuel comes out of the block fuel: a block fuel below it (0 among them) or a taxi
+// fuel above the block would put the take-off weight below the zero-fuel weight.
+TEST_F(InitB, BlockFuelBelowTheTaxiFuelIsRefused) {
+  Enter("30.0", "R2");
+  for (const char* block : {"0", "0.1"}) {
+    SCOPED_TRACE(block);
+    Enter(block, "R1");
+    EXPECT_EQ(ScratchRow(), "ENTRY OUT OF RANGE");
+    EXPECT_EQ(FMS_BlockFuel, -1);
+    ClearScratchpad();
+  }
+  Enter("0.2", "R1");
+  EXPECT_EQ(ScratchRow(), "");
+  EXPECT_EQ(FMS_BlockFuel, 200);
+  Enter("0.3", "L1");
+  EXPECT_EQ(ScratchRow(), "ENTRY OUT OF RANGE");
+  EXPECT_EQ(FMS_TaxiFuel, FMS_DEFAULT_TAXI_FUEL_KG);
+  ClearScratchpad();
+  Enter("5.0", "R1");
+  EXPECT_GE(FMS_GrossWeight, FMS_ZeroFuelWeight);
+  EXPECT_EQ(FMS_GrossWeight, 30000 + 5000 - FMS_DEFAULT_TAXI_FUEL_KG);
 }
 
 TEST_F(InitB, FuelPlanEntriesOutOfRangeAreRefused) {

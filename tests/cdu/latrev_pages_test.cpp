@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,9 +45,10 @@ class LatRevPages : public FplnPages {
     LoadRoute();
   }
 
-  // LAT REV for the fix shown on F-PLN A under `ident`.
+  // LAT REV for the fix shown on F-PLN A under `ident`, scrolled to when it lies further down.
   void OpenLatRev(const std::string& ident) {
     Keys({"FPLAN"});
+    for (int step = 0; step < 10 && RowOf(ident) < 0; ++step) Keys({"SLEW FORWARD"});
     std::string key = LeftKeyOf(ident);
     ASSERT_NE(key, "L0") << ident << " is not on F-PLN A";
     Keys({key.c_str()});
@@ -621,6 +623,66 @@ TEST_F(ProcTurnPage, InsertsPastTheEndOfTheRecordBlockAreRefused) {
     EXPECT_EQ(NAV_ProcLegCount, procLegs);
     EXPECT_EQ(std::memcmp(snapshot.data(), block, sizeof(NavRecord) * FPLN_PROC_LEG_SLOTS), 0);
     ClearScratchpad();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Both ends of the plan
+// ---------------------------------------------------------------------------------------------
+
+// Every lateral revision at the origin or at the destination keeps the origin first and the
+// destination last, each once: what would put a leg in front of the one or behind the other is
+// NOT ALLOWED and changes nothing; what goes in between is taken.
+TEST_F(ProcTurnPage, RevisionsAtBothEndsKeepTheOriginFirstAndTheDestinationLast) {
+  struct Case {
+    const char* fix;
+    const char* name;
+    bool refused;
+    std::function<void()> revise;
+  };
+  const Case cases[] = {
+      {"EGKK", "PROC T", true, [this] { Keys({"R3"}); TypeTurn("135", "5", "270"); Keys({"L6"}); }},
+      {"EGLL", "PROC T", true, [this] { Keys({"R3"}); TypeTurn("135", "5", "270"); Keys({"L6"}); }},
+      {"EGLL", "NEW WPT", true, [this] { Enter("LAM", "L4"); }},
+      {"EGLL", "AIRWAYS", true, [this] { Keys({"L2"}); }},
+      {"EGLL", "HOLD", true, [this] { Keys({"R2"}); Keys({"L6"}); }},
+      {"EGKK", "NEW WPT", false, [this] { Enter("LAM", "L4"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + c.fix);
+    std::vector<std::string> before = Legs();
+    OpenLatRev(c.fix);
+    c.revise();
+    std::vector<std::string> after = Legs();
+    if (c.refused) {
+      EXPECT_EQ(Message(), "NOT ALLOWED");
+      EXPECT_EQ(after, before);
+      ClearScratchpad();
+    } else {
+      EXPECT_EQ(Message(), "");
+      EXPECT_GT(after.size(), before.size());
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "EGKK");
+    EXPECT_EQ(after.back(), "EGLL");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "EGKK"), 1);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "EGLL"), 1);
+  }
+  // DIR TO the destination and to a typed fix: the turn point goes in after the origin.
+  for (const char* target : {"EGLL", "LAM"}) {
+    SCOPED_TRACE(std::string("DIR TO ") + target);
+    Keys({"DIR TO"});
+    if (std::string(target) == "LAM") {
+      Enter(target, "L1");
+    } else {
+      for (int step = 0; step < 10 && RowOf(target) < 0; ++step) Keys({"SLEW FORWARD"});
+      Keys({LeftKeyOf(target).c_str()});
+    }
+    ASSERT_EQ(CDU_CurrentPage, CDU_FPLAN_PAGE_A);
+    std::vector<std::string> after = Legs();
+    EXPECT_EQ(after.back(), "EGLL");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "EGLL"), 1);
+    EXPECT_EQ(Utf8Ident(NAV_Records[FPLN_Primary.Legs[FPLN_Primary.ActiveLeg].Nav].Ident), target);
   }
 }
 

@@ -173,6 +173,33 @@ TEST_F(MaintPages, IrsAlignTimeAt45NorthToggles12240And180) {
   EXPECT_EQ(ValWord("irs.val"), 180);
 }
 
+namespace {
+
+// The disk is full for the IRS alignment setting's file.
+class MaintPagesUnwritable : public MaintPages {
+ protected:
+  void SetUp() override {
+    MaintPages::SetUp();
+    DiskFullFor("Meridane/Varkel/irs.val");
+  }
+};
+
+}  // namespace
+
+// A setting whose file cannot be written still changes for this flight, and the pilot is told
+// that it was not saved.
+TEST_F(MaintPagesUnwritable, ASettingThatCannotBeWrittenSaysSo) {
+  Keys({"NEXT PAGE", "NEXT PAGE"});
+  ASSERT_EQ(CDU_CurrentPage, CDU_PAGE_MAINT3);
+  const int32_t before = SET_IrsAlignTime;
+  Keys({"L6"});
+  EXPECT_NE(SET_IrsAlignTime, before);
+  EXPECT_EQ(ScratchRow(), "OPERATION FAILED");
+  bool logged = false;
+  for (const std::string& line : bench_->logLines()) logged = logged || line.find("irs.val could not be written") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
 TEST_F(MaintPages, UnitAndSourceSettingsGoToTheirFiles) {
   Keys({"NEXT PAGE", "NEXT PAGE"});
   struct Case {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "cdu/cdu_proc.h"
+#include "fms/fms.h"
 #include "fms/fpln_proc.h"
+#include "fms/navdb.h"
 #include "fpln_pages_fixture.h"
 
 using fplnpages::DataRow;
@@ -167,6 +169,25 @@ TEST_F(ProcPages, ClearingTheRunwayTakesTheSidOut) {
   // The SID stays chosen; the runways are listed again.
   EXPECT_EQ(Line(DataRow(0)), "SAM2P <SEL>          08R");
   EXPECT_EQ(Line(DataRow(1)), "NONE                 26L");
+}
+
+// A new departure runway takes the reference to its threshold: T.O SHIFT, active on the old
+// runway, shows SELECT* again on the TAKEOFF page.
+TEST_F(ProcPages, SidInsertClearsTheTakeoffShift) {
+  Open(CDU_SID_PAGE, -1);
+  Keys({"R2", "L2", "L6"});  // 26L, SAM2P
+  ASSERT_EQ(CDU_CurrentPage, CDU_FPLAN_PAGE_A);
+  Keys({"TO/APPR", "R1"});
+  ASSERT_EQ(FMS_TakeoffShift, 1);
+  ASSERT_EQ(Line(DataRow(0)).substr(17), "ACTIVE*");
+  Open(CDU_SID_PAGE, FPLN_Primary.OriginRunway);
+  Keys({"L6"});
+  EXPECT_EQ(FMS_TakeoffShift, 0);
+  const RunwayRecord& threshold = NAV_Runways[FPLN_Primary.OriginRunway];
+  EXPECT_EQ(FMS_RefLat, threshold.Lat);
+  EXPECT_EQ(FMS_RefLon, threshold.Lon);
+  Keys({"TO/APPR"});
+  EXPECT_EQ(Line(DataRow(0)).substr(17), "SELECT*");
 }
 
 // Seven approaches: the slew keys move the list by one while one lies below, and back to the top.

@@ -203,6 +203,13 @@ TEST_F(Progress, PositionFreezesReleasesAndUpdatesOntoATypedPlace) {
   EXPECT_NEAR(NAV_FmsLon, 179983333, 1);
 }
 
+// Before the IRS give a position the FMS has none: PROGRESS shows dashes, not 0000.0N.
+TEST_F(CduPagesTest, ProgressShowsNoPositionWithoutOne) {
+  Keys({"PROGRESS"});
+  ASSERT_EQ(FMS_PositionMode, FMS_POSITION_NONE);
+  EXPECT_EQ(Line(DataRow(4)), "----.--/-----.--");
+}
+
 TEST_F(Progress, BearingAndDistanceToAChosenPlace) {
   Enter("NOSUCH", "R3");
   EXPECT_EQ(ScratchRow(), "NOT IN DATABASE");
@@ -211,7 +218,7 @@ TEST_F(Progress, BearingAndDistanceToAChosenPlace) {
   ASSERT_EQ(CDU_ProgressPlaceSet, 1);
   EXPECT_EQ(gfx::ToUtf8(CDU_ProgressPlace.Ident), "PBD01");
   EXPECT_EQ(CDU_ProgressPlace.Type, NAV_TYPE_PLACE_BEARING_DISTANCE);
-  EXPECT_EQ(CDU_ProgressPlace.Data[NAV_DATA_USER_DISTANCE], 5);
+  EXPECT_EQ(CDU_ProgressPlace.Data[NAV_DATA_USER_DISTANCE], 50);  // tenths of NM
   Enter("BIG/090/120", "R3");  // a distance beyond 99 NM is passed over without a message
   EXPECT_EQ(ScratchRow(), "BIG/090/120");
   ClearScratchpad();
@@ -252,7 +259,9 @@ TEST_F(DesForecast, LevelsStayHighestFirstAndIndexTheDescent) {
   };
   const Case cases[] = {{"250", "FORMAT ERROR"},        {"/270/050", "FORMAT ERROR"},
                         {"FL100//050", "FORMAT ERROR"}, {"FL100/270/251", "ENTRY OUT OF RANGE"},
-                        {"FL100/360/050", "ENTRY OUT OF RANGE"}};
+                        {"FL100/360/050", "ENTRY OUT OF RANGE"}, {"5/5/5/5", "FORMAT ERROR"},
+                        {"FL100/27O/050", "FORMAT ERROR"},       {"FL100/270/05O", "FORMAT ERROR"},
+                        {"270/050", "NOT ALLOWED"}};  // a wind on a row without a level
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     Enter(c.entry, "L4");
@@ -260,6 +269,11 @@ TEST_F(DesForecast, LevelsStayHighestFirstAndIndexTheDescent) {
     ClearScratchpad();
   }
   EXPECT_EQ(FMS_DescentWindLevels[2][0], kNoValue);
+  // Four parts on the FL300 row leave its level and wind as they were.
+  Enter("5/5/5/5", "L2");
+  EXPECT_EQ(ScratchRow(), "FORMAT ERROR");
+  EXPECT_EQ(FMS_DescentWindLevels[0][0], 30000);
+  EXPECT_EQ(FMS_DescentWindLevels[0][1], 270);
 }
 
 TEST_F(DesForecast, OneLevelOnTheSecondRowStaysThere) {

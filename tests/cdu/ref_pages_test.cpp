@@ -10,6 +10,7 @@
 #include "cdu/cdu_ref.h"
 #include "cdu_pages_fixture.h"
 #include "fms/flightplan.h"
+#include "fms/geodesy.h"
 #include "fms/navdb.h"
 #include "platform/gfx/gfx.h"
 
@@ -91,6 +92,30 @@ TEST_F(RefPages, WaypointsAndNavaidStepThroughDuplicates) {
   EXPECT_EQ(shown[1], "115.10|600|VORDME|3 (168)");
 }
 
+// Leaving WAYPOINTS or NAVAID forgets the search: the next visit shows the ident prompt. A
+// navaid shown keeps its DESELECT field.
+TEST_F(RefPages, WaypointsAndNavaidForgetTheirSearchOnLeaving) {
+  Keys({"L2"});
+  Enter("TIMBA", "L1");
+  Keys({"R2"});
+  ASSERT_EQ(Position(), "2 /3");
+  Keys({"REF", "L2"});
+  EXPECT_EQ(Line(DataRow(1)), "~~~~~");
+  EXPECT_EQ(Position(), "");
+  Enter("TIMBA", "L1");
+  EXPECT_EQ(Position(), "1 /3");
+
+  Keys({"REF", "R2"});
+  ASSERT_EQ(CDU_CurrentPage, CDU_PAGE_NAVAID);
+  Enter("BIG", "L1");
+  ASSERT_EQ(Position(), "1 /2");
+  EXPECT_TRUE(Line(2 * 4 - 1).ends_with("DESELECT")) << Line(2 * 4 - 1);
+  EXPECT_TRUE(Line(DataRow(4)).ends_with("[  ]")) << Line(DataRow(4));
+  Keys({"REF", "R2"});
+  EXPECT_EQ(Line(DataRow(1)), "~~~~");
+  EXPECT_EQ(Position(), "");
+}
+
 TEST_F(RefPages, DefinedNavaidFrequencyTable) {
   Keys({"R1", "R4"});
   ASSERT_EQ(CDU_CurrentPage, CDU_PAGE_DEF_NAVAID);
@@ -166,6 +191,7 @@ TEST_F(RefPages, PlaceBearingDistanceWaypointAndTheFileWithoutScratchpadWaypoint
   };
   const Case refused[] = {
       {"BIG/270.5", "FORMAT ERROR"},  {"BIG/X/12", "FORMAT ERROR"},   {"/270/12", "FORMAT ERROR"},
+      {"BIG/9O/12", "FORMAT ERROR"},  {"BIG/0X1P4/12", "FORMAT ERROR"}, {"BIG/270/12NM", "FORMAT ERROR"},
       {"BIG/360/12", "NOT ALLOWED"},  {"BIG/270/100", "NOT ALLOWED"}, {"NOPE/270/12", "NOT IN DATABASE"},
   };
   for (const Case& c : refused) {
@@ -175,17 +201,22 @@ TEST_F(RefPages, PlaceBearingDistanceWaypointAndTheFileWithoutScratchpadWaypoint
     ClearScratchpad();
   }
   EXPECT_EQ(gfx::ToUtf8(CDU_ScreenLines.Data[kCduL3]), "~~~~~/~~~.~\u00B0/~~~~.~");
-  Enter("BIG/270.5/12", "L3");
+  Enter("BIG/270.5/12.5", "L3");
   Enter("MYWPT", "L1");
-  EXPECT_EQ(gfx::ToUtf8(CDU_ScreenLines.Data[kCduL3]), "BIG/270\u00B0/12");
+  EXPECT_EQ(gfx::ToUtf8(CDU_ScreenLines.Data[kCduL3]), "BIG/270\u00B0/12.5");
   Keys({"R6"});
   ASSERT_EQ(NAV_UserWaypointCount, 1);
   const NavRecord& waypoint = NAV_Records[UserWaypoint(0)];
   EXPECT_EQ(waypoint.Type, NAV_TYPE_PLACE_BEARING_DISTANCE);
   EXPECT_EQ(waypoint.Data[NAV_DATA_USER_BEARING], 2705);
-  EXPECT_EQ(waypoint.Data[NAV_DATA_USER_DISTANCE], 12);
+  EXPECT_EQ(waypoint.Data[NAV_DATA_USER_DISTANCE], 125);  // the distance the point sits at
   EXPECT_EQ(waypoint.Data[NAV_DATA_USER_REFERENCE], Record(u"BIG"));
   EXPECT_LT(waypoint.Lon, NAV_Records[Record(u"BIG")].Lon);  // west of BIG
+  float distance = 0.0f;
+  float bearing = 0.0f;
+  const NavRecord& big = NAV_Records[Record(u"BIG")];
+  GEO_DistanceBearing(big.Lat, big.Lon, waypoint.Lat, waypoint.Lon, distance, bearing, 0.0f);
+  EXPECT_NEAR(distance, 12.5f, 0.05f);
 
   // Scratchpad waypoints of the plan editor share the block; they stay out of the file.
   DefineWaypoint("PD01", "5100.0N/00100.0E");
@@ -200,6 +231,19 @@ TEST_F(RefPages, PlaceBearingDistanceWaypointAndTheFileWithoutScratchpadWaypoint
   EXPECT_EQ(file.find("PD01"), std::string::npos) << file;
   EXPECT_EQ(file.find("LL02"), std::string::npos) << file;
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 2);
+}
+
+// Leaving DEFINED WAYPOINT rewrites the user file; when the disk is full the waypoint stays in
+// memory and the pilot is told that the file was not written.
+TEST_F(RefPages, AUserFileThatCannotBeWrittenSaysSoOnLeaving) {
+  DiskFullFor("Meridane/Varkel/userwpt.txt");
+  Keys({"L1"});
+  DefineWaypoint("KEEP", "5300.0N/00100.0E");
+  ASSERT_EQ(NAV_UserWaypointCount, 1);
+  Keys({"REF"});
+  EXPECT_EQ(ScratchRow(), "OPERATION FAILED");
+  EXPECT_EQ(gfx::ToUtf8(NAV_Records[UserWaypoint(0)].Ident), "KEEP");
+  EXPECT_EQ(ReadRootFile("Meridane/Varkel/userwpt.txt"), "");
 }
 
 TEST_F(RefPages, RecordInPlanIsRetainedAndSurvivesDeleteAll) {

@@ -160,14 +160,54 @@ TEST_F(VertRev, FuelOnBoardAtTheWaypoint) {
   Keys({"NEXT PAGE"});
   EXPECT_EQ(Line(LabelRow(0)).substr(0, 9), "EFOB=--.-");
 
+  // FL310 is too high for this short route: the trip is not predicted and neither is the fuel.
   LoadRoute("310");
+  ASSERT_LT(FPLN_Primary.TripFuel, 0);
+  ASSERT_NO_FATAL_FAILURE(OpenForMay());
+  EXPECT_EQ(Line(LabelRow(0)).substr(0, 9), "EFOB=--.-");
+  Keys({"NEXT PAGE"});
+  EXPECT_EQ(Line(LabelRow(0)).substr(0, 9), "EFOB=--.-");
+
+  // At FL100 with 4.8 t in the tanks: page A from the block fuel, page B from the tanks.
+  const double gallons = 1600.5 * 2.207 / 6.7;
+  bench_->aircraft().fuelTankGallons(gallons, gallons, gallons);
+  bench_->runFrames(40);
+  LoadRoute();
+  ASSERT_GE(FPLN_Primary.TripFuel, 0);
   ASSERT_NO_FATAL_FAILURE(OpenForMay());
   char expected[32];
   std::snprintf(expected, sizeof expected, "EFOB=%2.1f", (FMS_BlockFuel - May().FuelUsed) / 1000.0);
   EXPECT_EQ(Line(LabelRow(0)).substr(0, std::string(expected).size()), expected);
   Keys({"NEXT PAGE"});
+  ASSERT_GT(May().Efob, 0);
   std::snprintf(expected, sizeof expected, "EFOB=%2.1f", May().Efob / 1000.0);
   EXPECT_EQ(Line(LabelRow(0)).substr(0, std::string(expected).size()), expected);
   Keys({"R6"});
   EXPECT_EQ(CDU_CurrentPage, CDU_FPLAN_PAGE_A);
+}
+
+// A block fuel without a weight gives no predictions: VERT REV's fuel figures and the HOLD
+// page's trip fuel show dashes, never a negative amount.
+TEST_F(VertRev, WithoutPredictionsTheFuelFiguresAreDashes) {
+  Keys({"INIT"});
+  Enter("EGKK/EGLL", "R1");
+  Keys({"INIT"});
+  Enter("KKLL1", "L1");
+  Keys({"NEXT PAGE"});
+  Enter("6.0", "R1");
+  ASSERT_EQ(FMS_BlockFuel, 6000);
+  ASSERT_LT(FPLN_Primary.TripFuel, 0);
+  ASSERT_NO_FATAL_FAILURE(OpenForMay());
+  EXPECT_EQ(Line(LabelRow(0)).substr(0, 9), "EFOB=--.-") << Line(LabelRow(0));
+  EXPECT_TRUE(Line(LabelRow(0)).ends_with("EXTRA=--.-")) << Line(LabelRow(0));
+  Keys({"NEXT PAGE"});
+  ASSERT_EQ(CDU_CurrentPage, CDU_VERT_REV_B);
+  EXPECT_EQ(Line(LabelRow(0)).substr(0, 9), "EFOB=--.-") << Line(LabelRow(0));
+  EXPECT_TRUE(Line(LabelRow(0)).ends_with("EXTRA=--.-")) << Line(LabelRow(0));
+  Keys({"FPLAN"});
+  ClearScratchpad();
+  Keys({LeftKeyOf("MAY").c_str()});
+  Keys({"R2"});
+  ASSERT_EQ(CDU_CurrentPage, CDU_HOLD);
+  EXPECT_EQ(Line(DataRow(2)), "--.-") << Line(DataRow(2));
 }

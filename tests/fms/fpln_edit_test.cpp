@@ -742,7 +742,7 @@ TEST_F(ScratchpadEntry, AlongTrackOffsetsStayInsideAHundredMiles) {
     SCOPED_TRACE(std::u16string(c.text).size());
     FPLN_InitPlans();
     FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
-    int32_t record = Enter(plan, c.text, 4);
+    int32_t record = Enter(plan, c.text, 3);  // in front of DEST
     EXPECT_EQ(result_.Message, c.message);
     if (c.message != 0) {
       EXPECT_EQ(record, -1);
@@ -753,8 +753,14 @@ TEST_F(ScratchpadEntry, AlongTrackOffsetsStayInsideAHundredMiles) {
     EXPECT_EQ(NAV_Records[record].Type, 7);
     EXPECT_NEAR(NAV_Records[record].Lat, 0, 20);
     EXPECT_NEAR(NAV_Records[record].Lon / 1000000.0, c.lonDeg, 0.0005);
-    EXPECT_EQ(plan->Legs[5].Nav, record);
+    EXPECT_EQ(plan->Legs[4].Nav, record);
   }
+  // Behind the destination nothing goes, whatever the entry.
+  FPLN_InitPlans();
+  FlightPlan* plan = Route("ORIG", {"W1", "W2", "W4"}, "DEST");
+  EXPECT_EQ(Enter(plan, u"W1/10", 4), -1);
+  EXPECT_EQ(result_.Message, CDU_MSG_NOT_ALLOWED);
+  EXPECT_EQ(plan->LegCount, 5);
 }
 
 TEST_F(ScratchpadEntry, BearingAndDistanceFromTheNearestPlace) {
@@ -768,7 +774,7 @@ TEST_F(ScratchpadEntry, BearingAndDistanceFromTheNearestPlace) {
   EXPECT_NEAR(point.Lon, 1000000, 20);
   EXPECT_EQ(point.Data[NAV_DATA_USER_REFERENCE], Nav("VOA"));
   EXPECT_EQ(point.Data[NAV_DATA_USER_BEARING], 1800);
-  EXPECT_EQ(point.Data[NAV_DATA_USER_DISTANCE], 30);
+  EXPECT_EQ(point.Data[NAV_DATA_USER_DISTANCE], 300);
   int32_t legs = plan->LegCount;
   EXPECT_EQ(Enter(plan, u"VOA/360/10"), -1);
   EXPECT_EQ(result_.Message, CDU_MSG_NOT_ALLOWED);

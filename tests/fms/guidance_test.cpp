@@ -282,6 +282,70 @@ TEST_F(Guidance, AnInterceptLegEndsWhereItsCourseIsCrossed) {
   EXPECT_EQ(FPLN_CheckWaypointPassed(plan_), 0);
 }
 
+// An arc leg ends on the heading at the arc's end: a quarter circle clockwise round a centre
+// 10 NM south of W2, begun northbound, ends at W2 eastbound, and is passed abeam of W2 on that
+// heading, not on the northbound one it starts on.
+TEST_F(Guidance, AnArcLegIsPassedOnItsHeadingAtTheEnd) {
+  OnGround(true);  // the fix itself, without the turn ahead of it
+  int32_t centre = NewProcRecord(NAV_TYPE_PROC_FIX, "W2");
+  NAV_Records[centre].Lat = -Micro(10.0);
+  int32_t arc = NewProcRecord(NAV_TYPE_PROC_ARC, "W2");
+  NAV_Records[arc].Data[PROC_DATA_TURN] = 2;          // right
+  NAV_Records[arc].Data[PROC_DATA_DISTANCE10] = 100;  // 10 NM radius
+  NAV_Records[arc].Data[PROC_DATA_AUX] = 270;         // from west of the centre
+  NAV_Records[arc].Data[PROC_DATA_RADIAL] = 0;        // to north of it, at W2
+  NAV_Records[arc].Data[PROC_DATA_NAVAID] = centre;
+  FPLN_WriteLeg(plan_, 2, arc);
+  FPLN_RemoveLeg(plan_, 3);  // the plain W2 the arc ends at
+  FPLN_Recompute(plan_);
+  plan_->ActiveLeg = 2;
+  ASSERT_EQ(plan_->Legs[2].Nav, arc);
+  ASSERT_NEAR(plan_->Legs[2].Course, 0.0, 0.5);
+  struct Case {
+    const char* name;
+    double north, before;
+    double trackDeg;
+    int passed;
+  } cases[] = {
+      {"2 NM past W2, eastbound", 0.0, -2.0, 90.0, 1},
+      {"abeam W2 at 3 NM, eastbound", 3.0, 0.0, 90.0, 1},
+      {"2 NM past W2, northbound", 0.0, -2.0, 0.0, 0},
+      {"3 NM short of W2, eastbound", 0.0, 3.0, 90.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AtW2(c.north, c.before);
+    SetGroundTrackDeg(c.trackDeg);
+    EXPECT_EQ(FPLN_CheckWaypointPassed(plan_), c.passed);
+  }
+}
+
+// Passing an altitude leg recomputes both plans as every route change does: the alternate's
+// cruise level follows the primary's landing weight again.
+TEST_F(Guidance, PassingAnAltitudeLegRecomputesTheAlternateFromThePrimary) {
+  FPLN_Alternate.Origin = Nav("DEST");
+  FPLN_Alternate.Destination = Nav("ORIG");
+  FPLN_ResetToOriginDestination(&FPLN_Alternate);
+  int32_t fa = NewProcRecord(NAV_TYPE_PROC_FIX_TO_ALT, "W2");
+  NAV_Records[fa].Data[PROC_DATA_ALT_KIND] = 2;  // at or above
+  NAV_Records[fa].Data[PROC_DATA_ALTITUDE] = 3000;
+  NAV_Records[fa].Data[PROC_DATA_DISTANCE10] = 100;
+  FPLN_WriteLeg(plan_, 2, fa);
+  FPLN_RecomputeAll();
+  plan_->ActiveLeg = 2;
+  const int32_t planned = FPLN_Alternate.CruiseAltitude;
+  FPLN_SetCruiseAltitude(&FPLN_Alternate, planned + 2000);  // an alternate left at another level
+  OnGround(false);
+  GuidanceCockpitWords cockpit;
+  cockpit.AircraftLat = Micro(1.0);
+  cockpit.AircraftLon = 1000000 - Micro(1.5);
+  cockpit.AutoflightAltitude = 3001;
+  GUID_SetCockpitWords(cockpit);
+  ASSERT_EQ(FPLN_CheckWaypointPassed(plan_), 1);
+  EXPECT_EQ(FPLN_Alternate.CruiseAltitude, FPLN_Alternate.OptAltitude);
+  EXPECT_EQ(FPLN_Alternate.CruiseAltitude, planned);
+}
+
 TEST_F(Guidance, AnAltitudeLegPassesAboveItsAltitudeAndKeepsItsPointAhead) {
   int32_t fa = NewProcRecord(NAV_TYPE_PROC_FIX_TO_ALT, "W2");
   NAV_Records[fa].Data[PROC_DATA_ALT_KIND] = 2;  // at or above

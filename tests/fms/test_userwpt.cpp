@@ -37,7 +37,7 @@ class UserFiles : public HostFolder {
     waypoint.Type = NAV_TYPE_PLACE_BEARING_DISTANCE;
     waypoint.Data[NAV_DATA_USER_REFERENCE] = DatabaseIndex("AMS");
     waypoint.Data[NAV_DATA_USER_BEARING] = 2705;
-    waypoint.Data[NAV_DATA_USER_DISTANCE] = 12;
+    waypoint.Data[NAV_DATA_USER_DISTANCE] = 125;  // 12.5 NM: the file holds whole miles
   }
 
   int32_t DatabaseIndex(const char* ident) {
