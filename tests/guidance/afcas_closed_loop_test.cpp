@@ -45,6 +45,7 @@ FlightState LevelAt10000() {
 class ClosedLoop : public ::testing::Test {
  protected:
   void Start(const FlightState& state, int32_t apCommand) {
+    bench_->withoutDisplays();  // the flight is read off the model and the words, no picture
     bench_->aircraft().massKg(kModelMassKg);
     ANTIICE_TotalAirTemp = 0;  // the thrust limits need a temperature
     ANTIICE_OutsideAirTemp = -5;

@@ -57,6 +57,7 @@ class LateralClosedLoop : public ::testing::Test {
  protected:
   // AP1 engaged in heading hold and V/S on the model flying `state`.
   void Start(const FlightState& state) {
+    bench_->withoutDisplays();  // the flight is read off the model and the words, no picture
     bench_->aircraft().massKg(kModelMassKg);
     ANTIICE_TotalAirTemp = 0;
     ANTIICE_OutsideAirTemp = -5;
@@ -288,6 +289,7 @@ class PilotApproach : public LateralClosedLoop {
   // the autothrottle on the window's speed), tunes the ILS to 110.30 on course 090 and selects
   // APP on the EFIS panel.
   void Start(double massKg) {
+    bench_->withoutDisplays();  // the approach is read off the model and the words, no picture
     bench_->aircraft().massKg(massKg).groundElevationFt(0.0);
     ANTIICE_TotalAirTemp = 0;  // the thrust limits need a temperature
     ANTIICE_OutsideAirTemp = -5;
@@ -402,6 +404,7 @@ TEST_F(PilotApproach, AutopilotApproachIsSteadyAndHoldsLandTwoToFiftyFeet) {
 // and 164 ft at 60 t).
 void TurnNinetyInAltitudeHold(LateralBench& bench, FlightModel& model, double massKg,
                               const std::function<void(int)>& fly) {
+  bench->withoutDisplays();  // the turn is read off the model and the words, no picture
   bench->aircraft().massKg(massKg);
   ANTIICE_TotalAirTemp = 0;
   ANTIICE_OutsideAirTemp = -5;

@@ -273,7 +273,7 @@ class PanelFlight {
   // Level at `setup`, AP1 in altitude hold, the autothrottle holding the speed set on the knob,
   // settled for a minute and a half.
   void Start(const Setup& setup) {
-    bench_->generatorsOn();
+    bench_->withoutDisplays().generatorsOn();  // the flight is read off the model, no picture
     bench_->host().SetIsaDeviation(0.0);
     bench_->aircraft().massKg(setup.massKg);
     for (int i = 0; i < setup.flapNotches; ++i) bench_->host().PressKeyEvent(simhost::kKeyFlapsIncrement, 0);

@@ -148,7 +148,7 @@ class WholeFlight : public ::testing::Test {
         .heading(270)
         .track(270)
         .parkingBrake(true);
-    bench().runFrames(2);
+    bench().withoutDisplays().runFrames(2);  // the test reads the CDU's text, no picture
   }
   void TearDown() override {
     systems_.reset();
@@ -887,29 +887,14 @@ constexpr Flow kFlows[] = {
     {47, "after landing"},
 };
 
-TEST_F(FlightScript, TheSampleFlightFliesFromTheGateToTheShutDown) {
-  std::vector<simhost::ScriptAction> actions;
-  std::string error;
-  ASSERT_TRUE(simhost::ReadScript(root_ / "flight.script", actions, error)) << error;
-  simhost::BenchOptions options;
-  options.root = root_;
-  options.panelFile = root_ / "panel" / "panel.cfg";
-  simhost::Bench bench(options);
-  bench.start();
+// What the crew sees of the sample flight, frame by frame: the phases, the first officer's
+// states, the alerts raised, the lift-off and touchdown, and what he did too early.
+struct FlightWatch {
+  explicit FlightWatch(simhost::Bench& bench) : bench(bench) {}
+  bool onGround() const { return bench.host().Token(60) != 0.0; }
+  double ias() const { return bench.host().Token(61); }
 
-  std::vector<int32_t> fwsPhases, fmsPhases, foStates;
-  std::vector<std::string> alertsSeen;
-  std::vector<int64_t> alertFrames;  // where each was first raised
-  bool gearDownSeen = false;
-  std::string lgNotDownAfterGearDown;  // the gear warning once the parked aircraft stood on its gear
-  std::string early;  // what the first officer did on the ground before the take-off that belongs later
-  bool airborneBeforeVr = false, onGroundAtFrame1 = false, gearUpInTheAir = false;
-  double liftOffKt = 0.0, highestFt = 0.0;
-  int64_t liftOffFrame = 0, touchdownFrame = 0;
-  bool airborne = false;
-  auto onGround = [&bench] { return bench.host().Token(60) != 0.0; };
-  auto ias = [&bench] { return bench.host().Token(61); };
-  simhost::RunScripted(bench.host(), actions, 5450, nullptr, false, {}, [&](int64_t frame) {
+  void operator()(int64_t frame) {
     if (frame == 1) onGroundAtFrame1 = onGround();
     const auto fws = static_cast<int32_t>(FWS_FlightPhase);
     if (fwsPhases.empty() || fwsPhases.back() != fws) fwsPhases.push_back(fws);
@@ -948,59 +933,130 @@ TEST_F(FlightScript, TheSampleFlightFliesFromTheGateToTheShutDown) {
       highestFt = std::max(highestFt, bench.host().Token(73) * 3.28095);
       gearUpInTheAir |= bench.aircraft().gearLegPosition(1) == 0.0;
     }
-  });
-  auto contains = [](const std::vector<int32_t>& seen, std::initializer_list<int32_t> wanted) {
-    auto at = seen.begin();
-    for (int32_t w : wanted) {
-      at = std::find(at, seen.end(), w);
-      if (at == seen.end()) return false;
-    }
-    return true;
-  };
-  auto list = [](const std::vector<int32_t>& values) {
-    std::string text;
-    for (int32_t v : values) text += std::to_string(v) + " ";
-    return text;
-  };
-
-  // Standing on its wheels from the first frame; the take-off flown by the model, rotated at VR.
-  EXPECT_TRUE(onGroundAtFrame1);
-  ASSERT_GT(liftOffFrame, 0);
-  EXPECT_FALSE(airborneBeforeVr) << liftOffKt;
-  EXPECT_LT(liftOffKt, 175.0);
-  EXPECT_GT(touchdownFrame, liftOffFrame);
-  EXPECT_NEAR(highestFt, 10000.0, 500.0);  // the climb's slews leave it climbing fast below FL100
-  EXPECT_TRUE(gearUpInTheAir);
-  // The warning system's phases from the gate to the shut-down, in order.
-  EXPECT_TRUE(contains(fwsPhases, {FWS_PHASE_BEFORE_START, FWS_PHASE_ENGINES_RUNNING, FWS_PHASE_TAKEOFF_POWER,
-                                   FWS_PHASE_TAKEOFF_ROLL_80KT, FWS_PHASE_UP_TO_400FT, FWS_PHASE_UP_TO_1000FT,
-                                   FWS_PHASE_ABOVE_1000FT, FWS_PHASE_BELOW_1000FT, FWS_PHASE_BELOW_400FT,
-                                   FWS_PHASE_LANDING_ROLL, FWS_PHASE_BELOW_80KT_GROUND, FWS_PHASE_ENGINE_SHUTDOWN}))
-      << list(fwsPhases);
-  // The FMS from the preflight to the landing and ready for the next flight. (The script leaves the
-  // cruise by LVL/CHG before the top of descent, so the FMS does not pass through its descent.)
-  EXPECT_TRUE(contains(fmsPhases, {FMS_PHASE_PREFLIGHT, FMS_PHASE_TAKEOFF, FMS_PHASE_INITIAL_CLIMB, FMS_PHASE_CLIMB,
-                                   FMS_PHASE_CRUISE, FMS_PHASE_LANDED, FMS_PHASE_PREFLIGHT}))
-      << list(fmsPhases);
-  // Every flow of the first officer, and none of the air's or the landing's before the lift-off.
-  for (const Flow& flow : kFlows) {
-    EXPECT_NE(std::find(foStates.begin(), foStates.end(), flow.state), foStates.end())
-        << "the first officer's " << flow.name << " is missing; his states: " << list(foStates);
   }
-  EXPECT_EQ(early, "");
-  // The alerts of the way were cleared: at the stand the list is empty, no warning left.
-  std::string seen;
-  for (size_t i = 0; i < alertsSeen.size(); ++i) seen += alertsSeen[i] + " at frame " + std::to_string(alertFrames[i]) + "\n";
-  SCOPED_TRACE("alerts seen on the way:\n" + seen);
-  EXPECT_EQ(lgNotDownAfterGearDown, "");
-  std::string left;
-  for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) left += gfx::ToUtf8(FWS_ActiveAlerts[static_cast<size_t>(i)]->text) + "\n";
-  EXPECT_EQ(left, "");
-  EXPECT_EQ(FWS_LevelCounts[kAlertLevelWarning - 1], 0);
-  // The lift dumpers stowed again after the landing.
-  std::string memos;
-  for (int32_t i = 0; i < FWS_MemoCount; ++i) memos += gfx::ToUtf8(FWS_Memos[static_cast<size_t>(i)]) + "\n";
-  EXPECT_EQ(memos.find("LIFT DUMPER OUT"), std::string::npos) << memos;
+
+  std::string AlertsSeen() const {
+    std::string seen;
+    for (size_t i = 0; i < alertsSeen.size(); ++i) seen += alertsSeen[i] + " at frame " + std::to_string(alertFrames[i]) + "\n";
+    return seen;
+  }
+
+  simhost::Bench& bench;
+  std::vector<int32_t> fwsPhases, fmsPhases, foStates;
+  std::vector<std::string> alertsSeen;
+  std::vector<int64_t> alertFrames;  // where each was first raised
+  bool gearDownSeen = false;
+  std::string lgNotDownAfterGearDown;  // the gear warning once the parked aircraft stood on its gear
+  std::string early;  // what the first officer did on the ground before the take-off that belongs later
+  bool airborneBeforeVr = false, onGroundAtFrame1 = false, gearUpInTheAir = false;
+  double liftOffKt = 0.0, highestFt = 0.0;
+  int64_t liftOffFrame = 0, touchdownFrame = 0;
+  bool airborne = false;
+};
+
+bool ContainsInOrder(const std::vector<int32_t>& seen, std::initializer_list<int32_t> wanted) {
+  auto at = seen.begin();
+  for (int32_t w : wanted) {
+    at = std::find(at, seen.end(), w);
+    if (at == seen.end()) return false;
+  }
+  return true;
+}
+
+std::string List(const std::vector<int32_t>& values) {
+  std::string text;
+  for (int32_t v : values) text += std::to_string(v) + " ";
+  return text;
+}
+
+bool Reached(const std::vector<int32_t>& states, int32_t state) {
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// Flies the first `frames` frames of the sample script on a bench whose displays are not drawn
+// (the test reads none of them), with `watch` looking on after every frame.
+void FlySampleScript(const std::filesystem::path& root, int64_t frames,
+                     const std::function<void(simhost::Bench&, FlightWatch&)>& afterFlight) {
+  std::vector<simhost::ScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(simhost::ReadScript(root / "flight.script", actions, error)) << error;
+  simhost::BenchOptions options;
+  options.root = root;
+  options.panelFile = root / "panel" / "panel.cfg";
+  simhost::Bench bench(options);
+  bench.withoutDisplays().start();
+  FlightWatch watch(bench);
+  simhost::RunScripted(bench.host(), actions, frames, nullptr, false, {}, [&watch](int64_t frame) { watch(frame); });
+  afterFlight(bench, watch);
+}
+
+// The whole flight: long, so the release build flies it.
+TEST_F(FlightScript, TheSampleFlightFliesFromTheGateToTheShutDown) {
+  FlySampleScript(root_, 5450, [](simhost::Bench&, FlightWatch& w) {
+    // Standing on its wheels from the first frame; the take-off flown by the model, rotated at VR.
+    EXPECT_TRUE(w.onGroundAtFrame1);
+    ASSERT_GT(w.liftOffFrame, 0);
+    EXPECT_FALSE(w.airborneBeforeVr) << w.liftOffKt;
+    EXPECT_LT(w.liftOffKt, 175.0);
+    EXPECT_GT(w.touchdownFrame, w.liftOffFrame);
+    EXPECT_NEAR(w.highestFt, 10000.0, 500.0);  // the climb's slews leave it climbing fast below FL100
+    EXPECT_TRUE(w.gearUpInTheAir);
+    // The warning system's phases from the gate to the shut-down, in order.
+    EXPECT_TRUE(ContainsInOrder(w.fwsPhases, {FWS_PHASE_BEFORE_START, FWS_PHASE_ENGINES_RUNNING, FWS_PHASE_TAKEOFF_POWER,
+                                              FWS_PHASE_TAKEOFF_ROLL_80KT, FWS_PHASE_UP_TO_400FT, FWS_PHASE_UP_TO_1000FT,
+                                              FWS_PHASE_ABOVE_1000FT, FWS_PHASE_BELOW_1000FT, FWS_PHASE_BELOW_400FT,
+                                              FWS_PHASE_LANDING_ROLL, FWS_PHASE_BELOW_80KT_GROUND,
+                                              FWS_PHASE_ENGINE_SHUTDOWN}))
+        << List(w.fwsPhases);
+    // The FMS from the preflight to the landing and ready for the next flight. (The script leaves
+    // the cruise by LVL/CHG before the top of descent, so the FMS does not pass through its descent.)
+    EXPECT_TRUE(ContainsInOrder(w.fmsPhases, {FMS_PHASE_PREFLIGHT, FMS_PHASE_TAKEOFF, FMS_PHASE_INITIAL_CLIMB,
+                                              FMS_PHASE_CLIMB, FMS_PHASE_CRUISE, FMS_PHASE_LANDED, FMS_PHASE_PREFLIGHT}))
+        << List(w.fmsPhases);
+    // Every flow of the first officer, and none of the air's or the landing's before the lift-off.
+    for (const Flow& flow : kFlows) {
+      EXPECT_TRUE(Reached(w.foStates, flow.state))
+          << "the first officer's " << flow.name << " is missing; his states: " << List(w.foStates);
+    }
+    EXPECT_EQ(w.early, "");
+    // The alerts of the way were cleared: at the stand the list is empty, no warning left.
+    SCOPED_TRACE("alerts seen on the way:\n" + w.AlertsSeen());
+    EXPECT_EQ(w.lgNotDownAfterGearDown, "");
+    std::string left;
+    for (int32_t i = 0; i < FWS_ActiveAlertCount; ++i) left += gfx::ToUtf8(FWS_ActiveAlerts[static_cast<size_t>(i)]->text) + "\n";
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(FWS_LevelCounts[kAlertLevelWarning - 1], 0);
+    // The lift dumpers stowed again after the landing.
+    std::string memos;
+    for (int32_t i = 0; i < FWS_MemoCount; ++i) memos += gfx::ToUtf8(FWS_Memos[static_cast<size_t>(i)]) + "\n";
+    EXPECT_EQ(memos.find("LIFT DUMPER OUT"), std::string::npos) << memos;
+  });
+}
+
+// The same flight from the gate to the climb-out above 1000 ft: short enough for the sanitized
+// build, so that the flight's code runs under the sanitizers too.
+class FlightScriptTakeOff : public FlightScript {};
+
+TEST_F(FlightScriptTakeOff, TheSampleFlightTakesOffAndClimbsAway) {
+  FlySampleScript(root_, 2300, [](simhost::Bench&, FlightWatch& w) {
+    EXPECT_TRUE(w.onGroundAtFrame1);
+    ASSERT_GT(w.liftOffFrame, 0);
+    EXPECT_FALSE(w.airborneBeforeVr) << w.liftOffKt;
+    EXPECT_LT(w.liftOffKt, 175.0);
+    EXPECT_EQ(w.touchdownFrame, 0);
+    EXPECT_TRUE(w.gearUpInTheAir);
+    EXPECT_TRUE(ContainsInOrder(w.fwsPhases, {FWS_PHASE_BEFORE_START, FWS_PHASE_ENGINES_RUNNING, FWS_PHASE_TAKEOFF_POWER,
+                                              FWS_PHASE_TAKEOFF_ROLL_80KT, FWS_PHASE_UP_TO_400FT, FWS_PHASE_UP_TO_1000FT,
+                                              FWS_PHASE_ABOVE_1000FT}))
+        << List(w.fwsPhases);
+    EXPECT_TRUE(ContainsInOrder(w.fmsPhases, {FMS_PHASE_PREFLIGHT, FMS_PHASE_TAKEOFF, FMS_PHASE_INITIAL_CLIMB}))
+        << List(w.fmsPhases);
+    for (int32_t state : {44, 46, 15}) EXPECT_TRUE(Reached(w.foStates, state)) << state << ": " << List(w.foStates);
+    EXPECT_EQ(w.early, "");
+    SCOPED_TRACE("alerts seen on the way:\n" + w.AlertsSeen());
+    EXPECT_EQ(w.lgNotDownAfterGearDown, "");
+    EXPECT_EQ(FWS_LevelCounts[kAlertLevelWarning - 1], 0);
+  });
 }
 
 }  // namespace
