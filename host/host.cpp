@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 
 #include "host/atmosphere.h"
 #include "host/panel_config.h"
 #include "platform/gfx/graphics.h"
 #include "platform/os/clock.h"
 #include "platform/os/folders.h"
+#include "platform/os/library.h"
 
 namespace simhost {
 
@@ -214,7 +214,7 @@ struct FsuipcServer {
 
 }  // namespace simhost
 
-extern "C" __attribute__((visibility("default"))) fsuipc::ServerApi* SIMHOST_FsuipcServer() {
+extern "C" GAUGE_EXPORT fsuipc::ServerApi* SIMHOST_FsuipcServer() {
   static fsuipc::ServerApi api = {simhost::FsuipcServer::AcceptsClients, simhost::FsuipcServer::Write,
                                   simhost::FsuipcServer::Read, simhost::FsuipcServer::ProcessDone};
   return simhost::Host::Current() != nullptr ? &api : nullptr;
@@ -287,24 +287,20 @@ bool Host::LoadModule(const std::filesystem::path& library, std::string& error) 
     error = "a module is already loaded; one host runs one module";
     return false;
   }
-  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = dlerror();
-    error = "cannot load module " + library.string() + ": " + (reason != nullptr ? reason : "unknown error");
-    return false;
-  }
-  auto* importTable = static_cast<ImportTableRecord*>(dlsym(handle, kImportTableSymbol));
-  auto* linkage = static_cast<LinkageRecord*>(dlsym(handle, kLinkageSymbol));
+  void* handle = os::OpenLibrary(library, error);
+  if (handle == nullptr) return false;
+  auto* importTable = static_cast<ImportTableRecord*>(os::LibrarySymbol(handle, kImportTableSymbol));
+  auto* linkage = static_cast<LinkageRecord*>(os::LibrarySymbol(handle, kLinkageSymbol));
   if (importTable == nullptr || linkage == nullptr) {
     error = library.string() + " is not a gauge module: it exports no ImportTable or Linkage";
-    dlclose(handle);
+    os::CloseLibrary(handle);
     return false;
   }
   AttachModule(importTable, linkage, ModuleNameOf(library));
   if (!CheckModule(error)) {
     importTable_ = nullptr;
     linkage_ = nullptr;
-    dlclose(handle);
+    os::CloseLibrary(handle);
     return false;
   }
   library_ = handle;

@@ -26,7 +26,6 @@
 #include <fstream>
 #include <locale>
 #include <string>
-#include <unistd.h>
 
 #include "host/host.h"
 #include "host/script.h"

@@ -1,9 +1,10 @@
-// Local time and the monotonic clock, both replaceable for repeatable runs.
+// Local time and the monotonic clock, both replaceable for repeatable runs; the system's own
+// clocks are in clock_posix.cpp and clock_win.cpp.
 #include "platform/os/clock.h"
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
+
+#include "platform/os/system_clock.h"
 
 namespace os {
 
@@ -11,32 +12,11 @@ namespace {
 std::function<LocalTime()> gLocalTimeSource;
 std::function<uint64_t()> gMonotonicSource;
 
-LocalTime SystemLocalTime() {
-  using namespace std::chrono;
-  auto now = system_clock::now();
-  std::time_t seconds = system_clock::to_time_t(now);
-  std::tm parts{};
-  localtime_r(&seconds, &parts);
-  LocalTime time;
-  time.year = parts.tm_year + 1900;
-  time.month = parts.tm_mon + 1;
-  time.day = parts.tm_mday;
-  time.weekday = parts.tm_wday;
-  time.hour = parts.tm_hour;
-  time.minute = parts.tm_min;
-  time.second = parts.tm_sec;
-  time.millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  return time;
-}
 }  // namespace
 
 LocalTime GetLocalTime() { return gLocalTimeSource ? gLocalTimeSource() : SystemLocalTime(); }
 
-uint64_t MonotonicMilliseconds() {
-  if (gMonotonicSource) return gMonotonicSource();
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint64_t MonotonicMilliseconds() { return gMonotonicSource ? gMonotonicSource() : SystemMonotonicMilliseconds(); }
 
 void SetLocalTimeSource(std::function<LocalTime()> source) { gLocalTimeSource = std::move(source); }
 void SetMonotonicSource(std::function<uint64_t()> source) { gMonotonicSource = std::move(source); }

@@ -1,14 +1,10 @@
-// Host-folder paths and the whole-file helpers every loader and saver uses.
+// Host-folder paths and the whole-file helpers every loader and saver uses; the system's own file
+// services are in paths_posix.cpp and paths_win.cpp.
 #include "platform/os/paths.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <fstream>
 #include <utility>
-#include <unistd.h>
+
+#include "platform/os/system_file.h"
 
 namespace os {
 
@@ -50,30 +46,6 @@ bool IsSafeName(std::string_view name, size_t maxLength) {
   return true;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
-}
-
 const char* ReadStatusText(ReadStatus status) {
   switch (status) {
     case ReadStatus::Ok: return "read";
@@ -85,45 +57,20 @@ const char* ReadStatusText(ReadStatus status) {
   return "unreadable";
 }
 
-namespace {
-
-// An open file descriptor, closed with its holder.
-struct OpenFile {
-  int fd = -1;
-  OpenFile() = default;
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Opens a plain file of at most `maxBytes` bytes for reading as a whole and gives its size.
-ReadStatus OpenWholeFile(const std::filesystem::path& path, size_t maxBytes, OpenFile& file, size_t& size) {
-  if (path.empty()) return ReadStatus::Missing;
-  // Opened without waiting, then asked what it is: a pipe with no writer would otherwise keep
-  // the host waiting in open(), and a folder opens as something that reads nothing.
-  file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (file.fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return ReadStatus::Failed;
-  if (!S_ISREG(info.st_mode)) return ReadStatus::NotPlainFile;
-  if (info.st_size < 0 || static_cast<uintmax_t>(info.st_size) > maxBytes) return ReadStatus::TooLarge;
-  size = static_cast<size_t>(info.st_size);
-  return ReadStatus::Ok;
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp" + std::to_string(ProcessNumber());
+  return PutFileInPlace(temporary, path, bytes);
 }
 
-}  // namespace
-
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, size_t maxBytes) {
-  OpenFile file;
+  SystemFile file;
   size_t size = 0;
-  if (const ReadStatus status = OpenWholeFile(path, maxBytes, file, size); status != ReadStatus::Ok) return status;
+  if (const ReadStatus status = file.Open(path, maxBytes, size); status != ReadStatus::Ok) return status;
   std::string read(size, '\0');
   size_t done = 0;
   while (done < read.size()) {
-    ssize_t n = ::read(file.fd, read.data() + done, read.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const long long n = file.Read(read.data() + done, read.size() - done);
     if (n < 0) return ReadStatus::Failed;
     if (n == 0) break;  // the file shrank while it was read: keep what is there
     done += static_cast<size_t>(n);
@@ -161,20 +108,20 @@ FileImage& FileImage::operator=(FileImage&& other) noexcept {
 FileImage::~FileImage() { clear(); }
 
 void FileImage::clear() {
-  if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
+  if (mapping_ != nullptr) SystemFile::Unmap(mapping_, mappedSize_);
   mapping_ = nullptr;
   mappedSize_ = 0;
   std::string().swap(owned_);
 }
 
 ReadStatus MapWholeFile(const std::filesystem::path& path, FileImage& image, size_t maxBytes) {
-  OpenFile file;
+  SystemFile file;
   size_t size = 0;
-  if (const ReadStatus status = OpenWholeFile(path, maxBytes, file, size); status != ReadStatus::Ok) return status;
+  if (const ReadStatus status = file.Open(path, maxBytes, size); status != ReadStatus::Ok) return status;
   FileImage mapped;
   if (size > 0) {
-    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
-    if (mapping == MAP_FAILED) return ReadStatus::Failed;
+    void* mapping = file.Map(size);
+    if (mapping == nullptr) return ReadStatus::Failed;
     mapped.mapping_ = mapping;
     mapped.mappedSize_ = size;
   }

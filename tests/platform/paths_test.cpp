@@ -1,13 +1,14 @@
 // Host-folder paths, outside names and the two whole-file helpers every loader and saver uses.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 #include <string>
 
+#include "process_id.h"
 #include "platform/os/paths.h"
 
 namespace {
@@ -17,7 +18,7 @@ class HostFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = std::filesystem::temp_directory_path() /
-            ("skarn-paths-" + std::to_string(::getpid()) + "-" +
+            ("skarn-paths-" + std::to_string(TestProcessId()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
@@ -116,7 +117,9 @@ TEST_F(HostFolder, FailedAtomicWriteKeepsTheOldAndLeavesNoTemporary) {
 // were and says why.
 TEST_F(HostFolder, WholeFileReadRefusesWhatIsNotAPlainFileOrTooLarge) {
   std::filesystem::create_directory(root_ / "brake.val");
+#if !defined(_WIN32)  // Windows puts no pipes in folders
   ASSERT_EQ(::mkfifo((root_ / "airports.txt").c_str(), 0600), 0);
+#endif
   std::ofstream(root_ / "empty.val").close();
   std::ofstream(root_ / "irs.val") << "12345678";
   struct Case {
@@ -128,7 +131,9 @@ TEST_F(HostFolder, WholeFileReadRefusesWhatIsNotAPlainFileOrTooLarge) {
   const Case kCases[] = {
       {"missing.val", 64, os::ReadStatus::Missing, "untouched"},
       {"brake.val", 64, os::ReadStatus::NotPlainFile, "untouched"},
+#if !defined(_WIN32)
       {"airports.txt", 64, os::ReadStatus::NotPlainFile, "untouched"},
+#endif
       {"irs.val", 7, os::ReadStatus::TooLarge, "untouched"},
       {"irs.val", 8, os::ReadStatus::Ok, "12345678"},
       {"empty.val", 0, os::ReadStatus::Ok, ""},
@@ -159,11 +164,19 @@ TEST_F(HostFolder, MappedFileKeepsItsBytesWhenTheFileIsReplaced) {
   std::ofstream(path, std::ios::binary).write(large.data(), static_cast<std::streamsize>(large.size()));
   os::FileImage image;
   ASSERT_EQ(os::MapWholeFile(path, image, large.size()), os::ReadStatus::Ok);
+#if defined(_WIN32)
+  // Windows writes over no mapped file: the save is refused and the old file stays.
+  EXPECT_FALSE(os::WriteFileAtomically(path, "replaced"));
+  EXPECT_EQ(std::filesystem::file_size(path), large.size());
+#else
   ASSERT_TRUE(os::WriteFileAtomically(path, "replaced"));
+#endif
   EXPECT_EQ(image.view(), large);
   os::FileImage moved = std::move(image);
   EXPECT_TRUE(image.empty());
+#if !defined(_WIN32)  // Windows removes no mapped file either
   std::filesystem::remove(path);
+#endif
   EXPECT_EQ(moved.view(), large);
   os::FileImage owned(std::string("held"));
   moved = std::move(owned);
