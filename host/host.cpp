@@ -59,12 +59,14 @@ ElementHeader* FirstElement(const GaugeHeader* header) {
   return header->elementList != nullptr ? *header->elementList : nullptr;
 }
 
-// A module's name from its file: "libVEK_Skarn.so" is "VEK_Skarn".
+// A module's name from its file: "libVEK_Skarn.so" and "VEK_Skarn.dll" are "VEK_Skarn".
 std::string ModuleNameOf(const std::filesystem::path& library) {
   std::string name = library.filename().string();
   if (name.rfind("lib", 0) == 0) name.erase(0, 3);
   size_t so = name.find(".so");
   if (so != std::string::npos) name.erase(so);
+  // A Windows module: VEK_Skarn.dll.
+  if (name.size() > 4 && (name.ends_with(".dll") || name.ends_with(".DLL"))) name.erase(name.size() - 4);
   return name;
 }
 
