@@ -8,16 +8,12 @@
 
 namespace gfx {
 
-namespace {
-
 // Family names compare without regard to case, as both systems' font services compare them.
 bool SameFamily(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
-
-}  // namespace
 
 Status PrivateFontCollection::AddFontFile(const std::filesystem::path& path) {
   Status status = AddPrivateFontFile(path);

@@ -60,12 +60,26 @@ std::vector<std::string> FamiliesInFile(const std::filesystem::path& path) {
 
 namespace {
 
-// The family of `name`: among the process's added fonts first, then the system's.
+// The family of `name`: among the process's added fonts first, then the system's. The added
+// families are taken from the collection's own list rather than looked up by name in it: Wine's
+// GDI+ finds no family of a private collection by its name, though the collection lists it.
 std::unique_ptr<Gdiplus::FontFamily> FindFamily(const std::string& name) {
+  Gdiplus::PrivateFontCollection& fonts = ProcessFonts();
+  const INT count = fonts.GetFamilyCount();
+  if (count > 0) {
+    std::vector<Gdiplus::FontFamily> families(static_cast<size_t>(count));
+    INT found = 0;
+    fonts.GetFamilies(count, families.data(), &found);
+    for (INT i = 0; i < found; ++i) {
+      WCHAR familyName[LF_FACESIZE] = {};
+      if (families[static_cast<size_t>(i)].GetFamilyName(familyName) == Gdiplus::Ok &&
+          SameFamily(Narrow(familyName), name)) {
+        return std::unique_ptr<Gdiplus::FontFamily>(families[static_cast<size_t>(i)].Clone());
+      }
+    }
+  }
   const std::wstring wide = Wide(name);
-  auto family = std::make_unique<Gdiplus::FontFamily>(wide.c_str(), &ProcessFonts());
-  if (family->GetLastStatus() == Gdiplus::Ok && family->IsAvailable()) return family;
-  family = std::make_unique<Gdiplus::FontFamily>(wide.c_str());
+  auto family = std::make_unique<Gdiplus::FontFamily>(wide.c_str());
   if (family->GetLastStatus() == Gdiplus::Ok && family->IsAvailable()) return family;
   return nullptr;
 }
@@ -88,8 +102,13 @@ FontFamily::FontFamily(std::string_view name, const PrivateFontCollection* colle
   if (collection && !collection->Contains(name_)) return;
   const std::unique_ptr<Gdiplus::FontFamily> family = FindFamily(name_);
   if (family == nullptr) return;
+  // A family with one face only (a bold one, say) serves both styles from it, as the nearest
+  // face does on Linux.
   auto read = [&family](INT style, Metrics& m) {
-    if (!family->IsStyleAvailable(style)) return;
+    if (!family->IsStyleAvailable(style)) {
+      style = style == Gdiplus::FontStyleBold ? Gdiplus::FontStyleRegular : Gdiplus::FontStyleBold;
+      if (!family->IsStyleAvailable(style)) return;
+    }
     m.em = family->GetEmHeight(style);
     m.ascent = family->GetCellAscent(style);
     m.descent = family->GetCellDescent(style);
