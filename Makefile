@@ -81,9 +81,9 @@ windows-test: deps
 	cmake --build --preset windows-x64 -j $(JOBS) --target VEK_Skarn simhost test_platform_windows
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target simhost
-	cd build/windows-x64 && $(WINE) ./test_platform_windows.exe --gtest_filter=-GfxText.*
-	-cd build/windows-x64 && $(WINE) ./test_platform_windows.exe --gtest_filter=GfxText.* > ../windows-test-text.txt 2>&1; \
-	  tail -n 12 ../windows-test-text.txt
+	cd build/windows-x64 && $(WINE) ./test_platform_windows.exe --gtest_filter=-Gfx*
+	-cd build/windows-x64 && $(WINE) ./test_platform_windows.exe --gtest_filter=Gfx* > ../windows-test-gfx.txt 2>&1; \
+	  grep -E '^\[  (PASSED|FAILED)' ../windows-test-gfx.txt
 	rm -rf build/windows-test
 	build/release/simhost --root build/release/hostroot --script build/release/hostroot/panel/$(WINDOWS_SCRIPT) \
 	  --frames $(WINDOWS_FRAMES) --out build/windows-test/linux
