@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 
 #include "host/atmosphere.h"
 #include "host/module_file.h"
@@ -15,6 +14,7 @@
 #include "platform/gfx/graphics.h"
 #include "platform/os/clock.h"
 #include "platform/os/folders.h"
+#include "platform/os/library.h"
 
 namespace simhost {
 
@@ -60,12 +60,14 @@ ElementHeader* FirstElement(const GaugeHeader* header) {
   return header->elementList != nullptr ? *header->elementList : nullptr;
 }
 
-// A module's name from its file: "libVEK_Skarn.so" is "VEK_Skarn".
+// A module's name from its file: "libVEK_Skarn.so" and "VEK_Skarn.dll" are "VEK_Skarn".
 std::string ModuleNameOf(const std::filesystem::path& library) {
   std::string name = library.filename().string();
   if (name.rfind("lib", 0) == 0) name.erase(0, 3);
   size_t so = name.find(".so");
   if (so != std::string::npos) name.erase(so);
+  // A Windows module: VEK_Skarn.dll.
+  if (name.size() > 4 && (name.ends_with(".dll") || name.ends_with(".DLL"))) name.erase(name.size() - 4);
   return name;
 }
 
@@ -215,7 +217,7 @@ struct FsuipcServer {
 
 }  // namespace simhost
 
-extern "C" __attribute__((visibility("default"))) fsuipc::ServerApi* SIMHOST_FsuipcServer() {
+extern "C" GAUGE_EXPORT fsuipc::ServerApi* SIMHOST_FsuipcServer() {
   static fsuipc::ServerApi api = {simhost::FsuipcServer::AcceptsClients, simhost::FsuipcServer::Write,
                                   simhost::FsuipcServer::Read, simhost::FsuipcServer::ProcessDone};
   return simhost::Host::Current() != nullptr ? &api : nullptr;
@@ -307,27 +309,25 @@ bool Host::LoadModule(const std::filesystem::path& library, std::string& error) 
     error = "a module is already loaded; one host runs one module";
     return false;
   }
-  // A path names the very file dlopen maps, so its headers are checked first; a bare name is
-  // left to dlopen's search.
+#if !defined(_WIN32)
+  // A path names the very file the loader maps, so its headers are checked first; a bare name is
+  // left to the loader's search.
   if (library.has_parent_path() && !CheckModuleFile(library, error)) return false;
-  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = dlerror();
-    error = "cannot load module " + library.string() + ": " + (reason != nullptr ? reason : "unknown error");
-    return false;
-  }
-  auto* importTable = static_cast<ImportTableRecord*>(dlsym(handle, kImportTableSymbol));
-  auto* linkage = static_cast<LinkageRecord*>(dlsym(handle, kLinkageSymbol));
+#endif
+  void* handle = os::OpenLibrary(library, error);
+  if (handle == nullptr) return false;
+  auto* importTable = static_cast<ImportTableRecord*>(os::LibrarySymbol(handle, kImportTableSymbol));
+  auto* linkage = static_cast<LinkageRecord*>(os::LibrarySymbol(handle, kLinkageSymbol));
   if (importTable == nullptr || linkage == nullptr) {
     error = library.string() + " is not a gauge module: it exports no ImportTable or Linkage";
-    dlclose(handle);
+    os::CloseLibrary(handle);
     return false;
   }
   AttachModule(importTable, linkage, ModuleNameOf(library));
   if (!CheckModule(error)) {
     importTable_ = nullptr;
     linkage_ = nullptr;
-    dlclose(handle);
+    os::CloseLibrary(handle);
     return false;
   }
   library_ = handle;

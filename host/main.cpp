@@ -26,7 +26,6 @@
 #include <fstream>
 #include <locale>
 #include <string>
-#include <unistd.h>
 
 #include "host/host.h"
 #include "host/script.h"
@@ -118,7 +117,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::path root = std::filesystem::absolute(options.root, error);
   if (error || !std::filesystem::is_directory(root, error)) {
-    std::fprintf(stderr, "simhost: host folder %s not found\n", options.root.c_str());
+    std::fprintf(stderr, "simhost: host folder %s not found\n", options.root.string().c_str());
     return 1;
   }
   std::filesystem::path panel = options.panel.empty() ? root / "panel" / "panel.cfg" : std::filesystem::absolute(options.panel);
@@ -129,8 +128,9 @@ int main(int argc, char** argv) {
   std::filesystem::path csvPath = options.csv.empty() ? std::filesystem::path() : std::filesystem::absolute(options.csv);
 
   // The module names its files relative to the simulator's folder, which is where it runs.
-  if (chdir(root.c_str()) != 0) {
-    std::fprintf(stderr, "simhost: cannot enter %s\n", root.c_str());
+  std::filesystem::current_path(root, error);
+  if (error) {
+    std::fprintf(stderr, "simhost: cannot enter %s\n", root.string().c_str());
     return 1;
   }
 
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   if (!csvPath.empty()) {
     csv.open(csvPath, std::ios::binary | std::ios::trunc);
     if (!csv) {
-      std::fprintf(stderr, "simhost: cannot write %s\n", csvPath.c_str());
+      std::fprintf(stderr, "simhost: cannot write %s\n", csvPath.string().c_str());
       return 1;
     }
     csv.imbue(std::locale::classic());
@@ -159,17 +159,17 @@ int main(int argc, char** argv) {
   if (host.GaugesInstalled() == 0) {
     host.Stop();
     std::fprintf(stderr, "simhost: no gauge was installed: no window of %s that places a gauge of %s was shown\n",
-                 panel.c_str(), host.ModuleName().c_str());
+                 panel.string().c_str(), host.ModuleName().c_str());
     return 1;
   }
   int snapshots = host.WriteSnapshots(out);
   host.Stop();
   if (!csvPath.empty() && !csv.flush()) {
-    std::fprintf(stderr, "simhost: cannot write %s\n", csvPath.c_str());
+    std::fprintf(stderr, "simhost: cannot write %s\n", csvPath.string().c_str());
     return 1;
   }
   std::printf("simhost: %lld frames run; %d pictures in %s; log %s\n",
-              static_cast<long long>(host.FrameCount()), snapshots, out.c_str(),
-              (root / "Meridane" / "Varkel" / "VEK_Skarn.log").c_str());
+              static_cast<long long>(host.FrameCount()), snapshots, out.string().c_str(),
+              (root / "Meridane" / "Varkel" / "VEK_Skarn.log").string().c_str());
   return 0;
 }

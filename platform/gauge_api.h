@@ -10,6 +10,12 @@
 //
 // This header is the contract between the module (gauge/) and the stand-in host (host/); both
 // are written from it alone.
+//
+// The real host is a 32-bit Windows program: there every pointer in these records is 32 bits
+// wide, and the layout the host reads is checked at compile time on that target (the end of
+// this file); the same records built for 64 bits keep the same order with wider pointers. Every
+// routine named in them uses the platform's C calling convention, which on 32-bit Windows is
+// __cdecl: the caller clears the arguments.
 #pragma once
 
 #include <cstddef>
@@ -253,6 +259,45 @@ struct LinkageRecord {
   GaugeHeader* gauges[kLinkageGaugesMax + 1];  // null-terminated
 };
 
+// What makes ImportTable and Linkage visible to the host: a symbol of the shared library
+// (ELF), an export of the DLL (Windows).
+#if defined(_WIN32)
+#define GAUGE_EXPORT __declspec(dllexport)
+#else
+#define GAUGE_EXPORT __attribute__((visibility("default")))
+#endif
+
 // The exported symbol names the host looks up.
 inline constexpr const char* kImportTableSymbol = "ImportTable";
 inline constexpr const char* kLinkageSymbol = "Linkage";
+
+// ---------------------------------------------------------------------------------------------
+// The layout on the real host's 32-bit target
+// ---------------------------------------------------------------------------------------------
+//
+// Byte offsets and sizes as the 32-bit host reads them (i686 Windows, the windows preset; they
+// hold on any 32-bit target). The 64-bit builds keep the order with 8-byte pointers.
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(void*) == 4 && sizeof(MouseCallback) == 4 && sizeof(GaugeCallback) == 4);
+static_assert(sizeof(ImportTableRecord) == 8 && offsetof(ImportTableRecord, panels) == 4);
+static_assert(offsetof(LinkageRecord, moduleId) == 0 && offsetof(LinkageRecord, moduleInit) == 4 &&
+              offsetof(LinkageRecord, moduleDeinit) == 8 && offsetof(LinkageRecord, flags) == 12 &&
+              offsetof(LinkageRecord, priority) == 16 && offsetof(LinkageRecord, hostVersion) == 20 &&
+              offsetof(LinkageRecord, gauges) == 24 && sizeof(LinkageRecord) == 24 + 4 * (kLinkageGaugesMax + 1));
+static_assert(sizeof(HostVarRecord) == 28 && offsetof(HostVarRecord, valuePointer) == 4 &&
+              offsetof(HostVarRecord, valueType) == 8 && offsetof(HostVarRecord, value) == 12 &&
+              offsetof(HostVarRecord, previousValue) == 20);
+static_assert(offsetof(PanelServiceTable, isPanelWindowVisible) == 44 && offsetof(PanelServiceTable, elementListQuery) == 96 &&
+              offsetof(PanelServiceTable, lookupVar) == 160 && offsetof(PanelServiceTable, registerNamedVar) == 208 &&
+              offsetof(PanelServiceTable, queryInterface) == 308 &&
+              offsetof(PanelServiceTable, unregisterKeyEventHandler) == 324 && sizeof(PanelServiceTable) == 328);
+static_assert(offsetof(GaugeHeader, name) == 4 && offsetof(GaugeHeader, elementList) == 8 &&
+              offsetof(GaugeHeader, queryRoutine) == 12 && offsetof(GaugeHeader, killRoutine) == 36 &&
+              offsetof(GaugeHeader, sizeXMillimetres) == 40 && offsetof(GaugeHeader, xAdjust) == 48 &&
+              offsetof(GaugeHeader, mouseRects) == 56 && offsetof(GaugeHeader, callback) == 60 &&
+              offsetof(GaugeHeader, parameters) == 64 && sizeof(GaugeHeader) == 64 + kGaugeParametersMax);
+static_assert(sizeof(MouseRect) == 32 && offsetof(MouseRect, toolTip) == 20 && offsetof(MouseRect, callback) == 28);
+static_assert(offsetof(ElementHeader, fontName) == 28 && offsetof(ElementHeader, stringCallback) == 40 &&
+              offsetof(ElementHeader, text) == 44 && offsetof(ElementHeader, surface) == 44 + kElementTextMax &&
+              sizeof(ElementHeader) == 52 + kElementTextMax);
+#endif

@@ -148,7 +148,7 @@ bool LOG_Open() {
   LOG_File = nullptr;
   std::filesystem::path path = os::HostPath(kLogPath);
   if (path.empty()) return false;
-  LOG_File = std::fopen(path.c_str(), "w");
+  LOG_File = os::OpenStream(path, "w");
   if (LOG_File == nullptr) return false;
   std::fputs(">>>\n", LOG_File);
   std::fflush(LOG_File);

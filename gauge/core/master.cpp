@@ -243,9 +243,9 @@ std::array<GaugeHeader*, kGaugeCount> MASTER_GaugeTable = {
     &gDuLDisp, &gDuLgUDisp, &gDuLgLDisp, &gCduDisp, &gCduDisp2, &gCduDispM, &gCduDispVcp};
 
 extern "C" {
-__attribute__((visibility("default"))) ImportTableRecord ImportTable = {IMPORT_TABLE_TAG, nullptr};
+GAUGE_EXPORT ImportTableRecord ImportTable = {IMPORT_TABLE_TAG, nullptr};
 
-__attribute__((visibility("default"))) LinkageRecord Linkage = {
+GAUGE_EXPORT LinkageRecord Linkage = {
     kModuleId, MASTER_ModuleInit, MASTER_ModuleDeinit, 0, 0, kHostVersion,
     {&gMaster, &gThrustL, &gMfduR, &gMfduL, &gMfduL2, &gTrp, &gDuUDisp, &gDuLDisp, &gDuLgUDisp,
      &gDuLgLDisp, &gCduDisp, &gCduDisp2, &gCduDispM, &gCduDispVcp, nullptr}};

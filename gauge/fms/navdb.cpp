@@ -46,8 +46,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "core/log.h"
 #include "core/units.h"
 #include "platform/os/paths.h"
@@ -134,7 +132,7 @@ Table<T> Allocate(int64_t count) {
   uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
   uintptr_t last = (start + bytes) & ~(kHugePageBytes - 1);
   if (storage != nullptr && last > first) {
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    os::AdviseHugePages(reinterpret_cast<void*>(first), last - first);
   }
   return Table<T>(static_cast<T*>(storage));
 }

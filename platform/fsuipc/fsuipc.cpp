@@ -2,7 +2,8 @@
 #include "platform/fsuipc/fsuipc.h"
 
 #include <cstring>
-#include <dlfcn.h>
+
+#include "platform/os/library.h"
 
 namespace {
 
@@ -26,9 +27,11 @@ uint32_t gBufferUsed = 0;
 Request gRequests[kMaxRequests];
 uint32_t gRequestCount = 0;
 
+// The host program's entry point, found among its exports: the stand-in host's main program
+// (or a test program) exports it.
 fsuipc::ServerApi* FindServer() {
   using Entry = fsuipc::ServerApi* (*)();
-  auto entry = reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, "SIMHOST_FsuipcServer"));
+  auto entry = reinterpret_cast<Entry>(os::ProgramSymbol("SIMHOST_FsuipcServer"));
   return entry != nullptr ? entry() : nullptr;
 }
 

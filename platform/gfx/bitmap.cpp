@@ -8,7 +8,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 namespace gfx {
@@ -106,25 +105,5 @@ std::optional<Bitmap> Bitmap::LoadPng(const std::filesystem::path& path) {
   cairo_surface_destroy(png);
   return loaded;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Bitmap resources
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-std::map<int, Bitmap>& Resources() {
-  static std::map<int, Bitmap> resources;
-  return resources;
-}
-}  // namespace
-
-void RegisterResource(int id, Bitmap bitmap) { Resources().insert_or_assign(id, std::move(bitmap)); }
-
-const Bitmap* FindResource(int id) {
-  auto it = Resources().find(id);
-  return it == Resources().end() ? nullptr : &it->second;
-}
-
-void ClearResources() { Resources().clear(); }
 
 }  // namespace gfx

@@ -3,7 +3,8 @@
 // A Bitmap is the picture everything is drawn into: the off-screen images of the displays and
 // the CDU, and the drawing surface ("device context") the stand-in host gives each display
 // gauge element, which the host writes out as a PNG. Underneath it is a Cairo image surface in
-// 32-bit ARGB; Pixel() reads a pixel back unpremultiplied, as 0xAARRGGBB.
+// 32-bit ARGB (a GDI+ bitmap on Windows); Pixel() reads a pixel back unpremultiplied, as
+// 0xAARRGGBB.
 //
 // The module's bitmap resources (the pictures its install steps clone, e.g. the CDU screen
 // background) are registered by id at start: RegisterResource(49153, bitmap), then
@@ -16,7 +17,13 @@
 
 #include "platform/gfx/types.h"
 
+#if defined(_WIN32)
+namespace Gdiplus {
+class Bitmap;
+}
+#else
 typedef struct _cairo_surface cairo_surface_t;
+#endif
 
 namespace gfx {
 
@@ -49,6 +56,15 @@ class Bitmap {
   // Reads a PNG file; nothing when it is missing or not a PNG.
   static std::optional<Bitmap> LoadPng(const std::filesystem::path& path);
 
+#if defined(_WIN32)
+  // The GDI+ bitmap underneath (32-bit premultiplied ARGB), for the drawing layer itself.
+  Gdiplus::Bitmap* Native() const { return native_; }
+
+ private:
+  explicit Bitmap(Gdiplus::Bitmap* adopted);
+
+  Gdiplus::Bitmap* native_ = nullptr;
+#else
   // The Cairo surface underneath, for the drawing layer itself.
   cairo_surface_t* Surface() const { return surface_; }
 
@@ -56,6 +72,7 @@ class Bitmap {
   explicit Bitmap(cairo_surface_t* adopted);
 
   cairo_surface_t* surface_ = nullptr;
+#endif
   int width_ = 0;
   int height_ = 0;
 };

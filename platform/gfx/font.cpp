@@ -12,6 +12,7 @@
 // them. Each added file moves FontGeneration(), which makes the text layout start a new Pango
 // font map so that the new family is found.
 #include "platform/gfx/font.h"
+#include "platform/gfx/font_files.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -41,7 +42,7 @@ uint32_t FontGeneration() { return gFontGeneration; }
 // ---------------------------------------------------------------------------------------------
 
 // Family names of the first face in `path`; empty when it holds no font.
-static std::vector<std::string> FamiliesInFile(const std::filesystem::path& path) {
+std::vector<std::string> FamiliesInFile(const std::filesystem::path& path) {
   std::vector<std::string> names;
   int count = 0;
   FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
@@ -64,21 +65,6 @@ Status AddPrivateFontFile(const std::filesystem::path& path) {
   FcConfigSetRescanInterval(config, 0);
   ++gFontGeneration;
   return Status::Ok;
-}
-
-Status PrivateFontCollection::AddFontFile(const std::filesystem::path& path) {
-  Status status = AddPrivateFontFile(path);
-  if (status != Status::Ok) return status;
-  for (std::string& name : FamiliesInFile(path)) {
-    if (!Contains(name)) families_.push_back(std::move(name));
-  }
-  return Status::Ok;
-}
-
-bool PrivateFontCollection::Contains(std::string_view family) const {
-  return std::any_of(families_.begin(), families_.end(), [family](const std::string& f) {
-    return f.size() == family.size() && strncasecmp(f.data(), family.data(), f.size()) == 0;
-  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,15 +125,6 @@ FontFamily::FontFamily(std::string_view name, const PrivateFontCollection* colle
   FcFontSetDestroy(fonts);
   if (regular_.em != 0) status_ = Status::Ok;
 }
-
-const FontFamily::Metrics& FontFamily::MetricsOf(FontStyle style) const {
-  return style == FontStyle::Bold ? bold_ : regular_;
-}
-
-uint16_t FontFamily::GetEmHeight(FontStyle style) const { return MetricsOf(style).em; }
-uint16_t FontFamily::GetCellAscent(FontStyle style) const { return MetricsOf(style).ascent; }
-uint16_t FontFamily::GetCellDescent(FontStyle style) const { return MetricsOf(style).descent; }
-uint16_t FontFamily::GetLineSpacing(FontStyle style) const { return MetricsOf(style).lineSpacing; }
 
 // ---------------------------------------------------------------------------------------------
 // Font

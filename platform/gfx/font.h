@@ -21,7 +21,13 @@
 
 #include "platform/gfx/types.h"
 
+#if defined(_WIN32)
+namespace Gdiplus {
+class Font;
+}
+#else
 typedef struct _PangoFontDescription PangoFontDescription;
+#endif
 
 namespace gfx {
 
@@ -85,9 +91,14 @@ class Font {
   FontStyle Style() const { return style_; }
   Unit GetUnit() const { return unit_; }
 
+#if defined(_WIN32)
+  // The GDI+ font, for the drawing layer itself; null when the status is not Ok.
+  Gdiplus::Font* Native() const { return native_; }
+#else
   // The Pango description of this font and a text naming it, for the drawing layer itself.
   const PangoFontDescription* Description() const { return description_; }
   const std::string& Key() const { return key_; }
+#endif
 
  private:
   std::string family_;
@@ -95,8 +106,12 @@ class Font {
   FontStyle style_ = FontStyle::Regular;
   Unit unit_ = Unit::World;
   Status status_ = Status::Ok;
+#if defined(_WIN32)
+  Gdiplus::Font* native_ = nullptr;
+#else
   PangoFontDescription* description_ = nullptr;
   std::string key_;
+#endif
 };
 
 // Where strings sit in their layout rectangle: horizontally (alignment) and vertically

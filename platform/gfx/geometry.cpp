@@ -5,7 +5,9 @@
 // ellipse the start and end angles are the directions of the points seen from the centre;
 // Cairo draws arcs by the ellipse's parameter, so each angle is converted (tan t = a/b tan θ)
 // and the parameter sweep is kept on the side the sweep's sign asks for.
+#if !defined(_WIN32)
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +20,8 @@ namespace gfx {
 
 namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
-constexpr double kFullTurnRad = 2.0 * std::numbers::pi;
-constexpr double kFullTurnDeg = 360.0;
+[[maybe_unused]] constexpr double kFullTurnRad = 2.0 * std::numbers::pi;
+[[maybe_unused]] constexpr double kFullTurnDeg = 360.0;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -129,6 +131,8 @@ void Path::StartFigure() { ops_.push_back({OpKind::Start, {}}); }
 
 void Path::CloseFigure() { ops_.push_back({OpKind::Close, {}}); }
 
+#if !defined(_WIN32)  // GDI+ takes arcs by these angles itself (graphics_gdiplus.cpp)
+
 // The ellipse parameter (radians) of the point seen from the centre at `angleDeg`.
 static double EllipseParameter(double rx, double ry, double angleDeg) {
   double a = angleDeg * kDegToRad;
@@ -206,6 +210,8 @@ void Path::AppendTo(cairo_t* cr) const {
     }
   }
 }
+
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Region

@@ -34,7 +34,14 @@
 #include "platform/gfx/font.h"
 #include "platform/gfx/types.h"
 
+#if defined(_WIN32)
+namespace Gdiplus {
+class Graphics;
+class GraphicsPath;
+}
+#else
 typedef struct _cairo cairo_t;
+#endif
 
 namespace gfx {
 
@@ -146,8 +153,13 @@ class Path {
     fillMode_ = mode;
   }
 
+#if defined(_WIN32)
+  // Adds the figures to a GDI+ path (the layer's own use).
+  void AppendTo(Gdiplus::GraphicsPath* path) const;
+#else
   // Puts the path into Cairo's current path under the present transform (the layer's own use).
   void AppendTo(cairo_t* cr) const;
+#endif
 
  private:
   enum class OpKind { Line, Arc, Close, Start };
@@ -288,6 +300,18 @@ class Graphics {
   Status MeasureString(std::u16string_view text, const Font& font, const RectF& layout,
                        const StringFormat* format, RectF* bounds);
 
+#if defined(_WIN32)
+ private:
+  bool Ready() const { return native_ != nullptr; }
+  // Logs `op` with the device bounds of `path` under the present transform.
+  void RecordPath(const char* op, const Gdiplus::GraphicsPath& path, Argb argb);
+  Status Stroke(const Pen& pen, const Path& path, const char* op);
+  Status Fill(const Brush& brush, const Path& path, const char* op);
+  RectF DeviceBounds(const RectF& world) const;
+
+  Bitmap* target_ = nullptr;
+  Gdiplus::Graphics* native_ = nullptr;
+#else
  private:
   struct ClipItem;
   struct ClipShape;
@@ -332,6 +356,7 @@ class Graphics {
   static constexpr size_t kCachedClipShapes = 8;
   std::vector<std::unique_ptr<ClipShape>> clipShapes_;
   uint64_t clipUses_ = 0;
+#endif
 };
 
 }  // namespace gfx

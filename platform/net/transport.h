@@ -6,7 +6,7 @@
 // sockets are non-blocking, a connect is started and then polled, and a peer that went away never
 // raises a signal (sends are made without SIGPIPE). Addresses are IPv4, in host byte order.
 //
-//   TcpTransport       POSIX sockets (MakeTcpTransport)
+//   TcpTransport       POSIX sockets, or non-blocking Winsock 2 on Windows (MakeTcpTransport)
 //   ScriptedTransport  a peer played from a script (scripted_transport.h)
 #pragma once
 
@@ -59,7 +59,7 @@ class Transport {
   virtual void Close() = 0;
 };
 
-// The POSIX transport.
+// The system's TCP transport (tcp_transport_posix.cpp, tcp_transport_win.cpp).
 std::unique_ptr<Transport> MakeTcpTransport();
 
 // Reads a dotted IPv4 address ("192.168.1.20"): exactly four decimal parts of 0 to 255.

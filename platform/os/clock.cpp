@@ -1,11 +1,11 @@
-// Local time and the monotonic clock, both replaceable for repeatable runs.
+// Local time and the monotonic clock, both replaceable for repeatable runs; the system's own
+// clocks are in clock_posix.cpp and clock_win.cpp.
 #include "platform/os/clock.h"
 
-#include <dlfcn.h>
-
-#include <chrono>
 #include <cstdio>
-#include <ctime>
+
+#include "platform/os/library.h"
+#include "platform/os/system_clock.h"
 
 namespace os {
 
@@ -16,25 +16,7 @@ std::function<uint64_t()> gMonotonicSource;
 // The host process's entry point `name`, looked up once; null when the process exports none.
 template <typename Entry>
 Entry HostEntry(const char* name) {
-  return reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, name));
-}
-
-LocalTime SystemLocalTime() {
-  using namespace std::chrono;
-  auto now = system_clock::now();
-  std::time_t seconds = system_clock::to_time_t(now);
-  std::tm parts{};
-  localtime_r(&seconds, &parts);
-  LocalTime time;
-  time.year = parts.tm_year + 1900;
-  time.month = parts.tm_mon + 1;
-  time.day = parts.tm_mday;
-  time.weekday = parts.tm_wday;
-  time.hour = parts.tm_hour;
-  time.minute = parts.tm_min;
-  time.second = parts.tm_sec;
-  time.millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  return time;
+  return reinterpret_cast<Entry>(ProgramSymbol(name));
 }
 }  // namespace
 
@@ -51,8 +33,7 @@ uint64_t MonotonicMilliseconds() {
   static const HostClockEntry host = HostEntry<HostClockEntry>(kHostClockSymbol);
   uint64_t hostMilliseconds = 0;
   if (host != nullptr && host(&hostMilliseconds)) return hostMilliseconds;
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  return SystemMonotonicMilliseconds();
 }
 
 void SetLocalTimeSource(std::function<LocalTime()> source) { gLocalTimeSource = std::move(source); }

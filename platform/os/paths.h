@@ -7,6 +7,7 @@
 // file, a peer) is checked with os::IsSafeName before it becomes part of a path.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -61,7 +62,8 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, 
 // A mapping copies nothing: its pages come from the system's file cache as they are first read,
 // so a large database costs no more at start than the parts of it that are looked at. The
 // mapping stays valid when the file is replaced (renamed over or removed); a file cut short in
-// place while it is mapped is not supported (reading past its new end faults). Move-only.
+// place while it is mapped is not supported (reading past its new end faults). On Windows a
+// mapped file can be neither replaced nor removed: a save over it is refused. Move-only.
 class FileImage {
  public:
   FileImage() = default;
@@ -89,5 +91,15 @@ class FileImage {
 // Maps a whole plain file of at most `maxBytes` bytes into `image`, with the checks of
 // ReadWholeFile; a failure leaves `image` as it was.
 ReadStatus MapWholeFile(const std::filesystem::path& path, FileImage& image, size_t maxBytes);
+
+// Opens a file with the C library's stream (fopen's modes: "w" for writing text); null when it
+// cannot be opened. On Windows, text mode writes a line end as CR LF, as the system's programs
+// expect, and the path's characters are taken as they are (the wide-character form).
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode);
+
+// Asks the system to back the whole 2 MiB pages of [start, start + bytes) with huge pages, so
+// that a large table is first touched in a few page faults; a hint, which Windows has no use
+// for (its large pages are a privilege of their own).
+void AdviseHugePages(void* start, size_t bytes);
 
 }  // namespace os

@@ -1,29 +1,27 @@
 /*
- * Static sound buffers over OpenAL Soft.
+ * Static sound buffers over the system's sound output (sound_output.h: OpenAL Soft on Linux,
+ * DirectSound on Windows).
  *
- * A device owns one OpenAL context on the default output device; when none can be opened
- * (a machine without sound, a device already taken) the device is silent and everything else
- * works the same. Each buffer is an OpenAL buffer with one source of its own, plus a copy of its
- * samples, so that it can be written through Lock/Unlock and dropped on loss.
+ * A device owns the output of the default device; when none can be opened (a machine without
+ * sound, a device already taken) the device is silent and everything else works the same. Each
+ * buffer has a voice of its own on the output, plus a copy of its samples, so that it can be
+ * written through Lock/Unlock and dropped on loss.
  *
  * Play state is kept by the buffer itself on the module's monotonic clock: the position at the
  * moment it started and the moment itself. The bytes played since are the elapsed milliseconds
  * times the sample rate times the frame size; a one-shot sound that reaches its end stops and
- * goes back to the start, a looped one wraps. The OpenAL source is only told to follow.
+ * goes back to the start, a looped one wraps. The voice is only told to follow.
  *
- * Buffers and the device share the output through a shared pointer, so the OpenAL context
- * lives until the last buffer is released whatever the order of release.
+ * Buffers and the device share the output through a shared pointer, so the output lives until
+ * the last buffer is released whatever the order of release.
  */
 #include "platform/sound/sound_device.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "platform/os/clock.h"
+#include "platform/sound/sound_output.h"
 
 namespace snd {
 
@@ -35,7 +33,6 @@ namespace {
 
 constexpr uint32_t kMinSampleRate = 100;     // samples per second
 constexpr uint32_t kMaxSampleRate = 192000;
-constexpr double kHundredthsDbPerGainDecade = 2000.0;  // 20 dB per decade of amplitude
 
 FaultPlan gFaults;
 
@@ -63,15 +60,6 @@ void RecordCall(Call call, int32_t tag, int32_t value, int32_t result) {
   }
   log.records[log.oldest] = record;
   log.oldest = (log.oldest + 1) % kCallLogLimit;
-}
-
-// The OpenAL sample format of an 8- or 16-bit mono or stereo PCM format; 0 for any other.
-ALenum AlFormat(const WaveFormat& f) {
-  if (f.channels == 1 && f.bitsPerSample == 8) return AL_FORMAT_MONO8;
-  if (f.channels == 1 && f.bitsPerSample == 16) return AL_FORMAT_MONO16;
-  if (f.channels == 2 && f.bitsPerSample == 8) return AL_FORMAT_STEREO8;
-  if (f.channels == 2 && f.bitsPerSample == 16) return AL_FORMAT_STEREO16;
-  return 0;
 }
 
 }  // namespace
@@ -117,60 +105,16 @@ void ClearCallLog() {
 void SetFaults(const FaultPlan& faults) { gFaults = faults; }
 
 // ---------------------------------------------------------------------------------------------
-// The output: an OpenAL device and context, or nothing
-// ---------------------------------------------------------------------------------------------
-
-struct Output {
-  ALCdevice* device = nullptr;
-  ALCcontext* context = nullptr;
-
-  Output() {
-    device = alcOpenDevice(nullptr);
-    if (device == nullptr) return;
-    context = alcCreateContext(device, nullptr);
-    if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
-      if (context != nullptr) alcDestroyContext(context);
-      alcCloseDevice(device);
-      context = nullptr;
-      device = nullptr;
-    }
-  }
-  ~Output() {
-    if (context != nullptr) {
-      if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
-      alcDestroyContext(context);
-    }
-    if (device != nullptr) alcCloseDevice(device);
-  }
-  // Makes this output's context the current one; false when there is no output.
-  bool Use() const { return context != nullptr && alcMakeContextCurrent(context) == ALC_TRUE; }
-};
-
-// ---------------------------------------------------------------------------------------------
 // Buffers
 // ---------------------------------------------------------------------------------------------
 
 Buffer::Buffer(std::shared_ptr<Output> output, const BufferDesc& desc)
-    : output_(std::move(output)), desc_(desc), data_(desc.bytes, 0) {
-  if (!output_->Use()) return;
-  alGetError();
-  alGenBuffers(1, &alBuffer_);
-  alGenSources(1, &source_);
-  if (alGetError() != AL_NO_ERROR) {
-    if (source_ != 0) alDeleteSources(1, &source_);
-    if (alBuffer_ != 0) alDeleteBuffers(1, &alBuffer_);
-    source_ = 0;
-    alBuffer_ = 0;
-  }
-}
+    : output_(std::move(output)), desc_(desc), data_(desc.bytes, 0), voice_(Voice::Create(output_, desc)) {}
 
 Buffer::~Buffer() {
   Record(Call::Release, 0, kOk);
-  if (source_ != 0 && output_->Use()) {
-    alSourceStop(source_);
-    alDeleteSources(1, &source_);
-    alDeleteBuffers(1, &alBuffer_);
-  }
+  // The voice goes before the output it plays on.
+  voice_.reset();
 }
 
 void Buffer::Record(Call call, int32_t value, int32_t result) const {
@@ -208,13 +152,9 @@ uint32_t Buffer::CurrentPosition() {
   return static_cast<uint32_t>(looping_ ? at % desc_.bytes : at);
 }
 
-// Tells the OpenAL source to play from the buffer's position as the clock has it.
+// Tells the voice to play from the buffer's position as the clock has it.
 void Buffer::StartOutput() {
-  if (source_ == 0 || !output_->Use()) return;
-  alSourceStop(source_);
-  alSourcei(source_, AL_LOOPING, looping_ ? AL_TRUE : AL_FALSE);
-  alSourcei(source_, AL_BYTE_OFFSET, static_cast<ALint>(CurrentPosition()));
-  alSourcePlay(source_);
+  if (voice_) voice_->Start(looping_, CurrentPosition());
 }
 
 int32_t Buffer::Play(bool loop) {
@@ -238,7 +178,7 @@ int32_t Buffer::Stop() {
   if (playing_) {
     position_ = CurrentPosition();
     playing_ = false;
-    if (source_ != 0 && output_->Use()) alSourceStop(source_);
+    if (voice_) voice_->Stop();
   }
   Record(Call::Stop, 0, kOk);
   return kOk;
@@ -272,10 +212,7 @@ int32_t Buffer::SetVolume(int32_t volume) {
     result = kControlUnavailable;
   } else {
     volume_ = std::clamp(volume, kVolumeMin, kVolumeMax);
-    if (source_ != 0 && output_->Use()) {
-      alSourcef(source_, AL_GAIN,
-                static_cast<ALfloat>(std::pow(10.0, volume_ / kHundredthsDbPerGainDecade)));
-    }
+    if (voice_) voice_->SetVolume(volume_);
   }
   Record(Call::SetVolume, volume, result);
   return result;
@@ -299,7 +236,7 @@ void Buffer::Lose() {
   position_ = 0;
   locked_ = false;
   std::fill(data_.begin(), data_.end(), uint8_t{0});
-  if (source_ != 0 && output_->Use()) alSourceStop(source_);
+  if (voice_) voice_->Stop();
   Record(Call::Lost, 0, kOk);
 }
 
@@ -324,12 +261,8 @@ int32_t Buffer::Unlock(std::span<uint8_t> region) {
     result = kInvalidParam;
   } else {
     locked_ = false;
-    if (source_ != 0 && output_->Use()) {
-      alSourceStop(source_);
-      alSourcei(source_, AL_BUFFER, 0);
-      alBufferData(alBuffer_, AlFormat(desc_.format), data_.data(), static_cast<ALsizei>(data_.size()),
-                   static_cast<ALsizei>(desc_.format.samplesPerSec));
-      alSourcei(source_, AL_BUFFER, static_cast<ALint>(alBuffer_));
+    if (voice_) {
+      voice_->Fill(data_);
       if (playing_) StartOutput();
     }
   }
@@ -345,7 +278,7 @@ Device::~Device() { RecordCall(Call::ReleaseDevice, -1, 0, kOk); }
 
 int32_t Device::Create(std::unique_ptr<Device>* out) {
   int32_t result = gFaults.createDevice;
-  if (result == kOk) out->reset(new Device(std::make_shared<Output>()));
+  if (result == kOk) out->reset(new Device(OpenOutput()));
   RecordCall(Call::CreateDevice, -1, 0, result);
   return result;
 }
@@ -368,6 +301,6 @@ int32_t Device::CreateBuffer(const BufferDesc& desc, std::unique_ptr<Buffer>* ou
   return result;
 }
 
-bool Device::HasOutput() const { return output_->context != nullptr; }
+bool Device::HasOutput() const { return output_ != nullptr; }
 
 }  // namespace snd

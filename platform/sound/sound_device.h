@@ -10,8 +10,8 @@
 // (os::MonotonicMilliseconds): it plays for the length of its sound, a one-shot sound that
 // reaches its end stops and goes back to its start, a looped one wraps. The status the module
 // polls comes from that clock whether or not an audio device exists, so a run is the same on a
-// server, in CI and on a desktop; where OpenAL Soft opens an output device the sounds are also
-// heard. Every call is recorded in a call log that tests and the stand-in host read.
+// server, in CI and on a desktop; where the system's sound output (OpenAL Soft on Linux,
+// DirectSound on Windows) opens a device the sounds are also heard. Every call is recorded in a call log that tests and the stand-in host read.
 #pragma once
 
 #include <cstdint>
@@ -92,6 +92,7 @@ struct FaultPlan {
 void SetFaults(const FaultPlan& faults);
 
 struct Output;
+class Voice;
 
 class Buffer {
  public:
@@ -141,8 +142,7 @@ class Buffer {
   std::shared_ptr<Output> output_;
   BufferDesc desc_;
   std::vector<uint8_t> data_;
-  uint32_t source_ = 0;       // OpenAL source and buffer names, 0 without an output device
-  uint32_t alBuffer_ = 0;
+  std::unique_ptr<Voice> voice_;  // the sound on the output device; null without one
   bool locked_ = false;
   bool playing_ = false;
   bool looping_ = false;

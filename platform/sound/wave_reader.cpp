@@ -6,13 +6,13 @@
  * trusted: every chunk must lie inside the RIFF body and the body inside the file, every
  * sub-chunk of a "LIST" chunk inside its list, the format must be PCM (plain, or extensible
  * with the PCM sub-format), and both "fmt " and "data" must be there. The second opens the
- * RIFF body (never the bytes after it, which the walk does not cover) with libsndfile through
- * its virtual I/O, which decodes the samples and the "LIST" "INFO" texts; its view of the
- * format must agree with the walk.
+ * RIFF body (never the bytes after it, which the walk does not cover) with the system's decoder, which decodes the
+ * samples and the "LIST" "INFO" texts, and whose view of the format must agree with the walk:
+ * libsndfile through its virtual I/O on Linux (wave_reader_posix.cpp), the multimedia file
+ * services over memory on Windows (wave_reader_win.cpp).
  */
 #include "platform/sound/wave_reader.h"
-
-#include <sndfile.h>
+#include "platform/sound/wave_chunks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,9 +27,9 @@ namespace {
 
 constexpr size_t kRiffHeaderBytes = 12;   // "RIFF" <size> "WAVE"
 constexpr size_t kChunkHeaderBytes = 8;   // id and size
-constexpr size_t kListTypeBytes = 4;      // "INFO", "adtl", ... at the start of a "LIST" body
 constexpr uint32_t kPcmFormatBytes = 16;  // the "fmt " body of plain PCM
 constexpr uint32_t kExtraSizeBytes = 2;   // the extra-size word of any other format
+constexpr size_t kListTypeBytes = 4;      // "INFO", "adtl", ... at the start of a "LIST" body
 constexpr uint16_t kExtensibleExtraBytes = 22;  // valid bits, channel mask, sub-format
 constexpr size_t kValidBitsAt = 18;       // offsets in the "fmt " body
 constexpr size_t kSubFormatAt = 24;
@@ -55,13 +55,6 @@ std::string ChunkName(std::string_view bytes, size_t at) {
   }
   return name;
 }
-
-// What the walk over the chunks found.
-struct ChunkLayout {
-  WaveFormat format;
-  uint32_t dataBytes = 0;
-  size_t riffEnd = 0;  // the end of the RIFF body: the bytes the decoder is given
-};
 
 // Reads the body of a "fmt " chunk. An extensible format with the PCM sub-format becomes plain
 // PCM. Returns false with the reason when the format is refused.
@@ -128,6 +121,8 @@ bool WalkListChunk(std::string_view list, std::string* why) {
   return true;
 }
 
+}  // namespace
+
 // Walks the RIFF chunks of `file`. Returns false with the reason when the layout is refused.
 bool WalkChunks(std::string_view file, ChunkLayout* layout, std::string* why) {
   if (file.size() < kRiffHeaderBytes || file.substr(0, 4) != "RIFF") {
@@ -158,11 +153,11 @@ bool WalkChunks(std::string_view file, ChunkLayout* layout, std::string* why) {
     if (name == "fmt ") {
       if (!ReadFormat(file.substr(body, size), &layout->format, why)) return false;
       haveFormat = true;
-    } else if (name == "LIST") {
-      if (!WalkListChunk(file.substr(body, size), why)) return false;
     } else if (name == "data" && !haveData) {
       layout->dataBytes = static_cast<uint32_t>(size);
       haveData = true;
+    } else if (name == "LIST") {
+      if (!WalkListChunk(file.substr(body, size), why)) return false;
     }
     at = body + size + (size & 1);  // chunks are padded to an even size
   }
@@ -177,61 +172,6 @@ bool WalkChunks(std::string_view file, ChunkLayout* layout, std::string* why) {
   return true;
 }
 
-// The libsndfile subtype that matches a PCM sample width.
-int PcmSubtype(uint16_t bitsPerSample) {
-  switch (bitsPerSample) {
-    case 8: return SF_FORMAT_PCM_U8;
-    case 16: return SF_FORMAT_PCM_16;
-    case 24: return SF_FORMAT_PCM_24;
-    case 32: return SF_FORMAT_PCM_32;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// libsndfile over the bytes in memory
-// ---------------------------------------------------------------------------------------------
-
-struct WaveReader::Decoder {
-  std::string_view bytes;
-  sf_count_t position = 0;
-  SNDFILE* file = nullptr;
-  SF_INFO info{};
-
-  ~Decoder() {
-    if (file != nullptr) sf_close(file);
-  }
-
-  static sf_count_t Length(void* self) {
-    return static_cast<sf_count_t>(static_cast<Decoder*>(self)->bytes.size());
-  }
-  static sf_count_t Seek(sf_count_t offset, int whence, void* self) {
-    Decoder* d = static_cast<Decoder*>(self);
-    sf_count_t base = whence == SEEK_CUR ? d->position
-                      : whence == SEEK_END ? static_cast<sf_count_t>(d->bytes.size())
-                                           : 0;
-    sf_count_t target = base + offset;
-    if (target < 0 || target > static_cast<sf_count_t>(d->bytes.size())) return -1;
-    d->position = target;
-    return target;
-  }
-  static sf_count_t ReadBytes(void* out, sf_count_t count, void* self) {
-    Decoder* d = static_cast<Decoder*>(self);
-    sf_count_t left = static_cast<sf_count_t>(d->bytes.size()) - d->position;
-    sf_count_t n = std::clamp<sf_count_t>(count, 0, left);
-    std::memcpy(out, d->bytes.data() + d->position, static_cast<size_t>(n));
-    d->position += n;
-    return n;
-  }
-  static sf_count_t WriteBytes(const void*, sf_count_t, void*) { return 0; }
-  static sf_count_t Tell(void* self) { return static_cast<Decoder*>(self)->position; }
-};
-
-WaveReader::WaveReader() = default;
-WaveReader::~WaveReader() = default;
-
 std::unique_ptr<WaveReader> WaveReader::Open(const std::filesystem::path& path, std::string* why) {
   std::string bytes;
   os::ReadStatus status = os::ReadWholeFile(path, bytes, kMaxWaveFileBytes);
@@ -245,63 +185,14 @@ std::unique_ptr<WaveReader> WaveReader::Open(const std::filesystem::path& path, 
 std::unique_ptr<WaveReader> WaveReader::FromBytes(std::string bytes, std::string* why) {
   ChunkLayout layout;
   if (!WalkChunks(bytes, &layout, why)) return nullptr;
-
   std::unique_ptr<WaveReader> reader(new WaveReader());
-  reader->bytes_ = std::move(bytes);
-  reader->format_ = layout.format;
-  reader->decoder_ = std::make_unique<Decoder>();
-  Decoder& d = *reader->decoder_;
   // The decoder sees only what the walk covered: bytes after the RIFF body are no part of the
   // sound, and a chunk header there could send the decoder on a search that never ends.
-  d.bytes = std::string_view(reader->bytes_).substr(0, layout.riffEnd);
-  SF_VIRTUAL_IO io{&Decoder::Length, &Decoder::Seek, &Decoder::ReadBytes, &Decoder::WriteBytes,
-                   &Decoder::Tell};
-  d.file = sf_open_virtual(&io, SFM_READ, &d.info, &d);
-  if (d.file == nullptr) {
-    *why = std::string("decoder refuses it: ") + sf_strerror(nullptr);
-    return nullptr;
-  }
-  const WaveFormat& f = reader->format_;
-  const int container = d.info.format & SF_FORMAT_TYPEMASK;
-  bool agrees = (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX) &&
-                (d.info.format & SF_FORMAT_SUBMASK) == PcmSubtype(f.bitsPerSample) &&
-                d.info.channels == f.channels &&
-                d.info.samplerate == static_cast<int>(f.samplesPerSec) &&
-                f.blockAlign == f.channels * ((f.bitsPerSample + 7) / 8);
-  if (!agrees) {
-    *why = "decoder disagrees with the \"fmt \" chunk";
-    return nullptr;
-  }
-  // Whole sample frames only: a torn last frame is not played.
-  uint64_t frameBytes = static_cast<uint64_t>(d.info.frames) * f.blockAlign;
-  reader->dataBytes_ = static_cast<uint32_t>(std::min<uint64_t>(frameBytes, layout.dataBytes));
-  reader->dataBytes_ -= reader->dataBytes_ % f.blockAlign;
+  bytes.resize(layout.riffEnd);
+  reader->bytes_ = std::move(bytes);
+  reader->format_ = layout.format;
+  if (!reader->StartDecoder(layout.dataBytes, why)) return nullptr;
   return reader;
-}
-
-size_t WaveReader::Read(std::span<uint8_t> out) {
-  size_t want = std::min<size_t>(out.size(), dataBytes_ - readBytes_);
-  want -= want % format_.blockAlign;
-  if (want == 0) return 0;
-  sf_count_t got = sf_read_raw(decoder_->file, out.data(), static_cast<sf_count_t>(want));
-  if (got <= 0) return 0;
-  readBytes_ += static_cast<uint32_t>(got);
-  return static_cast<size_t>(got);
-}
-
-bool WaveReader::RewindToData() {
-  readBytes_ = 0;
-  return sf_seek(decoder_->file, 0, SEEK_SET) == 0;
-}
-
-std::string WaveReader::Name() const {
-  const char* text = sf_get_string(decoder_->file, SF_STR_TITLE);
-  return text != nullptr ? text : "";
-}
-
-std::string WaveReader::Comment() const {
-  const char* text = sf_get_string(decoder_->file, SF_STR_COMMENT);
-  return text != nullptr ? text : "";
 }
 
 }  // namespace snd

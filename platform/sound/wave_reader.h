@@ -71,6 +71,9 @@ class WaveReader {
  private:
   struct Decoder;
   WaveReader();
+  // Opens the system's decoder over bytes_ and checks its view against the walk's (format_ and
+  // the "data" chunk's size); sets dataBytes_. False with the reason when it refuses or differs.
+  bool StartDecoder(uint32_t walkedDataBytes, std::string* why);
 
   std::string bytes_;
   WaveFormat format_;

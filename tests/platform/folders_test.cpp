@@ -1,13 +1,12 @@
 // The user's documents folder, the host's string resources and folder listings.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "process_id.h"
 #include "platform/os/folders.h"
 #include "platform/os/paths.h"
 
@@ -17,7 +16,7 @@ class Folders : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = std::filesystem::temp_directory_path() /
-            ("skarn-folders-" + std::to_string(::getpid()) + "-" +
+            ("skarn-folders-" + std::to_string(TestProcessId()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "Plans");

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "platform/gfx/gfx.h"
+#include "process_id.h"
 
 namespace {
 
@@ -695,7 +695,7 @@ TEST(GfxImages, AnImageDoubledShowsWhatTheBilinearScalerShows) {
 TEST(GfxImages, PngRoundTripAndResources) {
   gfx::Bitmap picture(3, 2);
   picture.Clear(0xFF102030);
-  auto path = std::filesystem::temp_directory_path() / ("gfx_png_" + std::to_string(getpid()) + ".png");
+  auto path = std::filesystem::temp_directory_path() / ("gfx_png_" + std::to_string(TestProcessId()) + ".png");
   ASSERT_TRUE(picture.SavePng(path));
   std::optional<gfx::Bitmap> loaded = gfx::Bitmap::LoadPng(path);
   std::filesystem::remove(path);

@@ -1,6 +1,7 @@
 // The panel link's TCP transport over the loopback interface, and the address reader.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,15 @@
 namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001;
+
+// The system's error numbers, which the transport reports as they are (Winsock's on Windows).
+#if defined(_WIN32)
+constexpr int kRefused = WSAECONNREFUSED;
+constexpr int kInUse = WSAEADDRINUSE;
+#else
+constexpr int kRefused = ECONNREFUSED;
+constexpr int kInUse = EADDRINUSE;
+#endif
 
 // Asks `call` again until it is no longer kWouldBlock (at most a few seconds).
 net::IoResult Until(const std::function<net::IoResult()>& call) {
@@ -111,7 +121,7 @@ TEST(NetTcp, ConnectToAPortNobodyListensOnFails) {
   ASSERT_EQ(client->Connect(kLoopback, FreeTcpPort()), 0);
   net::IoResult result = Until([&] { return client->PollConnect(); });
   EXPECT_EQ(result.status, net::Io::kFailed);
-  EXPECT_EQ(result.error, ECONNREFUSED);
+  EXPECT_EQ(result.error, kRefused);
 }
 
 TEST(NetTcp, BindToAPortWithAListenerFails) {
@@ -122,5 +132,5 @@ TEST(NetTcp, BindToAPortWithAListenerFails) {
   ASSERT_EQ(first->Bind(port), 0);
   ASSERT_EQ(first->Listen(), 0);
   ASSERT_EQ(second->Open(), 0);
-  EXPECT_EQ(second->Bind(port), EADDRINUSE);
+  EXPECT_EQ(second->Bind(port), kInUse);
 }

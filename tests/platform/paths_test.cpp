@@ -1,20 +1,23 @@
 // Host-folder paths, outside names and the two whole-file helpers every loader and saver uses.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#if !defined(_WIN32)
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include <string>
 #include <vector>
 
+#include "process_id.h"
 #include "platform/os/paths.h"
 
+#if !defined(_WIN32)
 // What this test program's fsync calls flushed, in order: the path each file descriptor stood
 // for when it was flushed. The program's own fsync stands in front of the C library's, records
 // and passes the call on.
@@ -30,8 +33,11 @@ extern "C" int fsync(int fd) {
   return next(fd);
 }
 
+#endif
+
 namespace {
 
+#if !defined(_WIN32)
 // The id of a process that has ended: a child that exits at once, waited for.
 pid_t EndedProcess() {
   pid_t child = ::fork();
@@ -39,13 +45,14 @@ pid_t EndedProcess() {
   ::waitpid(child, nullptr, 0);
   return child;
 }
+#endif
 
 // A fresh host folder of its own for each test.
 class HostFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = std::filesystem::temp_directory_path() /
-            ("skarn-paths-" + std::to_string(::getpid()) + "-" +
+            ("skarn-paths-" + std::to_string(TestProcessId()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
@@ -139,6 +146,7 @@ TEST_F(HostFolder, FailedAtomicWriteKeepsTheOldAndLeavesNoTemporary) {
   }
 }
 
+#if !defined(_WIN32)  // the flush and the process numbers are the POSIX build's own
 // A save that returns true has reached the disk: the temporary file's bytes are flushed before
 // it is renamed over the file, and the folder's new entry after, so that a power loss after the
 // save cannot leave an empty file.
@@ -189,13 +197,16 @@ TEST_F(HostFolder, StaleTemporariesOfEndedWritersAreRemoved) {
   EXPECT_TRUE(std::filesystem::exists(root_ / ("KLAXEGLL.rte.tmp" + ended)));
   EXPECT_TRUE(os::RemoveStaleTemporaries(root_ / "missing").empty());
 }
+#endif
 
 // Only a plain file is read, never waited on, and never one larger than its reader's cap: a
 // folder, a pipe with no writer or an oversized file in a file's place leaves the bytes as they
 // were and says why.
 TEST_F(HostFolder, WholeFileReadRefusesWhatIsNotAPlainFileOrTooLarge) {
   std::filesystem::create_directory(root_ / "brake.val");
+#if !defined(_WIN32)  // Windows puts no pipes in folders
   ASSERT_EQ(::mkfifo((root_ / "airports.txt").c_str(), 0600), 0);
+#endif
   std::ofstream(root_ / "empty.val").close();
   std::ofstream(root_ / "irs.val") << "12345678";
   struct Case {
@@ -207,7 +218,9 @@ TEST_F(HostFolder, WholeFileReadRefusesWhatIsNotAPlainFileOrTooLarge) {
   const Case kCases[] = {
       {"missing.val", 64, os::ReadStatus::Missing, "untouched"},
       {"brake.val", 64, os::ReadStatus::NotPlainFile, "untouched"},
+#if !defined(_WIN32)
       {"airports.txt", 64, os::ReadStatus::NotPlainFile, "untouched"},
+#endif
       {"irs.val", 7, os::ReadStatus::TooLarge, "untouched"},
       {"irs.val", 8, os::ReadStatus::Ok, "12345678"},
       {"empty.val", 0, os::ReadStatus::Ok, ""},
@@ -238,11 +251,19 @@ TEST_F(HostFolder, MappedFileKeepsItsBytesWhenTheFileIsReplaced) {
   std::ofstream(path, std::ios::binary).write(large.data(), static_cast<std::streamsize>(large.size()));
   os::FileImage image;
   ASSERT_EQ(os::MapWholeFile(path, image, large.size()), os::ReadStatus::Ok);
+#if defined(_WIN32)
+  // Windows writes over no mapped file: the save is refused and the old file stays.
+  EXPECT_FALSE(os::WriteFileAtomically(path, "replaced"));
+  EXPECT_EQ(std::filesystem::file_size(path), large.size());
+#else
   ASSERT_TRUE(os::WriteFileAtomically(path, "replaced"));
+#endif
   EXPECT_EQ(image.view(), large);
   os::FileImage moved = std::move(image);
   EXPECT_TRUE(image.empty());
+#if !defined(_WIN32)  // Windows removes no mapped file either
   std::filesystem::remove(path);
+#endif
   EXPECT_EQ(moved.view(), large);
   os::FileImage owned(std::string("held"));
   moved = std::move(owned);

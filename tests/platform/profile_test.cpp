@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
-
+#include "process_id.h"
 #include "platform/os/paths.h"
 #include "platform/os/profile.h"
 
@@ -18,7 +17,7 @@ class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mFolder = fs::temp_directory_path() /
-              ("profile_test_" + std::to_string(::getpid()) + "_" +
+              ("profile_test_" + std::to_string(TestProcessId()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(mFolder);
     fs::create_directories(mFolder);
