@@ -294,6 +294,16 @@ void DrawPath(const FlightPlan& plan, int32_t b, const NdRouteView& view, NdPen 
   }
 }
 
+// The airport a runway symbol names: the one a plan's runway point (a record of the pseudo
+// block) names as its airport, else the record itself.
+const NavRecord& RunwayAirport(int32_t nav) {
+  const NavRecord& record = NAV_Records[nav];
+  const int32_t pseudo = NAV_RecordCount + NAV_PSEUDO_BLOCK;
+  if (nav < pseudo || nav >= pseudo + NAV_BLOCK_SLOTS) return record;
+  const int32_t airport = record.Data[NAV_DATA_RUNWAY_POINT_AIRPORT];
+  return ND_ValidNav(airport) ? NAV_Records[airport] : record;
+}
+
 // A leg's fix symbol and its texts.
 void DrawFix(const FlightPlan& plan, int32_t b, int32_t legCount, int32_t activeLeg, const NdRouteView& view,
              NdPen symbolPen, NdBrush labelBrush, const NdPoint& p) {
@@ -301,9 +311,10 @@ void DrawFix(const FlightPlan& plan, int32_t b, int32_t legCount, int32_t active
   const NavRecord& record = NAV_Records[leg.Nav];
   if (record.Type == NAV_TYPE_AIRPORT) {
     if (b == 0 && plan.OriginRunway >= 0) {
-      RunwaySymbol(view, symbolPen, labelBrush, p, record, plan.OriginRunway, plan.Origin, true);
+      RunwaySymbol(view, symbolPen, labelBrush, p, RunwayAirport(leg.Nav), plan.OriginRunway, plan.Origin, true);
     } else if (b == legCount - 1 && plan.DestinationRunway >= 0) {
-      RunwaySymbol(view, symbolPen, labelBrush, p, record, plan.DestinationRunway, plan.Destination, false);
+      RunwaySymbol(view, symbolPen, labelBrush, p, RunwayAirport(leg.Nav), plan.DestinationRunway, plan.Destination,
+                    false);
     } else {
       AirportSymbol(symbolPen, p);
       Label(IdentOf(record), p, kOneLineDy, labelBrush);
@@ -438,8 +449,11 @@ void ND_DrawFacilities(std::span<const int32_t> navIndices, double radius, doubl
   for (const int32_t nav : navIndices) {
     if (!ND_ValidNav(nav)) continue;
     const NavRecord& record = NAV_Records[nav];
-    // A record of the plan is drawn as a fix of the route, not as a facility.
-    if (record.InPlan != 0) continue;
+    // A record of the plan is drawn as a fix of the route, not as a facility, unless its display
+    // word asks for it; a station with display word 1 is a tuned one, left to the tuned list.
+    const int32_t display = NAV_DisplayWord(record);
+    if (record.InPlan != 0 && display == 0) continue;
+    if (kind == ND_FACILITY_STATIONS && display == 1) continue;
     NdPoint p;
     if (!ND_Project(record.Lat, record.Lon, record.CosLat, NAV_FmsLat, NAV_FmsLon, radius, rangeNm, heading, &p)) {
       continue;

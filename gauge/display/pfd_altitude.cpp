@@ -197,7 +197,7 @@ void DrawAltitudeTape(int32_t altitude) {
     }
   }
   PFD_Polygon(PFD_PEN_YELLOW, kAltitudeIndex);
-  DrawSelectedAltitude(altitude, standard);
+  if ((AFCAS_SelectedAltitudeFlags & kAfcasAltMarkHidden) == 0) DrawSelectedAltitude(altitude, standard);
   DU_RedrawMask |= PFD_GaugeBits();
 }
 
@@ -394,8 +394,18 @@ void PFD_AltitudeDrum(int32_t feet) {
   PFD_Graphics->EndContainer(container);
 }
 
-// The scale also repaints when the altitude alert comes or goes (the selected altitude's colour);
-// the cache word of the selected altitude's flags holds the alert.
+namespace {
+
+// The look of the selected altitude's mark for the cache word of its flags: the flag that hides
+// it and, in bit value 1, the altitude alert that turns it amber.
+int32_t SelectedAltitudeLook() {
+  return (AFCAS_SelectedAltitudeFlags & kAfcasAltMarkHidden) | (AFCAS_AltitudeAlertIndicator != 0 ? 1 : 0);
+}
+
+}  // namespace
+
+// The scale also repaints when the selected altitude's mark is hidden or shown, or the altitude
+// alert comes or goes (its colour).
 void PFD_DrawAltitudeArea() {
   const int32_t altitude = ADS_AirData[Side(SRCSEL_AdcSource)].Altitude;
   if (altitude == kNoValue) {
@@ -410,14 +420,15 @@ void PFD_DrawAltitudeArea() {
   const int32_t radio = RadioAltitude();
   const int32_t selected = AFCAS_AltSel;
   if (altitude == PfdDrawCache[PFD_CACHE_ALTITUDE] && radio == PfdDrawCache[PFD_CACHE_TAPE_RADIO_ALTITUDE] &&
-      selected == PfdDrawCache[PFD_CACHE_SELECTED_ALTITUDE] && AFCAS_AltitudeAlertIndicator ==
-      PfdDrawCache[PFD_CACHE_SELECTED_ALTITUDE_FLAGS] && PfdDrawCache[PFD_CACHE_MINIMUMS_REQUEST] == 0) {
+      selected == PfdDrawCache[PFD_CACHE_SELECTED_ALTITUDE] &&
+      SelectedAltitudeLook() == PfdDrawCache[PFD_CACHE_SELECTED_ALTITUDE_FLAGS] &&
+      PfdDrawCache[PFD_CACHE_MINIMUMS_REQUEST] == 0) {
     return;
   }
   PfdDrawCache[PFD_CACHE_ALTITUDE] = altitude;
   PfdDrawCache[PFD_CACHE_TAPE_RADIO_ALTITUDE] = radio;
   PfdDrawCache[PFD_CACHE_SELECTED_ALTITUDE] = selected;
-  PfdDrawCache[PFD_CACHE_SELECTED_ALTITUDE_FLAGS] = AFCAS_AltitudeAlertIndicator;
+  PfdDrawCache[PFD_CACHE_SELECTED_ALTITUDE_FLAGS] = SelectedAltitudeLook();
   DrawAltitudeTape(altitude);
 }
 

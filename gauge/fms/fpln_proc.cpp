@@ -54,8 +54,8 @@ namespace {
 
 constexpr int kRunwayIdentUnits = 5;             // a designator as the procedure file writes it
 constexpr int kFileRunwayUnits = 2 + kRunwayIdentUnits;  // "RW" and the designator
-constexpr int32_t kDataRunway = 0;               // runway record: NAV_Runways index
-constexpr int32_t kDataAirport = 1;              // runway record: the airport's NAV_Records index
+constexpr int32_t kDataRunway = NAV_DATA_RUNWAY_POINT_RUNWAY;
+constexpr int32_t kDataAirport = NAV_DATA_RUNWAY_POINT_AIRPORT;
 constexpr int32_t kTypeRunwayRecord = 0;
 constexpr int32_t kHoldLegs = 5;       // a hold is inserted as five legs
 constexpr int32_t kProcTurnLegs = 4;   // a procedure turn as four

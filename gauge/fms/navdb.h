@@ -79,11 +79,22 @@ constexpr int NAV_DATA_TRANSITION_ALT = 14;  // airport: transition altitude (ft
 constexpr int NAV_DATA_TRANSITION_LEVEL = 15;
 constexpr int NAV_DATA_FREQUENCY = 0;        // navaid: frequency x 100 (MHz, kHz for NDBs)
 constexpr int NAV_DATA_RANGE_CLASS = 1;      // navaid: range / 28 NM, at most 7
+// VOR/DME, VOR, DME: the display word, 1 while a VOR receiver is tuned to the station (0 at load).
+// A record in the flight plan is drawn as a facility only while it is non-zero, and 1 keeps the
+// record off the navigation display's station list (the tuned stations are drawn on their own).
+constexpr int NAV_DATA_DISPLAY = 2;
+constexpr int NAV_DATA_RUNWAY_POINT_RUNWAY = 0;   // a plan's runway point: NAV_Runways index
+constexpr int NAV_DATA_RUNWAY_POINT_AIRPORT = 1;  // a plan's runway point: its airport's index
 constexpr int NAV_DATA_USER_BEARING = 8;     // user waypoint: bearing x 10 (degrees)
 constexpr int NAV_DATA_USER_DISTANCE = 9;    // user waypoint: distance x 10 (NM)
 constexpr int NAV_DATA_USER_REFERENCE = 10;  // user waypoint: index of the reference record
 // A user waypoint's bearing or distance word: the value in tenths, rounded (12.5 NM is 125).
 inline int32_t NAV_UserTenthsWord(double value) { return static_cast<int32_t>(std::lround(value * 10.0)); }
+
+// The display word of a record: NAV_DATA_DISPLAY of a VOR/DME, VOR or DME, 0 for any other.
+inline int32_t NAV_DisplayWord(const NavRecord& record) {
+  return record.Type >= NAV_TYPE_VORDME && record.Type <= NAV_TYPE_DME ? record.Data[NAV_DATA_DISPLAY] : 0;
+}
 
 // Spare blocks behind the N database records (offsets from N).
 constexpr int NAV_PSEUDO_BLOCK = 0;

@@ -4,6 +4,12 @@
 // block through ADF_LoadState, the module start resets the needles through ADF_ResetTuning and
 // the MASTER gauge and the source selection's ADF buttons resend the frequencies through
 // ADF_SendFrequencies.
+//
+// The displays' words of the receivers go by a second name; the name used in code is on the left:
+//
+//   ADF_Receivers[n].Needle - 3600   ADF_Bearing1, ADF_Bearing2 (n 0, 1; kAdfNeedleNoSignal, none,
+//                                    stands as it is)
+//   ADF_Unpowered[n]                 ADF_Fail1, ADF_Fail2
 #pragma once
 
 #include <array>

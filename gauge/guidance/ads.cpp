@@ -693,6 +693,7 @@ void UpdateIrs() {
   inputs.trackRad = Token(TOK_TRACK);
   inputs.windDirectionDeg = Token(TOK_WIND_DIRECTION);
   inputs.windSpeedKt = Token(TOK_WIND_SPEED);
+  inputs.tick = Trunc32(Token(TOK_TICK));
   for (int side = 0; side < kIrsSides; ++side) {
     const size_t s = static_cast<size_t>(side);
     const IrsRecord& record = IRS_SideWords[s];

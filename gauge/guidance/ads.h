@@ -10,7 +10,8 @@
 // left:
 //
 //   AirDataRecord                AirDataRecord
-//   ADS_AirData                  ADS_AirData (side 1 first, side 2 right after it)
+//   ADS_AirData                  ADS_Adc1Words, each record AdcWords (side 1 first, side 2
+//                                right after it)
 //   ADS_AirData[0].Altitude      ADS_Adc1Altitude
 //   ADS_AirData[0].Ias           ADS_Adc1Speed
 //   ADS_MinimumsPulse            ADS_DhReached

@@ -26,7 +26,8 @@
  * The saved block (2502 bytes) holds the controllers, the state block of 870 bytes with the
  * windows and fields, and the indices that rebuild the armed monitors, the followed receiver
  * and the field colours. An index the block does not know loads as none (colour white); a
- * block that is short changes nothing.
+ * block that is short, or that holds a mode word or a selection the mode logic never writes,
+ * changes nothing.
  */
 #include "guidance/afcas.h"
 
@@ -34,6 +35,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "cdu/cdu_engine.h"
 #include "core/fs.h"
@@ -74,6 +76,7 @@ int32_t AFCAS_HdgBug = -1;
 std::array<char16_t, 4> AFCAS_HdgBugText{};
 int32_t AFCAS_TurnDirection = 0;
 int32_t AFCAS_AltSel = 10000;
+int32_t AFCAS_SelectedAltitudeFlags = 0;
 int32_t AFCAS_HoldAltitude = 10000;
 std::array<char16_t, 4> AFCAS_HoldAltitudeText{};
 int32_t AFCAS_VsSel = kAfcasNoSelection;
@@ -394,6 +397,50 @@ void RatingTextField(PanelStateFile& file) {
   std::copy(loaded.begin(), loaded.end(), AFCAS_ThrustRatingText.begin());
 }
 
+// The mode words the transitions can write (lateral and vertical here, speed and thrust in
+// afcas_speed.cpp); a saved word outside its list refuses the block, since the mode logic and the
+// panel's guards would otherwise act on a mode that does not exist.
+constexpr int32_t kLateralModes[] = {0x00, 0x10, 0x11, 0x20, 0x30, 0x31, 0x32, 0x40, 0x41, 0x42,
+                                     0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57};
+constexpr int32_t kVerticalModes[] = {0x00, 0x10, 0x11, 0x20, 0x21, 0x22, 0x23, 0x30, 0x40, 0x41, 0x42,
+                                      0x43, 0x44, 0x45, 0x46, 0x47, 0x50, 0x51, 0x52, 0x53, 0x60, 0x61,
+                                      0x62, 0x63, 0x64, 0x70, 0x71};
+constexpr int32_t kSpeedModes[] = {0x00, 0x10, 0x18, 0x20, 0x28, 0x30, 0x40, 0x41, 0x48,
+                                   0x49, 0x50, 0x51, 0x58, 0x59, 0x60, 0x70, 0x80};
+constexpr int32_t kThrustModes[] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x55, 0x60, 0x70, 0x80, 0x90};
+constexpr int32_t kDeviationThresholds[] = {0, kAfcasDeviationReset, kAfcasDeviationArmed};  // 0 from start
+
+// The speed selections as the knobs and the presets from the air data leave them: the
+// marker, or a speed the air data can give (kt, Mach in thousandths).
+constexpr int32_t kSavedSpeedMax = 999;
+
+// A word of the block that `accepts` must take; any other is logged and refuses the block.
+template <typename Accepts>
+void AcceptedField(PanelStateFile& file, int32_t& value, Accepts accepts, const char* field) {
+  int32_t loaded = value;
+  STATE_Field(file, loaded);
+  if (!file.reading) return;
+  if (!accepts(loaded)) {
+    LOG_Printf("%s: saved %s %d (0x%X) is not one the mode logic writes", kModule, field, loaded,
+               static_cast<unsigned>(loaded));
+    file.rejected = true;
+    return;
+  }
+  value = loaded;
+}
+
+// A mode word: one of `values`.
+void ListedField(PanelStateFile& file, int32_t& value, std::span<const int32_t> values, const char* field) {
+  AcceptedField(file, value, [values](int32_t v) { return std::find(values.begin(), values.end(), v) != values.end(); },
+                field);
+}
+
+// A selection: the marker for none, or lowest..highest.
+void SelectionField(PanelStateFile& file, int32_t& value, int32_t lowest, int32_t highest, const char* field) {
+  AcceptedField(file, value, [=](int32_t v) { return v == kAfcasNoSelection || (v >= lowest && v <= highest); },
+                field);
+}
+
 // The index of a colour in the saved block: magenta (and anything else) is kept as white.
 int32_t SavedColour(int32_t colour) { return colour >= 0 && colour <= kFmaSavedColourLast ? colour : FMA_WHITE; }
 
@@ -412,12 +459,12 @@ void StateBlockFields(PanelStateFile& file) {
   STATE_CheckedField(file, AFCAS_ApState, AFCAS_AP_OFF, AFCAS_AP_DUAL_FROM_AP1, kModule, "AP state");
   STATE_CheckedField(file, AFCAS_FramePhase, 0, 3, kModule, "frame phase");
   STATE_CheckedField(file, AFCAS_StateWord, 0, 1, kModule, "side");
-  STATE_Field(file, AFCAS_LateralMode);
+  ListedField(file, AFCAS_LateralMode, kLateralModes, "lateral mode");
   STATE_Field(file, rawMonitor);  // rebuilt from entry 7
   STATE_Field(file, rawReceiver);  // rebuilt from entry 8
-  STATE_Field(file, AFCAS_VerticalMode);
+  ListedField(file, AFCAS_VerticalMode, kVerticalModes, "vertical mode");
   STATE_Field(file, rawVertical);  // rebuilt from entry 9
-  STATE_Field(file, AFCAS_SpeedMode);
+  ListedField(file, AFCAS_SpeedMode, kSpeedModes, "speed mode");
   STATE_Field(file, AFCAS_SpeedCommand);
   STATE_Field(file, AFCAS_SpeedReapply);
   STATE_Field(file, AFCAS_ProfileMach);
@@ -429,47 +476,33 @@ void StateBlockFields(PanelStateFile& file) {
   WideText(file, AFCAS_VsWindowText, 6);
   WideText(file, AFCAS_AltWindowText, 6);
   RatingTextField(file);
-  int32_t hdg = AFCAS_HdgSelect;
-  STATE_Field(file, hdg);
-  if (hdg == kAfcasNoSelection || (hdg >= 0 && hdg <= 359)) {
-    AFCAS_HdgSelect = hdg;
-  } else {
-    LOG_Printf("%s: saved heading selection %d out of range, kept %d", kModule, hdg, AFCAS_HdgSelect);
-    file.rejected = true;
-  }
+  SelectionField(file, AFCAS_HdgSelect, 0, 359, "heading selection");
   STATE_CheckedField(file, AFCAS_HdgBug, -1, 359, kModule, "heading bug");
   WideText(file, AFCAS_HdgBugText, 4);
   STATE_CheckedField(file, AFCAS_TurnDirection, -1, 1, kModule, "turn direction");
   STATE_CheckedField(file, AFCAS_ReceiverIndex, -1, 1, kModule, "receiver index");
   STATE_Bytes(file, gGuidanceWork.data(), gGuidanceWork.size());
-  int32_t vs = AFCAS_VsSel;
-  STATE_Field(file, vs);
-  if (vs == kAfcasNoSelection || (vs >= kAfcasVsSelMin && vs <= kAfcasVsSelMax)) {
-    AFCAS_VsSel = vs;
-  } else {
-    LOG_Printf("%s: saved VS selection %d out of range, kept %d", kModule, vs, AFCAS_VsSel);
-    file.rejected = true;
-  }
+  SelectionField(file, AFCAS_VsSel, kAfcasVsSelMin, kAfcasVsSelMax, "VS selection");
   STATE_CheckedField(file, AFCAS_AltSel, kAfcasAltSelMin, kAfcasAltSelMax, kModule, "altitude selection");
   STATE_Field(file, AFCAS_ConstraintAltitude);
   STATE_Field(file, AFCAS_HoldAltitude);
   STATE_Field(file, AFCAS_AltitudeAlertTimer);
   STATE_Field(file, gGuidanceWords[1]);
   WideText(file, AFCAS_HoldAltitudeText, 4);
-  STATE_Field(file, AFCAS_RememberedVerticalMode);
-  STATE_Field(file, AFCAS_RememberedVsSel);
+  ListedField(file, AFCAS_RememberedVerticalMode, kVerticalModes, "remembered vertical mode");
+  SelectionField(file, AFCAS_RememberedVsSel, kAfcasVsSelMin, kAfcasVsSelMax, "remembered VS selection");
   FiniteField(file, AFCAS_RememberedSpeedTarget, "remembered speed target");
   STATE_CheckedField(file, AFCAS_VerticalDirection, -1, 1, kModule, "vertical direction");
-  STATE_Field(file, AFCAS_IasTarget);
-  STATE_Field(file, AFCAS_MachTarget);
+  SelectionField(file, AFCAS_IasTarget, 0, kSavedSpeedMax, "IAS selection");
+  SelectionField(file, AFCAS_MachTarget, 0, kSavedSpeedMax, "Mach selection");
   STATE_Field(file, AFCAS_SpeedTarget);
   WideText(file, AFCAS_SpeedTargetText, 4);
   STATE_CheckedField(file, AFCAS_MachSelected, 0, 1, kModule, "Mach selected");
-  STATE_Field(file, AFCAS_SpeedDeviationThreshold);
+  ListedField(file, AFCAS_SpeedDeviationThreshold, kDeviationThresholds, "speed deviation threshold");
   STATE_CheckedField(file, AFCAS_ThrustRatingRefresh, 0, 1, kModule, "rating refresh flag");
   for (FmaField& f : AFCAS_FmaFields) FmaFieldFields(file, f);
   STATE_Field(file, AFCAS_FmaChanged);
-  STATE_Field(file, AFCAS_ThrustMode);
+  ListedField(file, AFCAS_ThrustMode, kThrustModes, "thrust mode");
   STATE_Field(file, AFCAS_ThrustCommand);
   STATE_Field(file, AFCAS_ThrustReapply);
   STATE_Field(file, AFCAS_TakeoffThrustLimit);
@@ -1444,6 +1477,8 @@ bool VerticalCommand(int32_t command) {
       AFCAS_SetSpeedMode(26);
       AFCAS_VerticalMode = 0x45;
       VsCleared();
+      // The descent path's reference: the FMS's descent vertical speed in the PROF law's command slot.
+      AFCAS_Controllers[AFCAS_CTL_PROFILE_PITCH].Auxiliary = static_cast<float>(VNAV_TargetVs);
       ProfSetUp();
       SetVsTarget(static_cast<float>(CurrentVerticalSpeed()));
       LevelTail();

@@ -13,6 +13,10 @@
 //
 //   AFCAS_FoCalloutRequest       AFCAS_SharedFlag
 //   AFCAS_SwitchWords            the FD/FPV switches, the bar flags, path angle and drift
+//   AFCAS_AltSel                 AFCAS_SelectedAltitude
+//   AFCAS_AltitudeAlertIndicator AFCAS_AltAlertFlag (non-zero: the selected altitude in amber)
+//   AFCAS_ThrustEngaged          AFCAS_AtsEngaged
+//   AFCAS_RangeToAltitude        AFCAS_AltitudeArcDistance
 #pragma once
 
 #include <array>
@@ -120,6 +124,10 @@ inline constexpr int32_t kAfcasAltSelMax = 40000;
 inline constexpr int32_t kAfcasVsSelMin = -8000;
 inline constexpr int32_t kAfcasVsSelMax = 4000;
 extern int32_t AFCAS_AltSel;
+// Flags of the selected altitude the PFD reads: kAfcasAltMarkHidden takes its mark off the
+// altitude scale. No mode of the autoflight sets a flag; the word starts 0.
+inline constexpr int32_t kAfcasAltMarkHidden = 8;
+extern int32_t AFCAS_SelectedAltitudeFlags;
 extern int32_t AFCAS_HoldAltitude;
 extern std::array<char16_t, 4> AFCAS_HoldAltitudeText;
 extern int32_t AFCAS_VsSel;

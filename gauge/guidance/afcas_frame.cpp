@@ -67,14 +67,24 @@ AlertRecord gTrimDownAlert = {u" OUT OF TRIM NOSE DN", 0x8C1, 0, kAlertLevelCaut
                               nullptr, &AFCAS_SupervisionIndicators[AFCAS_SUPERVISION_TRIM_DOWN]};
 
 // An automatic disconnect presses the bar on every tick its condition holds; only the first
-// press of such a run is traced.
+// press of such a run is traced. The bar it pressed is let go on the next tick, as a pilot lets
+// go of it: the autopilot drops to the flight director (or off) and can be engaged again, where
+// a bar held down for good would leave it flashing amber with every mode button refused.
 bool gAutoRun = false;
 bool gAutoPressed = false;
+bool gAutoHolding = false;
 
 void AutoDisconnect() {
   AFCAS_PressDisconnectBar(MOUSE_LEFTSINGLE, !gAutoRun);
   gAutoRun = true;
   gAutoPressed = true;
+  gAutoHolding = true;
+}
+
+void ReleaseAutoDisconnect() {
+  if (!gAutoHolding) return;
+  gAutoHolding = false;
+  if (AFCAS_DisconnectHeld != 0) AFCAS_PressDisconnectBar(MOUSE_LEFTRELEASE, false);
 }
 
 bool Powered() { return ELEC_DcBus1Powered != 0 || ELEC_DcBus2Powered != 0; }
@@ -237,6 +247,7 @@ void AFCAS_Update() {
   ReadPauseAndSlew();
   Supervise();
   gAutoPressed = false;
+  ReleaseAutoDisconnect();
   AutomaticDisconnects();
   if (!Powered()) {
     BlankPanel();

@@ -307,7 +307,10 @@ void GoToSelectedMode(IrsRecord& record) {
   FMS_SetReferencePosition(SideLatitude(first), SideLongitude(first));
 }
 
-void StepSide(int side, const IrsInputs& in) {
+// The host tick whose timer step the sides last took.
+int32_t gTimerTick = 0;
+
+void StepSide(int side, const IrsInputs& in, bool newTick) {
   IrsRecord& record = IRS_SideWords[static_cast<size_t>(side)];
   if (!in.powered) {
     record[IRS_ALIGN_TIMER] = 0;
@@ -319,7 +322,7 @@ void StepSide(int side, const IrsInputs& in) {
   }
   switch (record[IRS_STATE]) {
     case IRS_STATE_ALIGNING: {
-      RunTimers(record);
+      if (newTick) RunTimers(record);
       const size_t s = static_cast<size_t>(side);
       if (IRS_HostPosition.lat8 != in.alignLat8[s] || IRS_HostPosition.lon8 != in.alignLon8[s]) {
         record[IRS_STATE] = IRS_STATE_MOVED;
@@ -336,15 +339,15 @@ void StepSide(int side, const IrsInputs& in) {
     }
     case IRS_STATE_NAV: WriteNavigation(side, record, in); break;
     case IRS_STATE_ATT:
-      RunTimers(record);
+      if (newTick) RunTimers(record);
       WriteAttitude(record, in);
       break;
     case IRS_STATE_MOVED:
-      RunTimers(record);
+      if (newTick) RunTimers(record);
       ISDU_AddStatusCode(kIsduCodeMoved, side);
       break;
     case IRS_STATE_NO_POSITION:
-      RunTimers(record);
+      if (newTick) RunTimers(record);
       if (record[IRS_POSITION_ENTERED] != 0) GoToSelectedMode(record);
       break;
     default: break;
@@ -356,7 +359,9 @@ void StepSide(int side, const IrsInputs& in) {
 void IRS_SetHostPosition(const IrsHostPosition& position) { IRS_HostPosition = position; }
 
 void IRS_StepSides(const IrsInputs& inputs) {
-  for (int side = 0; side < kIrsSides; ++side) StepSide(side, inputs);
+  const bool newTick = inputs.tick != gTimerTick;
+  gTimerTick = inputs.tick;
+  for (int side = 0; side < kIrsSides; ++side) StepSide(side, inputs, newTick);
 }
 
 int32_t IRS_AlignmentTicks(bool realign) {
@@ -469,24 +474,46 @@ void RemoveCodeBothSides(int32_t code) {
 
 }  // namespace
 
+namespace {
+
+bool FarOffsets(const IrsRecord& record) {
+  return std::abs(int64_t{record[IRS_LAT_OFFSET]}) > kFarPositionMicroDeg ||
+         std::abs(int64_t{record[IRS_LON_OFFSET]}) > kFarPositionMicroDeg;
+}
+
+// The offsets lie within the tolerance of the ones accepted last.
+bool WithinTolerance(const IrsRecord& record) {
+  return std::abs(int64_t{ISDU_AcceptedLat} - record[IRS_LAT_OFFSET]) <= ISDU_Tolerance &&
+         std::abs(int64_t{ISDU_AcceptedLon} - record[IRS_LON_OFFSET]) <= ISDU_Tolerance;
+}
+
+}  // namespace
+
+// Judges the offsets of every side that takes the position (each will navigate from it, whichever
+// side the system selector shows), or of the selected side when none takes one.
 int32_t ISDU_CheckPosition() {
-  const IrsRecord& record = Selected();
-  const int64_t latOffset = record[IRS_LAT_OFFSET];
-  const int64_t lonOffset = record[IRS_LON_OFFSET];
-  if (std::abs(latOffset) > kFarPositionMicroDeg || std::abs(lonOffset) > kFarPositionMicroDeg) {
+  const bool anyTakes = std::any_of(IRS_SideWords.begin(), IRS_SideWords.end(), TakesPosition);
+  const IrsRecord* first = nullptr;
+  bool far = false, outside = false;
+  for (const IrsRecord& record : IRS_SideWords) {
+    if (anyTakes ? !TakesPosition(record) : &record != &Selected()) continue;
+    if (first == nullptr) first = &record;
+    far = far || FarOffsets(record);
+    outside = outside || !WithinTolerance(record);
+  }
+  if (far) {
     AddCodeBothSides(kIsduCodeFarPosition);
     return 0;
   }
   RemoveCodeBothSides(kIsduCodeFarPosition);
-  // The new offsets must lie within the tolerance of the ones accepted last.
-  if (std::abs(ISDU_AcceptedLat - latOffset) > ISDU_Tolerance || std::abs(ISDU_AcceptedLon - lonOffset) > ISDU_Tolerance) {
+  if (outside) {
     AddCodeBothSides(kIsduCodeCheckFailed);
     return 0;
   }
   RemoveCodeBothSides(kIsduCodeCheckFailed);
   RemoveCodeBothSides(kIsduCodeNoPosition);
-  ISDU_AcceptedLat = static_cast<int32_t>(latOffset);
-  ISDU_AcceptedLon = static_cast<int32_t>(lonOffset);
+  ISDU_AcceptedLat = (*first)[IRS_LAT_OFFSET];
+  ISDU_AcceptedLon = (*first)[IRS_LON_OFFSET];
   ISDU_PositionAccepted = 1;
   for (IrsRecord& side : IRS_SideWords) {
     if (TakesPosition(side)) side[IRS_POSITION_ENTERED] = 1;

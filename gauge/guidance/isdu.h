@@ -101,13 +101,15 @@ struct IrsInputs {
   std::array<int32_t, kIrsSides> verticalSpeedFpm{};  // of each side's air data
   std::array<int32_t, kIrsSides> alignLat8{};          // where each alignment began
   std::array<int32_t, kIrsSides> alignLon8{};
+  int32_t tick = 0;  // the host tick (token 1): the timers run down once per tick
 };
 
 // The ground speed below which track, wind and vertical speed have no value.
 inline constexpr int32_t kIrsTrackSpeedKt = 81;
 
-// One update of both sides: unpowered sides cleared, alignments counted down and ended, the
-// outputs of navigating sides written.
+// One update of both sides: unpowered sides cleared, alignments counted down (once per host
+// tick, however often the host updates within it) and ended, the outputs of navigating sides
+// written.
 void IRS_StepSides(const IrsInputs& inputs);
 
 // Alignment ticks from the settings: the quick time as set, the "REAL" time from the latitude

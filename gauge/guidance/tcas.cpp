@@ -302,9 +302,11 @@ TcasTrafficObject& EntryFor(uint32_t id) {
   return entry;
 }
 
+// The names of the multiplayer clients' own objects and the own call sign; an empty own call
+// sign (the setting left empty) names nobody, so that objects without a name stay traffic.
 bool IsReservedName(std::string_view name) {
-  return name == "IvAp" || name == "FS2004" || name == "SquawkBox" ||
-         name == std::string_view(TCAS_OwnCallsign.data(), strnlen(TCAS_OwnCallsign.data(), TCAS_OwnCallsign.size()));
+  const std::string_view own(TCAS_OwnCallsign.data(), strnlen(TCAS_OwnCallsign.data(), TCAS_OwnCallsign.size()));
+  return name == "IvAp" || name == "FS2004" || name == "SquawkBox" || (!own.empty() && name == own);
 }
 
 void ScanObject(uint32_t id, bool names, double cosOwnLat) {

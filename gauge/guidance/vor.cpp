@@ -209,7 +209,6 @@ constexpr int32_t kBlinkMask = 0x10;
 constexpr int32_t kBlinkWrap = 63;
 constexpr uint8_t kToFromNone = 0, kFrom = 1, kTo = 2;
 constexpr double kRmiParkedBearing = 90.0;
-constexpr int32_t kTunedMark = 2;  // NavRecord.Data word of the tuned mark
 // The MASTER parameter character that selects AC bus 2 for the RMI.
 constexpr size_t kRmiPowerOption = 2;
 
@@ -580,9 +579,8 @@ int32_t VOR_FindStation(const char16_t* ident, uint32_t bcd, int32_t& station, i
 namespace {
 
 // Step 36: what the host's second receiver hears, found in the database.
-void Identify(size_t r) {
+void IdentifyStation(size_t r) {
   NavReceiver& vor = VOR_Receivers[r];
-  if (ValidRecord(vor.StationIndex)) NAV_Records[vor.StationIndex].Data[kTunedMark] = 0;
   if (vor.PowerWord == nullptr || *vor.PowerWord == 0) {
     EmptyIdents(vor);
     vor.DmeIndex = -1;
@@ -602,8 +600,33 @@ void Identify(size_t r) {
   if (SameIdent(heard, vor.Ident)) return;
   std::copy(std::begin(heard), std::end(heard), std::begin(vor.Ident));
   std::copy(std::begin(heard), std::end(heard), std::begin(vor.DmeIdent));
-  const int32_t hit = VOR_FindStation(heard, vor.ActiveFreq, vor.StationIndex, vor.DmeIndex);
-  if (hit >= 0) NAV_Records[hit].Data[kTunedMark] = 1;
+  VOR_FindStation(heard, vor.ActiveFreq, vor.StationIndex, vor.DmeIndex);
+}
+
+bool TunedByAReceiver(int32_t nav) {
+  for (size_t r = 0; r < kVorTunableCount; ++r) {
+    if (VOR_Receivers[r].StationIndex == nav || VOR_Receivers[r].DmeIndex == nav) return true;
+  }
+  return false;
+}
+
+void SetDisplayWord(int32_t nav, int32_t value) {
+  if (!ValidRecord(nav)) return;
+  NavRecord& record = NAV_Records[nav];
+  if (record.Type >= NAV_TYPE_VORDME && record.Type <= NAV_TYPE_DME) record.Data[NAV_DATA_DISPLAY] = value;
+}
+
+// The display word of a station stays 1 while either VOR receiver is tuned to it (its VOR or
+// its DME) and goes back to 0 when the last one leaves it, so that a tuned station is drawn once
+// with the tuned ones and a station left behind returns to the station list.
+void Identify(size_t r) {
+  const NavReceiver& vor = VOR_Receivers[r];
+  const int32_t station = vor.StationIndex, dme = vor.DmeIndex;
+  IdentifyStation(r);
+  for (int32_t nav : {station, dme}) {
+    if (!TunedByAReceiver(nav)) SetDisplayWord(nav, 0);
+  }
+  for (int32_t nav : {vor.StationIndex, vor.DmeIndex}) SetDisplayWord(nav, 1);
 }
 
 // One step of the cycle that shares the host's second receiver between VOR 1 and VOR 2.

@@ -6,6 +6,16 @@
 // autotune frequency over through VOR_SetAutotuneFrequency and VOR_SetAutotuneCourse, the audio
 // control panel steps the Morse keyers through VOR_MorseStep. The saved state reads the block
 // through VOR_LoadState.
+//
+// The displays' words of the receivers go by a second name; the name used in code is on the left:
+//
+//   VOR_Receivers[kVorIlsReceiver].GlideSlope  VOR_GsDeviation
+//   VOR_Receivers[kVorIlsReceiver].Dme10       VOR_DmeDistance (tenths of a NM)
+//   VOR_NdDeviation[r] (r 0, 1) and            VOR_LateralDeviation[r] (-255 or less: none)
+//     VOR_Receivers[r].Deviation (r 2, 3)
+//   VOR_PowerFlags[r]                          VOR_ReceiverFail[r] (2 + the ILS source: the
+//                                              glideslope flag)
+//   VOR_PowerFlags[2 + s]                      VOR_IlsFailFlags[s] (s the ILS source)
 #pragma once
 
 #include <array>

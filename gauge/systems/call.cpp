@@ -543,14 +543,22 @@ void AfterLandingActions() {
 constexpr std::array<int32_t, 18> kSingleSounds = {110, 111, 80, 81, 82, 83, 84, 85, 86,
                                                    87,  90,  92, 91, 93, 94, 95, 88, 89};
 
+// The sound of single callout `state` (17 to 34, 41, 42), 0 for any other state.
+int32_t SingleSound(int32_t state) {
+  if (state >= 17 && state <= 34) return kSingleSounds[static_cast<size_t>(state - 17)];
+  if (state == 41 || state == 42) return state == 41 ? 102 : 103;
+  return 0;
+}
+
 void StepFo() {
   const int32_t state = CALL_FoState;
   const bool actions = CALL_FoActionsOn != 0;
-  // Steps that speak after a callout wait for it to end.
+  // A single callout waits while its own sound plays; the steps that speak after a callout
+  // wait for the last one to end.
+  const int32_t single = SingleSound(state);
   const bool afterLast = state == 1 || (state >= 3 && state <= 5) || (state >= 7 && state <= 9) ||
-                         (state >= 11 && state <= 16) || (state >= 17 && state <= 34) || state == 36 || state == 38 ||
-                         state == 41 || state == 42;
-  if (afterLast && Playing(gLastFoSound)) return;
+                         (state >= 11 && state <= 16) || state == 36 || state == 38;
+  if (single != 0 ? Playing(single) : afterLast && Playing(gLastFoSound)) return;
   switch (state) {
     case 0: FoIdle(); break;
     case 1:
@@ -680,11 +688,7 @@ void StepFo() {
       CALL_FoState = 1;
       break;
     default:
-      if (state >= 17 && state <= 34) {
-        Single(kSingleSounds[static_cast<size_t>(state - 17)]);
-      } else if (state == 41 || state == 42) {
-        Single(state == 41 ? 102 : 103);
-      }
+      if (single != 0) Single(single);
       break;
   }
 }

@@ -96,6 +96,12 @@ constexpr std::array<const char16_t*, kMessageLineCount> kOverLineTexts = {
     u" THRUST LEVER...................RETARD", u"  IF ALERT PERSISTS:                  ",
     u" FUEL LEVER.......................SHUT", u"", u""};
 
+constexpr int32_t kVibLines = 8;
+constexpr std::array<const char16_t*, kMessageLineCount> kVibLineTexts = {
+    u" VIB..............................ALTN", u"  IF ALTERT PERSISTS:                 ",
+    u" THRUSTLEVER....................RETARD", u"  IF VIB IS ACCOMP BY OTHER FAILURE:  ",
+    u" FUEL LEVER.......................SHUT", u" SINGLE ENG PROC(QRH)............APPLY", u"", u""};
+
 std::array<int32_t, kEngMessageCount> gMessageProgress{};
 
 constexpr MfduMessage HiMessage(const char16_t* title, int index, const char16_t* monitor, const char16_t* condition) {
@@ -103,6 +109,9 @@ constexpr MfduMessage HiMessage(const char16_t* title, int index, const char16_t
 }
 constexpr MfduMessage OverMessage(const char16_t* title, int index) {
   return {title, &gMessageProgress[static_cast<size_t>(index)], kOverLines, kOverLineTexts, 0};
+}
+constexpr MfduMessage VibMessage(int index) {
+  return {u"        VIBRATION HIGH       ", &gMessageProgress[static_cast<size_t>(index)], kVibLines, kVibLineTexts, 0};
 }
 
 constexpr const char16_t* kN1Monitor = u" N1............................MONITOR";
@@ -127,6 +136,8 @@ std::array<MfduMessage, kEngMessageCount> ENG_Messages = {{
     HiMessage(u"            TGT HI            ", 9, kTgtMonitor, kTgtCondition),
     OverMessage(u"            TGT OVERLIMIT             ", 10),
     OverMessage(u"            TGT OVERLIMIT             ", 11),
+    VibMessage(kEngMessageVib),
+    VibMessage(kEngMessageVib + 1),
 }};
 
 std::array<int32_t, ENG_ALERT_COUNT> ENG_AlertActive{};
@@ -514,8 +525,10 @@ int32_t gLastFuelTick = 0;
 std::array<int32_t, kEngineCount> gVibAlertActive{};
 constexpr uint32_t kVibPhases = 0x4E2;
 std::array<AlertRecord, kEngineCount> gVibAlerts = {{
-    {u" VIB HI ENG 1", kVibPhases, 0, kAlertLevelCaution1, kAlertEnginePage, nullptr, nullptr, &gVibAlertActive[0]},
-    {u" VIB HI ENG 2", kVibPhases, 0, kAlertLevelCaution1, kAlertEnginePage, nullptr, nullptr, &gVibAlertActive[1]},
+    {u" VIB HI ENG 1", kVibPhases, 0, kAlertLevelCaution1, kAlertEnginePage, &ENG_Messages[kEngMessageVib], nullptr,
+     &gVibAlertActive[0]},
+    {u" VIB HI ENG 2", kVibPhases, 0, kAlertLevelCaution1, kAlertEnginePage, &ENG_Messages[kEngMessageVib + 1],
+     nullptr, &gVibAlertActive[1]},
 }};
 
 // The panel's named variables, in registration order.
@@ -565,7 +578,7 @@ void Disengage(int e) {
 
 void UpdateStarters() {
   if (ENG_StartArm == 0) {
-    ENG_StarterEngaged = {0, 0};
+    for (int e = 0; e < kEngineCount; ++e) Disengage(e);  // each running starter's demand taken back
     ENG_StartRequest = {0, 0};
     StarterChanged();
     return;
@@ -799,7 +812,8 @@ void ENG_RefreshLights() {
   for (int e = 0; e < kEngineCount; ++e) {
     const bool limit = ENG_AlertActive[ENG_ALERT_N2_OVSPD + e] != 0 || ENG_AlertActive[ENG_ALERT_N1_OVSPD + e] != 0 ||
                        ENG_AlertActive[ENG_ALERT_TGT_OVLM + e] != 0;
-    SYS_PublishFlag(gPanelVarIds[VAR_LIGHT_FUEL_LEVER_L + e], ess && limit);
+    const bool fire = FIRE_EngineFireActive[static_cast<size_t>(e)] != 0;
+    SYS_PublishFlag(gPanelVarIds[VAR_LIGHT_FUEL_LEVER_L + e], ess && (limit || fire));
   }
 }
 

@@ -112,8 +112,10 @@ enum EngAlert : int {
 extern std::array<int32_t, ENG_ALERT_COUNT> ENG_AlertActive;
 extern std::array<AlertRecord, ENG_ALERT_COUNT> ENG_Alerts;
 // The procedures of the limit alerts, one copy per engine (N1 HI, N1 OVERSPEED, N2 HI, N2
-// OVERSPEED, TGT HI, TGT OVERLIMIT, in the order of the alerts).
-inline constexpr int kEngMessageCount = 12;
+// OVERSPEED, TGT HI, TGT OVERLIMIT, in the order of the alerts), then VIBRATION HIGH of the
+// " VIB HI ENG n" alerts (engine 1, engine 2).
+inline constexpr int kEngMessageVib = 12;
+inline constexpr int kEngMessageCount = 14;
 extern std::array<MfduMessage, kEngMessageCount> ENG_Messages;
 
 // ---------------------------------------------------------------------------------------------

@@ -173,6 +173,7 @@ constexpr int32_t kTokenAileron = 784;
 constexpr int32_t kTokenRudder = 786;
 constexpr int32_t kTokenFlapHandle = 329;    // 0..16383
 constexpr int32_t kTokenSpeedBrake = 325;    // 0..16383
+constexpr int32_t kTokenParkingBrake = 323;  // 0 released
 
 // FSUIPC offsets.
 constexpr uint32_t kOffsetDisconnect = 0x310A;   // 1 byte: the axes this module writes
@@ -190,6 +191,7 @@ constexpr int32_t kKeyFlapsDecrement = 65759;
 constexpr int32_t kKeyFlapsSet = 65698;
 constexpr int32_t kKeySpeedBrakeSet = 66382;
 constexpr int32_t kKeySpeedBrakeSync = 66067;
+constexpr int32_t kKeyParkingBrake = 65752;  // the host's parking brake: set or released in turn
 
 // Sounds.
 constexpr int32_t kSoundStall = 105;
@@ -708,6 +710,7 @@ void FlapDisagree() {
 
 void OnUpdate() {
   FS_ReadOffset(kOffsetPositionBlock, static_cast<uint32_t>(gPositionBlock.size()), gPositionBlock.data(), &FSUIPC_Result);
+  HYDR_ParkingBrake = SYS_Token(kTokenParkingBrake) > 0.0 ? 1 : 0;
   StepPressures();
   FlightControls();
   NoseWheelSteering();
@@ -860,7 +863,11 @@ int32_t HYDR_ToggleLiftDumperArm() {
   return 1;
 }
 
-void HYDR_ReleaseParkingBrake() { HYDR_ParkingBrake = 0; }
+// Releases the host's parking brake where it is set.
+void HYDR_ReleaseParkingBrake() {
+  if (HYDR_ParkingBrake != 0) FS_SendOwnKeyEvent(kKeyParkingBrake, 0);
+  HYDR_ParkingBrake = 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Service callback

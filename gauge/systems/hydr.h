@@ -138,7 +138,8 @@ inline constexpr int32_t kHydrThrottleKey = 65697;
 // gate's limits; -1 only applies the limits to where the levers are.
 void HYDR_SetThrottle(int32_t position);
 
-// The parking brake (1 set). TOGA releases it.
+// The parking brake (1 set), the host's as the hydraulics update reads it. TOGA releases it,
+// the host's brake with it.
 extern int32_t HYDR_ParkingBrake;
 void HYDR_ReleaseParkingBrake();
 

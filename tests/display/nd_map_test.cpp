@@ -3,11 +3,13 @@
 // route's repaint after a plan change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "cdu/cdu_engine.h"
 #include "fms/guidance.h"
+#include "fms/navdb.h"
 #include "nd_fixture.h"
 
 using namespace displaytest;
@@ -240,6 +242,71 @@ TEST(NdMap, AFacilityBehindTheWindowIsLeftOutOneAtTheSideIsDrawn) {
   ND_DrawFacilities(list, 38.0, 30.0, ND_FACILITY_NDBS, 39.0, 52.5, nullptr);
   gfx::EnableCallLog(false);
   EXPECT_EQ(FindText("NDB"), nullptr);
+}
+
+// The display word: a station of the plan is drawn as a facility only with a non-zero word, and
+// a tuned station (word 1) is drawn by the tuned list alone, in cyan.
+TEST(NdMap, TheDisplayWordDecidesWhichListDrawsAStation) {
+  auto bench = NdPowered();
+  MapAt30();
+  struct Case {
+    const char* what;
+    uint8_t inPlan;
+    int32_t display;
+    int32_t kind;
+    bool drawn;
+  };
+  const Case kCases[] = {
+      {"station", 0, 0, ND_FACILITY_STATIONS, true},
+      {"station of the plan", 1, 0, ND_FACILITY_STATIONS, false},
+      {"tuned station, station list", 0, 1, ND_FACILITY_STATIONS, false},
+      {"tuned station of the plan, tuned list", 1, 1, ND_FACILITY_TUNED, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::array<int32_t, 1> list = {PlaceFix(0, u"VORA", 10.0, 0.0, NAV_TYPE_VOR)};
+    NavRecord& vor = NAV_Records[list[0]];
+    vor.InPlan = c.inPlan;
+    vor.Data[NAV_DATA_DISPLAY] = c.display;
+    VOR_Receivers[0].StationIndex = c.kind == ND_FACILITY_TUNED ? list[0] : -1;
+    VOR_Receivers[0].DmeIndex = -1;
+    VOR_Receivers[1].StationIndex = VOR_Receivers[1].DmeIndex = -1;
+    gfx::ClearCallLog();
+    gfx::EnableCallLog(true);
+    ND_DrawFacilities(list, 38.0, 30.0, c.kind, 39.0, 52.5, nullptr);
+    gfx::EnableCallLog(false);
+    EXPECT_EQ(FindText("VORA") != nullptr, c.drawn);
+  }
+}
+
+// The origin runway's symbol is labelled with the airport the runway point names and the
+// runway's name, not with the runway point's own ident.
+TEST(NdMap, TheOriginRunwayIsLabelledWithItsAirport) {
+  auto bench = NdPowered();
+  RunwayRecord runway{};  // the bench's database has no runways: one of the airport's own
+  std::copy_n(u"14", 2, runway.RunwayId);
+  runway.Heading = 140;
+  RunwayRecord* const heldRunways = NAV_Runways;
+  const int32_t heldCount = NAV_RunwayCount;
+  NAV_Runways = &runway;
+  NAV_RunwayCount = 1;
+  const int32_t airport = PlaceFix(0, u"ORIG", 2.0, 0.0, NAV_TYPE_AIRPORT);
+  const int32_t point = NAV_RecordCount + NAV_PSEUDO_BLOCK + 20;  // a runway point of the plan
+  NAV_Records[point] = NAV_Records[airport];
+  std::fill(std::begin(NAV_Records[point].Ident), std::end(NAV_Records[point].Ident), u'\0');
+  std::copy_n(u"RWYX", 4, NAV_Records[point].Ident);
+  NAV_Records[point].Data[NAV_DATA_RUNWAY_POINT_RUNWAY] = 0;
+  NAV_Records[point].Data[NAV_DATA_RUNWAY_POINT_AIRPORT] = airport;
+  SetLegs(FPLN_Primary, {point, PlaceFix(1, u"NEXT", 8.0, 0.0)});
+  FPLN_Primary.Origin = airport;
+  FPLN_Primary.OriginRunway = 0;
+  MapAt30();
+  NdFrame();
+  EXPECT_NE(FindText("ORIG"), nullptr);
+  EXPECT_NE(FindText("14"), nullptr);
+  EXPECT_EQ(FindText("RWYX"), nullptr);
+  NAV_Runways = heldRunways;
+  NAV_RunwayCount = heldCount;
 }
 
 TEST(NdMap, InvalidatingTheRouteMarksItsWordsAsNoValueWhichNoDrawnValueEquals) {

@@ -189,6 +189,27 @@ TEST(PfdAltitude, TheSelectedAltitudeTurnsAmberWithTheAlertAndParksOffTheScale) 
   }
 }
 
+// The selected altitude's flags: bit value 8 takes the mark and its figures off the scale, and
+// setting or clearing it alone repaints the scale.
+TEST(PfdAltitude, TheHiddenFlagTakesTheSelectedAltitudeOffTheScale) {
+  auto bench = PfdInCruise();
+  AFCAS_AltSel = 35200;
+  AFCAS_AltitudeAlertIndicator = 0;
+  AFCAS_SelectedAltitudeFlags = 0;
+  AltitudeFrame(35000);
+  ASSERT_FALSE(CallsIn("DrawLines", PenColour(PFD_PEN_CYAN)).empty());
+
+  AFCAS_SelectedAltitudeFlags = kAfcasAltMarkHidden;
+  Logged([] { PFD_DrawAltitudeArea(); });  // nothing else changed
+  EXPECT_FALSE(Calls("FillRectangle").empty());
+  EXPECT_TRUE(CallsIn("DrawLines", PenColour(PFD_PEN_CYAN)).empty());
+  for (const auto& [text, y] : TextRows()) EXPECT_EQ(text.find("352"), std::string::npos) << text;
+
+  AFCAS_SelectedAltitudeFlags = 0;
+  Logged([] { PFD_DrawAltitudeArea(); });
+  EXPECT_FALSE(CallsIn("DrawLines", PenColour(PFD_PEN_CYAN)).empty());
+}
+
 TEST(PfdMinimums, TheBoxShowsDhBelow2500AndMdaAtIt) {
   struct Case {
     int32_t radio;

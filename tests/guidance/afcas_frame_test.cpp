@@ -140,22 +140,53 @@ TEST_F(FrameDriver, AvailabilityAlertsFollowTheInertialBankAndTheReceivers) {
   }
 }
 
-TEST_F(FrameDriver, AutomaticDisconnectPressesTheBarAndTracesOnlyTheFirstPress) {
+// The automatic disconnect presses the bar (amber "AP1", the looped sound, the callout) and lets
+// go of it on the next tick: the autopilot drops to the flight director, traced once.
+TEST_F(FrameDriver, AutomaticDisconnectPressesTheBarForOneTickAndTracesThePress) {
   CALL_FoCalloutOn = 0;  // no first officer takes the callout request: the test reads it
   EngageAp1();
   const size_t before = bench_->logLines().size();
   bench_->clickCommand(115, 1);  // both aileron channel switches off
   bench_->clickCommand(119, 1);
+  for (int i = 0; i < 6 && AFCAS_DisconnectHeld == 0; ++i) bench_->runFrames(1);
+  ASSERT_EQ(AFCAS_DisconnectHeld, 1);
+  EXPECT_EQ(AFCAS_ServoLink, 1);
+  EXPECT_EQ(AFCAS_FmaFields[FMA_ENGAGEMENT].colour, FMA_AMBER);
+  EXPECT_EQ(Plays(21, true), 1);
+  EXPECT_EQ(AFCAS_FoCalloutRequest, CALLOUT_AP_DISCONNECT);
+
   bench_->runFrames(6);
+  EXPECT_EQ(AFCAS_DisconnectHeld, 0);
+  EXPECT_LT(AFCAS_ApState, AFCAS_AP_AP2);
+  EXPECT_EQ(AFCAS_FmaFields[FMA_ENGAGEMENT].colour, FMA_WHITE);
+  EXPECT_EQ(Plays(21, false), 1);
   const auto all = bench_->logLines();
   const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());
   EXPECT_EQ(CountLines(lines, "--> user input: AFCAS DISCO BAR: 1"), 1);
   EXPECT_EQ(CountLines(lines, "--> system state:"), 7);
-  EXPECT_EQ(AFCAS_ServoLink, 1);
-  EXPECT_EQ(AFCAS_FmaFields[FMA_ENGAGEMENT].colour, FMA_AMBER);
-  EXPECT_EQ(AFCAS_DisconnectHeld, 1);
-  EXPECT_EQ(Plays(21, true), 1);
-  EXPECT_EQ(AFCAS_FoCalloutRequest, CALLOUT_AP_DISCONNECT);
+}
+
+// With the FAC's STAB switches out the autopilot cannot stay engaged: each press of AP1 ends in
+// a disconnect to the flight director, never in an "AP1" held flashing; with them in, AP1 stays.
+TEST_F(FrameDriver, WithoutStabChannelsAp1DisconnectsAndEngagesAgainOnceTheyAreIn) {
+  constexpr int kAp1Button = 10, kStab1 = 381, kStab2 = 382;
+  bench_->clickCommand(kStab1, kLeftClick).clickCommand(kStab2, kLeftClick).runFrames(2);
+  ASSERT_EQ(FAC_TrimChannels[0], 0);
+  ASSERT_EQ(FAC_TrimChannels[1], 0);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    bench_->clickCommand(kAp1Button, kLeftClick).runFrames(4);
+    EXPECT_EQ(AFCAS_DisconnectHeld, 0);
+    EXPECT_LT(AFCAS_ApState, AFCAS_AP_AP2);
+    EXPECT_EQ(AFCAS_FmaFields[FMA_ENGAGEMENT].blink, kFmaSteady);
+    EXPECT_EQ(bench_->var("AFCAS_AP1_Light"), 0.0);
+  }
+  bench_->clickCommand(kStab1, kLeftClick).clickCommand(kStab2, kLeftClick).runFrames(2);
+  ASSERT_NE(FAC_TrimChannels[0], 0);
+  bench_->clickCommand(kAp1Button, kLeftClick).runFrames(4);
+  EXPECT_EQ(AFCAS_ApState, AFCAS_AP_AP1);
+  EXPECT_EQ(std::u16string(AFCAS_FmaFields[FMA_ENGAGEMENT].text.data()), u"AP1");
+  EXPECT_EQ(bench_->var("AFCAS_AP1_Light"), 1.0);
 }
 
 TEST_F(FrameDriver, StabilizerChannelsOffDisconnectAnAutopilotButNotAFlightDirector) {
@@ -196,7 +227,10 @@ TEST_F(FrameDriver, DcLossBlanksTheWindowsAndDisconnectsThenPowerPublishesThemAg
   ELEC_UpdateBuses();  // the buses come back
   ASSERT_NE(ELEC_DcBus1Powered, 0);
   bench_->runFrames(1);
-  EXPECT_EQ(bench_->var("AFCAS_HDG_Window_1"), 2.0);
+  // The disconnect let go of the bar on this tick: with neither flight director on, the autoflight
+  // is off and its heading window shows dashes.
+  EXPECT_EQ(AFCAS_ApState, AFCAS_AP_OFF);
+  EXPECT_EQ(bench_->var("AFCAS_HDG_Window_1"), kAfcasDigitDash);
   EXPECT_EQ(bench_->var("AFCAS_ALT_Window_1"), 1.0);
   EXPECT_EQ(bench_->var("AFCAS_ALT_Window_3"), 3.0);
   EXPECT_EQ(bench_->var("AFCAS_VS_Window_4"), 0.0);

@@ -9,6 +9,7 @@
 
 #include "core/state.h"
 #include "fms/fms.h"
+#include "fms/guidance.h"
 #include "guidance/afcas.h"
 #include "guidance/srcsel.h"
 #include "host/bench.h"
@@ -429,6 +430,19 @@ TEST_F(Autoflight, VerticalSpeedSelectionStopsAtItsLimits) {
   EXPECT_EQ(AFCAS_Controllers[AFCAS_CTL_VS_PITCH].Auxiliary, -8000.0f);
 }
 
+// PROF descent takes the FMS's descent vertical speed as the path law's reference and the
+// present vertical speed as the V/S controller's target.
+TEST_F(Autoflight, ProfDescentStartsThePathLawFromTheFmsDescentRate) {
+  AFCAS_SetApState(7);
+  VNAV_TargetVs = -1850;  // what the FMS's vertical guidance computed for the descent path
+  AFCAS_Controllers[AFCAS_CTL_PROFILE_PITCH].Auxiliary = 0.0f;
+  AFCAS_SetVerticalMode(33);
+  EXPECT_EQ(AFCAS_VerticalMode, 0x45);
+  EXPECT_EQ(Text(FMA_VERTICAL_ACTIVE), u"  DES");
+  EXPECT_EQ(AFCAS_Controllers[AFCAS_CTL_PROFILE_PITCH].Auxiliary, -1850.0f);
+  EXPECT_EQ(AFCAS_Controllers[AFCAS_CTL_PROFILE_PITCH].ResetRequest, 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Saved block
 // ---------------------------------------------------------------------------------------------
@@ -517,6 +531,15 @@ TEST_F(Autoflight, SavedBlockWithAnOutOfRangeWordChangesNothing) {
       {"altitude selection 40100", kStateBlock + 392, 40100},
       {"roll gain not a number", 4, 0x7FC00000},
       {"flight-path angle infinite", kStateBlock + 810, 0x7F800000},
+      {"lateral mode 0x5F", kStateBlock + 12, 0x5F},
+      {"vertical mode -7", kStateBlock + 24, -7},
+      {"speed mode 0x42", kStateBlock + 32, 0x42},
+      {"remembered vertical mode 0x99", kStateBlock + 420, 0x99},
+      {"remembered VS selection 9000", kStateBlock + 424, 9000},
+      {"IAS selection 0x7FFFFFFF", kStateBlock + 436, 0x7FFFFFFF},
+      {"Mach selection 1000", kStateBlock + 440, 1000},
+      {"speed deviation threshold 7", kStateBlock + 460, 7},
+      {"thrust mode 0x12345", kStateBlock + 742, 0x12345},
   };
   AFCAS_SetApState(7);
   AFCAS_SetLateralMode(3);

@@ -98,6 +98,26 @@ TEST(IrsAlignment, RealAlignmentTimeGrowsWithTheLatitude) {
   EXPECT_NEAR(Irs(0)[IRS_ALIGN_TIMER], 3240 + 2 * 4520, 1);
 }
 
+// A host that updates the panel several times within one tick (a frame rate above the tick
+// rate) does not shorten the alignment: its timers count host ticks.
+TEST(IrsAlignment, TimersRunDownOncePerHostTick) {
+  auto bench = Aligning();
+  const int32_t align = Irs(0)[IRS_ALIGN_TIMER];
+  const int32_t dcTest = Irs(0)[IRS_DC_TEST_TIMER];
+  ASSERT_GT(dcTest, 5);
+  constexpr int32_t kTokenTick = 1;
+  const double tick = bench->host().Token(kTokenTick);
+  // The tick held for five frames (the host moves it on one a frame: set it back before each).
+  for (int i = 0; i < 5; ++i) {
+    bench->aircraft().hostTick(tick);
+    bench->runFrames(1);
+  }
+  EXPECT_EQ(Irs(0)[IRS_ALIGN_TIMER], align - 1);
+  EXPECT_EQ(Irs(0)[IRS_DC_TEST_TIMER], dcTest - 1);
+  bench->runFrames(3);  // the tick moves on with each frame again
+  EXPECT_EQ(Irs(0)[IRS_ALIGN_TIMER], align - 4);
+}
+
 TEST(IrsAlignment, MovingDuringAlignmentStopsItWithStatusCode3) {
   auto bench = Aligning();
   bench->runFrames(20);
@@ -215,6 +235,31 @@ TEST(IsduKeypad, ASecondPositionOnTheOtherSideOfTheAircraftFailsTheCheck) {
   bench->typeIsdu("N 45 12.3").pressIsduKey("ENTER").typeIsdu("W 123 34.5").pressIsduKey("ENTER");
   EXPECT_EQ(ISDU_PositionAccepted, 1);
   EXPECT_FALSE(Lists(0, kIsduCodeCheckFailed));
+}
+
+// The position goes to every aligning side, so every such side's offsets are checked: with only
+// IRS 1 aligning and the system selector on IRS 2 (off), a position 5 degrees off is refused.
+TEST(IsduKeypad, APositionIsCheckedOnTheAligningSideWhicheverSideTheSelectorShows) {
+  auto bench = Bench::Powered();
+  bench->aircraft().at(simhost::kGateLat, simhost::kGateLon).groundElevationFt(500).altitudeFt(500).onGround(true);
+  bench->runFrames(1);
+  bench->showIsduWindow().clickCommand(kIrs1Forward, kLeftClick).clickCommand(kIrs1Forward, kLeftClick);
+  bench->clickCommand(kSystemSelector, kLeftClick);
+  ASSERT_EQ(ISDU_SelectedSide, 1);
+  ASSERT_EQ(Irs(0)[IRS_STATE], IRS_STATE_ALIGNING);
+  ASSERT_EQ(Irs(1)[IRS_STATE], IRS_STATE_OFF);
+
+  bench->typeIsdu("N 50 12.3").pressIsduKey("ENTER").typeIsdu("W 123 34.5").pressIsduKey("ENTER");
+  EXPECT_EQ(ISDU_PositionAccepted, 0);
+  EXPECT_TRUE(Lists(0, kIsduCodeCheckFailed));
+  bench->runFrames(kIrsQuickAlignTicks + 2);
+  EXPECT_EQ(Irs(0)[IRS_STATE], IRS_STATE_NO_POSITION);  // waits for a good position, does not navigate
+
+  bench->typeIsdu("N 45 12.3").pressIsduKey("ENTER").typeIsdu("W 123 34.5").pressIsduKey("ENTER");
+  EXPECT_EQ(ISDU_PositionAccepted, 1);
+  bench->runFrames(2);
+  EXPECT_EQ(Irs(0)[IRS_STATE], IRS_STATE_NAV);
+  EXPECT_EQ(Irs(0)[IRS_LATITUDE], 45205000);
 }
 
 TEST(IsduKeypad, ClearTakesBackTheLastDigitOrTheFieldAfterEnter) {

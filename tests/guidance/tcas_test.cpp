@@ -4,7 +4,9 @@
 // reused last slot, TA ONLY).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "guidance/efis_panel_bench.h"
@@ -113,6 +115,30 @@ TEST_F(Tcas, HeadOnAt9000FtGivesATaNear40SecondsThenADescentNear25AndClearOfConf
 
   ASSERT_GE(UntilPlayed(kSoundClear, 40), 0);
   EXPECT_EQ(TCAS_RaCount, 0);
+}
+
+// Objects named as a multiplayer client's own or as the own call sign are not traffic; an
+// object without a name is, also while the own call sign is left empty.
+TEST_F(Tcas, OnlyReservedNamesAndTheOwnCallSignAreLeftOut) {
+  struct Case {
+    const char* ownCallsign;
+    const char* name;
+    bool tracked;
+  };
+  const Case kCases[] = {{"", "", true},         {"", "DLH42", true},          {"", "IvAp", false},
+                         {"DLH42", "DLH42", false}, {"DLH42", "", true},       {"DLH42", "dlh42", true}};
+  Fly(9000.0);
+  double northNm = 3.0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("own \"") + c.ownCallsign + "\", object \"" + c.name + "\"");
+    std::u16string own(kTcasNameBytes, u'\0');  // the setting's field, as the CDU hands it over
+    std::copy(c.ownCallsign, c.ownCallsign + std::strlen(c.ownCallsign), own.begin());
+    TCAS_OwnCallsignToAnsi(own.data());
+    const uint32_t id = Still(northNm, 0.0, 500.0, c.name);
+    northNm += 0.5;
+    panel_.frames(kFramesPerSecond * 2);
+    EXPECT_EQ(Entry(id) != nullptr, c.tracked);
+  }
 }
 
 TEST_F(Tcas, NoRaAtOrBelow1000FtAndNoTaBelow10Ft) {

@@ -81,6 +81,28 @@ TEST(VorReceivers, IdentificationTakesTheStationOfTheTunedFrequency) {
   }
 }
 
+// A station's display word is 1 while a receiver stays tuned to it, through every identification,
+// and 0 once no receiver is tuned to it any more, a DME-only station too.
+TEST(VorReceivers, TheDisplayWordMarksTheTunedStationsForAsLongAsTheyAreTuned) {
+  RadioBench radio(kNavaids);
+  radio.place({51.0, 0.0}, 10000.0);
+  const int32_t voo = Station(u"VOO", 11400), dmm = Station(u"DMM", 11500);
+  ASSERT_TRUE(voo >= 0 && dmm >= 0);
+  radio.dial(0, "115.00").identify(0).identify(0);
+  EXPECT_EQ(NAV_Records[dmm].Data[NAV_DATA_DISPLAY], 1);
+  radio.dial(0, "114.00").identify(0);
+  EXPECT_EQ(NAV_Records[dmm].Data[NAV_DATA_DISPLAY], 0);
+  EXPECT_EQ(NAV_Records[voo].Data[NAV_DATA_DISPLAY], 1);
+  radio.identify(0).identify(0);
+  EXPECT_EQ(NAV_Records[voo].Data[NAV_DATA_DISPLAY], 1);
+  // Both receivers on VOO: VOR 1 leaving it keeps it marked for VOR 2.
+  radio.dial(1, "114.00").identify(1);
+  radio.dial(0, "115.00").identify(0);
+  EXPECT_EQ(NAV_Records[voo].Data[NAV_DATA_DISPLAY], 1);
+  radio.dial(1, "117.00").identify(1);
+  EXPECT_EQ(NAV_Records[voo].Data[NAV_DATA_DISPLAY], 0);
+}
+
 TEST(VorReceivers, AKnobTunesItsReceiverNextAndTheCycleIdentifiesAt36AndHandsOverAt37) {
   RadioBench radio(kNavaids);
   static std::vector<std::pair<int64_t, int32_t>> handed;

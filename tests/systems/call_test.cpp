@@ -192,6 +192,24 @@ TEST(FirstOfficer, RequestNamingNoStepIsDroppedAndCleared) {
   }
 }
 
+// A single callout waits while its own sound plays, not while another first-officer sound
+// (here the one of request 48) is still playing.
+TEST(FirstOfficer, SingleCalloutWaitsOnlyForItsOwnSound) {
+  constexpr int32_t kPrevious = 113, kCallout = 80;  // request 48's sound; callout 19's
+  GroundBench bench({kPrevious, kCallout});
+  AFCAS_FoCalloutRequest = 48;
+  bench.frames(2);
+  ASSERT_EQ(GroundBench::plays(kPrevious), 1);
+  CALL_FoState = 19;  // callout 19 comes up while sound 113 still plays
+  bench.frames(1);
+  EXPECT_EQ(GroundBench::plays(kCallout), 1);
+  EXPECT_EQ(CALL_FoState, 1);
+  CALL_FoState = 19;  // again while its own sound plays: it waits
+  bench.frames(3);
+  EXPECT_EQ(GroundBench::plays(kCallout), 1);
+  EXPECT_EQ(CALL_FoState, 19);
+}
+
 TEST(CallState, SavedOptionsRoundTripAndRefuseOutOfRangeWords) {
   GroundBench bench;
   CALL_CabinCallsOn = 0;

@@ -90,9 +90,11 @@ TEST(EngineStart, ARequestWithoutStartAirWaitsForAirAndStartArmOffDropsIt) {
   EXPECT_EQ(ENG_StarterEngaged[0], 1);
 
   // START ARM off: engaged and request cleared, the demand taken back.
+  ASSERT_EQ(BLEED_StarterDemand, kBleedStarterDemandStep);
   bench.click(kStartArm).frames(1);
   EXPECT_EQ(ENG_StarterEngaged[0], 0);
   EXPECT_EQ(ENG_StartRequest[0], 0);
+  EXPECT_EQ(BLEED_StarterDemand, 0);
   // Without START ARM the switch moves but nothing starts.
   bench.click(kStarter1).frames(1);
   EXPECT_EQ(ENG_StartRequest[0], 0);

@@ -261,6 +261,27 @@ TEST_F(Engines, FuelPressureAlertWantsFlowAnOpenValveAndNoFeed) {
   }
 }
 
+// " VIB HI ENG n" lists its engine's VIBRATION HIGH procedure; when it clears the procedure
+// stays listed, cancelled, as the other engine alerts' do.
+TEST_F(Engines, VibrationHighListsItsProcedure) {
+  for (int e = 0; e < 2; ++e) {
+    SCOPED_TRACE(e);
+    const MfduMessage& procedure = ENG_Messages[static_cast<size_t>(kEngMessageVib + e)];
+    ASSERT_FALSE(Listed(procedure));
+    bench_->aircraft().engineVibration(e, 4.0);  // 1200 against the limit of 1000
+    bench_->runFrames(1);
+    ASSERT_GT(ENG_Vibration[static_cast<size_t>(e)], kEngVibrationHigh);
+    EXPECT_TRUE(Listed(procedure));
+    EXPECT_EQ(procedure.priority, kAlertLevelCaution1);
+    EXPECT_EQ(std::u16string_view(procedure.title), u"        VIBRATION HIGH       ");
+    EXPECT_EQ(procedure.lineCount, 8);
+    EXPECT_EQ(std::u16string_view(procedure.lines[0]), u" VIB..............................ALTN");
+    bench_->aircraft().engineVibration(e, 1.0);
+    bench_->runFrames(1);
+    EXPECT_EQ(procedure.priority, kMessagePriorityCancelled);
+  }
+}
+
 TEST_F(Engines, EmuxAlertsFollowDcBus2) {
   ASSERT_EQ(ELEC_DcBus2Powered, 0);  // ground power alone: TRU 2 is off
   EXPECT_EQ(Active(ENG_ALERT_EMUX, 0), 1);

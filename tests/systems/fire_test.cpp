@@ -176,10 +176,13 @@ TEST(FireTests, EngineTestOnTheGroundRaisesTheAlertWithItsProcedureAndAnnunciato
     int annunciator;
     const char* light;
     int position;
+    const char* fuelLever;  // the engine's fuel-lever light, lit by the fire warning
   };
   const Case kCases[] = {
-      {"engine 1", kLeftClick, kRightClick, u" FIRE ENG 1", u" FIRE ENG 2", kSapFireEng1, "XML_FIRE_Light_1_FIRE", 1},
-      {"engine 2", kRightClick, kLeftClick, u" FIRE ENG 2", u" FIRE ENG 1", kSapFireEng2, "XML_FIRE_Light_2_FIRE", 2},
+      {"engine 1", kLeftClick, kRightClick, u" FIRE ENG 1", u" FIRE ENG 2", kSapFireEng1, "XML_FIRE_Light_1_FIRE", 1,
+       "XML_Light_FUEL_LEVER_L"},
+      {"engine 2", kRightClick, kLeftClick, u" FIRE ENG 2", u" FIRE ENG 1", kSapFireEng2, "XML_FIRE_Light_2_FIRE", 2,
+       "XML_Light_FUEL_LEVER_R"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -190,6 +193,7 @@ TEST(FireTests, EngineTestOnTheGroundRaisesTheAlertWithItsProcedureAndAnnunciato
     EXPECT_EQ(SAP_AnnunciatorWords[static_cast<size_t>(c.annunciator)], 1);
     EXPECT_TRUE(MessageListed(FIRE_Messages[static_cast<size_t>(c.position - 1)]));
     EXPECT_EQ(bench.var(c.light), 1.0);
+    EXPECT_EQ(bench.var(c.fuelLever), 1.0);
     EXPECT_EQ(bench.var("XML_FIRE_ENG_TEST"), c.position);
     EXPECT_EQ(GroundBench::plays(48), 1);
     // The same click again changes nothing; the opposite one ends the test.
@@ -199,6 +203,7 @@ TEST(FireTests, EngineTestOnTheGroundRaisesTheAlertWithItsProcedureAndAnnunciato
     EXPECT_FALSE(AlertActive(c.alert));
     EXPECT_EQ(SAP_AnnunciatorWords[static_cast<size_t>(c.annunciator)], 0);
     EXPECT_EQ(bench.var(c.light), 0.0);
+    EXPECT_EQ(bench.var(c.fuelLever), 0.0);
     EXPECT_EQ(bench.var("XML_FIRE_ENG_TEST"), 0.0);
   }
 }

@@ -338,6 +338,26 @@ TEST(SpeedBrakes, HostIsToldOnlyWhileItsHandleDiffers) {
   EXPECT_EQ(bench.host().KeyEventCount(kKeySpeedBrakeSet), out + 1);
 }
 
+// The parking-brake word follows the host's brake, and TOGA on the ground releases the brake.
+TEST(ParkingBrake, FollowsTheHostAndTogaReleasesIt) {
+  constexpr int kFd1Switch = 51, kToga = 9;
+  PoweredBench bench;
+  bench.bench().aircraft().parkingBrake(true);
+  bench.frames(1);
+  EXPECT_EQ(HYDR_ParkingBrake, 1);
+  bench.bench().aircraft().parkingBrake(false);
+  bench.frames(1);
+  EXPECT_EQ(HYDR_ParkingBrake, 0);
+
+  bench.bench().aircraft().parkingBrake(true);
+  bench.click(kFd1Switch).frames(1);
+  ASSERT_EQ(AFCAS_ApState, AFCAS_AP_FD1);
+  ASSERT_EQ(HYDR_ParkingBrake, 1);
+  bench.click(kToga).frames(2);
+  EXPECT_FALSE(bench.bench().aircraft().parkingBrakeSet());
+  EXPECT_EQ(HYDR_ParkingBrake, 0);
+}
+
 TEST(HydraulicBlock, RoundTripsAndRefusesOutOfRangeStates) {
   PoweredBench bench;
   bench.host().PressKeyEvent(65603, 0);
