@@ -1033,12 +1033,12 @@ TEST_F(FlightScript, TheSampleFlightFliesFromTheGateToTheShutDown) {
   });
 }
 
-// The same flight from the gate to the climb-out above 1000 ft: short enough for the sanitized
+// The same flight from the gate to the climb-out above 1000 ft with the flaps up: short enough for the sanitized
 // build, so that the flight's code runs under the sanitizers too.
 class FlightScriptTakeOff : public FlightScript {};
 
 TEST_F(FlightScriptTakeOff, TheSampleFlightTakesOffAndClimbsAway) {
-  FlySampleScript(root_, 2300, [](simhost::Bench&, FlightWatch& w) {
+  FlySampleScript(root_, 2800, [](simhost::Bench&, FlightWatch& w) {
     EXPECT_TRUE(w.onGroundAtFrame1);
     ASSERT_GT(w.liftOffFrame, 0);
     EXPECT_FALSE(w.airborneBeforeVr) << w.liftOffKt;
@@ -1051,7 +1051,7 @@ TEST_F(FlightScriptTakeOff, TheSampleFlightTakesOffAndClimbsAway) {
         << List(w.fwsPhases);
     EXPECT_TRUE(ContainsInOrder(w.fmsPhases, {FMS_PHASE_PREFLIGHT, FMS_PHASE_TAKEOFF, FMS_PHASE_INITIAL_CLIMB}))
         << List(w.fmsPhases);
-    for (int32_t state : {44, 46, 15}) EXPECT_TRUE(Reached(w.foStates, state)) << state << ": " << List(w.foStates);
+    for (int32_t state : {44, 46, 15, 16}) EXPECT_TRUE(Reached(w.foStates, state)) << state << ": " << List(w.foStates);
     EXPECT_EQ(w.early, "");
     SCOPED_TRACE("alerts seen on the way:\n" + w.AlertsSeen());
     EXPECT_EQ(w.lgNotDownAfterGearDown, "");
