@@ -502,6 +502,9 @@ void DrawRadarPage() {
 
 void MFDU_PrepareSystemPage(int32_t page) {
   if (Set().graphics != nullptr && page >= 0 && page <= 4) {
+    // Pages 1 to 3 draw in page units, whatever transform the radar page (in device pixels)
+    // left behind.
+    if (page >= 1 && page <= 3) MFDU_ApplyPageTransform(Set());
     Set().graphics->Clear(Set().colours[MFDU_COLOUR_BACKGROUND]);
     if (page == 2) DrawEngineSecondaryLegends();
     if (page == 3) DrawApuLegends();
