@@ -177,8 +177,12 @@ void ClipToSphere() {
   if (PFD_AttitudeClip != nullptr) G().SetClip(*PFD_AttitudeClip);
 }
 
+// Set while the failure picture stands, cleared by the frame the attitude returns on.
+bool gFailureShown = false;
+
 // The failure picture while roll or pitch has no value; drawn on every frame.
 void DrawFailurePicture() {
+  gFailureShown = true;
   ClipToSphere();
   PFD_Fill(kFailureSphere, PFD_BRUSH_BACKGROUND);
   G().ResetClip();
@@ -315,6 +319,14 @@ void PFD_DrawAttitudeArea(const PfdAutoflight& af) {
   if (roll == kNoValue || pitch == kNoValue) {
     DrawFailurePicture();
     return;
+  }
+  if (gFailureShown) {
+    // The failure area also covered the glide-slope scale, the right end of the speed index and
+    // the minimums label: each draws again with the attitude.
+    gFailureShown = false;
+    PFD_InvalidateLocalizer();
+    PFD_InvalidateSpeedTape();
+    PFD_InvalidateMinimums();
   }
   if (Invalid(PfdDrawCache[PFD_CACHE_ROLL]) || Invalid(PfdDrawCache[PFD_CACHE_PITCH])) PFD_DrawRollScale();
 

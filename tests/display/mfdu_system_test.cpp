@@ -402,10 +402,6 @@ TEST(MfduSystemPages, APageAfterTheRadarPageLooksAsWhenDrawnFresh) {
     bench->runFrames(2 * kDrawFrames);
     const gfx::Bitmap fresh = MFDU_R_Elements->surface->Clone();
     EXPECT_GT(mfdutest::PaintedPixels(MFDU_R_Elements), 0);
-    const long differing = displaytest::DifferingPixels(afterRadar, fresh);
-    if (differing != 0) {
-      (void)afterRadar.SavePng(std::filesystem::path(SKARN_HOST_ROOT).parent_path() / "mfdu_after_radar.png");
-    }
-    EXPECT_EQ(differing, 0);
+    displaytest::ExpectSamePicture(fresh, afterRadar, std::string("mfdu_after_radar_") + c.name);
   }
 }

@@ -124,3 +124,21 @@ TEST(Pictures, NdNavigationRoseAndArcWithTheIls) {
   const gfx::Bitmap& arc = DrawNd(ND_MODE_NAV_ARC);
   ExpectMatchesGolden(arc, "nd_nav_arc_ils.png");
 }
+
+// An attitude failure on the approach paints its flags over the sphere and its surroundings; when
+// the attitude returns, the picture is the one before the failure: the glide-slope scale, the
+// speed index and the minimums label stand again, not only the attitude.
+TEST(Pictures, PfdAttitudeFailedAndBack) {
+  Approach approach;
+  PFD_Reset(0, nullptr);  // a clean picture: the arcs not drawn over themselves by earlier frames
+  const gfx::Bitmap before = DrawPfd().Clone();
+  IrsRecord& irs = IRS_SideWords[SRCSEL_AttSource == 1 ? 1 : 0];
+  const IrsRecord kept = irs;
+  irs[IRS_BANK] = kNoValue;
+  irs[IRS_PITCH] = kNoValue;
+  for (int frame = 0; frame < 3; ++frame) PFD_Draw(nullptr);
+  ExpectMatchesGolden(*PFD_Graphics->Target(), "pfd_attitude_failed.png");
+  irs = kept;
+  for (int frame = 0; frame < 3; ++frame) PFD_Draw(nullptr);
+  ExpectSamePicture(before, *PFD_Graphics->Target(), "pfd_attitude_back");
+}
