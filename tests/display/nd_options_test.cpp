@@ -66,11 +66,7 @@ TEST(NdOptions, EachMapOptionButtonShowsAndHidesItsFacilitiesAtTheGate) {
 
 TEST(NdOptions, TfcPressedWithTcasOnShowsTheRoseRangeLegendAndRingMarks) {
   auto bench = NdPowered();
-  HoldPosition(0);
-  ShowNd(ND_MODE_NAV_ROSE, 3);
-  EFIS_TrafficOption = 0;
-  XPNDR_TcasMode = 2;
-  XPNDR_Units[0].TcasModeEff = 4;
+  RoseWithTcas(0, false);
   TCAS_ClearCounts(true);
   NdFrame();
   const gfx::RectF legend{3.5, 38.2, 10.0, 6.6};
