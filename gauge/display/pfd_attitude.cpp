@@ -405,7 +405,15 @@ void PFD_DrawAttitudeArea(const PfdAutoflight& af) {
     cache[PFD_CACHE_HEADING] = kNoValue;
   }
   PFD_DrawAnnunciations();
-  for (std::span<const gfx::PointF> half : {std::span<const gfx::PointF>(kSymbolLeft), std::span<const gfx::PointF>(kSymbolRight)}) {
+  const std::span<const gfx::PointF> halves[] = {kSymbolLeft, kSymbolRight};
+  // The wing tips reach out of the sphere, which alone repaints under them: their outline is
+  // wiped outside the sphere first, so that its edge pixels do not pile up from repaint to repaint.
+  if (PFD_AttitudeClip != nullptr) {
+    G().SetClip(*PFD_AttitudeClip, gfx::CombineMode::Exclude);
+    for (std::span<const gfx::PointF> half : halves) Polygon(PFD_PEN_BACKGROUND, half);
+    G().ResetClip();
+  }
+  for (std::span<const gfx::PointF> half : halves) {
     FillPolygon(PFD_BRUSH_BACKGROUND, half);
     Polygon(PFD_PEN_YELLOW, half);
   }

@@ -101,11 +101,13 @@ inline void ExpectMatchesGolden(const gfx::Bitmap& image, const std::string& nam
   ADD_FAILURE() << differing << " pixels differ from " << golden << "; drawn: " << drawn << "; difference: " << difference;
 }
 
-// Expects `drawn` to be the same picture as `expected` within the golden pictures' tolerances;
-// on a difference writes the difference picture `name`.diff.png beside the host folder.
-inline void ExpectSamePicture(const gfx::Bitmap& expected, const gfx::Bitmap& drawn, const std::string& name) {
+// Expects `drawn`, drawn in this run, to be the same picture as `expected`: at most
+// `allowedPixels` differ beyond the per-pixel tolerance. On a difference writes the difference
+// picture `name`.diff.png beside the host folder.
+inline void ExpectSamePicture(const gfx::Bitmap& expected, const gfx::Bitmap& drawn, const std::string& name,
+                              long allowedPixels = 0) {
   const long differing = DifferingPixels(expected, drawn);
-  if (static_cast<double>(differing) <= kGoldenPixelShare * expected.Width() * expected.Height()) return;
+  if (differing <= allowedPixels) return;
   const std::filesystem::path difference = std::filesystem::path(SKARN_HOST_ROOT).parent_path() / (name + ".diff.png");
   if (expected.Width() == drawn.Width() && expected.Height() == drawn.Height()) {
     EXPECT_TRUE(DifferencePicture(drawn, expected).SavePng(difference));

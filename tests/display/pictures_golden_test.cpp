@@ -140,5 +140,5 @@ TEST(Pictures, PfdAttitudeFailedAndBack) {
   ExpectMatchesGolden(*PFD_Graphics->Target(), "pfd_attitude_failed.png");
   irs = kept;
   for (int frame = 0; frame < 3; ++frame) PFD_Draw(nullptr);
-  ExpectSamePicture(before, *PFD_Graphics->Target(), "pfd_attitude_back");
+  ExpectSamePicture(before, *PFD_Graphics->Target(), "pfd_attitude_back", kPfdSphereEdgePixels);
 }
