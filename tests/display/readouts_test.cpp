@@ -91,7 +91,7 @@ TEST(Readouts, MfduEngineSecondaryAndApuPagesAtTheirWidestValues) {
       {"fuel used 1", [] { ENG_FuelUsed[0] = 99990; }, "9999", {68, 65, 10, 3.5}},
       {"fuel used 2", [] { ENG_FuelUsed[1] = 99980; }, "9998", {88, 65, 10, 3.5}},
       {"oil pressure 1", [] { ENG_OilPressure[0] = 15; }, " 15", {6, 48, 7, 3.5}},
-      {"oil pressure 2", [] { ENG_OilPressure[1] = 14; }, " 14", {13.5, 48, 7, 3.5}},
+      {"oil pressure 2", [] { ENG_OilPressure[1] = 14; }, " 14", {13.5, 48, 6, 3.5}},
       {"oil temperature 1 red", [] { ENG_OilTemperature[0] = 125; }, "125", {19.5, 48, 7, 3.5}},
       {"oil temperature 1 amber", [] { ENG_OilTemperature[0] = 105; }, "105", {19.5, 48, 7, 3.5}},
       {"oil temperature 2 amber", [] { ENG_OilTemperature[1] = -40; }, "-40", {28, 48, 7, 3.5}},
@@ -99,6 +99,20 @@ TEST(Readouts, MfduEngineSecondaryAndApuPagesAtTheirWidestValues) {
       {"vibration 2", [] { ENG_Vibration[1] = 1500; }, "1.5", {57, 48, 7, 3.5}},
   };
   for (const ReadoutCase& c : secondary) ExpectWhole(c, MFDU_SystemSet, [] { MFDU_DrawSystemPage(); });
+  // Every number at once: engine 2's oil pressure leaves engine 1's oil temperature whole.
+  ENG_OilTemperature[0] = 125;
+  for (const ReadoutCase& c : {secondary[5], secondary[6]}) {
+    SCOPED_TRACE(std::string("all drawn: ") + c.what);
+    MFDU_InvalidateSystemCache();
+    gfx::ClearCallLog();
+    gfx::EnableCallLog(true);
+    MFDU_DrawSystemPage();
+    gfx::EnableCallLog(false);
+    const gfx::CallRecord* record = FindText(c.text);
+    ASSERT_NE(record, nullptr);
+    ExpectReadoutWhole(*MFDU_SystemSet.element->surface, *record, *MFDU_SystemSet.graphics,
+                       *MFDU_SystemSet.fonts[MFDU_FONT_BASE], c.rect);
+  }
 
   bench->clickCommand(kApuButton, kLeftClick);
   bench->runFrames(3);
