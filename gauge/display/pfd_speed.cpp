@@ -86,7 +86,10 @@ constexpr int32_t kDmeShownMax = 299;
 
 constexpr gfx::RectF kSpeedFlagClear{4.0, 14.5, 7.9, 42.5};
 constexpr gfx::RectF kSpeedFlagText{8.0, 32.0, 9.5, 3.2};
-constexpr gfx::RectF kSpeedTapeClear{4.0, 14.5, 12.5, 42.5};
+// The tape's clear (x 4 to 16.5, y 14.5 to 57) in two parts: beside the traffic-system legend's
+// box (from x 15.7, y 44.6) it stops at the box, which the tape's repaints would else clip.
+constexpr gfx::RectF kSpeedTapeClear{4.0, 14.5, 12.5, 30.1};
+constexpr gfx::RectF kSpeedTapeClearBesideLegend{4.0, 44.6, 11.7, 12.4};
 constexpr gfx::RectF kVSpeedLine{4.0, 14.8, 17.0, 2.3};
 constexpr gfx::RectF kV1Text{4.0, 14.8, 11.0, 2.3};
 constexpr gfx::RectF kV2Text{11.5, 14.8, 13.0, 2.3};
@@ -292,6 +295,7 @@ void DrawSpeedTape() {
   const bool onGround = OnGround();
 
   PFD_Fill(kSpeedTapeClear, PFD_BRUSH_BACKGROUND);
+  PFD_Fill(kSpeedTapeClearBesideLegend, PFD_BRUSH_BACKGROUND);
   DrawTicksAndLabels(tape);
   DrawTarget(tape, onGround);
   if (!onGround) DrawLimits(tape);

@@ -9,6 +9,7 @@
 #include "cdu/cdu_engine.h"
 #include "core/units.h"
 #include "display_fixture.h"
+#include "golden.h"
 #include "fms/guidance.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
@@ -417,4 +418,28 @@ TEST(PfdVerticalSpeed, InvalidVerticalSpeedShowsVSOnceAndTrafficBandsRepaintEver
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_NEAR(cut[0].second, 52.0, 0.05);
   EXPECT_EQ(TCAS_VsBands[TCAS_BAND_UPPER_RED], 60.0f);
+}
+
+// A change of speed alone repaints the speed tape, whose clear reaches into the traffic-system
+// legend's box: "TCAS OFF" stands whole, as drawn with the whole picture.
+TEST(PfdSpeed, TheTcasLegendStandsWholeWhenOnlyTheSpeedTapeRepaints) {
+  auto bench = PfdInCruise();
+  PastTransponderSelfTest(*bench);
+  PFD_Reset(0, nullptr);
+  PFD_Reset(1, nullptr);
+  PFD_Draw(nullptr);
+  const gfx::Bitmap whole = PFD_Graphics->Target()->Clone();
+  AirDataRecord& air = ADS_AirData[static_cast<size_t>(SRCSEL_AdcSource)];
+  air.Ias += 10;
+  PFD_Draw(nullptr);
+  air.Ias -= 10;
+  PFD_Draw(nullptr);
+  const gfx::Bitmap& after = *PFD_Graphics->Target();
+  int differing = 0;
+  for (int y = static_cast<int>(DeviceY(44.6)); y < static_cast<int>(DeviceY(50.6)); ++y) {
+    for (int x = static_cast<int>(DeviceX(15.7)); x < static_cast<int>(DeviceX(24.7)); ++x) {
+      if (PixelsDiffer(whole.Pixel(x, y), after.Pixel(x, y))) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
