@@ -269,6 +269,12 @@ void DrawLimits(const Tape& tape) {
 
 // A V speed of the CDU: dashes above the scale below 60 kt, its text above the scale when it is
 // higher than the scale shows, its tick and number on it.
+// Whether V-speed `knots` is written on the V-speed line (as dashes, or as its text while above
+// the scale) rather than marked on the scale or not shown.
+bool OnVSpeedLine(const Tape& tape, int32_t knots) {
+  return knots >= 0 && (knots < kVSpeedOnScaleFrom || tape.Offset(knots) < -kHalfScale);
+}
+
 void DrawVSpeed(const Tape& tape, int32_t knots, const CduText& text, std::u16string_view dashes,
                 const gfx::RectF& textRect, std::u16string_view number) {
   if (knots < 0) return;
@@ -299,7 +305,9 @@ void DrawSpeedTape() {
   DrawTicksAndLabels(tape);
   DrawTarget(tape, onGround);
   if (!onGround) DrawLimits(tape);
-  PFD_Fill(kVSpeedLine, PFD_BRUSH_BACKGROUND);
+  // The line is cleared only for a V-speed written on it, so that the top label of the scale
+  // stands whole without one.
+  if (OnVSpeedLine(tape, CDU_V1Speed) || OnVSpeedLine(tape, CDU_V2Speed)) PFD_Fill(kVSpeedLine, PFD_BRUSH_BACKGROUND);
   DrawVSpeed(tape, CDU_V1Speed, CDU_V1Text, u"---V1", kV1Text, u"1");
   DrawVSpeed(tape, CDU_V2Speed, CDU_V2Text, u"/---V2", kV2Text, u"2");
   if (HasLimit(air.TakeoffSpeed) && air.TakeoffSpeed > kFlapTextAbove) {
