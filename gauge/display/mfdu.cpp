@@ -563,13 +563,20 @@ constexpr char kTrpFont[] = "DSEG7 Classic";
 constexpr int32_t kTrpFontWeight = 700;
 constexpr int32_t kWindowWidth = 44, kWindowHeight = 20, kWindowStep = 48, kRowOne = 8, kRowTwo = 32;
 
+// The windows' light grey (176, 172, 165).
+constexpr uint32_t kTrpTextColour = 0xFFB0ACA5;
+
 constexpr ElementHeader Window(int w, StringCallback callback, ElementHeader* next) {
   return ElementHeader{ELEMENT_TYPE_STRING, 0, 4 + (w / 2) * kWindowStep, w % 2 == 0 ? kRowOne : kRowTwo,
                        kWindowWidth, kWindowHeight, 0, kTrpFont, kTrpFontWeight, kTrpStringBytes, callback, {},
-                       nullptr, next};
+                       nullptr, next, kTrpTextColour};
 }
 
-ElementHeader gTgt2 = Window(TRP_TGT_2, WindowCallback<TRP_TGT_2>, nullptr);
+// The power switch's icon: its value is TRP_PowerOn (0 off, 1 on), over the switch's click area.
+double PowerIconValue(ElementHeader*) { return TRP_PowerOn != 0 ? 1.0 : 0.0; }
+ElementHeader gPowerIcon{ELEMENT_TYPE_ICON, 0, 21, 0, 7, 25, 0, nullptr, 0, 0, PowerIconValue, {}, nullptr, nullptr};
+
+ElementHeader gTgt2 = Window(TRP_TGT_2, WindowCallback<TRP_TGT_2>, &gPowerIcon);
 ElementHeader gTgt1 = Window(TRP_TGT_1, WindowCallback<TRP_TGT_1>, &gTgt2);
 ElementHeader gN22 = Window(TRP_N2_2, WindowCallback<TRP_N2_2>, &gTgt1);
 ElementHeader gN21 = Window(TRP_N2_1, WindowCallback<TRP_N2_1>, &gN22);
