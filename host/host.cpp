@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -399,7 +400,7 @@ bool Host::CheckModule(std::string& error) const {
                 " elements";
         return false;
       }
-      if (element->type > ELEMENT_TYPE_SURFACE || element->width < 0 || element->height < 0 ||
+      if (element->type > ELEMENT_TYPE_ICON || element->width < 0 || element->height < 0 ||
           element->width > kElementPixelsMax || element->height > kElementPixelsMax) {
         error = gauge + "has an element (" + std::to_string(count) + ") of unknown type or beyond " +
                 std::to_string(kElementPixelsMax) + " x " + std::to_string(kElementPixelsMax) + " pixels";
@@ -648,10 +649,16 @@ void Host::DrawGauge(PlacedGauge& gauge) {
 }
 
 // Plots the gauge's element list: each string element's callback fills its text, which the
-// host keeps for the window's picture.
+// host keeps for the window's picture; an icon element's value is kept as its text, in digits.
 void Host::PlotElements(PlacedGauge& gauge) {
   size_t index = 0;
   for (ElementHeader* element = FirstElement(gauge.header); element != nullptr; element = element->next, ++index) {
+    if (element->type == ELEMENT_TYPE_ICON) {
+      const double value = element->stringCallback != nullptr ? element->stringCallback(element) : 0.0;
+      if (gauge.texts.size() <= index) gauge.texts.resize(index + 1);
+      gauge.texts[index] = std::isfinite(value) ? std::to_string(static_cast<long long>(value)) : "";
+      continue;
+    }
     if (element->type != ELEMENT_TYPE_STRING) continue;
     if (element->stringCallback != nullptr) element->stringCallback(element);
     size_t shown = static_cast<size_t>(std::clamp<int32_t>(element->textLength, 0, kElementTextMax));
@@ -749,6 +756,14 @@ void DrawElement(gfx::Graphics& graphics, const ElementHeader& element, const st
     case ELEMENT_TYPE_SURFACE:
       if (element.surface != nullptr) graphics.DrawImage(*element.surface, place);
       return;
+    case ELEMENT_TYPE_ICON: {
+      // The picture of the value the last plot kept; none without pictures of its own.
+      if (element.resourceId == 0 || text == nullptr || text->empty()) return;
+      if (const gfx::Bitmap* image = gfx::FindResource(static_cast<int>(element.resourceId) + std::atoi(text->c_str()))) {
+        graphics.DrawImage(*image, place);
+      }
+      return;
+    }
     case ELEMENT_TYPE_STRING: {
       if (text == nullptr || text->empty()) return;
       std::string_view wanted = element.fontName != nullptr ? std::string_view(element.fontName, strnlen(element.fontName, kGaugeNameMax)) : "";
@@ -759,7 +774,7 @@ void DrawElement(gfx::Graphics& graphics, const ElementHeader& element, const st
       // Element texts are 8-bit: each byte is the character of the same number.
       std::u16string wide;
       for (char c : *text) wide.push_back(static_cast<unsigned char>(c));
-      graphics.DrawString(wide, font, place, nullptr, gfx::SolidBrush(kElementText));
+      graphics.DrawString(wide, font, place, nullptr, gfx::SolidBrush(element.textColour != 0 ? element.textColour : kElementText));
       return;
     }
   }

@@ -80,7 +80,8 @@ struct MousePoint {
 
 using MouseCallback = int32_t (*)(MousePoint* point, uint32_t mouseFlags);
 using GaugeCallback = int32_t (*)(GaugeHeader* gauge, uint32_t message, uint32_t extra);
-// A string element's callback: fills the element's text; the host ignores the result.
+// A string element's callback: fills the element's text; the host ignores the result. An icon
+// element's callback gives the icon's value: picture `resourceId` + value is shown.
 using StringCallback = double (*)(ElementHeader* element);
 
 // The host's token-variable record, refreshed in place by the host's lookup service.
@@ -103,6 +104,7 @@ enum ElementType : uint32_t {
   ELEMENT_TYPE_STATIC_IMAGE = 0,
   ELEMENT_TYPE_STRING = 1,
   ELEMENT_TYPE_SURFACE = 2,  // a drawing surface the gauge paints itself
+  ELEMENT_TYPE_ICON = 3,     // one of a row of pictures, chosen by the value its callback gives
 };
 
 // Element flags.
@@ -127,6 +129,8 @@ struct ElementHeader {
   // Surface elements.
   gfx::Bitmap* surface;       // the element's device context while installed
   ElementHeader* next;        // the next element of the list, or null
+  // String elements: the text's colour (0xAARRGGBB); 0 draws in the host's own colour.
+  uint32_t textColour = 0;
 };
 
 enum MouseRectType : uint32_t {

@@ -6,7 +6,9 @@
     <root>/Meridane/Varkel/Fonts/fms_font_3.ttf             family "QV_VKL_FMS"
 
 The display family is B612 Bold (fonts-b612), a font drawn for cockpit screens, with its
-outlines turned into TrueType quadratic curves and its names changed.
+outlines turned into TrueType quadratic curves, condensed to DISPLAY_X_SCALE of its width and its
+names changed. The displays' readout rectangles are sized for the condensed font: four digits
+fit 8 page units of the multifunction display, three fit 7.
 
 The two CDU families are made from DejaVu Sans Mono (fonts-dejavu-core). The CDU draws both at
 the same em size, one character per cell of its 24-cell rows, and tells the large characters
@@ -31,6 +33,7 @@ import tempfile
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.cu2quPen import Cu2QuPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
@@ -53,8 +56,13 @@ SMALL_SCALE = (0.80, 0.80)
 # CDU symbol characters and the source characters whose glyphs draw them.
 CDU_SYMBOLS = {ord("{"): 0x2191, ord("|"): 0x2193, ord("}"): 0x2192, ord("~"): 0x25A1,
                0xC4: 0x0394}
-# Characters of the CDU fonts: printable ASCII and the degree sign, besides the symbols.
-CDU_CHARACTERS = list(range(0x20, 0x7F)) + [0xB0, 0xC4]
+# Characters of the CDU fonts: printable ASCII and printable Latin-1 (the CDU widens every 8-bit
+# text a byte a character: the degree sign, the ditto mark U+00B4 of the flight plan's repeated
+# predictions, the capitals of file names), 0xC4 being the overfly symbol. Every one takes the
+# same cell, so that no character moves the rest of its row.
+CDU_CHARACTERS = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100))
+# Horizontal scale of the display font's outlines and advances.
+DISPLAY_X_SCALE = 0.8
 # Characters kept in the display font: Latin, punctuation, arrows and geometric shapes.
 DISPLAY_RANGES = [(0x20, 0x24F), (0x2000, 0x22FF), (0x25A0, 0x25FF)]
 # Name-table entries carried over from the source fonts: copyright, licence, licence address.
@@ -130,9 +138,11 @@ def make_display_font(source_path, out_path):
     glyphs, advances = {}, {}
     for name in order:
         pen = TTGlyphPen(None)
-        glyph_set[name].draw(Cu2QuPen(pen, CU2QU_MAX_ERROR, reverse_direction=True))
+        condensed = TransformPen(Cu2QuPen(pen, CU2QU_MAX_ERROR, reverse_direction=True),
+                                 (DISPLAY_X_SCALE, 0, 0, 1, 0, 0))
+        glyph_set[name].draw(condensed)
         glyphs[name] = pen.glyph()
-        advances[name] = source["hmtx"][name][0]
+        advances[name] = round(source["hmtx"][name][0] * DISPLAY_X_SCALE)
     os2 = source["OS/2"]
     names = name_table(source, "QV GLASS VARKEL", "Bold", "1.0")
     font = build(source["head"].unitsPerEm, order, cmap, glyphs, advances, os2.usWinAscent, os2.usWinDescent, names, True)
@@ -163,8 +173,11 @@ def make_cdu_font(source_path, out_path, family, scale):
             name = "uni%04X" % code
             cmap[code] = name
             order.append(name)
+        # Accented letters are composites in the source: their parts are drawn as outlines.
+        outline = DecomposingRecordingPen(glyph_set)
+        glyph_set[source_name].draw(outline)
         pen = TTGlyphPen(None)
-        glyph_set[source_name].draw(TransformPen(pen, transform))
+        outline.replay(TransformPen(pen, transform))
         glyphs[name] = pen.glyph()
         advances[name] = CELL_ADVANCE
     names = name_table(source, family, "Regular", "1.0")

@@ -268,7 +268,8 @@ void BearingDistanceLine(CduPage& page) {
                       CDU_ProgressPlace.MagVar);
   if (!std::isfinite(distance) || !std::isfinite(bearing)) distance = bearing = 0.0f;
   CDU_FormatText(page.Data[kCduL3], "      %03.0f\xB0/%4.0f", bearing, std::min(distance, 9999.0f));
-  CDU_SetText(page.DataSmall[kCduL3], u"                 TO");
+  // "TO" in cells 16 and 17, as without a place, leaving cells 18 to 23 to a six-character ident.
+  CDU_SetText(page.DataSmall[kCduL3], u"                TO");
   CDU_SetText(page.Data[kCduR3], std::u16string_view(CDU_ProgressPlace.Ident,
                                                   std::char_traits<char16_t>::length(CDU_ProgressPlace.Ident)));
 }

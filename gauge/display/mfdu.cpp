@@ -168,8 +168,8 @@ void CreateSetFonts(MfduPageSet& set) {
   }
 }
 
-// Sets `set` up on the gauge's first element with its page's origin.
-void SetupSet(MfduPageSet& set, GaugeHeader* gauge, double originX, double originY) {
+// Sets `set` up on the gauge's first element.
+void SetupSet(MfduPageSet& set, GaugeHeader* gauge) {
   CreateSetObjects(set);
   set.graphics.reset();
   set.element = (gauge != nullptr && gauge->elementList != nullptr) ? *gauge->elementList : nullptr;
@@ -177,9 +177,7 @@ void SetupSet(MfduPageSet& set, GaugeHeader* gauge, double originX, double origi
     set.width = set.element->surface->Width();
     set.height = set.element->surface->Height();
     set.graphics = std::make_unique<gfx::Graphics>(set.element->surface);
-    set.graphics->TranslateTransform(-originX, -originY, gfx::MatrixOrder::Prepend);
-    set.graphics->ScaleTransform(set.width * kPageScale / kPageWidthUnits, set.height * kPageScale / kPageHeightUnits,
-                                 gfx::MatrixOrder::Append);
+    MFDU_ApplyPageTransform(set);
     set.graphics->SetSmoothingMode(gfx::SmoothingMode::HighQuality);
     set.graphics->SetTextRenderingHint(gfx::TextRenderingHint::AntiAlias);
   }
@@ -238,6 +236,16 @@ std::array<gfx::Argb, MFDU_COLOUR_COUNT> MFDU_ColoursForBrightness(const std::ar
   return out;
 }
 
+void MFDU_ApplyPageTransform(MfduPageSet& set) {
+  if (set.graphics == nullptr) return;
+  const bool engine = IsEngineSet(set);
+  set.graphics->ResetTransform();
+  set.graphics->TranslateTransform(engine ? -kEngineOriginX : -kSystemOriginX, engine ? -kEngineOriginY : -kSystemOriginY,
+                                   gfx::MatrixOrder::Prepend);
+  set.graphics->ScaleTransform(set.width * kPageScale / kPageWidthUnits, set.height * kPageScale / kPageHeightUnits,
+                               gfx::MatrixOrder::Append);
+}
+
 void MFDU_MarkChanged(MfduPageSet& set) {
   if (set.element != nullptr) set.element->flags |= IMAGE_ON_SCREEN_REDRAW;
 }
@@ -284,14 +292,14 @@ void MFDU_ApplyBusPower() {
 void MFDU_InvalidateSystemPage() { MFDU_SystemPagePrepared = -1; }
 
 void MFDU_SetupEngineSet(GaugeHeader* gauge) {
-  SetupSet(MFDU_EngineSet, gauge, kEngineOriginX, kEngineOriginY);
+  SetupSet(MFDU_EngineSet, gauge);
   if (MFDU_EngineSet.graphics != nullptr) MFDU_EngineSet.graphics->Clear(MFDU_EngineSet.colours[MFDU_COLOUR_BACKGROUND]);
   MFDU_PrepareEnginePage(MFDU_EnginePagePrepared);
   MFDU_InvalidateEngineCache();
 }
 
 void MFDU_SetupSystemSet(GaugeHeader* gauge) {
-  SetupSet(MFDU_SystemSet, gauge, kSystemOriginX, kSystemOriginY);
+  SetupSet(MFDU_SystemSet, gauge);
   MFDU_PrepareSystemPage(MFDU_SystemPagePrepared);
   MarkAlertAreasDirty();
   MFDU_InvalidateSystemCache();
@@ -555,13 +563,20 @@ constexpr char kTrpFont[] = "DSEG7 Classic";
 constexpr int32_t kTrpFontWeight = 700;
 constexpr int32_t kWindowWidth = 44, kWindowHeight = 20, kWindowStep = 48, kRowOne = 8, kRowTwo = 32;
 
+// The windows' light grey (176, 172, 165).
+constexpr uint32_t kTrpTextColour = 0xFFB0ACA5;
+
 constexpr ElementHeader Window(int w, StringCallback callback, ElementHeader* next) {
   return ElementHeader{ELEMENT_TYPE_STRING, 0, 4 + (w / 2) * kWindowStep, w % 2 == 0 ? kRowOne : kRowTwo,
                        kWindowWidth, kWindowHeight, 0, kTrpFont, kTrpFontWeight, kTrpStringBytes, callback, {},
-                       nullptr, next};
+                       nullptr, next, kTrpTextColour};
 }
 
-ElementHeader gTgt2 = Window(TRP_TGT_2, WindowCallback<TRP_TGT_2>, nullptr);
+// The power switch's icon: its value is TRP_PowerOn (0 off, 1 on), over the switch's click area.
+double PowerIconValue(ElementHeader*) { return TRP_PowerOn != 0 ? 1.0 : 0.0; }
+ElementHeader gPowerIcon{ELEMENT_TYPE_ICON, 0, 21, 0, 7, 25, 0, nullptr, 0, 0, PowerIconValue, {}, nullptr, nullptr};
+
+ElementHeader gTgt2 = Window(TRP_TGT_2, WindowCallback<TRP_TGT_2>, &gPowerIcon);
 ElementHeader gTgt1 = Window(TRP_TGT_1, WindowCallback<TRP_TGT_1>, &gTgt2);
 ElementHeader gN22 = Window(TRP_N2_2, WindowCallback<TRP_N2_2>, &gTgt1);
 ElementHeader gN21 = Window(TRP_N2_1, WindowCallback<TRP_N2_1>, &gN22);

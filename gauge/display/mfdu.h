@@ -88,6 +88,9 @@ extern int32_t& MFDU_SystemPagePrepared;
 // brush or font a step names, the step paints nothing. A draw that painted marks the element
 // changed for the host to copy it again.
 void MFDU_MarkChanged(MfduPageSet& set);
+// Sets the set's world transform to its page's: page units from the page's origin scaled onto
+// the gauge's surface, whatever transform a page left behind.
+void MFDU_ApplyPageTransform(MfduPageSet& set);
 void MFDU_Fill(MfduPageSet& set, const gfx::RectF& rect, MfduColour colour = MFDU_COLOUR_BACKGROUND);
 void MFDU_Line(MfduPageSet& set, MfduPen pen, double x1, double y1, double x2, double y2);
 void MFDU_Text(MfduPageSet& set, std::u16string_view text, const gfx::RectF& rect, MfduColour colour,

@@ -173,9 +173,12 @@ struct BarItem {
 };
 constexpr BarItem kTgtItems[kEngineCount] = {{39.2, {36.9, 17.4, 2.5, 36.7}, {35.2, 13.5, 8, 3.5}, 37.3},
                                              {47.8, {47.5, 17.4, 2.4, 36.7}, {43.8, 13.5, 8, 3.5}, 49.7}};
-constexpr BarItem kN1Items[kEngineCount] = {{59.5, {57.4, 17.4, 2.4, 36.3}, {53.3, 13.5, 11.9, 3.5}, 57.6},
-                                            {68.2, {67.9, 17.4, 2.4, 36.3}, {64, 13.5, 11.9, 3.5}, 70.1}};
-constexpr BarItem kN2Items[kEngineCount] = {{79.9, {77.8, 17.4, 2.4, 36.3}, {73.7, 13.5, 11.9, 3.5}, 78},
+// The N1 and N2 readouts are 11.9 units wide but start 9.7 to 11 apart: each ends where the next
+// one starts, so that its clear leaves its neighbour's first character standing ("106.1" takes
+// 8.4 units).
+constexpr BarItem kN1Items[kEngineCount] = {{59.5, {57.4, 17.4, 2.4, 36.3}, {53.3, 13.5, 10.7, 3.5}, 57.6},
+                                            {68.2, {67.9, 17.4, 2.4, 36.3}, {64, 13.5, 9.7, 3.5}, 70.1}};
+constexpr BarItem kN2Items[kEngineCount] = {{79.9, {77.8, 17.4, 2.4, 36.3}, {73.7, 13.5, 11, 3.5}, 78},
                                             {88.6, {88.3, 17.4, 2.4, 36.3}, {84.7, 13.5, 11.9, 3.5}, 90.5}};
 
 // Readouts: N1 and N2 "%.1f" of the percentage in at most 5 characters, TGT whole degrees in at

@@ -313,7 +313,9 @@ void DrawOilPressure(int e) {
   constexpr double kBarX[2] = {10.5, 13.9};
   constexpr double kMarkX[2] = {11.8, 12.6};
   constexpr double kTickX[2] = {11, 13.2};
-  const gfx::RectF number[2] = {{6, 48, 7, 3.5}, {13.5, 48, 7, 3.5}};
+  // Engine 2's number ends where engine 1's oil temperature begins (19.5), so that its clear
+  // leaves that number whole.
+  const gfx::RectF number[2] = {{6, 48, 7, 3.5}, {13.5, 48, 6, 3.5}};
   const gfx::RectF inop[2] = {{8, 58, 1.8, 12}, {14.5, 58, 1.8, 12}};
   Line(MFDU_PEN_BACKGROUND, kBarX[e], 53, kBarX[e], 71);
   Line(MFDU_PEN_BACKGROUND, kMarkX[e], 53, kMarkX[e], 71);
@@ -502,6 +504,9 @@ void DrawRadarPage() {
 
 void MFDU_PrepareSystemPage(int32_t page) {
   if (Set().graphics != nullptr && page >= 0 && page <= 4) {
+    // Pages 1 to 3 draw in page units, whatever transform the radar page (in device pixels)
+    // left behind.
+    if (page >= 1 && page <= 3) MFDU_ApplyPageTransform(Set());
     Set().graphics->Clear(Set().colours[MFDU_COLOUR_BACKGROUND]);
     if (page == 2) DrawEngineSecondaryLegends();
     if (page == 3) DrawApuLegends();

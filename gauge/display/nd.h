@@ -188,6 +188,7 @@ enum NdCacheWord : int {
   ND_CACHE_TO_LINE,
   ND_CACHE_TO_BEARING,
   ND_CACHE_TO_DISTANCE,
+  ND_CACHE_MAP_OPTIONS,  // the EFIS options shown: CSTR, WPT, STA, ARPT and traffic, a bit each
   ND_CACHE_WORDS,
 };
 extern std::array<int32_t, ND_CACHE_WORDS> NdDrawCache;
@@ -285,6 +286,8 @@ void ND_DrawAltitudeArc(double radius, double rangeNm, double cx, double cy);
 // Traffic
 // ---------------------------------------------------------------------------------------------
 
+// Whether traffic is asked for: the TFC option on or the traffic button held.
+bool ND_TrafficSelected();
 // The traffic symbols with their tags and trends (or the test picture) for a range and radius
 // round a centre, inside `clip`; sets the off-scale flags. `redraw`: the area repaints.
 void ND_DrawTrafficSymbols(float rangeNm, float radius, int32_t redraw, double cx, double cy, const gfx::Path* clip,

@@ -305,6 +305,13 @@ bool Changed(NdCacheWord word, int32_t value) {
   return true;
 }
 
+// The EFIS options the map and the rose draw, a bit each: CSTR, WPT, STA, ARPT, traffic. A press
+// of an option button repaints the page on the next frame.
+int32_t MapOptions() {
+  return (EFIS_CstrOption != 0 ? 1 : 0) | (EFIS_WptOption != 0 ? 1 : 0) << 1 | (EFIS_StaOption != 0 ? 1 : 0) << 2 |
+         (EFIS_ArptOption != 0 ? 1 : 0) << 3 | (ND_TrafficSelected() ? 1 : 0) << 4;
+}
+
 // The map's view: the layout's radius and centre, the map range, the FMS position and heading A.
 NdRouteView MapView(Compass compass) {
   const NdLayout& l = compass == Compass::MapRose ? kNdMapRoseLayout : kNdArcLayout;
@@ -356,6 +363,7 @@ void DrawMapPage(GaugeHeader* gauge, Frame& frame) {
   inputs = Changed(ND_CACHE_FMS_LON, NAV_FmsLon / 100) || inputs;
   inputs = Changed(ND_CACHE_FMS_NAV_MODE, FMS_PositionMode) || inputs;
   inputs = ND_AdfInputsChanged() || inputs;
+  inputs = Changed(ND_CACHE_MAP_OPTIONS, MapOptions()) || inputs;
   if (TCAS_MapRequest == 1) {
     TCAS_ClearMapRequest();
     inputs = true;
@@ -442,6 +450,7 @@ void DrawNavRosePage(GaugeHeader* gauge, Frame& frame) {
   DrawCompass(Compass::NavRose, frame);
   bool repaint = ND_SourceInputsChanged(true);
   repaint = ND_AdfInputsChanged() || repaint;
+  repaint = Changed(ND_CACHE_MAP_OPTIONS, MapOptions()) || repaint;
   repaint = frame.headingChanged != 0 || frame.mapRedraw != 0 || repaint;
   if (TCAS_MapRequest == 1) {
     TCAS_ClearMapRequest();
@@ -456,8 +465,7 @@ void DrawNavRosePage(GaugeHeader* gauge, Frame& frame) {
   ND_DrawAdfPointers(ND_LAYOUT_NAV_ROSE, repaint);
   ND_DrawCoursePointer(ND_LAYOUT_NAV_ROSE, repaint);
   if (repaint) {
-    const bool traffic = EFIS_TrafficOption != 0 || EFIS_TrafficButtonHeld != 0;
-    if (traffic && XPNDR_TcasMode >= 1 && XPNDR_TcasMode <= 3) DrawTrafficRingMarks();
+    if (ND_TrafficSelected() && XPNDR_TcasMode >= 1 && XPNDR_TcasMode <= 3) DrawTrafficRingMarks();
     DrawAircraftSymbol(l);
     DU_RedrawMask |= ND_GaugeBits();
   }

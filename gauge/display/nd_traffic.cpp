@@ -175,6 +175,8 @@ void DrawClass(int cls, float rangeNm, float radius, double headingDeg, double t
 
 }  // namespace
 
+bool ND_TrafficSelected() { return EFIS_TrafficOption != 0 || EFIS_TrafficButtonHeld != 0; }
+
 void ND_DrawTrafficSymbols(float rangeNm, float radius, int32_t redraw, double cx, double cy, const gfx::Path* clip,
                            double offScaleThreshold) {
   if (ND_Graphics == nullptr || !(rangeNm > 0.0f)) return;
@@ -185,7 +187,7 @@ void ND_DrawTrafficSymbols(float rangeNm, float radius, int32_t redraw, double c
     DU_RedrawMask |= ND_GaugeBits();
     return;
   }
-  if (redraw == 0 || (EFIS_TrafficOption == 0 && EFIS_TrafficButtonHeld == 0) || !AnyTraffic()) return;
+  if (redraw == 0 || !ND_TrafficSelected() || !AnyTraffic()) return;
   const gfx::GraphicsContainer c = ND_BeginLocal(cx, cy, clip);
   const double heading = IRS_SideWords[SRCSEL_AttSource == 1 ? 1 : 0][IRS_HEADING] / 10.0;
   DrawClass(TCAS_CLASS_OTHER, rangeNm, radius, heading, offScaleThreshold);
@@ -233,10 +235,13 @@ void ND_DrawTrafficAnnunciations(GaugeHeader*, int32_t withAboveBelow) {
   const int32_t raPresent = TCAS_RaCount != 0 ? 1 : 0;
   // Whatever else the legend shows is part of its key, as the traffic mode itself does not
   // change with it: the self-test (else "TEST" would stay once the test ends), TA ONLY (else it
-  // would stay once the knob's TA/RA takes effect above 1500 ft) and the above/below line.
+  // would stay once the knob's TA/RA takes effect above 1500 ft), the above/below line, and the
+  // traffic selection with the ND mode (the rose's range legend).
   const int32_t testShown = TestState() >= kXpndrTcasTestRunning ? 1 : 0;
   const int32_t taOnly = XPNDR_Units[0].TcasModeEff <= kXpndrKnobTaOnly ? 1 : 0;
-  const int32_t legendKey = testShown | taOnly << 1 | (withAboveBelow != 0 ? XPNDR_Units[0].TcasRange : 1) << 2;
+  const bool traffic = ND_TrafficSelected();
+  const int32_t legendKey = testShown | taOnly << 1 | (withAboveBelow != 0 ? XPNDR_Units[0].TcasRange : 1) << 2 |
+                            (traffic ? 1 : 0) << 4 | EFIS_NdMode << 5;
   if (XPNDR_TcasMode != NdDrawCache[ND_CACHE_TRAFFIC_MODE] || taPresent != NdDrawCache[ND_CACHE_TA_LEGEND] ||
       legendKey != NdDrawCache[ND_CACHE_TCAS_TEST]) {
     NdDrawCache[ND_CACHE_TRAFFIC_MODE] = XPNDR_TcasMode;
@@ -248,9 +253,8 @@ void ND_DrawTrafficAnnunciations(GaugeHeader*, int32_t withAboveBelow) {
       ND_DrawTcasModeLegend(*ND_Graphics, 10.0, 50.2, *ND_Brushes[ND_BRUSH_WHITE], *ND_Brushes[ND_BRUSH_AMBER],
                             *ND_Brushes[ND_BRUSH_CYAN], withAboveBelow != 0, ND_FontMedium.get());
     }
-    const bool traffic = EFIS_TrafficOption != 0 || EFIS_TrafficButtonHeld != 0;
+    if (EFIS_NdMode == ND_MODE_NAV_ROSE) ND_Fill({3.5, 38.2, 10.0, 6.6}, ND_BRUSH_BACKGROUND);
     if (XPNDR_TcasMode >= 1 && XPNDR_TcasMode <= 3 && traffic && EFIS_NdMode == ND_MODE_NAV_ROSE) {
-      ND_Fill({3.5, 38.2, 10.0, 6.6}, ND_BRUSH_BACKGROUND);
       ND_Text(u"RANGE", ND_FontMedium.get(), {4.0, 38.7, 8.0, 2.3}, ND_BRUSH_WHITE);
       ND_Text(u" 9NM ", ND_FontMedium.get(), {4.0, 41.5, 8.0, 2.3}, ND_BRUSH_WHITE);
     }

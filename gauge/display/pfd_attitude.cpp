@@ -177,8 +177,12 @@ void ClipToSphere() {
   if (PFD_AttitudeClip != nullptr) G().SetClip(*PFD_AttitudeClip);
 }
 
+// Set while the failure picture stands, cleared by the frame the attitude returns on.
+bool gFailureShown = false;
+
 // The failure picture while roll or pitch has no value; drawn on every frame.
 void DrawFailurePicture() {
+  gFailureShown = true;
   ClipToSphere();
   PFD_Fill(kFailureSphere, PFD_BRUSH_BACKGROUND);
   G().ResetClip();
@@ -316,6 +320,14 @@ void PFD_DrawAttitudeArea(const PfdAutoflight& af) {
     DrawFailurePicture();
     return;
   }
+  if (gFailureShown) {
+    // The failure area also covered the glide-slope scale, the right end of the speed index and
+    // the minimums label: each draws again with the attitude.
+    gFailureShown = false;
+    PFD_InvalidateLocalizer();
+    PFD_InvalidateSpeedTape();
+    PFD_InvalidateMinimums();
+  }
   if (Invalid(PfdDrawCache[PFD_CACHE_ROLL]) || Invalid(PfdDrawCache[PFD_CACHE_PITCH])) PFD_DrawRollScale();
 
   const size_t ra = SRCSEL_RaSource == 1 ? 1 : 0;
@@ -393,7 +405,15 @@ void PFD_DrawAttitudeArea(const PfdAutoflight& af) {
     cache[PFD_CACHE_HEADING] = kNoValue;
   }
   PFD_DrawAnnunciations();
-  for (std::span<const gfx::PointF> half : {std::span<const gfx::PointF>(kSymbolLeft), std::span<const gfx::PointF>(kSymbolRight)}) {
+  const std::span<const gfx::PointF> halves[] = {kSymbolLeft, kSymbolRight};
+  // The wing tips reach out of the sphere, which alone repaints under them: their outline is
+  // wiped outside the sphere first, so that its edge pixels do not pile up from repaint to repaint.
+  if (PFD_AttitudeClip != nullptr) {
+    G().SetClip(*PFD_AttitudeClip, gfx::CombineMode::Exclude);
+    for (std::span<const gfx::PointF> half : halves) Polygon(PFD_PEN_BACKGROUND, half);
+    G().ResetClip();
+  }
+  for (std::span<const gfx::PointF> half : halves) {
     FillPolygon(PFD_BRUSH_BACKGROUND, half);
     Polygon(PFD_PEN_YELLOW, half);
   }

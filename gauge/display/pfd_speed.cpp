@@ -86,7 +86,10 @@ constexpr int32_t kDmeShownMax = 299;
 
 constexpr gfx::RectF kSpeedFlagClear{4.0, 14.5, 7.9, 42.5};
 constexpr gfx::RectF kSpeedFlagText{8.0, 32.0, 9.5, 3.2};
-constexpr gfx::RectF kSpeedTapeClear{4.0, 14.5, 12.5, 42.5};
+// The tape's clear (x 4 to 16.5, y 14.5 to 57) in two parts: beside the traffic-system legend's
+// box (from x 15.7, y 44.6) it stops at the box, which the tape's repaints would else clip.
+constexpr gfx::RectF kSpeedTapeClear{4.0, 14.5, 12.5, 30.1};
+constexpr gfx::RectF kSpeedTapeClearBesideLegend{4.0, 44.6, 11.7, 12.4};
 constexpr gfx::RectF kVSpeedLine{4.0, 14.8, 17.0, 2.3};
 constexpr gfx::RectF kV1Text{4.0, 14.8, 11.0, 2.3};
 constexpr gfx::RectF kV2Text{11.5, 14.8, 13.0, 2.3};
@@ -266,6 +269,12 @@ void DrawLimits(const Tape& tape) {
 
 // A V speed of the CDU: dashes above the scale below 60 kt, its text above the scale when it is
 // higher than the scale shows, its tick and number on it.
+// Whether V-speed `knots` is written on the V-speed line (as dashes, or as its text while above
+// the scale) rather than marked on the scale or not shown.
+bool OnVSpeedLine(const Tape& tape, int32_t knots) {
+  return knots >= 0 && (knots < kVSpeedOnScaleFrom || tape.Offset(knots) < -kHalfScale);
+}
+
 void DrawVSpeed(const Tape& tape, int32_t knots, const CduText& text, std::u16string_view dashes,
                 const gfx::RectF& textRect, std::u16string_view number) {
   if (knots < 0) return;
@@ -292,10 +301,13 @@ void DrawSpeedTape() {
   const bool onGround = OnGround();
 
   PFD_Fill(kSpeedTapeClear, PFD_BRUSH_BACKGROUND);
+  PFD_Fill(kSpeedTapeClearBesideLegend, PFD_BRUSH_BACKGROUND);
   DrawTicksAndLabels(tape);
   DrawTarget(tape, onGround);
   if (!onGround) DrawLimits(tape);
-  PFD_Fill(kVSpeedLine, PFD_BRUSH_BACKGROUND);
+  // The line is cleared only for a V-speed written on it, so that the top label of the scale
+  // stands whole without one.
+  if (OnVSpeedLine(tape, CDU_V1Speed) || OnVSpeedLine(tape, CDU_V2Speed)) PFD_Fill(kVSpeedLine, PFD_BRUSH_BACKGROUND);
   DrawVSpeed(tape, CDU_V1Speed, CDU_V1Text, u"---V1", kV1Text, u"1");
   DrawVSpeed(tape, CDU_V2Speed, CDU_V2Text, u"/---V2", kV2Text, u"2");
   if (HasLimit(air.TakeoffSpeed) && air.TakeoffSpeed > kFlapTextAbove) {

@@ -229,6 +229,11 @@ TEST_F(Progress, BearingAndDistanceToAChosenPlace) {
   Enter("BIG", "R3");
   EXPECT_EQ(Line(DataRow(3)).substr(22), "BIG");  // the degree sign takes two bytes
   EXPECT_NE(Line(DataRow(3)).find("\u00B0/"), std::string::npos);
+  // "TO" in cells 16 and 17: a six-character ident (cells 18 to 23) keeps its first letter.
+  EXPECT_EQ(Line(DataRow(3)).substr(17, 8), "TO   BIG");
+  std::memcpy(CDU_ProgressPlace.Ident, u"LAMBOR", sizeof(u"LAMBOR"));
+  Keys({"PROGRESS"});
+  EXPECT_EQ(Line(DataRow(3)).substr(17, 8), "TOLAMBOR");
   bench_->holdCduClr(0);
   Keys({"R3"});
   EXPECT_EQ(CDU_ProgressPlaceSet, 0);

@@ -81,6 +81,10 @@ inline const gfx::CallRecord* FindText(const std::string& text) {
   return nullptr;
 }
 
+// Pixels of the sphere's anti-aliased lower-left edge (near world (23, 51.4)) that a repaint of
+// the attitude blends over the last one: a picture repainted is allowed this many differences.
+inline constexpr long kPfdSphereEdgePixels = 3;
+
 // The PFD's device pixel of world point (x, y) on the 426 x 328 image.
 inline double DeviceX(double x) { return (x - 4.0) * 426.0 * 3.38 / 239.0; }
 inline double DeviceY(double y) { return (y - 3.2) * 328.0 * 3.38 / 205.0; }

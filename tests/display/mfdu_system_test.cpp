@@ -7,9 +7,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <filesystem>
 #include <string>
 
 #include "display/mfdu.h"
+#include "golden.h"
 #include "guidance/mfds.h"
 #include "mfdu_fixture.h"
 #include "systems/apu.h"
@@ -367,5 +369,39 @@ TEST(MfduSystemPages, AnUnchangedPageDrawsNothing) {
         EXPECT_TRUE(gfx::CallLog().empty()) << gfx::CallLog().size() << " calls, the first " << gfx::CallLog()[0].op;
       }
     }
+  }
+}
+
+// The radar page draws in device pixels; a page chosen after it (by the selector, or by the APU
+// switch or START ARM by themselves) draws at its full size, as it does on a freshly set-up unit.
+TEST(MfduSystemPages, APageAfterTheRadarPageLooksAsWhenDrawnFresh) {
+  constexpr int kEngButton = 80, kWxrButton = 83;
+  auto bench = SystemPagesOnGround();
+  struct Case {
+    const char* name;
+    int command;
+    int32_t page;
+  };
+  const Case cases[] = {{"STATUS", kStatusButton, 1}, {"engine secondary", kEngButton, 2}, {"APU", kApuButton, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // WXR toggles its own selection, which the STATUS button leaves as it is.
+    for (int click = 0; click < 2 && MFDU_SecondaryPage != 4; ++click) {
+      bench->clickCommand(kWxrButton, kLeftClick);
+      bench->runFrames(2 * kDrawFrames);
+    }
+    ASSERT_EQ(MFDU_SecondaryPage, 4);
+    bench->clickCommand(c.command, kLeftClick);
+    bench->runFrames(2 * kDrawFrames);
+    ASSERT_EQ(MFDU_SecondaryPage, c.page);
+    ASSERT_NE(MFDU_R_Elements, nullptr);
+    const gfx::Bitmap afterRadar = MFDU_R_Elements->surface->Clone();
+    // The unit set up again from nothing, as a brightness change does.
+    MFDU_SystemSetupPending = 1;
+    MFDU_SystemPagePrepared = -1;
+    bench->runFrames(2 * kDrawFrames);
+    const gfx::Bitmap fresh = MFDU_R_Elements->surface->Clone();
+    EXPECT_GT(mfdutest::PaintedPixels(MFDU_R_Elements), 0);
+    displaytest::ExpectSamePicture(fresh, afterRadar, std::string("mfdu_after_radar_") + c.name);
   }
 }

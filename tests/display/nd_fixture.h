@@ -84,6 +84,16 @@ inline void ShowNd(int32_t mode, int32_t range) {
   EFIS_RangeIndex = static_cast<int8_t>(range);
 }
 
+// The navigation rose (range index 3) at `headingDeg10` with TCAS on in TA/RA; traffic shown
+// when `traffic`.
+inline void RoseWithTcas(int32_t headingDeg10, bool traffic) {
+  HoldPosition(headingDeg10);
+  ShowNd(ND_MODE_NAV_ROSE, 3);
+  EFIS_TrafficOption = traffic ? 1 : 0;
+  XPNDR_TcasMode = 2;
+  XPNDR_Units[0].TcasModeEff = 4;
+}
+
 // A record of the user-waypoint spare block, `slot` 0 to 31, `northNm` and `eastNm` from the
 // FMS position of HoldPosition; returns its index.
 inline int32_t PlaceFix(int slot, const std::u16string& ident, double northNm, double eastNm,

@@ -23,11 +23,7 @@ gfx::Argb NdPixel(double x, double y) {
 
 TEST(NdPictures, TheRoseShowsItsTrafficAroundTheAircraft) {
   auto bench = NdPowered();
-  HoldPosition(300);
-  ShowNd(ND_MODE_NAV_ROSE, 3);
-  EFIS_TrafficOption = 1;
-  XPNDR_TcasMode = 2;
-  XPNDR_Units[0].TcasModeEff = 4;
+  RoseWithTcas(300, true);
   Target(TCAS_CLASS_OTHER, 0, 6.0, -4.0, u"+10", 0);
   Target(TCAS_CLASS_PROXIMATE, 1, -3.0, 5.0, u"-05", -1);
   Target(TCAS_CLASS_TA, 2, 4.0, 2.0, u"+02", 1);

@@ -216,11 +216,7 @@ TEST(NdTraffic, AnAdvisoryBeyondTheRangeShownIsOffScaleOneWithinItIsNot) {
 
 TEST(NdTraffic, TheRoseShowsTrafficAtNineMilesWithItsRangeLegendAndRingMarks) {
   auto bench = NdPowered();
-  HoldPosition(0);
-  ShowNd(ND_MODE_NAV_ROSE, 3);
-  EFIS_TrafficOption = 1;
-  XPNDR_TcasMode = 2;
-  XPNDR_Units[0].TcasModeEff = 4;
+  RoseWithTcas(0, true);
   NoTraffic();
   Target(TCAS_CLASS_TA, 0, 4.5, 0.0, u"+02", 1);
   NdFrame();

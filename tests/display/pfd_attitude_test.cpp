@@ -7,6 +7,7 @@
 
 #include "core/units.h"
 #include "display_fixture.h"
+#include "golden.h"
 #include "guidance/isdu.h"
 #include "guidance/srcsel.h"
 
@@ -194,4 +195,23 @@ TEST(PfdAttitude, FlightDirectorPitchBarStaysWithinTheSphere) {
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_NEAR(bars[0].device.y, DeviceY(35.0 + c.barY), 0.5);
   }
+}
+
+// The aircraft symbol's wing tips stand out of the sphere: ten repaints of the attitude leave
+// them as one paint does, their edges not brightened by strokes drawn over strokes.
+TEST(PfdAttitude, TheWingTipsLookTheSameAfterManyRepaints) {
+  auto bench = PfdInCruise();
+  PastTransponderSelfTest(*bench);
+  IrsRecord& irs = IRS_SideWords[SRCSEL_AttSource == 1 ? 1 : 0];
+  const int32_t bank = irs[IRS_BANK];
+  PFD_Reset(0, nullptr);
+  PFD_Reset(1, nullptr);
+  PFD_Draw(nullptr);
+  const gfx::Bitmap once = PFD_Graphics->Target()->Clone();
+  for (int repaint = 0; repaint < 10; ++repaint) {
+    irs[IRS_BANK] = bank + (repaint % 2 == 0 ? 1 : 0);
+    PFD_Draw(nullptr);
+  }
+  ASSERT_EQ(irs[IRS_BANK], bank);
+  ExpectSamePicture(once, *PFD_Graphics->Target(), "pfd_wing_tips", kPfdSphereEdgePixels);
 }

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "cdu/cdu_engine.h"
 #include "core/units.h"
 #include "display_fixture.h"
+#include "golden.h"
+#include "readout.h"
 #include "fms/guidance.h"
 #include "guidance/ads.h"
 #include "guidance/afcas.h"
@@ -417,4 +420,57 @@ TEST(PfdVerticalSpeed, InvalidVerticalSpeedShowsVSOnceAndTrafficBandsRepaintEver
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_NEAR(cut[0].second, 52.0, 0.05);
   EXPECT_EQ(TCAS_VsBands[TCAS_BAND_UPPER_RED], 60.0f);
+}
+
+// A change of speed alone repaints the speed tape, whose clear reaches into the traffic-system
+// legend's box: "TCAS OFF" stands whole, as drawn with the whole picture.
+TEST(PfdSpeed, TheTcasLegendStandsWholeWhenOnlyTheSpeedTapeRepaints) {
+  auto bench = PfdInCruise();
+  PastTransponderSelfTest(*bench);
+  PFD_Reset(0, nullptr);
+  PFD_Reset(1, nullptr);
+  PFD_Draw(nullptr);
+  const gfx::Bitmap whole = PFD_Graphics->Target()->Clone();
+  AirDataRecord& air = ADS_AirData[static_cast<size_t>(SRCSEL_AdcSource)];
+  air.Ias += 10;
+  PFD_Draw(nullptr);
+  air.Ias -= 10;
+  PFD_Draw(nullptr);
+  const gfx::Bitmap& after = *PFD_Graphics->Target();
+  int differing = 0;
+  for (int y = static_cast<int>(DeviceY(44.6)); y < static_cast<int>(DeviceY(50.6)); ++y) {
+    for (int x = static_cast<int>(DeviceX(15.7)); x < static_cast<int>(DeviceX(24.7)); ++x) {
+      if (PixelsDiffer(whole.Pixel(x, y), after.Pixel(x, y))) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// In cruise, without V-speeds, the scale's top label stands whole: each of its digits shows ink
+// in its own cell, in the upper half of its rectangle too.
+TEST(PfdSpeed, TheTopLabelStandsWholeWithoutVSpeeds) {
+  auto bench = PfdInCruise();
+  PastTransponderSelfTest(*bench);
+  CDU_V1Speed = -1;
+  CDU_V2Speed = -1;
+  gfx::ClearCallLog();
+  gfx::EnableCallLog(true);
+  PFD_Reset(0, nullptr);
+  PFD_Reset(1, nullptr);
+  PFD_Draw(nullptr);
+  gfx::EnableCallLog(false);
+  // The labels of the tape: white strings left of the spine, the top one first.
+  std::optional<gfx::CallRecord> top;
+  for (const gfx::CallRecord& r : Calls("DrawString")) {
+    if (r.argb == PFD_Palette->colours[DU_COLOUR_WHITE] && r.device.x < DeviceX(6.0) && r.device.y < DeviceY(20.0) &&
+        (!top || r.device.y < top->device.y)) {
+      top = r;
+    }
+  }
+  ASSERT_TRUE(top.has_value());
+  // The upper half of the label's rectangle, where a clear above the label would wipe its digits.
+  top->device.height /= 2.0;
+  const double scale = DeviceX(1.0) - DeviceX(0.0);
+  ExpectReadoutWhole(*PFD_Graphics->Target(), *top, *PFD_Graphics, *PFD_FontMedium,
+                     {0.0, 0.0, top->device.width / scale, top->device.height / scale});
 }

@@ -17,8 +17,12 @@
 #include "guidance/isdu.h"
 #include "guidance/srcsel.h"
 #include "guidance/vor.h"
+#include "mfdu_fixture.h"
 #include "nd_fixture.h"
+#include "systems/antiice.h"
+#include "systems/apu.h"
 #include "systems/call.h"
+#include "systems/eng.h"
 #include "tests/guidance/ils_approach.h"
 
 using namespace displaytest;
@@ -124,4 +128,73 @@ TEST(Pictures, NdNavigationRoseAndArcWithTheIls) {
   ExpectMatchesGolden(rose, "nd_nav_rose_ils.png");
   const gfx::Bitmap& arc = DrawNd(ND_MODE_NAV_ARC);
   ExpectMatchesGolden(arc, "nd_nav_arc_ils.png");
+}
+
+// An attitude failure on the approach paints its flags over the sphere and its surroundings; when
+// the attitude returns, the picture is the one before the failure: the glide-slope scale, the
+// speed index and the minimums label stand again, not only the attitude.
+TEST(Pictures, PfdAttitudeFailedAndBack) {
+  Approach approach;
+  PFD_Reset(0, nullptr);  // a clean picture: the arcs not drawn over themselves by earlier frames
+  const gfx::Bitmap before = DrawPfd().Clone();
+  IrsRecord& irs = IRS_SideWords[SRCSEL_AttSource == 1 ? 1 : 0];
+  const IrsRecord kept = irs;
+  irs[IRS_BANK] = kNoValue;
+  irs[IRS_PITCH] = kNoValue;
+  for (int frame = 0; frame < 3; ++frame) PFD_Draw(nullptr);
+  ExpectMatchesGolden(*PFD_Graphics->Target(), "pfd_attitude_failed.png");
+  irs = kept;
+  for (int frame = 0; frame < 3; ++frame) PFD_Draw(nullptr);
+  ExpectSamePicture(before, *PFD_Graphics->Target(), "pfd_attitude_back", kPfdSphereEdgePixels);
+}
+
+// The MFDU engine page on the ground with every readout at its widest: TGT 1005 and N1 and N2
+// above 106 % in their red alert state, EPR 1.88, TAT and SAT at -55 and -56.
+TEST(Pictures, MfduEnginePageAtItsWidestReadouts) {
+  auto bench = mfdutest::EnginePageOnGround();
+  ENG_DisplayJitter.fill(0);
+  for (int e = 0; e < kEngineCount; ++e) {
+    ENG_Epr[e].epr = 188;
+    ENG_Tgt[e] = {1005, 1035, 1020, ENG_ALERT_RED, 0};
+    ENG_N1[e] = {1061 + e, 1035, 1020, ENG_ALERT_RED, 0};
+    ENG_N2[e] = {1063 + e, 1035, 1020, ENG_ALERT_RED, 0};
+  }
+  ANTIICE_TotalAirTemp = -55;
+  ANTIICE_OutsideAirTemp = -56;
+  MFDU_InvalidateEngineCache();
+  MFDU_DrawEnginePage();
+  ExpectMatchesGolden(*MFDU_EngineSet.element->surface, "mfdu_engine_widest.png");
+}
+
+// The right MFDU's engine secondary and APU pages, each chosen while the radar page was up, with
+// their readouts at their widest.
+TEST(Pictures, MfduSystemPagesAfterTheRadarPage) {
+  constexpr int kEngButton = 80, kApuButton = 82, kWxrButton = 83, kLeftClick = 1;
+  auto bench = mfdutest::EnginePageOnGround();
+  bench->host().ShowWindow(kMfduPopupWindow);
+  bench->runFrames(3);
+  struct Page {
+    int button;
+    const char* picture;
+  };
+  for (const Page& page : {Page{kEngButton, "mfdu_engine_secondary.png"}, Page{kApuButton, "mfdu_apu.png"}}) {
+    SCOPED_TRACE(page.picture);
+    bench->clickCommand(kWxrButton, kLeftClick);
+    bench->runFrames(3);
+    ASSERT_EQ(MFDU_SecondaryPage, 4);
+    bench->clickCommand(page.button, kLeftClick);
+    bench->runFrames(3);
+    // The values the engines and the APU would give, drawn between frames.
+    ENG_OilPressureMarks = {{{16, 21}, {16, 21}}};
+    ENG_FuelFlow = {9999, 9998};
+    ENG_FuelUsed = {99990, 99980};
+    ENG_OilPressure = {15, 14};
+    ENG_OilTemperature = {125, -40};
+    ENG_Vibration = {1600, 1500};
+    APU_State = APU_STATE_AVAILABLE;
+    APU_ExhaustTemp = 685;
+    APU_Speed = 100;
+    MFDU_DrawSystemPage();
+    ExpectMatchesGolden(*MFDU_R_Elements->surface, page.picture);
+  }
 }

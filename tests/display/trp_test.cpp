@@ -2,6 +2,7 @@
 // essential bus and its own switch) and what the host shows in its eight windows.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ std::string Text(const TrpString& s) { return std::string(s.data(), s.size()); }
 std::vector<std::string> Windows(const Bench& bench) {
   const simhost::PlacedGauge* trp = bench.host().FindPlaced("TRP");
   if (trp == nullptr) return {};
-  return std::vector<std::string>(trp->texts.begin() + 1, trp->texts.end());  // after the panel art
+  if (trp->texts.size() < 9) return {};
+  return std::vector<std::string>(trp->texts.begin() + 1, trp->texts.begin() + 9);  // after the panel art
 }
 
 }  // namespace
@@ -97,4 +99,30 @@ TEST(TrpGauge, WindowsShowTheEnginesWithPowerAndBlankWithoutIt) {
   bench->runFrames(1);
   EXPECT_EQ(Windows(*bench), blank);
   EXPECT_EQ(Text(TRP_Strings[7]), "510 ");  // the windows keep their last strings
+}
+
+// The switch's icon shows TRP_PowerOn, and the windows' digits are drawn in the panel's light
+// grey (176, 172, 165) on the main window's picture.
+TEST(TrpGauge, ThePowerIconFollowsTheSwitchAndTheDigitsAreLightGrey) {
+  constexpr int32_t kMainWindow = 5000;
+  constexpr size_t kIconElement = 9;  // after the panel art and the eight windows
+  auto bench = Bench::Powered();
+  bench->runFrames(1);
+  const simhost::PlacedGauge* trp = bench->host().FindPlaced("TRP");
+  ASSERT_NE(trp, nullptr);
+  ASSERT_GT(trp->texts.size(), kIconElement);
+  EXPECT_EQ(trp->texts[kIconElement], "0");
+  ASSERT_TRUE(bench->host().ClickGauge("TRP", 0, MOUSE_LEFTSINGLE));
+  bench->runFrames(1);
+  EXPECT_EQ(trp->texts[kIconElement], "1");
+
+  const std::optional<gfx::Bitmap> picture = bench->host().WindowPicture(kMainWindow);
+  ASSERT_TRUE(picture.has_value());
+  int grey = 0;
+  for (int y = trp->y; y < trp->y + trp->height; ++y) {
+    for (int x = trp->x; x < trp->x + trp->width; ++x) {
+      if (picture->Pixel(x, y) == 0xFFB0ACA5u) ++grey;
+    }
+  }
+  EXPECT_GT(grey, 0);
 }
