@@ -443,8 +443,34 @@ def resolve(root, including, target):
     return None
 
 
+# A platform service's two systems (file_posix.cpp and file_win.cpp, graphics_gdiplus.cpp beside
+# the Cairo graphics.cpp) and the header it shares with them alone are one module with the
+# service: its halves include each other as one module's header and sources do.
+SYSTEM_SUFFIXES = ("_posix", "_win", "_gdiplus")
+PLATFORM_BACKEND_HEADERS = {
+    "platform/os/system_clock": "platform/os/clock",
+    "platform/os/system_file": "platform/os/paths",
+    "platform/sound/wave_chunks": "platform/sound/wave_reader",
+    "platform/sound/sound_output": "platform/sound/sound_device",
+}
+
+
+def platform_service(module):
+    """The service a platform module belongs to: itself, or the service of a system's half."""
+    if module in PLATFORM_BACKEND_HEADERS:
+        return PLATFORM_BACKEND_HEADERS[module]
+    if module.startswith("platform/"):
+        for suffix in SYSTEM_SUFFIXES:
+            if module.endswith(suffix) and len(module) > len(suffix):
+                return module[: -len(suffix)]
+    return module
+
+
 def module_of(root, path, includes):
     stem = os.path.splitext(path)[0]
+    service = platform_service(stem)
+    if service != stem:
+        return service
     if path.endswith(".h") or os.path.isfile(os.path.join(root, stem + ".h")) or os.path.basename(stem) == "main":
         return stem
     folder = os.path.dirname(path)
@@ -512,7 +538,7 @@ def build_graph(root, folders):
         module = module_of(root, path, includes)
         graph[module]
         for header in includes:
-            target = os.path.splitext(header)[0]
+            target = platform_service(os.path.splitext(header)[0])
             if target != module:
                 graph[module].add(target)
                 where.setdefault((module, target), f"{path} includes {header}")
