@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "host/atmosphere.h"
+#if !defined(_WIN32)
 #include "host/module_file.h"
+#endif
 #include "host/panel_config.h"
 #include "platform/gfx/graphics.h"
 #include "platform/os/clock.h"
@@ -227,14 +229,14 @@ extern "C" GAUGE_EXPORT fsuipc::ServerApi* SIMHOST_FsuipcServer() {
 // The module's clock, for a module loaded on its own with its own copy of the platform's clock
 // (platform/os/clock.h): the running host's frame clock and local time. Neither asks the
 // platform's clock, which may be the one asking.
-extern "C" __attribute__((visibility("default"))) bool SIMHOST_Clock(uint64_t* milliseconds) {
+extern "C" GAUGE_EXPORT bool SIMHOST_Clock(uint64_t* milliseconds) {
   const simhost::Host* host = simhost::Host::Current();
   if (host == nullptr || milliseconds == nullptr) return false;
   *milliseconds = host->ClockMilliseconds();
   return true;
 }
 
-extern "C" __attribute__((visibility("default"))) bool SIMHOST_LocalTime(os::LocalTime* time) {
+extern "C" GAUGE_EXPORT bool SIMHOST_LocalTime(os::LocalTime* time) {
   const simhost::Host* host = simhost::Host::Current();
   if (host == nullptr || time == nullptr) return false;
   *time = host->LocalTime();

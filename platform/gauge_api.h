@@ -303,5 +303,6 @@ static_assert(offsetof(GaugeHeader, name) == 4 && offsetof(GaugeHeader, elementL
 static_assert(sizeof(MouseRect) == 32 && offsetof(MouseRect, toolTip) == 20 && offsetof(MouseRect, callback) == 28);
 static_assert(offsetof(ElementHeader, fontName) == 28 && offsetof(ElementHeader, stringCallback) == 40 &&
               offsetof(ElementHeader, text) == 44 && offsetof(ElementHeader, surface) == 44 + kElementTextMax &&
-              sizeof(ElementHeader) == 52 + kElementTextMax);
+              offsetof(ElementHeader, textColour) == 52 + kElementTextMax &&
+              sizeof(ElementHeader) == 56 + kElementTextMax);
 #endif
