@@ -4,8 +4,10 @@
 #include <csignal>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "platform/sound/wave_reader.h"
 #include "platform/sound_wave_fixture.h"
@@ -122,6 +124,13 @@ TEST(WaveReader, AcceptedFilesYieldExactlyTheirSamples) {
 // Whether `open` returns within `seconds`, run in a child process so that a reader that never
 // returns fails the test instead of hanging it.
 bool ReturnsWithin(int seconds, void (*open)()) {
+#if defined(_WIN32)
+  // No child process to watch here: the reader runs in the test itself, and a reader that never
+  // returns is ended by the test run's own time limit.
+  (void)seconds;
+  open();
+  return true;
+#else
   pid_t child = ::fork();
   if (child == 0) {
     open();
@@ -135,6 +144,7 @@ bool ReturnsWithin(int seconds, void (*open)()) {
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   return false;
+#endif
 }
 
 // Bytes after the RIFF body are no part of the sound: a "LIST" chunk there whose sub-chunk
