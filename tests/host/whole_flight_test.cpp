@@ -974,7 +974,7 @@ bool Reached(const std::vector<int32_t>& states, int32_t state) {
 }
 
 // Flies the first `frames` frames of the sample script on a bench whose displays are not drawn
-// (the test reads none of them), with `watch` looking on after every frame.
+// (the test reads none of them), a watch looking on after every frame, then hands both to `afterFlight`.
 void FlySampleScript(const std::filesystem::path& root, int64_t frames,
                      const std::function<void(simhost::Bench&, FlightWatch&)>& afterFlight) {
   std::vector<simhost::ScriptAction> actions;

@@ -75,6 +75,8 @@ foreach(suite ${suites})
   if(shards GREATER count)
     set(shards ${count})
   endif()
+  # Each shard's own share of the suite's cost, for ctest's order.
+  math(EXPR shard_cost "(${cost} + ${shards} - 1) / ${shards}")
   foreach(index RANGE 1 ${shards})
     if(shards EQUAL 1)
       set(name "${PROGRAM}:${suite}")
@@ -89,7 +91,7 @@ foreach(suite ${suites})
       "set_tests_properties([==[${name}]==] PROPERTIES"
       " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
       " ENVIRONMENT [==[${ENVIRONMENT}${shard_env}]==]"
-      " TIMEOUT ${TIMEOUT} COST ${cost} LABELS [==[${LABELS}]==])\n")
+      " TIMEOUT ${TIMEOUT} COST ${shard_cost} LABELS [==[${LABELS}]==])\n")
   endforeach()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${out}")

@@ -23,7 +23,9 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
